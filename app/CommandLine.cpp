@@ -1,0 +1,34 @@
+#include "app/CommandLine.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace alg {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: algarismos              the interactive program (needs a terminal)\n"
+    "       algarismos --help       this text\n"
+    "       algarismos --version    the version\n";
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv, const char* version) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::printf("algarismos %s\n", version);
+    return 0;
+  }
+  if (argc > 1) {
+    std::fprintf(stderr, "algarismos: unknown argument '%s'\n%s", argv[1], kUsage);
+    return 2;
+  }
+  std::fputs("algarismos: the interactive program is not built yet\n", stderr);
+  return 1;
+}
+
+}  // namespace alg

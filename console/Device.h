@@ -1,0 +1,65 @@
+// What shows the Screen and delivers key bytes: the terminal, or a
+// headless device for tests. The speaker and short waits go through it
+// too, so that tests never wait.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/Screen.h"
+
+namespace alg {
+
+// Size of the terminal in cells and, where the terminal tells it, in pixels
+// (0 when unknown).
+struct TerminalGeometry {
+  int cols = 80, rows = 25;
+  int pixelWidth = 0, pixelHeight = 0;
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // Shows the screen now. Called whenever the program waits for a key,
+  // sleeps or ends.
+  virtual void Show(const Screen& s) = 0;
+  // Shows the screen if enough time has passed since the last showing
+  // (about 60 times a second at most). Called while the program computes.
+  virtual void Refresh(const Screen& s) = 0;
+  // Waits for one key byte: an extended key gives 0, then its scan code.
+  virtual uint8_t ReadKey(const Screen& s) = 0;
+  // Whether a key byte is waiting, without waiting or consuming it.
+  virtual bool KeyPressed(const Screen& s) = 0;
+
+  // The speaker: a tone at hz, silence. Delay waits ms milliseconds.
+  virtual void Sound(unsigned hz) = 0;
+  virtual void NoSound() = 0;
+  virtual void Delay(unsigned ms) = 0;
+
+  // Raw output for the graphics screen: while raw, the text screen is not
+  // drawn and the bytes written go to the terminal as they are. EndRaw
+  // gives the terminal back to the text screen and draws it whole.
+  virtual void BeginRaw() = 0;
+  virtual void WriteRaw(std::string_view bytes) = 0;
+  virtual void EndRaw() = 0;
+  virtual TerminalGeometry Geometry() const = 0;
+};
+
+// The console: the screen and the device that shows it.
+struct Console {
+  Screen screen;
+  Device& device;
+  explicit Console(Device& d) : device(d) {}
+};
+
+// The key operations every screen uses; they bring the terminal up to date
+// before they look at the keyboard.
+inline uint8_t ReadKey(Console& c) { return c.device.ReadKey(c.screen); }
+inline bool KeyPressed(Console& c) { return c.device.KeyPressed(c.screen); }
+inline void Delay(Console& c, unsigned ms) {
+  c.device.Show(c.screen);
+  c.device.Delay(ms);
+}
+
+}  // namespace alg

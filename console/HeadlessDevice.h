@@ -1,0 +1,55 @@
+// A device without a terminal, for tests: key bytes come from a script,
+// the screen is read back from the Console, nothing waits.
+#pragma once
+
+#include <deque>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "console/Device.h"
+
+namespace alg {
+
+// Thrown when a screen waits for a key after the script has run out, so a
+// test that forgets a key fails instead of hanging.
+struct ScriptExhausted : std::exception {
+  const char* what() const noexcept override { return "key script exhausted"; }
+};
+
+class HeadlessDevice : public Device {
+ public:
+  HeadlessDevice() = default;
+  explicit HeadlessDevice(std::string_view keys) { Type(keys); }
+
+  // Appends key bytes to the script.
+  void Type(std::string_view keys);
+  // Appends an extended key: 0, then the scan code.
+  void TypeExtended(uint8_t scanCode);
+
+  void Show(const Screen&) override { ++shows; }
+  void Refresh(const Screen&) override {}
+  uint8_t ReadKey(const Screen&) override;
+  bool KeyPressed(const Screen&) override { return !keys_.empty(); }
+  void Sound(unsigned hz) override { tones.push_back(hz); }
+  void NoSound() override { tones.push_back(0); }
+  void Delay(unsigned ms) override { delayed += ms; }
+  void BeginRaw() override { raw = true; }
+  void WriteRaw(std::string_view bytes) override { rawOutput.append(bytes); }
+  void EndRaw() override { raw = false; }
+  TerminalGeometry Geometry() const override { return geometry; }
+
+  std::size_t KeysLeft() const { return keys_.size(); }
+
+  int shows = 0;                // how often the screen was shown
+  std::vector<unsigned> tones;  // Sound frequencies, 0 for NoSound
+  unsigned delayed = 0;         // milliseconds asked for in all
+  bool raw = false;             // between BeginRaw and EndRaw
+  std::string rawOutput;        // every byte written raw
+  TerminalGeometry geometry;
+
+ private:
+  std::deque<uint8_t> keys_;
+};
+
+}  // namespace alg

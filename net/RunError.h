@@ -1,0 +1,44 @@
+// The program's one way of stopping on a fatal failure: a run-time error
+// with the classic numeric code and a short detail (usually a file name).
+// main() catches it, restores the terminal, prints
+//   Runtime error N: detail
+// and exits with code N.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace alg {
+
+// Codes that can occur.
+enum RunErrorCode : int {
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kAccessDenied = 5,
+  kReadPastEnd = 100,
+  kShortWrite = 101,
+  kInvalidNumber = 106,
+  kHeapExhausted = 203,
+  kRealOverflow = 205,
+};
+
+struct RunError : std::runtime_error {
+  int code;            // exit code of the process, 1..255
+  std::string detail;  // what failed, e.g. the file name
+  RunError(int c, std::string d);
+};
+
+[[noreturn]] void ThrowRunError(int code, std::string detail);
+
+// The one line main() prints for a run-time error, without line end.
+std::string RunErrorLine(const RunError& e);
+
+// A deliberate end of the program with its own message lines and exit
+// code, such as the graphics screen that cannot be opened (exit code 1).
+struct ProgramAbort : std::runtime_error {
+  int code;
+  std::string lines;  // printed on stdout after the terminal is restored
+  ProgramAbort(int c, std::string text);
+};
+
+}  // namespace alg
