@@ -1,17 +1,141 @@
 #include <gtest/gtest.h>
 
-#include "console/Screen.h"
+#include "support/ScreenProbe.h"
 
 namespace alg {
 namespace {
 
-TEST(Screen, WriteWrapsAtTheWindowEdge) {
-  Screen s;
-  ResetScreen(s);
+using test::FreshScreen;
+using test::TextAt;
+using test::WindowOf;
+
+TEST(Screen, WriteWrapsAtTheRightEdgeAndScrollsTheWindowOnly) {
+  Screen s = FreshScreen();
+  Write(s, "outside");
   SetWindow(s, 3, 2, 6, 3);
+  s.attr = 0x1F;
+  Write(s, "abcdefghij");
+  // Rows 2 and 3 held abcd/efgh, then ij scrolled them up one row.
+  EXPECT_EQ(TextAt(s, 3, 2, 4), "efgh");
+  EXPECT_EQ(TextAt(s, 3, 3, 4), "ij  ");
+  EXPECT_EQ(s.At(5, 2).attr, 0x1F);  // the new row is blank in CurrentAttr
+  EXPECT_EQ(TextAt(s, 1, 1, 7), "outside");
+  EXPECT_EQ(TextAt(s, 7, 2, 1), " ");
+  EXPECT_EQ(CursorColumn(s), 3);
+  EXPECT_EQ(CursorRow(s), 2);
+}
+
+TEST(Screen, TextFillingAOneRowWindowExactlyScrollsItAway) {
+  Screen s = FreshScreen();
+  SetWindow(s, 28, 13, 52, 13);
+  Write(s, "0123456789012345678901234");  // 25 characters on 25 columns
+  EXPECT_EQ(TextAt(s, 28, 13, 25), std::string(25, ' '));
+  EXPECT_EQ(CursorColumn(s), 1);
+}
+
+TEST(Screen, EveryByteIsAGlyph) {
+  Screen s = FreshScreen();
+  Write(s, std::string_view("\x1A\x0D\x0A\x08\x07\x00\xDB", 7));
+  EXPECT_EQ(TextAt(s, 1, 1, 7), "→♪◙◘• █");
+  EXPECT_EQ(CursorColumn(s), 8);
+}
+
+TEST(Screen, WindowRules) {
+  struct Case {
+    int l, t, r, b;
+    std::string window;
+  } cases[] = {
+      {1, 1, 80, 25, "(1,1)-(80,25)"}, {10, 5, 20, 6, "(10,5)-(20,6)"},
+      {0, 1, 80, 25, "(5,5)-(6,6)"},   {1, 1, 81, 25, "(5,5)-(6,6)"},
+      {1, 1, 80, 26, "(5,5)-(6,6)"},   {7, 5, 6, 6, "(5,5)-(6,6)"},
+      {5, 7, 6, 6, "(5,5)-(6,6)"},     {3, 3, 3, 3, "(3,3)-(3,3)"},
+  };
+  for (const Case& c : cases) {
+    Screen s = FreshScreen();
+    SetWindow(s, 5, 5, 6, 6);
+    GotoXY(s, 2, 2);
+    SetWindow(s, c.l, c.t, c.r, c.b);
+    EXPECT_EQ(WindowOf(s), c.window) << c.l << "," << c.t << "," << c.r << "," << c.b;
+    if (c.window == "(5,5)-(6,6)") {
+      EXPECT_EQ(CursorColumn(s), 2);  // an ignored SetWindow leaves the cursor too
+    } else {
+      EXPECT_EQ(CursorColumn(s), 1);
+      EXPECT_EQ(CursorRow(s), 1);
+    }
+  }
+}
+
+TEST(Screen, GotoXYOutsideTheWindowIsIgnored) {
+  Screen s = FreshScreen();
+  SetWindow(s, 10, 10, 19, 12);
+  GotoXY(s, 4, 2);
+  for (auto [x, y] : {std::pair{0, 1}, {1, 0}, {11, 1}, {1, 4}}) {
+    GotoXY(s, x, y);
+    EXPECT_EQ(CursorColumn(s), 4);
+    EXPECT_EQ(CursorRow(s), 2);
+  }
+  GotoXY(s, 10, 3);
+  EXPECT_EQ(CursorColumn(s), 10);
+  EXPECT_EQ(CursorRow(s), 3);
+}
+
+TEST(Screen, ClearsUseCurrentAttrAndKeepOrHomeTheCursor) {
+  Screen s = FreshScreen();
   Write(s, "abcdef");
-  EXPECT_EQ(RowText(s, 1).substr(2, 4), "abcd");
-  EXPECT_EQ(RowText(s, 2).substr(2, 4), "ef  ");
+  SetWindow(s, 2, 1, 5, 2);
+  GotoXY(s, 2, 1);
+  s.attr = 0x44;
+  ClearToEol(s);
+  EXPECT_EQ(TextAt(s, 1, 1, 6), "ab   f");
+  EXPECT_EQ(s.At(4, 0).attr, 0x44);
+  EXPECT_EQ(s.At(5, 0).attr, 0x07);
+  EXPECT_EQ(CursorColumn(s), 2);
+  GotoXY(s, 3, 2);
+  s.attr = 0x30;
+  ClearWindow(s);
+  EXPECT_EQ(TextAt(s, 1, 1, 6), "a    f");
+  EXPECT_EQ(s.At(1, 1).attr, 0x30);
+  EXPECT_EQ(CursorColumn(s), 1);
+  EXPECT_EQ(CursorRow(s), 1);
+}
+
+TEST(Screen, LineEndGoesToColumnOneAndScrollsAtTheBottom) {
+  Screen s = FreshScreen();
+  SetWindow(s, 1, 1, 80, 2);
+  Write(s, "one");
+  WriteLn(s);
+  Write(s, "two");
+  WriteLn(s);
+  Write(s, "three");
+  EXPECT_EQ(TextAt(s, 1, 1, 5), "two  ");
+  EXPECT_EQ(TextAt(s, 1, 2, 5), "three");
+}
+
+TEST(Screen, NumberFormats) {
+  struct Case {
+    long double value;
+    int width, decimals;
+    const char* text;
+  } reals[] = {
+      {0.0L, 4, 2, "0.00"},          {0.5L, 6, 4, "0.5000"},      {0.49995L, 6, 4, "0.5000"},
+      {-0.25L, 8, 3, "  -0.250"},    {12345.678L, 4, 2, "12345.68"}, {7.0L, 0, 0, "7"},
+      {2.5L, 3, 0, "  2"},           {99.996L, 4, 2, "100.00"},      {1e-9L, 0, 2, "0.00"},
+  };
+  for (const Case& c : reals)
+    EXPECT_EQ(FormatReal(c.value, c.width, c.decimals), c.text) << double(c.value);
+
+  EXPECT_EQ(FormatInt(42, 0), "42");
+  EXPECT_EQ(FormatInt(7, 2), " 7");
+  EXPECT_EQ(FormatInt(-12, 5), "  -12");
+  EXPECT_EQ(FormatInt(20000, 2), "20000");
+}
+
+TEST(Screen, UpCaseChangesOnlyAsciiLetters) {
+  EXPECT_EQ(UpCase('a'), 'A');
+  EXPECT_EQ(UpCase('z'), 'Z');
+  EXPECT_EQ(UpCase('S'), 'S');
+  EXPECT_EQ(UpCase('{'), '{');
+  EXPECT_EQ(UpCase(0x87), 0x87);  // ç stays
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "app/Shell.h"
+#include "console/HeadlessDevice.h"
+#include "support/ScreenProbe.h"
+
+namespace alg {
+namespace {
+
+using test::AttrAt;
+using test::RunHasAttr;
+using test::TextAt;
+
+std::string Line(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += "─";
+  return out;
+}
+
+TEST(Presentation, TextsAndColoursAtTheirPlaces) {
+  HeadlessDevice device("\r");
+  Console c(device);
+  ResetScreen(c.screen);
+  ShowPresentation(c);
+  const Screen& s = c.screen;
+
+  // The title on columns 22..56, fifteen border cells on either side.
+  EXPECT_EQ(TextAt(s, 6, 5, 67),
+            "┌" + Line(15) + " Trabalho Pråtico de Redes Neurais " + Line(15) + "┐");
+  EXPECT_EQ(TextAt(s, 22, 5, 1), " ");
+  EXPECT_EQ(TextAt(s, 9, 7, 59), "Reconhecimento de Algarismos pelo Método de Backpropagation");
+  EXPECT_EQ(TextAt(s, 7, 8, 39), "            e Backpropagation + Kohonen");
+  EXPECT_EQ(TextAt(s, 9, 10, 31), "Nome dos Componentes do Grupo :");
+  EXPECT_EQ(TextAt(s, 21, 12, 1), "→");
+  EXPECT_EQ(TextAt(s, 21, 14, 1), "→");
+  EXPECT_EQ(TextAt(s, 9, 16, 30), "Nome do Professor Orientador :");
+  EXPECT_EQ(TextAt(s, 21, 18, 2), "→ ");
+  EXPECT_EQ(TextAt(s, 55, 18, 8), "Versao 2");
+  EXPECT_EQ(TextAt(s, 6, 20, 1), "└");
+
+  // The box white on blue, the shadow's visible part cyan, the rest black.
+  EXPECT_TRUE(RunHasAttr(s, 6, 5, 67, 0x1F));
+  EXPECT_TRUE(RunHasAttr(s, 7, 12, 65, 0x1F));
+  for (int row = 6; row <= 20; ++row) EXPECT_TRUE(RunHasAttr(s, 73, row, 2, 0x33)) << row;
+  EXPECT_TRUE(RunHasAttr(s, 8, 21, 67, 0x33));
+  EXPECT_EQ(AttrAt(s, 7, 21), 0x0F);
+  EXPECT_EQ(AttrAt(s, 75, 6), 0x0F);
+  EXPECT_EQ(AttrAt(s, 73, 5), 0x0F);
+  // The last inner row is blue on blue from the cursor on: cursor hidden.
+  EXPECT_TRUE(RunHasAttr(s, 7, 19, 65, 0x11));
+  EXPECT_EQ(CursorColumn(s), 1);
+  EXPECT_EQ(CursorRow(s), 14);
+}
+
+TEST(Presentation, OnlyEnterLeavesIt) {
+  HeadlessDevice device;
+  device.Type("\x1b ");
+  device.TypeExtended(72);
+  device.TypeExtended(80);
+  device.Type("\n");
+  Console c(device);
+  ResetScreen(c.screen);
+  EXPECT_THROW(ShowPresentation(c), ScriptExhausted);
+
+  HeadlessDevice withEnter("\x1b x\rleft over");
+  Console c2(withEnter);
+  ResetScreen(c2.screen);
+  ShowPresentation(c2);
+  EXPECT_EQ(withEnter.KeysLeft(), 9u);
+}
+
+TEST(Menu, BoxItemsAndHighlight) {
+  Screen s = test::FreshScreen();
+  DrawMenu(s);
+  HighlightMenuItem(s, 1, 3);
+  EXPECT_EQ(TextAt(s, 27, 10, 27), "┌" + Line(8) + " Opçòes " + Line(9) + "┐");
+  EXPECT_EQ(TextAt(s, 27, 18, 27), "└" + Line(25) + "┘");
+  EXPECT_EQ(TextAt(s, 30, 12, 21), "Entrar com o Padráo  ");
+  EXPECT_EQ(TextAt(s, 30, 14, 14), "Treinar a Rede");
+  EXPECT_EQ(TextAt(s, 30, 16, 8), "Operaçáo");
+  EXPECT_TRUE(RunHasAttr(s, 30, 12, 19, 0x4E));
+  EXPECT_TRUE(RunHasAttr(s, 49, 12, 2, 0x44));
+  EXPECT_EQ(AttrAt(s, 51, 12), 0x1F);
+  EXPECT_TRUE(RunHasAttr(s, 30, 16, 21, 0x1F));
+  EXPECT_EQ(AttrAt(s, 1, 1), 0x0F);
+
+  HighlightMenuItem(s, 2, 1);
+  EXPECT_TRUE(RunHasAttr(s, 30, 12, 21, 0x1F));
+  EXPECT_TRUE(RunHasAttr(s, 30, 14, 14, 0x4E));
+  EXPECT_TRUE(RunHasAttr(s, 44, 14, 7, 0x44));
+}
+
+}  // namespace
+}  // namespace alg
