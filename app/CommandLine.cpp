@@ -4,8 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include <cstddef>
+
 #include "app/Interactive.h"
-#include "console/Screen.h"
+#include "app/Shell.h"
+#include "console/Popups.h"
 
 namespace alg {
 namespace {
@@ -15,16 +18,16 @@ constexpr const char* kUsage =
     "       algarismos --help       this text\n"
     "       algarismos --version    the version\n";
 
-// Stands in for the shell until it is wired in: a line of text, ESC ends.
-void PlaceholderBody(Console& c) {
-  Screen& s = c.screen;
-  ResetScreen(s);
-  s.attr = 0x0F;
-  ClearWindow(s);
-  Write(s, "algarismos: ESC ends");
-  while (ReadKey(c) != 27) {
-  }
-  ClearWindow(s);
+// The interactive program on the terminal's console. The network state
+// and the random generator are not built yet and no activity that would
+// use them is wired in, so the shell runs without them for now: nothing
+// reads these two references.
+void InteractiveBody(Console& c) {
+  PopupStack popups;
+  alignas(std::max_align_t) static unsigned char notBuiltYet[1];
+  Program p{c, popups, *reinterpret_cast<NetworkState*>(notBuiltYet),
+            *reinterpret_cast<Random*>(notBuiltYet)};
+  RunShell(p);
 }
 
 }  // namespace
@@ -42,7 +45,7 @@ int RunCommandLine(int argc, char** argv, const char* version) {
     std::fprintf(stderr, "algarismos: unknown argument '%s'\n%s", argv[1], kUsage);
     return 2;
   }
-  return RunInteractive(PlaceholderBody);
+  return RunInteractive(InteractiveBody);
 }
 
 }  // namespace alg
