@@ -222,6 +222,12 @@ TerminalDevice::TerminalDevice() : st_(std::make_unique<State>()) {
   if (st_->screen == nullptr)
     throw TerminalUnusable(std::string("algarismos: unknown terminal type '") + term + "'");
   set_term(st_->screen);
+  if (Capability("cup").empty()) {
+    endwin();
+    delscreen(st_->screen);
+    throw TerminalUnusable(std::string("algarismos: the terminal type '") + term +
+                           "' cannot place the cursor; a full-screen terminal is needed");
+  }
   set_escdelay(kEscDelayMs);
   raw();
   noecho();

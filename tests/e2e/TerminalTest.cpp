@@ -239,21 +239,30 @@ TEST(NoTerminal, OneLineOnStderrAndANonZeroExit) {
   EXPECT_EQ(message.back(), '\n');
 }
 
-// Standard output redirected, standard input still the terminal.
-TEST(NoTerminal, OutputToAFile) {
-  TmuxSession t;
-  t.Start("tmux-256color", {}, "> out.txt");
-  EXPECT_EQ(t.WaitForExit(), 1);
-  EXPECT_NE(t.ErrorOutput().find("terminal"), std::string::npos) << t.ErrorOutput();
-  ExpectRestored(t);
-}
-
-TEST(LocaleInTmux, NonUtf8LocaleGetsAMessageInsteadOfGarbage) {
-  TmuxSession t;
-  t.Start("tmux-256color", {"LANG=pt_BR.ISO-8859-1"});
-  EXPECT_EQ(t.WaitForExit(), 1);
-  EXPECT_NE(t.ErrorOutput().find("UTF-8"), std::string::npos) << t.ErrorOutput();
-  ExpectRestored(t);
+// Started on a terminal it cannot use properly, the program says why on
+// one line and ends with 1, leaving the terminal as it was.
+TEST(NoTerminal, RefusesWhatItCannotShow) {
+  const struct {
+    std::string term;
+    std::vector<std::string> env;
+    std::string redirect;
+    std::string says;
+  } cases[] = {
+      {"tmux-256color", {}, "> out.txt", "terminal"},  // standard input still a terminal
+      {"tmux-256color", {"LANG=pt_BR.ISO-8859-1"}, "", "UTF-8"},
+      {"dumb", {}, "", "cannot place the cursor"},
+      {"no-such-terminal", {}, "", "unknown terminal type 'no-such-terminal'"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.says);
+    TmuxSession t;
+    t.Start(k.term, k.env, k.redirect);
+    EXPECT_EQ(t.WaitForExit(), 1);
+    const std::string err = t.ErrorOutput();
+    EXPECT_NE(err.find(k.says), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    ExpectRestored(t);
+  }
 }
 
 // With no locale at all the screen still shows its glyphs.

@@ -183,6 +183,8 @@ TmuxSession::TmuxSession(int cols, int rows) : socket_(UniqueSocket()), cols_(co
 
 TmuxSession::~TmuxSession() {
   RunCommand(Tmux({"kill-server"}));
+  // The server leaves its socket behind.
+  if (!socketPath_.empty()) unlink(socketPath_.c_str());
   if (!dir_.empty()) {
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
@@ -205,6 +207,13 @@ void TmuxSession::Start(const std::string& term, const std::vector<std::string>&
   const CommandResult r = RunCommand(Tmux({"new-session", "-d", "-s", "e2e", "-x", std::to_string(cols_),
                                            "-y", std::to_string(rows_), "/bin/sh", "-c", command}));
   ASSERT_EQ(r.status, 0) << "tmux did not start: " << r.out;
+  // Should this test process die before its teardown, a second window
+  // ends the server (and the program) a moment later.
+  const std::string watchdog = "while kill -0 " + std::to_string(getpid()) +
+                               " 2>/dev/null; do sleep 1; done; tmux -L " + ShellQuote(socket_) +
+                               " kill-server";
+  RunCommand(Tmux({"new-window", "-d", "-t", "e2e:", "/bin/sh", "-c", watchdog}));
+  socketPath_ = PaneFormat("#{socket_path}");
 }
 
 void TmuxSession::Keys(const std::vector<std::string>& keys) {

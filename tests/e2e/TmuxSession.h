@@ -91,6 +91,7 @@ class TmuxSession {
  private:
   std::vector<std::string> Tmux(std::vector<std::string> args) const;
   std::string socket_;
+  std::string socketPath_;
   std::string dir_;
   int cols_, rows_;
 };
