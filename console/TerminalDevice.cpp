@@ -218,16 +218,19 @@ TerminalDevice::TerminalDevice() : st_(std::make_unique<State>()) {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0')
     throw TerminalUnusable("algarismos: TERM is not set; it must name the terminal's type");
-  st_->screen = newterm(nullptr, stdout, stdin);
-  if (st_->screen == nullptr)
+  // Look the terminal type up first: a failed newterm leaves memory behind.
+  int lookup = 0;
+  if (setupterm(term, STDOUT_FILENO, &lookup) != OK)
     throw TerminalUnusable(std::string("algarismos: unknown terminal type '") + term + "'");
-  set_term(st_->screen);
-  if (Capability("cup").empty()) {
-    endwin();
-    delscreen(st_->screen);
+  const bool placesCursor = !Capability("cup").empty();
+  del_curterm(cur_term);
+  if (!placesCursor)
     throw TerminalUnusable(std::string("algarismos: the terminal type '") + term +
                            "' cannot place the cursor; a full-screen terminal is needed");
-  }
+  st_->screen = newterm(nullptr, stdout, stdin);
+  if (st_->screen == nullptr)
+    throw TerminalUnusable(std::string("algarismos: the terminal type '") + term + "' cannot be used");
+  set_term(st_->screen);
   set_escdelay(kEscDelayMs);
   raw();
   noecho();

@@ -140,6 +140,8 @@ TEST(MenuInTmux, HighlightMovesAndWrapsWithArrowsAndHP) {
     ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return ShowsMenu(c) && Highlighted(c) == step.item; },
                           "item " + std::to_string(step.item) + " highlighted after " + step.keys[0]));
   }
+  // The cursor right after "Operaçáo" on the bar, hidden by red on red.
+  EXPECT_EQ(t.PaneFormat("#{cursor_x},#{cursor_y},#{cursor_flag}"), "37,15,0");
 }
 
 TEST(ExitInTmux, EscInTheMenuEndsWithZeroAndASaneTerminal) {
