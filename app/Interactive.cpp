@@ -55,6 +55,7 @@ bool SetUpCtype() {
 void PrintLines(std::FILE* to, const std::string& text) {
   std::fputs(text.c_str(), to);
   if (!text.empty() && text.back() != '\n') std::fputc('\n', to);
+  std::fflush(to);
 }
 
 }  // namespace
@@ -87,39 +88,47 @@ int RunInteractive(const std::function<void(Console&)>& body, const InteractiveO
 
   TerminalSignalGuard signals;
   std::optional<TerminalDevice> device;
+  return RunAndReport(
+      [&] {
+        if (options.probeTerminal) options.probeTerminal();
+        device.emplace();
+        Console console(*device);
+        body(console);
+        device->Show(console.screen);
+      },
+      [&] { device.reset(); });
+}
+
+int RunAndReport(const std::function<void()>& session, const std::function<void()>& restore) {
   try {
-    if (options.probeTerminal) options.probeTerminal();
-    device.emplace();
-    Console console(*device);
-    body(console);
-    device->Show(console.screen);
-    device.reset();
+    session();
+    restore();
     return 0;
   } catch (const Interrupted& e) {
-    device.reset();
+    restore();
     return ExitCodeForSignal(e.signal);
   } catch (const RunError& e) {
-    device.reset();
+    restore();
     std::fprintf(stderr, "%s\n", RunErrorLine(e).c_str());
     return e.code;
   } catch (const ProgramAbort& e) {
-    device.reset();
+    restore();
     PrintLines(stdout, e.lines);
     return e.code;
   } catch (const std::bad_alloc&) {
-    device.reset();
+    restore();
     std::fprintf(stderr, "%s\n", RunErrorLine(RunError(kHeapExhausted, "out of memory")).c_str());
     return kHeapExhausted;
   } catch (const TerminalUnusable& e) {
-    device.reset();
+    restore();
     std::fprintf(stderr, "%s\n", e.what());
     return kExitNoTerminal;
   } catch (const std::exception& e) {
-    device.reset();
+    restore();
     std::fprintf(stderr, "algarismos: internal error: %s\n", e.what());
     return kExitInternal;
   } catch (...) {
-    device.reset();
+    restore();
     std::fputs("algarismos: internal error\n", stderr);
     return kExitInternal;
   }

@@ -29,6 +29,14 @@ struct InteractiveOptions {
 // RunError's code, a ProgramAbort's code).
 int RunInteractive(const std::function<void(Console&)>& body, const InteractiveOptions& options = {});
 
+// Runs session and turns every way it can end into the exit code: 0 when
+// it returns; a RunError's code with its line on stderr; a ProgramAbort's
+// code with its lines on stdout; 203 for heap exhaustion; 128 + n for
+// Interrupted by signal n; 1 for a terminal that cannot be used; 70 for
+// anything else. restore runs first in every case, before anything is
+// printed, so that the terminal is back in line mode to show it.
+int RunAndReport(const std::function<void()>& session, const std::function<void()>& restore);
+
 // Which character type the session uses, from what the user's locale asks.
 struct CtypeChoice {
   bool ok = true;          // false: stop with message
