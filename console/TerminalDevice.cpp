@@ -90,9 +90,13 @@ int Clamp(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 
 struct TerminalDevice::State {
   SCREEN* screen = nullptr;
+  // Keys are read through a pad: reading through a window would first
+  // refresh it, and after a resize that would draw over raw output.
+  WINDOW* input = nullptr;
   ColourDepth depth = ColourDepth::Mono;
   std::array<Cell, kScreenCols * kScreenRows> shown{};  // what the terminal shows
   bool shownValid = false;     // false: everything must be drawn again
+  bool everShown = false;      // shown holds a screen (the last one drawn)
   uint64_t shownVersion = 0;   // Screen::version of the last showing
   int shownCursorX = -1, shownCursorY = -1;
   int cursorVisibility = -1;   // the last curs_set, -1 before any
@@ -176,6 +180,7 @@ struct TerminalDevice::State {
         old = cell;
       }
     shownValid = true;
+    everShown = true;
     shownVersion = s.version;
     shownCursorX = cx;
     shownCursorY = cy;
@@ -189,7 +194,7 @@ struct TerminalDevice::State {
     bool any = false;
     for (;;) {
       wint_t wc = 0;
-      const int r = wget_wch(stdscr, &wc);
+      const int r = wget_wch(input, &wc);
       if (r == ERR) break;
       any = true;
       std::string bytes;
@@ -235,9 +240,15 @@ TerminalDevice::TerminalDevice() : st_(std::make_unique<State>()) {
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
-  nodelay(stdscr, TRUE);
-  intrflush(stdscr, FALSE);
+  st_->input = newpad(1, 1);
+  if (st_->input == nullptr) {
+    endwin();
+    delscreen(st_->screen);
+    throw TerminalUnusable("algarismos: the terminal library has no memory left");
+  }
+  keypad(st_->input, TRUE);
+  nodelay(st_->input, TRUE);
+  intrflush(st_->input, FALSE);
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   if (has_colors() && start_color() == OK) {
@@ -263,6 +274,7 @@ TerminalDevice::~TerminalDevice() {
   if (st_->screen == nullptr) return;
   curs_set(1);
   endwin();
+  delwin(st_->input);
   delscreen(st_->screen);
 }
 
@@ -361,9 +373,15 @@ void TerminalDevice::EndRaw() {
     st_->ShowNotice();
     return;
   }
-  if (!st_->shownValid) return;
+  st_->notice = false;
+  if (!st_->everShown) {
+    wnoutrefresh(stdscr);
+    doupdate();
+    return;
+  }
   for (int r = 0; r < kScreenRows; ++r)
     for (int c = 0; c < kScreenCols; ++c) st_->PaintCell(c, r, st_->shown[r * kScreenCols + c]);
+  st_->shownValid = true;
   st_->PlaceCursor();
 }
 
