@@ -7,8 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "net/Real6.h"
@@ -35,6 +33,17 @@ inline Real6Bytes BytesFromHex(const std::string& hex) {
   return b;
 }
 
+// "" when two byte strings are equal, else where they first differ: file
+// contents compare without printing kilobytes.
+inline std::string Difference(const std::string& got, const std::string& want) {
+  if (got == want) return "";
+  std::size_t k = 0;
+  while (k < got.size() && k < want.size() && got[k] == want[k]) ++k;
+  char text[96];
+  std::snprintf(text, sizeof text, "sizes %zu and %zu, first difference at offset %zu", got.size(), want.size(), k);
+  return text;
+}
+
 // A fresh folder for a test's files, removed afterwards.
 class TempFolder : public ::testing::Test {
  protected:
@@ -52,11 +61,20 @@ class TempFolder : public ::testing::Test {
   std::string Path(const std::string& name) const { return folder_ + "/" + name; }
 
   static void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
   }
+  // The whole file; empty when it cannot be read.
   static std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+      std::fclose(f);
+    }
+    return bytes;
   }
 
   std::string folder_;
