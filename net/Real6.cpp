@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "net/RunError.h"
 
@@ -10,6 +11,36 @@ namespace alg {
 namespace {
 constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 39) - 1;
 }  // namespace
+
+// On the extended format's bits: a 64-bit significand with an explicit
+// leading 1, then 15 exponent bits (bias 16383) and the sign.
+double Real6::NarrowExactly(long double x) {
+  std::uint64_t significand;
+  std::uint16_t sign_exponent;
+  std::memcpy(&significand, &x, 8);
+  std::memcpy(&sign_exponent, reinterpret_cast<const char*>(&x) + 8, 2);
+  const int biased = sign_exponent & 0x7FFF;
+  if (biased == 0x7FFF) Overflow(x);  // infinity or not-a-number
+  // Zero and the extended format's denormals are far below 2^-128.
+  if (biased == 0 || significand == 0) return 0.0;
+
+  int e = biased - 16383 + 129;  // the Real6 exponent byte
+  if (e <= 0) return 0.0;
+
+  // Keep the top 40 bits, add the next lower bit.
+  std::uint64_t kept = (significand >> 24) + ((significand >> 23) & 1);
+  if (kept >> 40) {  // 1.111...1 rounded up to 10.000...0
+    kept >>= 1;
+    ++e;
+  }
+  if (e > 255) Overflow(x);
+
+  // The same value as a double: exponent e - 129, the fraction bits below
+  // the leading 1 at the top of the double's 52-bit field.
+  const std::uint64_t bits = (std::uint64_t{sign_exponent} >> 15 << 63) |
+                             (static_cast<std::uint64_t>(e - 129 + 1023) << 52) | ((kept & kFractionMask) << 13);
+  return std::bit_cast<double>(bits);
+}
 
 Real6Bytes Real6::Bytes() const {
   Real6Bytes b{};

@@ -25,7 +25,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 namespace alg {
@@ -58,6 +57,7 @@ class Real6 {
  private:
   // Rounds x to 40 significant bits; returns it as a double.
   static double Narrow(long double x);
+  static double NarrowExactly(long double x);
   [[noreturn]] static void Overflow(long double x);
   struct Exact {};
   constexpr Real6(Exact, double v) : value_(v) {}  // v is already a Real6 value
@@ -70,36 +70,29 @@ class Real6 {
 static_assert(std::numeric_limits<long double>::digits == 64,
               "Real6 narrowing needs the 80-bit extended long double of x86");
 
+// The fast way goes through a double: the conversion to 53 bits rounds to
+// nearest, and rounding that again to 40 bits, halves away from zero, is
+// adding half of the last kept bit to the double's bit pattern (a carry
+// runs into the exponent by itself) and clearing the 13 bits below it.
+// This gives the 40-bit rounding of x itself except where the double sits
+// exactly on a 40-bit halfway point, which x may be just below, and where
+// it is exactly 2^-128, which x may be just below too: those few, when the
+// double is not x itself, go the exact way, on the extended format's bits.
 inline double Real6::Narrow(long double x) {
-  // The 80-bit extended format: a 64-bit significand with an explicit
-  // leading 1, then 15 exponent bits (bias 16383) and the sign.
-  std::uint64_t significand;
-  std::uint16_t sign_exponent;
-  std::memcpy(&significand, &x, 8);
-  std::memcpy(&sign_exponent, reinterpret_cast<const char*>(&x) + 8, 2);
-  const int biased = sign_exponent & 0x7FFF;
-  if (biased == 0x7FFF) Overflow(x);  // infinity or not-a-number
-  // Zero and the extended format's denormals are far below 2^-128.
-  if (biased == 0 || significand == 0) return 0.0;
+  constexpr std::uint64_t kDropped = (std::uint64_t{1} << 13) - 1;  // 52 - 39 fraction bits
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 12;
+  constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
+  constexpr int kSmallest = 1023 - 128, kLargest = 1023 + 126;  // double exponent fields
 
-  int e = biased - 16383 + 129;  // the Real6 exponent byte
-  if (e <= 0) return 0.0;
-
-  // Keep the top 40 bits, add the next lower bit.
-  std::uint64_t kept = (significand >> 24) + ((significand >> 23) & 1);
-  if (kept >> 40) {  // 1.111...1 rounded up to 10.000...0
-    kept >>= 1;
-    ++e;
-  }
-  if (e > 255) Overflow(x);
-
-  // The same value as a double: exponent e - 129, fraction bits below the
-  // leading 1 moved to the top of the double's 52-bit field.
-  const std::uint64_t fraction = kept & ((std::uint64_t{1} << 39) - 1);
-  const std::uint64_t bits = (std::uint64_t{sign_exponent} >> 15 << 63) |
-                             (static_cast<std::uint64_t>(e - 129 + 1023) << 52) |
-                             (fraction << 13);
-  return std::bit_cast<double>(bits);
+  const double d = static_cast<double>(x);
+  const auto bits = std::bit_cast<std::uint64_t>(d);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (((bits & kDropped) == kHalf || (biased == kSmallest && (bits & kFraction) == 0)) && d != x)
+    return NarrowExactly(x);
+  if (biased < kSmallest) return 0.0;  // includes 0 and -0
+  const std::uint64_t rounded = (bits + kHalf) & ~kDropped;
+  if (static_cast<int>((rounded >> 52) & 0x7FF) > kLargest) Overflow(x);  // includes infinity and NaN
+  return std::bit_cast<double>(rounded);
 }
 
 }  // namespace alg
