@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/EvalCommand.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,14 +19,16 @@ constexpr const char* kUsage =
 int RunCommandLine(int argc, char** argv, const char* version) {
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
     std::fputs(kUsage, stdout);
+    std::fputs(kEvalUsage, stdout);
     return 0;
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
     std::printf("algarismos %s\n", version);
     return 0;
   }
+  if (argc > 1 && std::string_view(argv[1]) == "eval") return RunEvalCommand(argc - 1, argv + 1);
   if (argc > 1) {
-    std::fprintf(stderr, "algarismos: unknown argument '%s'\n%s", argv[1], kUsage);
+    std::fprintf(stderr, "algarismos: unknown argument '%s'\n%s%s", argv[1], kUsage, kEvalUsage);
     return 2;
   }
   std::fputs("algarismos: the interactive program is not built yet\n", stderr);
