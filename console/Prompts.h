@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/Device.h"
+#include "console/Program.h"
 
 namespace alg {
 
@@ -22,5 +23,15 @@ bool FileExists(const std::string& name);
 // for S, Enter and N mean no. Other keys are ignored.
 bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int textColumn,
                       std::string_view name);
+
+// The dialog " Salve padrao no arquivo ": asks a base name of one to
+// eight characters without a dot (anything else just clears the line),
+// appends ext, asks before replacing an existing file and saves the
+// PatternSet under that name. It returns only once the file is written: a
+// refused overwrite asks for a name again, and so does a save that fails
+// (its message, with the error code, waits for a key first), so the
+// patterns just drawn are never thrown away. The typed name is code page
+// 437 text; the file system gets it as UTF-8.
+void SavePatternsDialog(Program& p, std::string_view ext);
 
 }  // namespace alg
