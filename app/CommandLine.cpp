@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/Interactive.h"
+#include "console/Screen.h"
+
 namespace alg {
 namespace {
 
@@ -11,6 +14,18 @@ constexpr const char* kUsage =
     "usage: algarismos              the interactive program (needs a terminal)\n"
     "       algarismos --help       this text\n"
     "       algarismos --version    the version\n";
+
+// Stands in for the shell until it is wired in: a line of text, ESC ends.
+void PlaceholderBody(Console& c) {
+  Screen& s = c.screen;
+  ResetScreen(s);
+  s.attr = 0x0F;
+  ClearWindow(s);
+  Write(s, "algarismos: ESC ends");
+  while (ReadKey(c) != 27) {
+  }
+  ClearWindow(s);
+}
 
 }  // namespace
 
@@ -27,8 +42,7 @@ int RunCommandLine(int argc, char** argv, const char* version) {
     std::fprintf(stderr, "algarismos: unknown argument '%s'\n%s", argv[1], kUsage);
     return 2;
   }
-  std::fputs("algarismos: the interactive program is not built yet\n", stderr);
-  return 1;
+  return RunInteractive(PlaceholderBody);
 }
 
 }  // namespace alg
