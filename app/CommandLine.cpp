@@ -4,8 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include <memory>
+
 #include "app/Interactive.h"
-#include "console/Screen.h"
+#include "app/Shell.h"
+#include "console/Popups.h"
+#include "net/NetworkState.h"
+#include "net/Random.h"
 
 namespace alg {
 namespace {
@@ -15,16 +20,14 @@ constexpr const char* kUsage =
     "       algarismos --help       this text\n"
     "       algarismos --version    the version\n";
 
-// Stands in for the shell until it is wired in: a line of text, ESC ends.
-void PlaceholderBody(Console& c) {
-  Screen& s = c.screen;
-  ResetScreen(s);
-  s.attr = 0x0F;
-  ClearWindow(s);
-  Write(s, "algarismos: ESC ends");
-  while (ReadKey(c) != 27) {
-  }
-  ClearWindow(s);
+// The interactive program on the terminal's console: the shell with the
+// run's one network state and random generator.
+void InteractiveBody(Console& c) {
+  PopupStack popups;
+  auto net = std::make_unique<NetworkState>();
+  Random rng = Random::TimeOfDay();
+  Program p{c, popups, *net, rng};
+  RunShell(p);
 }
 
 }  // namespace
@@ -42,7 +45,7 @@ int RunCommandLine(int argc, char** argv, const char* version) {
     std::fprintf(stderr, "algarismos: unknown argument '%s'\n%s", argv[1], kUsage);
     return 2;
   }
-  return RunInteractive(PlaceholderBody);
+  return RunInteractive(InteractiveBody);
 }
 
 }  // namespace alg
