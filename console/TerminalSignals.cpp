@@ -120,7 +120,7 @@ TerminalSignalGuard::~TerminalSignalGuard() {
 void SetEmergencyRestoreBytes(std::string_view bytes) {
   g_state.byteCount = 0;
   const size_t n = bytes.size() < sizeof g_state.bytes ? bytes.size() : sizeof g_state.bytes;
-  std::memcpy(g_state.bytes, bytes.data(), n);
+  if (n > 0) std::memcpy(g_state.bytes, bytes.data(), n);
   g_state.byteCount = sig_atomic_t(n);
 }
 
