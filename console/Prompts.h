@@ -11,9 +11,9 @@
 
 namespace alg {
 
-// Whether a file of that name exists, whatever its permissions: a save
-// replaces even a read-only file, so the user is asked about every
-// existing one. Opens nothing.
+// Whether anything of that name exists (a file of any permissions, a
+// folder, a link), so that no save goes over an existing name without the
+// user being asked first. Opens nothing.
 bool FileExists(const std::string& name);
 
 // The framed question "OVERWRITE <name> ? (S/N)": a single-line box on
