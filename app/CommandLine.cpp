@@ -6,6 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include <memory>
+
+#include "app/Interactive.h"
+#include "app/Shell.h"
+#include "console/Popups.h"
+#include "net/NetworkState.h"
+#include "net/Random.h"
+
 namespace alg {
 namespace {
 
@@ -13,6 +21,16 @@ constexpr const char* kUsage =
     "usage: algarismos              the interactive program (needs a terminal)\n"
     "       algarismos --help       this text\n"
     "       algarismos --version    the version\n";
+
+// The interactive program on the terminal's console: the shell with the
+// run's one network state and random generator.
+void InteractiveBody(Console& c) {
+  PopupStack popups;
+  auto net = std::make_unique<NetworkState>();
+  Random rng = Random::TimeOfDay();
+  Program p{c, popups, *net, rng};
+  RunShell(p);
+}
 
 }  // namespace
 
@@ -31,8 +49,7 @@ int RunCommandLine(int argc, char** argv, const char* version) {
     std::fprintf(stderr, "algarismos: unknown argument '%s'\n%s%s", argv[1], kUsage, kEvalUsage);
     return 2;
   }
-  std::fputs("algarismos: the interactive program is not built yet\n", stderr);
-  return 1;
+  return RunInteractive(InteractiveBody);
 }
 
 }  // namespace alg

@@ -1,0 +1,128 @@
+#include "app/Interactive.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <optional>
+
+#include "console/TerminalDevice.h"
+#include "console/TerminalSignals.h"
+#include "net/RunError.h"
+
+namespace alg {
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+// The locale name that decides the character type, as the C library
+// chooses it: LC_ALL, else LC_CTYPE, else LANG; an empty variable counts
+// as unset.
+std::string RequestedCtype() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (v != nullptr && *v != '\0') return v;
+  }
+  return {};
+}
+
+// Only the character type comes from the user's locale: numbers keep
+// their decimal point whatever the locale says.
+bool SetUpCtype() {
+  const std::string requested = RequestedCtype();
+  const bool loaded = std::setlocale(LC_CTYPE, "") != nullptr;
+  const std::string codeset = loaded ? nl_langinfo(CODESET) : "";
+  const CtypeChoice choice = ChooseCtype(requested, loaded, codeset);
+  if (!choice.ok) {
+    std::fprintf(stderr, "%s\n", choice.message.c_str());
+    return false;
+  }
+  if (choice.useCUtf8 && std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+    std::fputs("algarismos: the locale C.UTF-8 is missing; the screen needs a UTF-8 locale\n", stderr);
+    return false;
+  }
+  return true;
+}
+
+void PrintLines(std::FILE* to, const std::string& text) {
+  std::fputs(text.c_str(), to);
+  if (!text.empty() && text.back() != '\n') std::fputc('\n', to);
+}
+
+}  // namespace
+
+CtypeChoice ChooseCtype(std::string_view requested, bool loaded, std::string_view codeset) {
+  CtypeChoice choice;
+  if (loaded && codeset == "UTF-8") return choice;
+  const std::string name = Lower(requested);
+  const bool unset = name.empty() || name == "c" || name == "posix";
+  const bool namesUtf8 = name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
+  // No locale asked for, or a UTF-8 one that is not installed here: the
+  // terminal very likely shows UTF-8, so the plain C.UTF-8 will do.
+  if (unset || (!loaded && namesUtf8)) {
+    choice.useCUtf8 = true;
+    return choice;
+  }
+  choice.ok = false;
+  choice.message = "algarismos: the locale '" + std::string(requested) +
+                   "' does not use UTF-8, which the screen needs; start the program with a UTF-8 "
+                   "locale, for example: LC_CTYPE=C.UTF-8 algarismos";
+  return choice;
+}
+
+int RunInteractive(const std::function<void(Console&)>& body, const InteractiveOptions& options) {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    std::fputs("algarismos: the interactive program needs a terminal on standard input and output\n", stderr);
+    return kExitNoTerminal;
+  }
+  if (!SetUpCtype()) return kExitNoTerminal;
+
+  TerminalSignalGuard signals;
+  std::optional<TerminalDevice> device;
+  try {
+    if (options.probeTerminal) options.probeTerminal();
+    device.emplace();
+    Console console(*device);
+    body(console);
+    device->Show(console.screen);
+    device.reset();
+    return 0;
+  } catch (const Interrupted& e) {
+    device.reset();
+    return ExitCodeForSignal(e.signal);
+  } catch (const RunError& e) {
+    device.reset();
+    std::fprintf(stderr, "%s\n", RunErrorLine(e).c_str());
+    return e.code;
+  } catch (const ProgramAbort& e) {
+    device.reset();
+    PrintLines(stdout, e.lines);
+    return e.code;
+  } catch (const std::bad_alloc&) {
+    device.reset();
+    std::fprintf(stderr, "%s\n", RunErrorLine(RunError(kHeapExhausted, "out of memory")).c_str());
+    return kHeapExhausted;
+  } catch (const TerminalUnusable& e) {
+    device.reset();
+    std::fprintf(stderr, "%s\n", e.what());
+    return kExitNoTerminal;
+  } catch (const std::exception& e) {
+    device.reset();
+    std::fprintf(stderr, "algarismos: internal error: %s\n", e.what());
+    return kExitInternal;
+  } catch (...) {
+    device.reset();
+    std::fputs("algarismos: internal error\n", stderr);
+    return kExitInternal;
+  }
+}
+
+}  // namespace alg

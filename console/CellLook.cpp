@@ -1,0 +1,54 @@
+#include "console/CellLook.h"
+
+namespace alg {
+
+ColourDepth DepthFor(int colours, int pairs) {
+  if (colours >= 16 && pairs > PairsUsed(ColourDepth::Sixteen)) return ColourDepth::Sixteen;
+  if (colours >= 8 && pairs > PairsUsed(ColourDepth::Eight)) return ColourDepth::Eight;
+  return ColourDepth::Mono;
+}
+
+// Sixteen: 128 pairs, 1 + bg * 16 + fg. Eight: bg * 8 + fg, which would
+// need 64 pairs where an 8-colour terminal usually has 64 with pair 0
+// taken; black on black is never asked for (see LookOf), so 1..63 do.
+int PairOf(int fg, int bg, ColourDepth depth) {
+  switch (depth) {
+    case ColourDepth::Sixteen: return 1 + bg * 16 + fg;
+    case ColourDepth::Eight: return bg * 8 + fg;
+    case ColourDepth::Mono: return 0;
+  }
+  return 0;
+}
+
+int PairsUsed(ColourDepth depth) {
+  switch (depth) {
+    case ColourDepth::Sixteen: return 128;
+    case ColourDepth::Eight: return 63;
+    case ColourDepth::Mono: return 0;
+  }
+  return 0;
+}
+
+CellLook LookOf(uint8_t attr, ColourDepth depth) {
+  const int fgPc = attr & 0x0F;
+  const int bgPc = (attr >> 4) & 0x07;
+  CellLook look;
+  look.blank = fgPc == bgPc;
+  look.fg = TerminalColour(fgPc);
+  look.bg = TerminalColour(bgPc);
+  if (depth != ColourDepth::Sixteen && look.fg >= 8) {
+    look.fg -= 8;
+    look.bold = true;
+  }
+  if (depth == ColourDepth::Eight && look.fg == 0 && look.bg == 0) {
+    // No pair for black on black: a blank shows as light grey on black,
+    // dark grey on black as plain light grey.
+    look.fg = 7;
+    look.bold = false;
+  }
+  if (depth == ColourDepth::Mono) look.reverse = look.bg != 0;
+  look.pair = PairOf(look.fg, look.bg, depth);
+  return look;
+}
+
+}  // namespace alg

@@ -1,0 +1,44 @@
+// How a PC attribute byte looks on a terminal: the terminal's colour
+// numbers, bold and reverse, and the colour pair that holds them.
+// Knows nothing of the terminal library.
+#pragma once
+
+#include <cstdint>
+
+namespace alg {
+
+// What the terminal can show.
+enum class ColourDepth {
+  Mono,     // no colours: a light background is reverse video
+  Eight,    // 8 colours: a bright foreground is bold
+  Sixteen,  // 16 foregrounds (bright ones 8..15) on 8 backgrounds
+};
+
+// The depth to use with a terminal's number of colours and colour pairs
+// (pair 0 being the terminal's own, pairs 1.. are ours).
+ColourDepth DepthFor(int colours, int pairs);
+
+// The terminal's number of a PC colour 0..15. The PC counts blue as bit 0
+// and red as bit 2, a terminal the other way round; brightness (bit 3)
+// stays.
+constexpr int TerminalColour(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+
+// Colour pair of terminal colours fg and bg at a depth (0 for Mono). Every
+// pair a depth uses lies in 1..PairsUsed(depth).
+int PairOf(int fg, int bg, ColourDepth depth);
+int PairsUsed(ColourDepth depth);
+
+struct CellLook {
+  int fg = 7, bg = 0;    // terminal colour numbers
+  bool bold = false;     // a bright foreground without 16 colours
+  bool reverse = false;  // a light background without colours
+  bool blank = false;    // foreground equals background: a blank shows the same
+  int pair = 0;          // PairOf(fg, bg)
+  bool operator==(const CellLook&) const = default;
+};
+
+// The look of attribute byte attr: foreground bits 0..3, background bits
+// 4..6. The blink bit 7 is left out, so that no cell ever blinks away.
+CellLook LookOf(uint8_t attr, ColourDepth depth);
+
+}  // namespace alg

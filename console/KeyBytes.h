@@ -1,0 +1,39 @@
+// What a key pressed at the terminal gives the program: the PC's key
+// bytes. A plain character is its code page 437 byte; an extended key is
+// 0 and then its scan code. Knows nothing of the terminal library: the
+// terminal device names its keys with NamedKey.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace alg {
+
+// The keys beyond plain characters that the program knows.
+enum class NamedKey {
+  Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Enter,      // the keypad's Enter
+  Backspace,
+  BackTab,    // Shift+Tab
+  Centre,     // the keypad's 5 without NumLock
+};
+
+// The bytes of a named key: Enter 13, Backspace 8, every other key 0 and
+// its scan code (Up 72, Down 80, Left 75, Right 77, Home 71, End 79,
+// PgUp 73, PgDn 81, Insert 82, Delete 83, F1-F10 59-68, F11 133, F12 134,
+// Shift+Tab 15, keypad 5 76).
+std::string KeyBytesOf(NamedKey k);
+
+// The bytes of a typed character. Control characters are their own byte
+// (Tab 9, Enter and Ctrl+M 13, ESC 27, Ctrl+C 3), except that DEL (what
+// most terminals send for Backspace) gives 8 like Backspace, and NUL
+// (Ctrl+Space) gives 0 and 3 as on the PC. Any other character gives its
+// code page 437 byte, or nothing when code page 437 has no such letter;
+// the glyphs of the control bytes (arrows, smileys) cannot be typed.
+std::string KeyBytesOfChar(char32_t c);
+
+// The byte Ctrl+C gives; the terminal device ends the program on it.
+constexpr uint8_t kCtrlC = 3;
+
+}  // namespace alg

@@ -1,0 +1,399 @@
+#include "console/TerminalDevice.h"
+
+#ifndef _XOPEN_SOURCE_EXTENDED
+#define _XOPEN_SOURCE_EXTENDED 1
+#endif
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <sstream>
+
+#include "console/Cp437.h"
+#include "console/KeyBytes.h"
+#include "console/TerminalSignals.h"
+
+// term.h defines short macros for every capability; the ones that clash
+// with ordinary words are not used here.
+#undef lines
+#undef columns
+
+namespace alg {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// At most about 60 showings a second while the program computes.
+constexpr auto kRefreshInterval = std::chrono::milliseconds(16);
+// How often KeyPressed asks the terminal for input; a training loop calls
+// it for every iteration.
+constexpr auto kInputPollInterval = std::chrono::milliseconds(1);
+// ESC alone reaches the program after this long (ncurses waits a second
+// by default to see whether a key's escape sequence follows).
+constexpr int kEscDelayMs = 25;
+// ReadKey and Delay wake this often to look for signals noted meanwhile.
+constexpr int kWakeMs = 100;
+
+// The terminal library's keys that the program knows.
+struct CursesKey {
+  int code;
+  NamedKey key;
+};
+const CursesKey kCursesKeys[] = {
+    {KEY_UP, NamedKey::Up},         {KEY_DOWN, NamedKey::Down},
+    {KEY_LEFT, NamedKey::Left},     {KEY_RIGHT, NamedKey::Right},
+    {KEY_HOME, NamedKey::Home},     {KEY_END, NamedKey::End},
+    {KEY_FIND, NamedKey::Home},     {KEY_SELECT, NamedKey::End},
+    {KEY_PPAGE, NamedKey::PageUp},  {KEY_NPAGE, NamedKey::PageDown},
+    {KEY_IC, NamedKey::Insert},     {KEY_DC, NamedKey::Delete},
+    {KEY_A1, NamedKey::Home},       {KEY_A3, NamedKey::PageUp},
+    {KEY_B2, NamedKey::Centre},     {KEY_C1, NamedKey::End},
+    {KEY_C3, NamedKey::PageDown},   {KEY_ENTER, NamedKey::Enter},
+    {KEY_BACKSPACE, NamedKey::Backspace}, {KEY_BTAB, NamedKey::BackTab},
+    {KEY_F(1), NamedKey::F1},       {KEY_F(2), NamedKey::F2},
+    {KEY_F(3), NamedKey::F3},       {KEY_F(4), NamedKey::F4},
+    {KEY_F(5), NamedKey::F5},       {KEY_F(6), NamedKey::F6},
+    {KEY_F(7), NamedKey::F7},       {KEY_F(8), NamedKey::F8},
+    {KEY_F(9), NamedKey::F9},       {KEY_F(10), NamedKey::F10},
+    {KEY_F(11), NamedKey::F11},     {KEY_F(12), NamedKey::F12},
+};
+
+std::string CursesKeyBytes(int code) {
+  for (const CursesKey& k : kCursesKeys)
+    if (k.code == code) return KeyBytesOf(k.key);
+  return {};
+}
+
+// A terminfo string capability, empty when the terminal has none.
+std::string Capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return s;
+}
+
+// The display hides the cursor in a cell whose foreground equals its
+// background, as every waiting screen counts on.
+bool HidesCursor(Cell under) { return (under.attr & 0x0F) == ((under.attr >> 4) & 0x07); }
+
+int Clamp(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
+
+}  // namespace
+
+struct TerminalDevice::State {
+  SCREEN* screen = nullptr;
+  ColourDepth depth = ColourDepth::Mono;
+  std::array<Cell, kScreenCols * kScreenRows> shown{};  // what the terminal shows
+  bool shownValid = false;     // false: everything must be drawn again
+  uint64_t shownVersion = 0;   // Screen::version of the last showing
+  int shownCursorX = -1, shownCursorY = -1;
+  int cursorVisibility = -1;   // the last curs_set, -1 before any
+  bool notice = false;         // the too-small notice is on the terminal
+  int noticeCols = 0, noticeRows = 0;
+  bool raw = false;            // between BeginRaw and EndRaw
+  bool sounding = false;
+  Clock::time_point lastShow{};
+  Clock::time_point lastInputPoll{};
+  std::deque<uint8_t> keys;    // key bytes read and not yet delivered
+
+  void SetCursorVisible(bool visible) {
+    const int v = visible ? 1 : 0;
+    if (v != cursorVisibility) {
+      curs_set(v);
+      cursorVisibility = v;
+    }
+  }
+
+  void PaintCell(int col, int row, Cell cell) {
+    const CellLook look = LookOf(cell.attr, depth);
+    wchar_t text[2] = {look.blank ? L' ' : wchar_t(Cp437ToUnicode(cell.ch)), L'\0'};
+    attr_t a = A_NORMAL;
+    if (look.bold) a |= A_BOLD;
+    if (look.reverse) a |= A_REVERSE;
+    cchar_t cc;
+    setcchar(&cc, text, a, short(look.pair), nullptr);
+    mvwadd_wch(stdscr, row, col, &cc);
+  }
+
+  void PlaceCursor() {
+    SetCursorVisible(!HidesCursor(shown[shownCursorY * kScreenCols + shownCursorX]));
+    wmove(stdscr, shownCursorY, shownCursorX);
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  bool TooSmall() const { return COLS < kScreenCols || LINES < kScreenRows; }
+
+  void ShowNotice() {
+    if (notice && noticeCols == COLS && noticeRows == LINES) return;
+    werase(stdscr);
+    const std::vector<std::string> text = TooSmallNotice(COLS, LINES);
+    const int top = (LINES - int(text.size())) / 2;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const int left = (COLS - int(text[i].size())) / 2;
+      mvwaddnstr(stdscr, top + int(i), left < 0 ? 0 : left, text[i].c_str(), COLS);
+    }
+    SetCursorVisible(false);
+    wnoutrefresh(stdscr);
+    doupdate();
+    notice = true;
+    noticeCols = COLS;
+    noticeRows = LINES;
+    shownValid = false;
+  }
+
+  // Brings the terminal up to date with s: the changed cells only, unless
+  // everything must be drawn again.
+  void Draw(const Screen& s) {
+    if (raw) return;
+    if (TooSmall()) {
+      ShowNotice();
+      return;
+    }
+    if (notice) {
+      notice = false;
+      werase(stdscr);
+      shownValid = false;
+    }
+    const int cx = Clamp(s.cursorX, kScreenCols - 1);
+    const int cy = Clamp(s.cursorY, kScreenRows - 1);
+    const bool cursorMoved = cx != shownCursorX || cy != shownCursorY;
+    if (shownValid && s.version == shownVersion && !cursorMoved) return;
+    for (int r = 0; r < kScreenRows; ++r)
+      for (int c = 0; c < kScreenCols; ++c) {
+        const Cell cell = s.At(c, r);
+        Cell& old = shown[r * kScreenCols + c];
+        if (shownValid && cell == old) continue;
+        PaintCell(c, r, cell);
+        old = cell;
+      }
+    shownValid = true;
+    shownVersion = s.version;
+    shownCursorX = cx;
+    shownCursorY = cy;
+    PlaceCursor();
+  }
+
+  // Everything the terminal has sent so far, as key bytes in the queue.
+  // Returns whether anything came. Ctrl+C ends the program; keys typed
+  // while the notice hides the screen are dropped.
+  bool ReadInput(const Screen& s) {
+    bool any = false;
+    for (;;) {
+      wint_t wc = 0;
+      const int r = wget_wch(stdscr, &wc);
+      if (r == ERR) break;
+      any = true;
+      std::string bytes;
+      if (r == KEY_CODE_YES) {
+        if (wc == KEY_RESIZE) {
+          shownValid = false;
+          notice = false;
+          clearok(curscr, TRUE);
+          Draw(s);
+          continue;
+        }
+        bytes = CursesKeyBytes(int(wc));
+      } else {
+        bytes = KeyBytesOfChar(char32_t(wc));
+      }
+      if (bytes.size() == 1 && uint8_t(bytes[0]) == kCtrlC) throw Interrupted{SIGINT};
+      if (notice) continue;
+      for (char b : bytes) keys.push_back(uint8_t(b));
+    }
+    lastInputPoll = Clock::now();
+    return any;
+  }
+};
+
+TerminalDevice::TerminalDevice() : st_(std::make_unique<State>()) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0')
+    throw TerminalUnusable("algarismos: TERM is not set; it must name the terminal's type");
+  st_->screen = newterm(nullptr, stdout, stdin);
+  if (st_->screen == nullptr)
+    throw TerminalUnusable(std::string("algarismos: unknown terminal type '") + term + "'");
+  set_term(st_->screen);
+  set_escdelay(kEscDelayMs);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  if (has_colors() && start_color() == OK) {
+    st_->depth = DepthFor(COLORS, COLOR_PAIRS);
+    if (st_->depth == ColourDepth::Sixteen) {
+      for (int bg = 0; bg < 8; ++bg)
+        for (int fg = 0; fg < 16; ++fg) init_pair(short(PairOf(fg, bg, st_->depth)), short(fg), short(bg));
+    } else if (st_->depth == ColourDepth::Eight) {
+      for (int bg = 0; bg < 8; ++bg)
+        for (int fg = 0; fg < 8; ++fg)
+          if (fg != 0 || bg != 0) init_pair(short(PairOf(fg, bg, st_->depth)), short(fg), short(bg));
+    }
+  }
+  // What a signal handler writes when it must give the terminal back
+  // itself: plain colours, the cursor, the keypad and the earlier screen.
+  SetEmergencyRestoreBytes(Capability("sgr0") + Capability("cnorm") + Capability("rmkx") +
+                           Capability("rmcup"));
+  werase(stdscr);
+}
+
+TerminalDevice::~TerminalDevice() {
+  SetEmergencyRestoreBytes({});
+  if (st_->screen == nullptr) return;
+  curs_set(1);
+  endwin();
+  delscreen(st_->screen);
+}
+
+void TerminalDevice::Show(const Screen& s) {
+  ThrowIfSignalled();
+  st_->Draw(s);
+  st_->lastShow = Clock::now();
+}
+
+void TerminalDevice::Refresh(const Screen& s) {
+  ThrowIfSignalled();
+  const auto now = Clock::now();
+  if (now - st_->lastShow < kRefreshInterval) return;
+  // A look at the input too, so that Ctrl+C and a resize are seen while
+  // the program computes without reading keys.
+  st_->ReadInput(s);
+  Show(s);
+}
+
+uint8_t TerminalDevice::ReadKey(const Screen& s) {
+  Show(s);
+  while (st_->keys.empty()) {
+    ThrowIfSignalled();
+    if (st_->ReadInput(s)) continue;
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    poll(&in, 1, kWakeMs);
+  }
+  const uint8_t k = st_->keys.front();
+  st_->keys.pop_front();
+  return k;
+}
+
+bool TerminalDevice::KeyPressed(const Screen& s) {
+  Refresh(s);
+  if (!st_->keys.empty()) return true;
+  if (Clock::now() - st_->lastInputPoll >= kInputPollInterval) st_->ReadInput(s);
+  return !st_->keys.empty();
+}
+
+// The terminal has no tones: the bell rings once when a tone starts.
+void TerminalDevice::Sound(unsigned hz) {
+  if (hz == 0 || st_->sounding) return;
+  st_->sounding = true;
+  beep();
+}
+
+void TerminalDevice::NoSound() { st_->sounding = false; }
+
+void TerminalDevice::Delay(unsigned ms) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    ThrowIfSignalled();
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now());
+    if (left.count() <= 0) return;
+    const long long slice = std::min<long long>(left.count(), kWakeMs * 1000000LL);
+    timespec ts{time_t(slice / 1000000000LL), long(slice % 1000000000LL)};
+    nanosleep(&ts, nullptr);
+  }
+}
+
+void TerminalDevice::BeginRaw() {
+  ThrowIfSignalled();
+  if (st_->raw) return;
+  werase(stdscr);
+  st_->SetCursorVisible(false);
+  wnoutrefresh(stdscr);
+  doupdate();
+  st_->raw = true;
+}
+
+void TerminalDevice::WriteRaw(std::string_view bytes) {
+  ThrowIfSignalled();
+  while (!bytes.empty()) {
+    const ssize_t w = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (w < 0) {
+      if (errno == EINTR || errno == EAGAIN) {
+        ThrowIfSignalled();
+        continue;
+      }
+      return;
+    }
+    bytes.remove_prefix(std::size_t(w));
+  }
+}
+
+void TerminalDevice::EndRaw() {
+  if (!st_->raw) return;
+  st_->raw = false;
+  // Nothing the raw bytes left on the terminal is known: clear it and draw
+  // the text screen as it was shown last.
+  clearok(curscr, TRUE);
+  werase(stdscr);
+  st_->cursorVisibility = -1;
+  if (st_->TooSmall()) {
+    st_->notice = false;
+    st_->ShowNotice();
+    return;
+  }
+  if (!st_->shownValid) return;
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenCols; ++c) st_->PaintCell(c, r, st_->shown[r * kScreenCols + c]);
+  st_->PlaceCursor();
+}
+
+TerminalGeometry TerminalDevice::Geometry() const {
+  TerminalGeometry g;
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    g.cols = ws.ws_col;
+    g.rows = ws.ws_row;
+    g.pixelWidth = ws.ws_xpixel;
+    g.pixelHeight = ws.ws_ypixel;
+  } else {
+    g.cols = COLS;
+    g.rows = LINES;
+  }
+  return g;
+}
+
+ColourDepth TerminalDevice::Depth() const { return st_->depth; }
+
+std::vector<std::string> TooSmallNotice(int cols, int rows) {
+  std::ostringstream text;
+  text << "algarismos needs a terminal of at least 80x25; this one is " << cols << 'x' << rows
+       << ". Please enlarge it. Ctrl+C ends the program.";
+  std::vector<std::string> lines;
+  std::istringstream words(text.str());
+  std::string word, line;
+  const std::size_t width = cols < 1 ? 1 : std::size_t(cols);
+  while (words >> word) {
+    if (word.size() > width) word.resize(width);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  if (rows >= 1 && lines.size() > std::size_t(rows)) lines.resize(std::size_t(rows));
+  return lines;
+}
+
+}  // namespace alg

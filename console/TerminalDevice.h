@@ -1,0 +1,59 @@
+// The real terminal: shows the Screen with code page 437 glyphs in the 16
+// PC colours, delivers the PC's key bytes, and gives the terminal back in
+// its earlier state on every way out. The only user of the terminal
+// library; nothing of it shows in this header.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/CellLook.h"
+#include "console/Device.h"
+
+namespace alg {
+
+// The terminal cannot be used (unknown terminal type, no terminal).
+struct TerminalUnusable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class TerminalDevice : public Device {
+ public:
+  // Takes the terminal over (alternate screen, raw keys); the locale's
+  // character type must be UTF-8 already. Throws TerminalUnusable.
+  TerminalDevice();
+  // Gives the terminal back as it was.
+  ~TerminalDevice() override;
+  TerminalDevice(const TerminalDevice&) = delete;
+  TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+  // Every operation first ends the program (throws Interrupted) when a
+  // SIGINT, SIGTERM or SIGHUP has come, and ReadKey and KeyPressed do so
+  // on Ctrl+C.
+  void Show(const Screen& s) override;
+  void Refresh(const Screen& s) override;
+  uint8_t ReadKey(const Screen& s) override;
+  bool KeyPressed(const Screen& s) override;
+  void Sound(unsigned hz) override;
+  void NoSound() override;
+  void Delay(unsigned ms) override;
+  void BeginRaw() override;
+  void WriteRaw(std::string_view bytes) override;
+  void EndRaw() override;
+  TerminalGeometry Geometry() const override;
+
+  ColourDepth Depth() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> st_;
+};
+
+// The notice shown instead of the screen while the terminal has fewer
+// than 80 columns or 25 rows: word-wrapped lines of at most cols
+// characters (at most rows lines).
+std::vector<std::string> TooSmallNotice(int cols, int rows);
+
+}  // namespace alg

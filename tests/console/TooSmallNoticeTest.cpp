@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include "console/TerminalDevice.h"
+
+namespace alg {
+namespace {
+
+// The notice fits whatever is left of the terminal and names both sizes.
+TEST(TooSmallNotice, FitsTheTerminalAndNamesItsSize) {
+  const struct {
+    int cols, rows;
+  } sizes[] = {{79, 25}, {60, 20}, {30, 8}, {12, 4}, {1, 1}};
+  for (const auto& z : sizes) {
+    const auto lines = TooSmallNotice(z.cols, z.rows);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LE(int(lines.size()), z.rows) << z.cols << "x" << z.rows;
+    std::string all;
+    for (const auto& l : lines) {
+      EXPECT_LE(int(l.size()), z.cols) << z.cols << "x" << z.rows << ": " << l;
+      all += l + " ";
+    }
+    if (z.rows >= 8) {
+      EXPECT_NE(all.find("80x25"), std::string::npos) << all;
+      EXPECT_NE(all.find(std::to_string(z.cols) + "x" + std::to_string(z.rows)), std::string::npos) << all;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace alg

@@ -1,0 +1,267 @@
+// The real binary in tmux: what a user sees and what the terminal is left
+// in on every way out.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "e2e/TmuxSession.h"
+
+namespace alg::e2e {
+namespace {
+
+// Terminal colour numbers (not the PC's).
+constexpr int kBlack = 0, kRed = 1, kBrown = 3, kBlue = 4, kCyan = 6, kGrey = 7, kYellow = 11,
+              kWhite = 15;
+
+const std::string kTitle = " Trabalho Pråtico de Redes Neurais ";
+
+bool ShowsPresentation(const Capture& c) { return c.Text(22, 5, 35) == kTitle; }
+bool ShowsMenu(const Capture& c) { return c.Text(36, 10, 8) == " Opçòes "; }
+
+// The highlighted item of the menu (red bar), 0 when none or several.
+int Highlighted(const Capture& c) {
+  int found = 0;
+  for (int n = 1; n <= 3; ++n) {
+    if (c.At(30, 2 * n + 10).bg != kRed) continue;
+    if (found != 0) return 0;
+    found = n;
+  }
+  return found;
+}
+
+// Whether stty -a shows a terminal in its usual line mode.
+bool Sane(const std::string& stty) {
+  for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost"}) {
+    if (!std::regex_search(stty, std::regex(std::string("(^|\\s)") + flag + "(\\s|$)"))) return false;
+  }
+  return true;
+}
+
+void ExpectRestored(TmuxSession& t) {
+  EXPECT_TRUE(Sane(t.SettingsAfterExit())) << t.SettingsAfterExit();
+  EXPECT_EQ(t.PaneFormat("#{alternate_on}"), "0");
+  EXPECT_EQ(t.PaneFormat("#{cursor_flag}"), "1");
+}
+
+void StartAtMenu(TmuxSession& t) {
+  t.Start();
+  ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return ShowsMenu(c) && Highlighted(c) == 1; },
+                        "the menu with item 1 highlighted"));
+}
+
+TEST(PresentationInTmux, TextsAndColoursAtTheirPlaces) {
+  TmuxSession t;
+  t.Start();
+  ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen"));
+  const Capture c = t.Screen();
+  EXPECT_EQ(c.Text(6, 5, 16), "┌───────────────") << c.Dump();
+  EXPECT_EQ(c.Text(72, 5, 1), "┐");
+  EXPECT_EQ(c.Text(9, 7, 59), "Reconhecimento de Algarismos pelo Método de Backpropagation");
+  EXPECT_EQ(c.Text(7, 8, 39), "            e Backpropagation + Kohonen");
+  EXPECT_EQ(c.Text(9, 10, 31), "Nome dos Componentes do Grupo :");
+  EXPECT_EQ(c.Text(9, 16, 30), "Nome do Professor Orientador :");
+  for (int row : {12, 14, 18}) EXPECT_EQ(c.Text(21, row, 1), "→") << "row " << row;
+  EXPECT_EQ(c.Text(55, 18, 8), "Versao 2");
+  EXPECT_EQ(c.Text(6, 20, 1), "└");
+
+  const struct {
+    int col, row, fg, bg;
+  } colours[] = {
+      {6, 5, kWhite, kBlue},   {22, 5, kWhite, kBlue},  {9, 7, kWhite, kBlue},
+      {55, 18, kWhite, kBlue}, {72, 20, kWhite, kBlue}, {73, 6, kCyan, kCyan},
+      {74, 20, kCyan, kCyan},  {8, 21, kCyan, kCyan},   {74, 21, kCyan, kCyan},
+      {1, 1, kWhite, kBlack},  {7, 21, kWhite, kBlack}, {75, 6, kWhite, kBlack},
+      {73, 5, kWhite, kBlack}, {80, 25, kWhite, kBlack},
+  };
+  for (const auto& k : colours) {
+    EXPECT_EQ(c.At(k.col, k.row).fg, k.fg) << "column " << k.col << ", row " << k.row;
+    EXPECT_EQ(c.At(k.col, k.row).bg, k.bg) << "column " << k.col << ", row " << k.row;
+    EXPECT_FALSE(c.At(k.col, k.row).bold);
+  }
+  // Waiting on blue on blue: the cursor stands there, hidden.
+  EXPECT_EQ(t.PaneFormat("#{cursor_x},#{cursor_y},#{cursor_flag}"), "6,18,0");
+}
+
+// An 8-colour terminal shows bright foregrounds as bold.
+TEST(PresentationInTmux, BrightAsBoldOnEightColours) {
+  TmuxSession t;
+  t.Start("xterm");
+  ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen"));
+  const Capture box = t.Screen();
+  EXPECT_EQ(box.At(22, 5).fg, kGrey);
+  EXPECT_EQ(box.At(22, 5).bg, kBlue);
+  EXPECT_TRUE(box.At(22, 5).bold);
+  EXPECT_EQ(box.At(73, 6).bg, kCyan);
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
+  const Capture menu = t.Screen();
+  EXPECT_EQ(menu.At(30, 12).fg, kBrown);
+  EXPECT_EQ(menu.At(30, 12).bg, kRed);
+  EXPECT_TRUE(menu.At(30, 12).bold);
+}
+
+// Had any of these keys left the presentation early, the moves after it
+// (P, H, Down, Up, Up) would have moved the bar before Enter arrived, by an
+// amount that never brings it back to item 1: the Down at the end makes
+// item 2 highlighted only if every one of them was ignored.
+TEST(PresentationInTmux, OnlyEnterLeavesIt) {
+  TmuxSession t;
+  t.Start();
+  ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen"));
+  t.Keys({"Escape", "Space", "Left", "Right", "P", "H", "Down", "Up", "Up", "Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
+  t.Keys({"Down"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return Highlighted(c) == 2; }, "item 2 highlighted"));
+}
+
+TEST(MenuInTmux, HighlightMovesAndWrapsWithArrowsAndHP) {
+  TmuxSession t;
+  StartAtMenu(t);
+  const struct {
+    std::vector<std::string> keys;
+    int item;
+  } steps[] = {
+      {{"Up"}, 3},   {{"Down"}, 1}, {{"Down"}, 2}, {{"Down"}, 3}, {{"Down"}, 1},
+      {{"H"}, 3},    {{"P"}, 1},    {{"P"}, 2},
+      // Ignored keys, then a move that shows they moved nothing.
+      {{"h", "Left", "Space", "Tab", "5"}, 2}, {{"Up"}, 1},
+      {{"p", "Right", "Home", "End", "F1"}, 1}, {{"Down"}, 2},
+      {{"Enter"}, 2}, {{"Down"}, 3},
+  };
+  for (const auto& step : steps) {
+    t.Keys(step.keys);
+    ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return ShowsMenu(c) && Highlighted(c) == step.item; },
+                          "item " + std::to_string(step.item) + " highlighted after " + step.keys[0]));
+  }
+}
+
+TEST(ExitInTmux, EscInTheMenuEndsWithZeroAndASaneTerminal) {
+  TmuxSession t;
+  StartAtMenu(t);
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+  ExpectRestored(t);
+  EXPECT_EQ(t.ErrorOutput(), "");
+}
+
+TEST(ExitInTmux, CtrlCEndsCleanly) {
+  TmuxSession t;
+  StartAtMenu(t);
+  t.Keys({"C-c"});
+  EXPECT_EQ(t.WaitForExit(), 130) << t.ErrorOutput();
+  ExpectRestored(t);
+  EXPECT_EQ(t.ErrorOutput(), "");
+}
+
+TEST(ExitInTmux, EndSignalsRestoreTheTerminal) {
+  const struct {
+    int sig, code;
+  } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGINT, 130}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE("signal " + std::to_string(k.sig));
+    TmuxSession t;
+    t.Start();
+    ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen"));
+    const int pid = t.ProgramPid();
+    ASSERT_GT(pid, 0);
+    kill(pid, k.sig);
+    EXPECT_EQ(t.WaitForExit(), k.code) << t.ErrorOutput();
+    ExpectRestored(t);
+    EXPECT_EQ(t.ErrorOutput(), "");
+  }
+}
+
+TEST(ExitInTmux, CrashSignalsRestoreTheTerminal) {
+  for (int sig : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE("signal " + std::to_string(sig));
+    TmuxSession t;
+    t.Start();
+    ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen"));
+    const int pid = t.ProgramPid();
+    ASSERT_GT(pid, 0);
+    kill(pid, sig);
+    const auto code = t.WaitForExit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_NE(*code, 0);
+    ExpectRestored(t);
+  }
+}
+
+// The screen stays whole behind the notice; keys typed while it hides the
+// screen do nothing.
+TEST(SmallTerminal, NoticeUntilLargeEnoughThenTheScreenAgain) {
+  TmuxSession t(60, 20);
+  t.Start();
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("80x25") && c.Contains("60x20"); },
+                        "the notice for 60x20"));
+  t.Resize(80, 25);
+  ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen after enlarging"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
+  t.Keys({"Down"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return Highlighted(c) == 2; }, "item 2 highlighted"));
+
+  t.Resize(79, 25);
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("79x25"); }, "the notice for 79x25"));
+  t.Keys({"Down", "Down"});
+  t.Resize(80, 24);
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("80x24"); }, "the notice for 80x24"));
+  t.Resize(100, 30);
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return ShowsMenu(c) && Highlighted(c) == 2; },
+                        "the menu as it was, item 2 highlighted"));
+  EXPECT_EQ(t.Screen().Text(27, 18, 1), "└");
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+  ExpectRestored(t);
+  EXPECT_EQ(t.ErrorOutput(), "");
+}
+
+TEST(NoTerminal, OneLineOnStderrAndANonZeroExit) {
+  const std::string err = (std::filesystem::temp_directory_path() /
+                           ("alg-e2e-notty-" + std::to_string(getpid()) + ".txt")).string();
+  const CommandResult r = RunCommand({ALGARISMOS_BINARY}, "/dev/null", err);
+  std::ifstream in(err);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::filesystem::remove(err);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  const std::string message = text.str();
+  EXPECT_NE(message.find("terminal"), std::string::npos) << message;
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  EXPECT_EQ(message.back(), '\n');
+}
+
+// Standard output redirected, standard input still the terminal.
+TEST(NoTerminal, OutputToAFile) {
+  TmuxSession t;
+  t.Start("tmux-256color", {}, "> out.txt");
+  EXPECT_EQ(t.WaitForExit(), 1);
+  EXPECT_NE(t.ErrorOutput().find("terminal"), std::string::npos) << t.ErrorOutput();
+  ExpectRestored(t);
+}
+
+TEST(LocaleInTmux, NonUtf8LocaleGetsAMessageInsteadOfGarbage) {
+  TmuxSession t;
+  t.Start("tmux-256color", {"LANG=pt_BR.ISO-8859-1"});
+  EXPECT_EQ(t.WaitForExit(), 1);
+  EXPECT_NE(t.ErrorOutput().find("UTF-8"), std::string::npos) << t.ErrorOutput();
+  ExpectRestored(t);
+}
+
+// With no locale at all the screen still shows its glyphs.
+TEST(LocaleInTmux, NoLocaleStillShowsTheGlyphs) {
+  TmuxSession t;
+  t.Start("tmux-256color", {"LANG="});
+  ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen with LANG unset"));
+}
+
+}  // namespace
+}  // namespace alg::e2e

@@ -1,0 +1,98 @@
+// The real program in a real terminal: a tmux server of its own (a private
+// socket, so that tests run side by side), one 80x25 pane running the
+// binary, keys sent to it and its screen read back with colours.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace alg::e2e {
+
+// One cell as the terminal shows it: its glyph (UTF-8) and the terminal's
+// colour numbers (-1 for the terminal's default).
+struct SeenCell {
+  std::string glyph = " ";
+  int fg = -1, bg = -1;
+  bool bold = false;
+};
+
+// A captured pane; columns and rows 1-based as the program counts them.
+struct Capture {
+  std::vector<std::vector<SeenCell>> rows;
+
+  const SeenCell& At(int col, int row) const;
+  // len glyphs from (col, row); blanks past a line's end.
+  std::string Text(int col, int row, int len) const;
+  std::string Row(int row) const;
+  // The whole pane, one line per row, for failure messages.
+  std::string Dump() const;
+  // Whether the text occurs anywhere.
+  bool Contains(const std::string& text) const;
+};
+
+// Parses capture-pane -p -e output: text with SGR colour sequences.
+Capture ParseCapture(const std::string& text);
+
+// Output and exit status of a command run without a shell.
+struct CommandResult {
+  int status = -1;  // exit code, or 128 + signal
+  std::string out;
+};
+// stdinFile and stderrFile, when given, become its standard input and
+// standard error.
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& stdinFile = "",
+                         const std::string& stderrFile = "");
+
+// A string as one word for sh.
+std::string ShellQuote(const std::string& s);
+
+class TmuxSession {
+ public:
+  explicit TmuxSession(int cols = 80, int rows = 25);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Starts the binary in the pane, in a fresh folder, with TERM and
+  // LANG=C.UTF-8 (extra "NAME=value" words override or add), its
+  // standard error going to a file, and redirect (sh words such as
+  // "> out.txt") after it. After it ends, the pane keeps showing what it
+  // left, and the exit code and the terminal's settings are kept.
+  void Start(const std::string& term = "tmux-256color", const std::vector<std::string>& env = {},
+             const std::string& redirect = "");
+
+  // tmux key names ("Enter", "Escape", "Up", "C-c") or literal keys.
+  void Keys(const std::vector<std::string>& keys);
+  void Resize(int cols, int rows);
+
+  Capture Screen() const;
+  // Polls the pane every 20 ms until ready(capture) or the deadline; on
+  // a timeout, the last capture fails the test with what was seen.
+  bool WaitFor(const std::function<bool(const Capture&)>& ready, const std::string& what,
+               std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  bool WaitForText(int col, int row, const std::string& text);
+
+  // The program's exit code once it has ended.
+  std::optional<int> WaitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  // stty -a of the pane's terminal right after the program ended.
+  std::string SettingsAfterExit() const;
+  // What the program wrote on stderr.
+  std::string ErrorOutput() const;
+  // A tmux format of the pane, e.g. "#{cursor_flag}".
+  std::string PaneFormat(const std::string& format) const;
+  // The program's process id while it runs (0 when not found).
+  int ProgramPid() const;
+
+  const std::string& folder() const { return dir_; }
+
+ private:
+  std::vector<std::string> Tmux(std::vector<std::string> args) const;
+  std::string socket_;
+  std::string dir_;
+  int cols_, rows_;
+};
+
+}  // namespace alg::e2e
