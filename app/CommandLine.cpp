@@ -1,14 +1,18 @@
 #include "app/CommandLine.h"
 
+#include "app/EvalCommand.h"
+
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include <cstddef>
+#include <memory>
 
 #include "app/Interactive.h"
 #include "app/Shell.h"
 #include "console/Popups.h"
+#include "net/NetworkState.h"
+#include "net/Random.h"
 
 namespace alg {
 namespace {
@@ -18,15 +22,13 @@ constexpr const char* kUsage =
     "       algarismos --help       this text\n"
     "       algarismos --version    the version\n";
 
-// The interactive program on the terminal's console. The network state
-// and the random generator are not built yet and no activity that would
-// use them is wired in, so the shell runs without them for now: nothing
-// reads these two references.
+// The interactive program on the terminal's console: the shell with the
+// run's one network state and random generator.
 void InteractiveBody(Console& c) {
   PopupStack popups;
-  alignas(std::max_align_t) static unsigned char notBuiltYet[1];
-  Program p{c, popups, *reinterpret_cast<NetworkState*>(notBuiltYet),
-            *reinterpret_cast<Random*>(notBuiltYet)};
+  auto net = std::make_unique<NetworkState>();
+  Random rng = Random::TimeOfDay();
+  Program p{c, popups, *net, rng};
   RunShell(p);
 }
 
@@ -35,14 +37,16 @@ void InteractiveBody(Console& c) {
 int RunCommandLine(int argc, char** argv, const char* version) {
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
     std::fputs(kUsage, stdout);
+    std::fputs(kEvalUsage, stdout);
     return 0;
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
     std::printf("algarismos %s\n", version);
     return 0;
   }
+  if (argc > 1 && std::string_view(argv[1]) == "eval") return RunEvalCommand(argc - 1, argv + 1);
   if (argc > 1) {
-    std::fprintf(stderr, "algarismos: unknown argument '%s'\n%s", argv[1], kUsage);
+    std::fprintf(stderr, "algarismos: unknown argument '%s'\n%s%s", argv[1], kUsage, kEvalUsage);
     return 2;
   }
   return RunInteractive(InteractiveBody);

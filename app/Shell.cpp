@@ -2,6 +2,7 @@
 
 #include "console/Frames.h"
 #include "console/Popups.h"
+#include "editor/PatternEditor.h"
 
 namespace alg {
 
@@ -11,7 +12,7 @@ const std::array<std::string_view, 3> MenuItemText = {
     "Opera\x87\xA0o",
 };
 
-const std::array<Activity, 3> MenuActivities = {nullptr, nullptr, nullptr};
+const std::array<Activity, 3> MenuActivities = {PatternEditor, nullptr, nullptr};
 
 namespace {
 

@@ -1,0 +1,204 @@
+// One forward pass and one competitive stage, with the 6-byte rounding
+// after every stored result, against the same computation in plain double:
+// once with one sum after the other as the formulas are written, once with
+// a layer's ten sums side by side as the Real6 code runs them. Prints the
+// ratios of the times at the end.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "net/CompetitiveStage.h"
+#include "net/ForwardPass.h"
+#include "net/Random.h"
+
+namespace alg {
+namespace {
+
+NetworkState TrainedLike() {
+  Random rng = Random::Fixed(1);
+  auto weight = [&] { return (rng.Uniform(2001) - 1000) / 700.0L; };
+  NetworkState net;
+  for (auto& row : net.W_ih)
+    for (Real6& w : row) w = weight();
+  for (auto& row : net.W_ho)
+    for (Real6& w : row) w = weight();
+  for (Real6& b : net.bias_h) b = weight();
+  for (Real6& b : net.bias_o) b = weight();
+  for (Pattern& p : net.patterns)
+    for (std::int8_t& cell : p) cell = rng.Uniform(2) ? kInk : kBackground;
+  return net;
+}
+
+// The same computation in double, without the rounding.
+struct PlainNetwork {
+  double W_ih[kInputs][kHidden], W_ho[kHidden][kOutputs], bias_h[kHidden], bias_o[kOutputs];
+  double hidden_out[kHidden], bp_out[kOutputs], kh_in[kHidden], kh_out[kOutputs];
+  double kh_weights[kHidden][kOutputs];
+  bool kh_decided;
+};
+
+PlainNetwork Plain(const NetworkState& net) {
+  PlainNetwork p{};
+  for (int i = 0; i < kInputs; ++i)
+    for (int h = 0; h < kHidden; ++h) p.W_ih[i][h] = net.W_ih[i][h].Value();
+  for (int h = 0; h < kHidden; ++h)
+    for (int o = 0; o < kOutputs; ++o) p.W_ho[h][o] = net.W_ho[h][o].Value();
+  for (int h = 0; h < kHidden; ++h) p.bias_h[h] = net.bias_h[h].Value();
+  for (int o = 0; o < kOutputs; ++o) p.bias_o[o] = net.bias_o[o].Value();
+  return p;
+}
+
+double PlainActivation(double x) {
+  if (x < -30.0) return -1.0;
+  if (x > 30.0) return 1.0;
+  const double e = std::exp(-x);
+  return (1.0 - e) / (e + 1.0);
+}
+
+void PlainForwardAndCompetition(PlainNetwork& n, const Pattern& input, double Uref) {
+  for (int h = 0; h < kHidden; ++h) {
+    double s = n.bias_h[h];
+    for (int i = 0; i < kInputs; ++i) s = s + n.W_ih[i][h] * input[i];
+    n.hidden_out[h] = PlainActivation(s);
+  }
+  for (int o = 0; o < kOutputs; ++o) {
+    double s = n.bias_o[o];
+    for (int h = 0; h < kHidden; ++h) s = s + n.W_ho[h][o] * n.hidden_out[h];
+    n.bp_out[o] = PlainActivation(s);
+  }
+  for (int i = 0; i < kHidden; ++i) n.kh_in[i] = n.hidden_out[i];
+  double best = -1000.0;
+  int winner = -1;
+  for (int j = 0; j < kOutputs; ++j) {
+    double sum = n.bias_o[j] * n.bias_o[j];
+    for (int i = 0; i < kHidden; ++i) sum = sum + n.W_ho[i][j] * n.W_ho[i][j];
+    const double length = std::sqrt(sum);
+    if (length == 0.0) {
+      for (int i = 0; i < kHidden; ++i) n.kh_weights[i][j] = 0.0;
+      n.kh_out[j] = 0.0;
+      continue;
+    }
+    double input_sum = n.bias_o[j] / length;
+    for (int i = 0; i < kHidden; ++i) n.kh_weights[i][j] = n.W_ho[i][j] / length;
+    for (int i = 0; i < kHidden; ++i) input_sum = input_sum + n.kh_weights[i][j] * n.kh_in[i];
+    n.kh_out[j] = input_sum;
+    if (n.kh_out[j] >= best) {
+      best = n.kh_out[j];
+      winner = j;
+    }
+  }
+  n.kh_decided = winner >= 0 && best >= Uref;
+  if (n.kh_decided)
+    for (int j = 0; j < kOutputs; ++j) n.kh_out[j] = j == winner ? 1.0 : -1.0;
+}
+
+// The same in double with the loops in the order the Real6 code runs them:
+// the ten sums of a layer side by side.
+void PlainSideBySide(PlainNetwork& n, const Pattern& input, double Uref) {
+  double s[kHidden];
+  for (int h = 0; h < kHidden; ++h) s[h] = n.bias_h[h];
+  for (int i = 0; i < kInputs; ++i) {
+    const double x = input[i];
+    for (int h = 0; h < kHidden; ++h) s[h] = s[h] + n.W_ih[i][h] * x;
+  }
+  for (int h = 0; h < kHidden; ++h) n.hidden_out[h] = PlainActivation(s[h]);
+  double t[kOutputs];
+  for (int o = 0; o < kOutputs; ++o) t[o] = n.bias_o[o];
+  for (int h = 0; h < kHidden; ++h)
+    for (int o = 0; o < kOutputs; ++o) t[o] = t[o] + n.W_ho[h][o] * n.hidden_out[h];
+  for (int o = 0; o < kOutputs; ++o) n.bp_out[o] = PlainActivation(t[o]);
+
+  for (int i = 0; i < kHidden; ++i) n.kh_in[i] = n.hidden_out[i];
+  double sum[kOutputs], length[kOutputs], net[kOutputs];
+  for (int j = 0; j < kOutputs; ++j) sum[j] = n.bias_o[j] * n.bias_o[j];
+  for (int i = 0; i < kHidden; ++i)
+    for (int j = 0; j < kOutputs; ++j) sum[j] = sum[j] + n.W_ho[i][j] * n.W_ho[i][j];
+  for (int j = 0; j < kOutputs; ++j) length[j] = std::sqrt(sum[j]);
+  for (int j = 0; j < kOutputs; ++j) net[j] = length[j] == 0.0 ? 0.0 : n.bias_o[j] / length[j];
+  for (int i = 0; i < kHidden; ++i)
+    for (int j = 0; j < kOutputs; ++j) n.kh_weights[i][j] = length[j] == 0.0 ? 0.0 : n.W_ho[i][j] / length[j];
+  for (int i = 0; i < kHidden; ++i)
+    for (int j = 0; j < kOutputs; ++j) net[j] = net[j] + n.kh_weights[i][j] * n.kh_in[i];
+  double best = -1000.0;
+  int winner = -1;
+  for (int j = 0; j < kOutputs; ++j) {
+    n.kh_out[j] = net[j];
+    if (length[j] != 0.0 && net[j] >= best) {
+      best = net[j];
+      winner = j;
+    }
+  }
+  n.kh_decided = winner >= 0 && best >= Uref;
+  if (n.kh_decided)
+    for (int j = 0; j < kOutputs; ++j) n.kh_out[j] = j == winner ? 1.0 : -1.0;
+}
+
+void BM_Real6(benchmark::State& state) {
+  NetworkState net = TrainedLike();
+  int d = 0;
+  for (auto _ : state) {
+    ForwardPass(net, net.patterns[d]);
+    CompetitiveStage(net, net.patterns[d], 0.0L);
+    benchmark::DoNotOptimize(net.kh_out);
+    d = (d + 1) % kDigits;
+  }
+}
+BENCHMARK(BM_Real6);
+
+void BM_PlainDouble(benchmark::State& state) {
+  const NetworkState net = TrainedLike();
+  PlainNetwork plain = Plain(net);
+  int d = 0;
+  for (auto _ : state) {
+    PlainForwardAndCompetition(plain, net.patterns[d], 0.0);
+    benchmark::DoNotOptimize(plain.kh_out);
+    d = (d + 1) % kDigits;
+  }
+}
+BENCHMARK(BM_PlainDouble);
+
+void BM_PlainDoubleSideBySide(benchmark::State& state) {
+  const NetworkState net = TrainedLike();
+  PlainNetwork plain = Plain(net);
+  int d = 0;
+  for (auto _ : state) {
+    PlainSideBySide(plain, net.patterns[d], 0.0);
+    benchmark::DoNotOptimize(plain.kh_out);
+    d = (d + 1) % kDigits;
+  }
+}
+BENCHMARK(BM_PlainDoubleSideBySide);
+
+// The usual console output, and the ratio of the two at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const char* plain : {"BM_PlainDouble", "BM_PlainDoubleSideBySide"})
+      if (times_.count("BM_Real6") && times_.count(plain) && times_[plain] > 0)
+        std::printf("BM_Real6 / %s: %.2f\n", plain, times_["BM_Real6"] / times_[plain]);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+}  // namespace alg
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  alg::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,165 @@
+#include "console/FilePicker.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "console/Cp437.h"
+#include "console/Frames.h"
+
+namespace alg {
+namespace {
+
+// Decodes one UTF-8 character at text[i], moving i past it; none for a
+// malformed, overlong or surrogate sequence.
+std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return uint8_t(text[k]); };
+  const uint8_t lead = byte(i);
+  int extra = 0;
+  char32_t u = 0;
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1;
+    u = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2;
+    u = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3;
+    u = lead & 0x07;
+  } else {
+    return std::nullopt;
+  }
+  if (i + std::size_t(extra) >= text.size()) return std::nullopt;
+  for (int k = 1; k <= extra; ++k) {
+    const uint8_t b = byte(i + std::size_t(k));
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    u = (u << 6) | (b & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (u < kSmallest[extra] || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return std::nullopt;
+  i += std::size_t(extra) + 1;
+  return u;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpCase(uint8_t(a[i])) != UpCase(uint8_t(b[i]))) return false;
+  return true;
+}
+
+// "*." + ext: the text after the name's only dot is ext, letters in any case.
+bool ExtensionMatches(std::string_view name, std::string_view ext) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  if (name.find('.', dot + 1) != std::string_view::npos) return false;
+  return SameLetters(name.substr(dot + 1), ext);
+}
+
+// The bar of name i: one row inside the list box, columns 24..43.
+void SetBar(Screen& s, int i) { SetWindow(s, 24, i + 2, 43, i + 2); }
+
+void DrawBar(Screen& s, const FoundFile& file, int i, bool highlighted) {
+  SetBar(s, i);
+  s.attr = highlighted ? 0x4E : 0x1F;
+  ClearWindow(s);
+  // Right-aligned: the name's last character in column 39.
+  Write(s, std::string(std::size_t(16 - int(file.shown.size())), ' '));
+  Write(s, file.shown);
+  if (highlighted) {
+    s.attr = 0x44;
+    ClearToEol(s);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ShownName(std::string_view fileSystemName) {
+  std::string shown;
+  std::size_t i = 0;
+  while (i < fileSystemName.size()) {
+    const std::optional<char32_t> u = NextUtf8(fileSystemName, i);
+    if (!u) return std::nullopt;
+    const std::optional<uint8_t> glyph = UnicodeToCp437(*u);
+    if (!glyph) return std::nullopt;
+    shown += char(*glyph);
+    if (int(shown.size()) > kPickerSlot) return std::nullopt;
+  }
+  return shown;
+}
+
+std::vector<FoundFile> FindFiles(std::string_view ext) {
+  std::vector<FoundFile> found;
+  DIR* dir = ::opendir(".");
+  if (!dir) return found;
+  while (int(found.size()) < kPickerMaxFiles) {
+    const dirent* entry = ::readdir(dir);
+    if (!entry) break;
+    const std::string_view name = entry->d_name;
+    if (name.empty() || name[0] == '.' || !ExtensionMatches(name, ext)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    std::optional<std::string> shown = ShownName(name);
+    if (!shown) continue;
+    found.push_back(FoundFile{std::string(name), std::move(*shown)});
+  }
+  ::closedir(dir);
+  return found;
+}
+
+std::string PickFile(Console& c, std::string_view ext) {
+  Screen& s = c.screen;
+  s.attr = 0x0F;
+  SetWindow(s, 1, 1, 80, 25);
+  ClearWindow(s);
+
+  const std::vector<FoundFile> files = FindFiles(ext);
+  const int n = int(files.size());
+
+  if (n == 0) {
+    SetWindow(s, 22, 1, 45, 5);
+    DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], 0x1F, 0x1F);
+    s.attr = 0x1F;
+    ClearWindow(s);
+    WriteLn(s);
+    Write(s, "        Nenhum");
+    s.attr = 0x11;
+    ClearToEol(s);
+    while (ReadKey(c) != 13) {
+    }
+    return {};
+  }
+
+  SetWindow(s, 22, 1, 45, n + 4);
+  DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], 0x1F, 0x1F);
+  s.attr = 0x1F;
+  ClearWindow(s);
+  WriteLn(s);
+  for (const FoundFile& file : files) {
+    Write(s, std::string(std::size_t(17 - int(file.shown.size())), ' '));
+    Write(s, file.shown);
+    WriteLn(s);
+  }
+
+  int16_t current = 1;
+  DrawBar(s, files[0], current, true);
+  for (;;) {
+    uint8_t key = 0;
+    do {
+      key = ReadKey(c);
+    } while (key != 13 && key != 27 && key != 72 && key != 80);
+    if (key == 13) return files[std::size_t(current - 1)].name;
+    if (key == 27) return {};
+    DrawBar(s, files[std::size_t(current - 1)], current, false);
+    if (key == 72)
+      current = current == 1 ? int16_t(n) : int16_t(current - 1);
+    else
+      current = current == n ? int16_t(1) : int16_t(current + 1);
+    DrawBar(s, files[std::size_t(current - 1)], current, true);
+  }
+}
+
+}  // namespace alg

@@ -1,0 +1,48 @@
+// The file picker: the current directory's files of one extension in a
+// framed list at the top of the screen ("Arquivos Disponiveis"), one of
+// them chosen with the arrow keys.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/Device.h"
+
+namespace alg {
+
+// A listed name has at most this many characters on the screen (eight, a
+// dot and three), and the list holds at most this many names.
+constexpr int kPickerSlot = 12;
+constexpr int kPickerMaxFiles = 20;
+
+// One file found by the directory search.
+struct FoundFile {
+  std::string name;   // the name as the file system has it, for opening
+  std::string shown;  // the same name in code page 437, as the list shows it
+};
+
+// The name as code page 437 text when it can be shown whole in a slot:
+// valid UTF-8, every character with a code page 437 glyph, at most 12 of
+// them. Otherwise none.
+std::optional<std::string> ShownName(std::string_view fileSystemName);
+
+// The directory search: the ordinary files of the current directory (no
+// directories, no hidden dot-files) whose extension is ext without regard
+// to letter case, in the order the file system reports them, at most 20.
+// A name with more than one dot is left out (a file's kind is read from
+// the text after its first dot, so "A.B.RED" would not be what it looks
+// like), and so is a name ShownName cannot show. An error of the search
+// ends the list.
+std::vector<FoundFile> FindFiles(std::string_view ext);
+
+// Clears the screen, lists the files FindFiles(ext) reports and lets the
+// user pick one: Up and Down (or H and P) move the red bar, wrapping at
+// either end; Enter returns the highlighted file's name as the file system
+// has it; ESC returns the empty text. With no file, the box says "Nenhum"
+// and only Enter leaves it, with the empty text. The picker stays on the
+// screen.
+std::string PickFile(Console& c, std::string_view ext);
+
+}  // namespace alg

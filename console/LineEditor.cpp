@@ -1,0 +1,35 @@
+#include "console/LineEditor.h"
+
+namespace alg {
+
+std::string ReadLine(Console& c, uint8_t maxLen) {
+  Screen& s = c.screen;
+  std::string text;
+  int16_t count = 0;
+  // Where the next character is echoed, window-relative.
+  int x = CursorColumn(s);
+  const int y = CursorRow(s);
+  for (;;) {
+    const uint8_t key = ReadKey(c);
+    if (key == 27 || key == 13) break;
+    if (key == 8) {
+      if (count > 0) {
+        text.pop_back();
+        --count;
+        --x;
+        GotoXY(s, x, y);
+        WriteChar(s, ' ');
+        GotoXY(s, x, y);
+      }
+    } else if (count < maxLen) {
+      text += char(key);
+      GotoXY(s, x, y);
+      WriteChar(s, key);
+      ++count;
+      ++x;
+    }
+  }
+  return text;
+}
+
+}  // namespace alg

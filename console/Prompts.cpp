@@ -1,0 +1,135 @@
+#include "console/Prompts.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "console/Cp437.h"
+#include "console/Frames.h"
+#include "console/LineEditor.h"
+#include "net/DataFiles.h"
+#include "net/RunError.h"
+
+namespace alg {
+
+bool FileExists(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return false;
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0;
+}
+
+bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int textColumn,
+                      std::string_view name) {
+  Screen& s = c.screen;
+  SetWindow(s, left, top, right, bottom);
+  DrawFrame(s, "", FrameStyles[0], 0x1F, 0x1F);
+  s.attr = 0x1F;
+  ClearWindow(s);
+  GotoXY(s, textColumn, 1);
+  Write(s, "OVERWRITE ");
+  Write(s, name);
+  Write(s, " ? (S/N)");
+  s.attr = 0x11;
+  ClearToEol(s);
+  uint8_t key = 0;
+  do {
+    key = UpCase(ReadKey(c));
+  } while (key != 13 && key != 'N' && key != 'S');
+  return key == 'S';
+}
+
+namespace {
+
+// The save dialog's box: absolute columns 27..53 on rows 12..14, its
+// interior one row of 25 columns.
+constexpr int kDialogLeft = 27, kDialogRight = 53, kDialogTop = 12, kDialogBottom = 14;
+
+struct BoxColumns {
+  int left, right;
+};
+
+// A box on the dialog's rows wide enough to show a text of textLength
+// characters from its first interior column, with one more cell for the
+// hidden cursor so that the one-row interior never wraps and scrolls. It
+// is the dialog's own box when the text fits there, else wider, keeping
+// the dialog's centre.
+BoxColumns BoxFor(int textLength) {
+  const int width = std::max(kDialogRight - kDialogLeft + 1, textLength + 3);
+  const int extra = width - (kDialogRight - kDialogLeft + 1);
+  BoxColumns box{kDialogLeft - (extra + 1) / 2, kDialogRight + extra / 2};
+  box.left = std::max(box.left, 1);
+  box.right = std::min(box.right, kScreenCols);
+  return box;
+}
+
+// A base name is one to eight characters without a dot.
+bool ValidBase(const std::string& base) {
+  return !base.empty() && base.size() <= 8 && base.find('.') == std::string::npos;
+}
+
+// The cells of the dialog's rows, to put back what a wider box covered.
+std::vector<uint8_t> SaveDialogRows(Screen& s) {
+  SetWindow(s, 1, kDialogTop, kScreenCols, kDialogBottom);
+  return SaveRect(s);
+}
+
+void RestoreDialogRows(Screen& s, const std::vector<uint8_t>& cells) {
+  SetWindow(s, 1, kDialogTop, kScreenCols, kDialogBottom);
+  RestoreRect(s, cells);
+}
+
+// Shows why a save failed and waits for a key (an extended key's scan
+// code is read with its 0, so that it does not end up in the next name).
+void ShowSaveFailure(Console& c, std::string_view shownName, int code) {
+  Screen& s = c.screen;
+  std::string text = "Erro ao gravar ";
+  text += shownName;
+  text += " (codigo " + std::to_string(code) + ")";
+  const BoxColumns box = BoxFor(int(text.size()));
+  SetWindow(s, box.left, kDialogTop, box.right, kDialogBottom);
+  DrawFrame(s, "", FrameStyles[0], 0x1F, 0x1F);
+  s.attr = 0x1F;
+  ClearWindow(s);
+  Write(s, text);
+  s.attr = 0x11;
+  ClearToEol(s);
+  if (ReadKey(c) == 0) ReadKey(c);
+}
+
+}  // namespace
+
+void SavePatternsDialog(Program& p, std::string_view ext) {
+  Console& c = p.console;
+  Screen& s = c.screen;
+  for (;;) {
+    SetWindow(s, kDialogLeft, kDialogTop, kDialogRight, kDialogBottom);
+    DrawFrame(s, " Salve padrao no arquivo ", FrameStyles[0], 0x1F, 0x1F);
+    s.attr = 0x1F;
+    ClearWindow(s);
+    std::string base = ReadLine(c, 10);
+    while (!ValidBase(base)) {
+      ClearWindow(s);
+      base = ReadLine(c, 10);
+    }
+    const std::string shownName = base + std::string(ext);
+    const std::string fileName = Cp437ToUtf8(shownName);
+
+    const std::vector<uint8_t> under = SaveDialogRows(s);
+    if (FileExists(fileName)) {
+      const BoxColumns box = BoxFor(int(shownName.size()) + 18);
+      if (!ConfirmOverwrite(c, box.left, kDialogTop, box.right, kDialogBottom, 1, shownName)) {
+        RestoreDialogRows(s, under);
+        continue;
+      }
+    }
+    try {
+      SaveDataFile(p.net, fileName);
+      return;
+    } catch (const RunError& e) {
+      ShowSaveFailure(c, shownName, e.code);
+      RestoreDialogRows(s, under);
+    }
+  }
+}
+
+}  // namespace alg

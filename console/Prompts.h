@@ -1,0 +1,37 @@
+// The yes/no question before a file is replaced, and the dialog that saves
+// the patterns. Both draw their boxes straight on the screen and leave
+// them there; the caller repaints.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/Device.h"
+#include "console/Program.h"
+
+namespace alg {
+
+// Whether anything of that name exists (a file of any permissions, a
+// folder, a link), so that no save goes over an existing name without the
+// user being asked first. Opens nothing.
+bool FileExists(const std::string& name);
+
+// The framed question "OVERWRITE <name> ? (S/N)": a single-line box on
+// the absolute corners (left, top)-(right, bottom), the question from
+// column textColumn of its first interior row, name shown as the code
+// page 437 text it is. Waits for S or N in either case, or Enter; true
+// for S, Enter and N mean no. Other keys are ignored.
+bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int textColumn,
+                      std::string_view name);
+
+// The dialog " Salve padrao no arquivo ": asks a base name of one to
+// eight characters without a dot (anything else just clears the line),
+// appends ext, asks before replacing an existing file and saves the
+// PatternSet under that name. It returns only once the file is written: a
+// refused overwrite asks for a name again, and so does a save that fails
+// (its message, with the error code, waits for a key first), so the
+// patterns just drawn are never thrown away. The typed name is code page
+// 437 text; the file system gets it as UTF-8.
+void SavePatternsDialog(Program& p, std::string_view ext);
+
+}  // namespace alg

@@ -1,0 +1,56 @@
+#include "net/CompetitiveStage.h"
+
+#include <cmath>
+
+namespace alg {
+
+// Every unit's sums take their terms in the formula's order, rounded after
+// each one; the ten units are independent, so their sums advance side by
+// side (term i of every unit before term i + 1): the same values, with the
+// roundings of ten units in flight at once. The winner is then chosen in
+// unit order, which is what makes a tie go to the higher unit.
+int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
+  net.kh_in = net.hidden_out;
+
+  // Length of each unit's weight vector: its bias and its ten weights.
+  std::array<Real6, kOutputs> sum;
+  for (int j = 0; j < kOutputs; ++j) sum[j] = net.bias_o[j] * net.bias_o[j];
+  for (int i = 0; i < kHidden; ++i)
+    for (int j = 0; j < kOutputs; ++j) sum[j] = sum[j] + net.W_ho[i][j] * net.W_ho[i][j];
+  std::array<Real6, kOutputs> length;
+  for (int j = 0; j < kOutputs; ++j) length[j] = std::sqrt(static_cast<long double>(sum[j]));
+
+  // The normalised vectors and the net inputs. A unit of length 0 has no
+  // direction: weights 0.0, net input 0.0, and no part in the choice.
+  std::array<Real6, kOutputs> input;
+  for (int j = 0; j < kOutputs; ++j) input[j] = length[j] == 0.0L ? 0.0L : net.bias_o[j] / length[j];
+  for (int i = 0; i < kHidden; ++i)
+    for (int j = 0; j < kOutputs; ++j) net.kh_weights[i][j] = length[j] == 0.0L ? 0.0L : net.W_ho[i][j] / length[j];
+  for (int i = 0; i < kHidden; ++i)
+    for (int j = 0; j < kOutputs; ++j) input[j] = input[j] + net.kh_weights[i][j] * net.kh_in[i];
+  net.kh_out = input;
+
+  // Below every possible net input: unit-length weights over inputs in
+  // -1..1 stay within +-sqrt(11).
+  Real6 best = -1000.0L;
+  int winner = -1;
+  for (int j = 0; j < kOutputs; ++j) {
+    if (length[j] == 0.0L) continue;
+    if (net.kh_out[j] >= best) {
+      best = net.kh_out[j];
+      winner = j;
+    }
+  }
+  *best_out = best;
+  return winner;
+}
+
+void CompetitiveStage(NetworkState& net, const Pattern& /*sample*/, Real6 Uref) {
+  Real6 best;
+  const int winner = CompetitiveNetInputs(net, &best);
+  net.kh_decided = winner >= 0 && best >= Uref;
+  if (!net.kh_decided) return;
+  for (int j = 0; j < kOutputs; ++j) net.kh_out[j] = j == winner ? 1.0L : -1.0L;
+}
+
+}  // namespace alg

@@ -1,0 +1,230 @@
+#include "net/DataFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "net/RunError.h"
+
+namespace alg {
+
+bool IsNetworkFileName(std::string_view name) {
+  // Only the file's own name counts, not the folders on its way.
+  if (const auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  const auto dot = name.find('.');
+  std::string_view ext = dot == std::string_view::npos ? name : name.substr(dot + 1);
+  ext = ext.substr(0, 3);
+  if (ext.size() != 3) return false;
+  for (int k = 0; k < 3; ++k) {
+    char c = ext[k];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != "RED"[k]) return false;
+  }
+  return true;
+}
+
+// ---- the two formats ----
+
+namespace {
+
+void AppendReal(std::string& out, Real6 r) {
+  const Real6Bytes b = r.Bytes();
+  out.append(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+Real6 TakeReal(std::string_view& in) {
+  Real6Bytes b;
+  for (std::size_t k = 0; k < b.size(); ++k) b[k] = static_cast<std::uint8_t>(in[k]);
+  in.remove_prefix(b.size());
+  return Real6::FromBytes(b);
+}
+
+}  // namespace
+
+std::string NetworkFileBytes(const NetworkState& net) {
+  std::string out;
+  out.reserve(kNetworkFileSize);
+  for (const auto& row : net.W_ih)
+    for (Real6 w : row) AppendReal(out, w);
+  for (const auto& row : net.W_ho)
+    for (Real6 w : row) AppendReal(out, w);
+  for (Real6 b : net.bias_h) AppendReal(out, b);
+  for (Real6 b : net.bias_o) AppendReal(out, b);
+  return out;
+}
+
+void ReadNetworkBytes(NetworkState& net, std::string_view in) {
+  for (auto& row : net.W_ih)
+    for (Real6& w : row) w = TakeReal(in);
+  for (auto& row : net.W_ho)
+    for (Real6& w : row) w = TakeReal(in);
+  for (Real6& b : net.bias_h) b = TakeReal(in);
+  for (Real6& b : net.bias_o) b = TakeReal(in);
+}
+
+std::string PatternFileBytes(const NetworkState& net) {
+  std::string out;
+  out.reserve(kPatternFileSize);
+  for (const Pattern& p : net.patterns)
+    for (std::int8_t cell : p) out.push_back(static_cast<char>(cell));
+  return out;
+}
+
+void ReadPatternBytes(NetworkState& net, std::string_view in) {
+  std::size_t k = 0;
+  for (Pattern& p : net.patterns)
+    for (std::int8_t& cell : p) cell = static_cast<std::int8_t>(in[k++]);
+}
+
+// ---- the file system ----
+
+namespace {
+
+// The folder part of a name, "." when it has none.
+std::string FolderOf(const std::string& name) {
+  const auto slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The classic codes for a file that cannot be opened, created or renamed.
+int OpenErrorCode(int err, const std::string& name) {
+  switch (err) {
+    case ENOENT:
+      return IsFolder(FolderOf(name)) ? kFileNotFound : kPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case ENOSPC:
+    case EDQUOT:
+      return kShortWrite;
+    default:  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY and the rest
+      return kAccessDenied;
+  }
+}
+
+struct FileCloser {
+  int fd;
+  ~FileCloser() { ::close(fd); }
+};
+
+// Closes a descriptor and removes a half-written temporary file unless
+// the save went through.
+struct TempFile {
+  int fd = -1;
+  std::string path;
+  bool keep = false;
+  ~TempFile() {
+    if (fd >= 0) ::close(fd);
+    if (!path.empty() && !keep) ::unlink(path.c_str());
+  }
+};
+
+void ReadFile(const std::string& name, std::string& bytes, std::size_t size) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowRunError(OpenErrorCode(errno, name), name);
+  FileCloser closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) ThrowRunError(kAccessDenied, name);
+  bytes.resize(size);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, bytes.data() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ThrowRunError(kReadPastEnd, name);
+    got += static_cast<std::size_t>(n);
+  }
+}
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  std::string target = name;
+  struct stat st;
+  const bool exists = ::stat(name.c_str(), &st) == 0;
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) ThrowRunError(kAccessDenied, name);
+    // Replacing a file we may not write would be a quiet way round its
+    // protection: refuse, as writing into it would.
+    if (::access(name.c_str(), W_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
+    // A symbolic link keeps pointing where it did: replace what it names.
+    if (char* real = ::realpath(name.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+
+  // A new name beside the target, in the same folder and so on the same
+  // file system, where rename() replaces the target in one step.
+  TempFile temp;
+  const std::string folder = FolderOf(target);
+  for (int attempt = 0; temp.fd < 0; ++attempt) {
+    temp.path = folder + "/.algarismos-" + std::to_string(::getpid()) + "-" +
+                std::to_string(attempt) + ".tmp";
+    temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (temp.fd < 0) {
+      const int err = errno;
+      temp.path.clear();
+      if (err != EEXIST || attempt == 99) ThrowRunError(OpenErrorCode(err, name), name);
+    }
+  }
+  if (exists) ::fchmod(temp.fd, st.st_mode & 07777);
+
+  std::size_t put = 0;
+  while (put < bytes.size()) {
+    const ssize_t n = ::write(temp.fd, bytes.data() + put, bytes.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ThrowRunError(kShortWrite, name);
+    put += static_cast<std::size_t>(n);
+  }
+  if (::fsync(temp.fd) != 0) ThrowRunError(kShortWrite, name);
+  const int fd = temp.fd;
+  temp.fd = -1;
+  if (::close(fd) != 0) ThrowRunError(kShortWrite, name);
+
+  if (::rename(temp.path.c_str(), target.c_str()) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
+  temp.keep = true;
+
+  // Make the rename itself durable; a folder that cannot be synced does
+  // not undo a save that is already complete.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+}  // namespace
+
+void LoadNetworkFile(NetworkState& net, const std::string& name) {
+  std::string bytes;
+  ReadFile(name, bytes, kNetworkFileSize);
+  ReadNetworkBytes(net, bytes);
+}
+
+void LoadPatternFile(NetworkState& net, const std::string& name) {
+  std::string bytes;
+  ReadFile(name, bytes, kPatternFileSize);
+  ReadPatternBytes(net, bytes);
+}
+
+void LoadDataFile(NetworkState& net, const std::string& name) {
+  if (IsNetworkFileName(name))
+    LoadNetworkFile(net, name);
+  else
+    LoadPatternFile(net, name);
+}
+
+void SaveDataFile(const NetworkState& net, const std::string& name) {
+  WriteFile(name, IsNetworkFileName(name) ? NetworkFileBytes(net) : PatternFileBytes(net));
+}
+
+}  // namespace alg

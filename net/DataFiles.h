@@ -1,0 +1,55 @@
+// The pattern file and the network file: headerless, fixed-size, and
+// byte-compatible with the classic program's.
+//
+//   pattern file  540 bytes: ten 54-byte patterns, digit 0 first, one
+//                 signed byte per element (0xFF background, 0x01 ink);
+//   network file  3960 bytes: 660 Real6 values, W_ih (input-major, all ten
+//                 weights of input 1 first), W_ho (hidden-major), bias_h,
+//                 bias_o.
+//
+// Which of the two a name means is decided by its extension alone (see
+// IsNetworkFileName). Every failure stops the program with a run-time
+// error naming the file: 2 file not found, 3 path not found, 5 access
+// denied, 100 file shorter than its format, 101 short write (disk full).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "net/NetworkState.h"
+
+namespace alg {
+
+inline constexpr int kPatternFileSize = kDigits * kInputs;                            // 540
+inline constexpr int kNetworkFileSize = 6 * (kInputs * kHidden + kHidden * kOutputs + kHidden + kOutputs);  // 3960
+
+// The extension test: the three characters after the first "." of the
+// file's name (the first three when it has none), upper-cased in ASCII,
+// equal "RED". So NET.red and NET.REDX are network files; NET.pad, NET.DAT
+// and A.B.RED are pattern files. Folders in front ("../nets/NET.RED") do
+// not count.
+bool IsNetworkFileName(std::string_view name);
+
+// Reads a whole file into the fields of its kind: a network file fills
+// W_ih, W_ho, bias_h and bias_o, a pattern file fills patterns; nothing else
+// changes, and nothing at all when the load fails. Bytes past the format's
+// size are ignored. The file is opened for reading only.
+void LoadDataFile(NetworkState& net, const std::string& name);
+
+// Writes the fields of the name's kind to the file, creating it or
+// replacing it. The new bytes go to a temporary file in the same folder,
+// which is flushed to disk and then renamed over the target, so a failed
+// save leaves the old file as it was.
+void SaveDataFile(const NetworkState& net, const std::string& name);
+
+// The same two, always as the given kind whatever the name says.
+void LoadNetworkFile(NetworkState& net, const std::string& name);
+void LoadPatternFile(NetworkState& net, const std::string& name);
+
+// The exact bytes of each format, and back.
+std::string NetworkFileBytes(const NetworkState& net);
+std::string PatternFileBytes(const NetworkState& net);
+void ReadNetworkBytes(NetworkState& net, std::string_view bytes);  // bytes.size() >= 3960
+void ReadPatternBytes(NetworkState& net, std::string_view bytes);  // bytes.size() >= 540
+
+}  // namespace alg

@@ -1,0 +1,20 @@
+// The two-layer network's forward pass: 54 inputs, 10 hidden neurons and
+// 10 output units, each with a bias and the bipolar sigmoid.
+#pragma once
+
+#include "net/NetworkState.h"
+
+namespace alg {
+
+// The bipolar sigmoid (1 - e^-x) / (1 + e^-x) = tanh(x / 2), clamped to -1
+// below -30 and +1 above +30; the boundaries themselves use the formula.
+// Its derivative in terms of its value y is 0.5 * (1 - y^2).
+Real6 Activation(Real6 x);
+
+// Runs one pattern (a copy of it) through the network: writes hidden_out
+// for all ten hidden neurons, then bp_out. Reads W_ih, W_ho, bias_h,
+// bias_o. A hidden neuron whose weights and bias are all 0.0 (one above the
+// trained count) gets activation 0 and adds nothing to the outputs.
+void ForwardPass(NetworkState& net, Pattern input);
+
+}  // namespace alg

@@ -1,0 +1,252 @@
+#include "net/DataFiles.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "net/NetTestSupport.h"
+#include "net/RunError.h"
+
+namespace alg {
+namespace {
+
+using test::Difference;
+using test::Hex;
+
+TEST(DataFilesTest, TheExtensionDecidesTheFormat) {
+  const struct {
+    const char* name;
+    bool network;
+  } kCases[] = {
+      {"NET.red", true},   {"NET.RED", true},  {"NET.Red", true},     {"NET.pad", false},
+      {"NET.PAD", false},  {"NET.DAT", false}, {"NET.REDX", true},    {"A.B.RED", false},
+      {"RED", true},       {"REDE", true},     {"NET.RE", false},     {"NET", false},
+      {"", false},         {"NET.", false},    {"./NET.RED", true},   {"a.b/NET.pad", false},
+      {"../x/NET.red", true},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(IsNetworkFileName(c.name), c.network) << '"' << c.name << '"';
+}
+
+// A network whose every value is different, including both extremes of
+// the range, and patterns whose bytes are all different.
+NetworkState Distinct() {
+  NetworkState net;
+  int n = 1;
+  for (auto& row : net.W_ih)
+    for (Real6& w : row) w = n++ * 0.001L - 0.3L;
+  for (auto& row : net.W_ho)
+    for (Real6& w : row) w = -(n++) * 1.5L;
+  for (Real6& b : net.bias_h) b = n++ / 7.0L;
+  for (Real6& b : net.bias_o) b = -(n++) / 3.0L;
+  net.W_ih[0][0] = Real6::Largest();
+  net.bias_o[9] = Real6::Smallest();
+  int k = 0;
+  for (Pattern& p : net.patterns)
+    for (std::int8_t& cell : p) cell = static_cast<std::int8_t>(k++ * 7);
+  return net;
+}
+
+class DataFilesFileTest : public test::TempFolder {};
+
+TEST_F(DataFilesFileTest, NetworkFileLayout) {
+  const NetworkState net = Distinct();
+  SaveDataFile(net, Path("NET.RED"));
+  const std::string bytes = ReadBytes(Path("NET.RED"));
+  ASSERT_EQ(bytes.size(), 3960u);
+  auto at = [&](std::size_t offset) {
+    Real6Bytes b;
+    for (std::size_t k = 0; k < 6; ++k) b[k] = static_cast<std::uint8_t>(bytes[offset + k]);
+    return Hex(b);
+  };
+  const struct {
+    std::size_t offset;
+    Real6 value;
+  } kPlaces[] = {
+      {0, net.W_ih[0][0]},                       {6 * 1, net.W_ih[0][1]},
+      {60 * 1, net.W_ih[1][0]},                  {60 * 53 + 6 * 9, net.W_ih[53][9]},
+      {3240, net.W_ho[0][0]},                    {3240 + 60 * 2 + 6 * 7, net.W_ho[2][7]},
+      {3240 + 60 * 9 + 6 * 9, net.W_ho[9][9]},   {3840, net.bias_h[0]},
+      {3840 + 6 * 9, net.bias_h[9]},             {3900, net.bias_o[0]},
+      {3900 + 6 * 9, net.bias_o[9]},
+  };
+  for (const auto& p : kPlaces) EXPECT_EQ(at(p.offset), Hex(p.value)) << "offset " << p.offset;
+  EXPECT_EQ(at(0), "FF FF FF FF FF 7F");
+  EXPECT_EQ(at(3954), "01 00 00 00 00 00");
+}
+
+TEST_F(DataFilesFileTest, PatternFileLayout) {
+  const NetworkState net = Distinct();
+  SaveDataFile(net, Path("NET.pad"));
+  const std::string bytes = ReadBytes(Path("NET.pad"));
+  ASSERT_EQ(bytes.size(), 540u);
+  for (int d = 0; d < kDigits; ++d)
+    for (int k = 0; k < kInputs; ++k)
+      ASSERT_EQ(static_cast<std::int8_t>(bytes[54 * d + k]), net.patterns[d][k]) << "digit " << d << " element " << k;
+}
+
+// Whatever the name, a load fills only its own kind, and the bytes come
+// back exactly as they went.
+TEST_F(DataFilesFileTest, RoundTripsByteForByte) {
+  const NetworkState original = Distinct();
+  const struct {
+    const char* name;
+    bool network;
+  } kNames[] = {{"NET.red", true}, {"NET.RED", true}, {"NET.REDX", true},
+                {"NET.pad", false}, {"NET.PAD", false}, {"NET.DAT", false}, {"A.B.RED", false}};
+  for (const auto& c : kNames) {
+    SaveDataFile(original, Path(c.name));
+    const std::string saved = ReadBytes(Path(c.name));
+    EXPECT_EQ(saved.size(), c.network ? 3960u : 540u) << c.name;
+
+    NetworkState loaded;  // all zero
+    LoadDataFile(loaded, Path(c.name));
+    EXPECT_EQ(Difference(NetworkFileBytes(loaded), c.network ? NetworkFileBytes(original) : std::string(3960, '\0')), "")
+        << c.name;
+    EXPECT_EQ(Difference(PatternFileBytes(loaded), c.network ? std::string(540, '\0') : PatternFileBytes(original)), "")
+        << c.name;
+
+    const std::string again = Path(std::string("COPY-") + c.name);
+    SaveDataFile(loaded, again);
+    EXPECT_EQ(Difference(ReadBytes(again), saved), "") << c.name;
+  }
+}
+
+TEST_F(DataFilesFileTest, ExponentZeroReadsAsZeroAndLongerFilesAreAccepted) {
+  std::string bytes = NetworkFileBytes(Distinct());
+  bytes.replace(6, 6, "\x00\x12\x34\x56\x78\x9A", 6);  // W_ih[0][1]
+  WriteBytes(Path("X.RED"), bytes + "trailing bytes are not read");
+  NetworkState net;
+  LoadDataFile(net, Path("X.RED"));
+  EXPECT_EQ(net.W_ih[0][1].Value(), 0.0);
+  SaveDataFile(net, Path("X.RED"));
+  EXPECT_EQ(Difference(ReadBytes(Path("X.RED")), bytes.replace(6, 6, 6, '\0')), "");
+}
+
+// The classic program opened files for reading and writing to load them,
+// so a read-only file could not be loaded; here it can.
+TEST_F(DataFilesFileTest, LoadsAReadOnlyFile) {
+  SaveDataFile(Distinct(), Path("SHARED.PAD"));
+  ASSERT_EQ(::chmod(Path("SHARED.PAD").c_str(), 0444), 0);
+  NetworkState net;
+  LoadDataFile(net, Path("SHARED.PAD"));
+  EXPECT_EQ(Difference(PatternFileBytes(net), PatternFileBytes(Distinct())), "");
+}
+
+TEST_F(DataFilesFileTest, FailuresStopWithTheirCodeAndTheName) {
+  WriteBytes(Path("SHORT.RED"), std::string(3959, 'x'));
+  WriteBytes(Path("SHORT.PAD"), std::string(539, 'x'));
+  WriteBytes(Path("EMPTY.RED"), "");
+  WriteBytes(Path("FILE.PAD"), std::string(540, 'x'));
+  std::filesystem::create_directory(Path("FOLDER.RED"));
+  const NetworkState net = Distinct();
+  const struct {
+    bool save;
+    std::string name;
+    int code;
+  } kCases[] = {
+      {false, "SHORT.RED", 100},           {false, "SHORT.PAD", 100},       {false, "EMPTY.RED", 100},
+      {false, "MISSING.RED", 2},           {false, "nofolder/NET.RED", 3},  {false, "FILE.PAD/NET.RED", 3},
+      {false, "FOLDER.RED", 5},            {true, "nofolder/NET.RED", 3},   {true, "FILE.PAD/NET.PAD", 3},
+      {true, "FOLDER.RED", 5},
+  };
+  for (const auto& c : kCases) {
+    NetworkState target;
+    try {
+      if (c.save)
+        SaveDataFile(net, Path(c.name));
+      else
+        LoadDataFile(target, Path(c.name));
+      ADD_FAILURE() << c.name << " went through";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code, c.code) << c.name;
+      EXPECT_EQ(e.detail, Path(c.name));
+    }
+    // A failed load changes nothing.
+    EXPECT_EQ(Difference(NetworkFileBytes(target), std::string(3960, '\0')), "") << c.name;
+  }
+}
+
+TEST_F(DataFilesFileTest, AccessDeniedWithoutPermission) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  SaveDataFile(Distinct(), Path("LOCKED.RED"));
+  ASSERT_EQ(::chmod(Path("LOCKED.RED").c_str(), 0000), 0);
+  NetworkState net;
+  for (bool save : {false, true}) {
+    try {
+      if (save)
+        SaveDataFile(net, Path("LOCKED.RED"));
+      else
+        LoadDataFile(net, Path("LOCKED.RED"));
+      ADD_FAILURE() << (save ? "saved" : "loaded");
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code, 5);
+    }
+  }
+}
+
+// Limits the size of the files this process writes while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);  // let write() fail instead
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t old_handler_;
+};
+
+TEST_F(DataFilesFileTest, FailedSaveKeepsTheOldFile) {
+  NetworkState old_net = Distinct();
+  SaveDataFile(old_net, Path("NET.RED"));
+  const std::string before = ReadBytes(Path("NET.RED"));
+
+  NetworkState new_net;
+  new_net.bias_o[0] = 1.0L;
+  {
+    const FileSizeLimit disk_full(1000);  // the write stops a quarter of the way
+    try {
+      SaveDataFile(new_net, Path("NET.RED"));
+      ADD_FAILURE() << "saved 3960 bytes past a 1000-byte limit";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code, 101);
+      EXPECT_EQ(e.detail, Path("NET.RED"));
+    }
+  }
+  EXPECT_EQ(Difference(ReadBytes(Path("NET.RED")), before), "");
+  // Nothing half-written is left beside it.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    ++files;
+    EXPECT_EQ(entry.path().filename(), "NET.RED");
+  }
+  EXPECT_EQ(files, 1);
+
+  SaveDataFile(new_net, Path("NET.RED"));
+  EXPECT_EQ(Difference(ReadBytes(Path("NET.RED")), NetworkFileBytes(new_net)), "");
+}
+
+TEST_F(DataFilesFileTest, ReplacingKeepsTheFilesPermissions) {
+  SaveDataFile(Distinct(), Path("NET.PAD"));
+  ASSERT_EQ(::chmod(Path("NET.PAD").c_str(), 0640), 0);
+  SaveDataFile(NetworkState{}, Path("NET.PAD"));
+  struct stat st;
+  ASSERT_EQ(::stat(Path("NET.PAD").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Difference(ReadBytes(Path("NET.PAD")), std::string(540, '\0')), "");
+}
+
+}  // namespace
+}  // namespace alg

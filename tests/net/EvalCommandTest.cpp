@@ -1,0 +1,133 @@
+// algarismos eval, run as a separate process on files the test makes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "net/DataFiles.h"
+#include "net/ForwardPass.h"
+#include "net/NetTestSupport.h"
+
+namespace alg {
+namespace {
+
+struct Outcome {
+  int exit_code;
+  std::string out, err;
+};
+
+class EvalCommandTest : public test::TempFolder {
+ protected:
+  // A network that recognises its own patterns: pattern d has ink only at
+  // element d, hidden neuron h copies element h, and output unit o
+  // amplifies hidden neuron o. Hidden activations are then +-Activation(1)
+  // and the competition's net inputs the same.
+  void SetUp() override {
+    TempFolder::SetUp();
+    NetworkState net;
+    for (int h = 0; h < kHidden; ++h) net.W_ih[h][h] = 1.0L;
+    for (int o = 0; o < kOutputs; ++o) net.W_ho[o][o] = 4.0L;
+    for (int d = 0; d < kDigits; ++d) {
+      net.patterns[d].fill(kBackground);
+      net.patterns[d][d] = kInk;
+    }
+    // Names that mean the other kind: the options decide, not the names.
+    WriteBytes(Path("weights.pad"), NetworkFileBytes(net));
+    WriteBytes(Path("digits.red"), PatternFileBytes(net));
+    WriteBytes(Path("short.red"), NetworkFileBytes(net).substr(0, 3959));
+  }
+
+  Outcome Eval(const std::string& arguments) {
+    const std::string command = std::string(ALGARISMOS_BINARY) + " eval " + arguments + " >" + Path("out") +
+                                " 2>" + Path("err");
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(Path("out")), ReadBytes(Path("err"))};
+  }
+
+  std::string Net() { return "--net " + Path("weights.pad"); }
+  std::string Patterns() { return "--patterns " + Path("digits.red"); }
+};
+
+std::string Number(long double x) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", Real6(x).Value());
+  return text;
+}
+
+TEST_F(EvalCommandTest, TableShowsBothDecisionsPerDigit) {
+  const Outcome run = Eval(Net() + " " + Patterns());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (int d = 0; d < kDigits; ++d) {
+    std::string row = "    " + std::to_string(d) + "   " + std::to_string(d) + "   " + std::to_string(d) + " ";
+    for (int o = 0; o < kOutputs; ++o) row += o == d ? "   0.727894" : "  -0.727894";
+    EXPECT_NE(run.out.find(row + "\n"), std::string::npos) << row << "\nin\n" << run.out;
+  }
+
+  // Above the best net input the competition decides nothing.
+  const Outcome undecided = Eval(Net() + " " + Patterns() + " --uref 0.5");
+  ASSERT_EQ(undecided.exit_code, 0) << undecided.err;
+  EXPECT_NE(undecided.out.find("\n    7   7   - "), std::string::npos) << undecided.out;
+}
+
+TEST_F(EvalCommandTest, JsonGivesTheExactValues) {
+  const std::string a = Number(Activation(1.0L)), minus_a = Number(-Activation(1.0L));
+  const std::string bp = Number(Activation(4 * Activation(1.0L))), minus_bp = Number(-Activation(4 * Activation(1.0L)));
+  auto list = [](int hot, const std::string& on, const std::string& off) {
+    std::string out = "[";
+    for (int k = 0; k < 10; ++k) out += (k ? ", " : "") + (k == hot ? on : off);
+    return out + "]";
+  };
+
+  const Outcome decided = Eval(Net() + " " + Patterns() + " --json");
+  ASSERT_EQ(decided.exit_code, 0) << decided.err;
+  EXPECT_EQ(decided.out.rfind("{\"uref\": 0, \"patterns\": [\n", 0), 0u) << decided.out;
+  const std::string three = "{\"digit\": 3, \"bp\": 3, \"kh\": 3, \"kh_decided\": true,\n"
+                            "   \"hidden_out\": " + list(3, a, minus_a) + ",\n"
+                            "   \"bp_out\": " + list(3, bp, minus_bp) + ",\n"
+                            "   \"kh_net\": " + list(3, a, minus_a) + ",\n"
+                            "   \"kh_out\": " + list(3, "1", "-1") + "},";
+  EXPECT_NE(decided.out.find(three), std::string::npos) << three << "\nin\n" << decided.out;
+  EXPECT_NE(decided.out.find("\"kh_out\": " + list(9, "1", "-1") + "}\n]}\n"), std::string::npos) << decided.out;
+
+  const Outcome undecided = Eval(Net() + " " + Patterns() + " --json --uref 0.5");
+  ASSERT_EQ(undecided.exit_code, 0) << undecided.err;
+  EXPECT_EQ(undecided.out.rfind("{\"uref\": 0.5, ", 0), 0u) << undecided.out;
+  const std::string five = "{\"digit\": 5, \"bp\": 5, \"kh\": null, \"kh_decided\": false,";
+  EXPECT_NE(undecided.out.find(five), std::string::npos) << undecided.out;
+  EXPECT_NE(undecided.out.find("\"kh_net\": " + list(5, a, minus_a) + ",\n   \"kh_out\": " + list(5, a, minus_a)),
+            std::string::npos)
+      << undecided.out;
+}
+
+TEST_F(EvalCommandTest, BadFilesAndBadOptions) {
+  const struct {
+    std::string arguments;
+    int exit_code;
+    std::string err;  // the start of stderr
+  } kCases[] = {
+      {"--net " + Path("missing.red") + " " + Patterns(), 2, "Runtime error 2: " + Path("missing.red") + "\n"},
+      {"--net " + Path("short.red") + " " + Patterns(), 100, "Runtime error 100: " + Path("short.red") + "\n"},
+      {Net() + " --patterns " + Path("nofolder/x.pad"), 3, "Runtime error 3: " + Path("nofolder/x.pad") + "\n"},
+      {Net() + " --patterns " + Path("short.red"), 0, ""},  // 3959 bytes hold a whole pattern file
+      {Net(), 2, "algarismos eval: --patterns FILE is missing\nusage:\n"},
+      {Patterns(), 2, "algarismos eval: --net FILE is missing\nusage:\n"},
+      {Net() + " " + Patterns() + " --bogus", 2, "algarismos eval: unknown option '--bogus'\nusage:\n"},
+      {Net() + " " + Patterns() + " --uref", 2, "algarismos eval: option --uref needs a value\nusage:\n"},
+      {Net() + " " + Patterns() + " --uref 0,5", 2, "algarismos eval: --uref needs a number, not '0,5'\nusage:\n"},
+      {Net() + " " + Patterns() + " --uref 1e39", 2, "algarismos eval: --uref 1e39 is beyond"},
+  };
+  for (const auto& c : kCases) {
+    const Outcome run = Eval(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments << "\n" << run.err;
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << c.arguments;
+    if (c.exit_code != 0) {
+      EXPECT_EQ(run.out, "") << c.arguments;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace alg

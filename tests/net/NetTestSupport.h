@@ -1,0 +1,83 @@
+// Small helpers shared by the network core's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "net/Real6.h"
+
+namespace alg::test {
+
+// "81 00 00 00 00 80": a Real6's file bytes in hex, as failures print them.
+inline std::string Hex(const Real6Bytes& b) {
+  std::string out;
+  char two[4];
+  for (std::size_t k = 0; k < b.size(); ++k) {
+    std::snprintf(two, sizeof two, k ? " %02X" : "%02X", b[k]);
+    out += two;
+  }
+  return out;
+}
+
+inline std::string Hex(Real6 r) { return Hex(r.Bytes()); }
+
+inline Real6Bytes BytesFromHex(const std::string& hex) {
+  Real6Bytes b{};
+  for (std::size_t k = 0; k < b.size(); ++k)
+    b[k] = static_cast<std::uint8_t>(std::stoul(hex.substr(3 * k, 2), nullptr, 16));
+  return b;
+}
+
+// "" when two byte strings are equal, else where they first differ: file
+// contents compare without printing kilobytes.
+inline std::string Difference(const std::string& got, const std::string& want) {
+  if (got == want) return "";
+  std::size_t k = 0;
+  while (k < got.size() && k < want.size() && got[k] == want[k]) ++k;
+  char text[96];
+  std::snprintf(text, sizeof text, "sizes %zu and %zu, first difference at offset %zu", got.size(), want.size(), k);
+  return text;
+}
+
+// A fresh folder for a test's files, removed afterwards.
+class TempFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "algarismos-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+
+  static void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  // The whole file; empty when it cannot be read.
+  static std::string ReadBytes(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+      std::fclose(f);
+    }
+    return bytes;
+  }
+
+  std::string folder_;
+};
+
+}  // namespace alg::test
