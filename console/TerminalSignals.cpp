@@ -124,8 +124,6 @@ void SetEmergencyRestoreBytes(std::string_view bytes) {
   g_state.byteCount = sig_atomic_t(n);
 }
 
-int PendingSignal() { return int(g_state.pending); }
-
 void ThrowIfSignalled() {
   const int sig = int(g_state.pending);
   if (sig == 0) return;

@@ -37,8 +37,6 @@ class TerminalSignalGuard {
 // empty while the terminal library does not own the screen.
 void SetEmergencyRestoreBytes(std::string_view bytes);
 
-// The signal noted and not yet acted on, or 0.
-int PendingSignal();
 // Throws Interrupted for a pending signal and calls off the emergency
 // timer; does nothing when none is pending.
 void ThrowIfSignalled();
