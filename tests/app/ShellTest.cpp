@@ -2,6 +2,7 @@
 
 #include "app/Shell.h"
 #include "console/HeadlessDevice.h"
+#include "support/HeadlessProgram.h"
 #include "support/ScreenProbe.h"
 
 namespace alg {
@@ -88,6 +89,70 @@ TEST(Menu, BoxItemsAndHighlight) {
   EXPECT_TRUE(RunHasAttr(s, 30, 12, 21, 0x1F));
   EXPECT_TRUE(RunHasAttr(s, 30, 14, 14, 0x4E));
   EXPECT_TRUE(RunHasAttr(s, 44, 14, 7, 0x44));
+}
+
+}  // namespace
+}  // namespace alg
+
+namespace alg {
+namespace {
+
+// The item whose bar is highlighted (yellow on red), 0 when none is.
+int HighlightedItem(const Screen& s) {
+  int found = 0;
+  for (int n = 1; n <= 3; ++n)
+    if (test::AttrAt(s, 30, 2 * n + 10) == 0x4E) found = found ? -1 : n;
+  return found;
+}
+
+TEST(MainMenu, KeysMoveTheBarAndWrap) {
+  struct Case {
+    const char* keys;  // 'u'/'d' stand for the Up/Down extended keys
+    int item;
+  } cases[] = {
+      {"", 1},     {"d", 2},    {"dd", 3},  {"ddd", 1}, {"u", 3},     {"uu", 2},
+      {"P", 2},    {"H", 3},    {"HHP", 3}, {"hp", 1},  {"x5 \t", 1}, {"d\r", 2},
+      {"dd\r", 3},
+  };
+  for (const Case& c : cases) {
+    test::HeadlessProgram hp;
+    for (const char* k = c.keys; *k; ++k) {
+      if (*k == 'u') hp.device.TypeExtended(72);
+      else if (*k == 'd') hp.device.TypeExtended(80);
+      else hp.device.Type(std::string_view(k, 1));
+    }
+    MenuState menu;
+    EXPECT_THROW(MainMenu(hp.program, menu), ScriptExhausted) << c.keys;
+    EXPECT_EQ(menu.CurrentItem, c.item) << c.keys;
+    EXPECT_EQ(HighlightedItem(hp.screen()), c.item) << c.keys;
+  }
+}
+
+TEST(MainMenu, AnActivityLeavesNothingBehindAndEscEndsOnABlankScreen) {
+  // Enter on the presentation; Enter on item 1 starts the editor, whose ESC
+  // abandons it at once; then ESC in the menu.
+  test::HeadlessProgram hp("\r\r\x1b");
+  MenuState menu;
+  ShowPresentation(hp.console);
+  ASSERT_EQ(hp.device.KeysLeft(), 2u);
+  EXPECT_THROW(MainMenu(hp.program, menu), ScriptExhausted);
+  const Screen& s = hp.screen();
+  EXPECT_EQ(TextAt(s, 30, 12, 19), "Entrar com o Padráo");
+  EXPECT_EQ(HighlightedItem(s), 1);
+  EXPECT_TRUE(RunHasAttr(s, 1, 4, 26, 0x0F));  // the editor's grids are gone
+  EXPECT_TRUE(RunHasAttr(s, 1, 1, 80, 0x0F));
+
+  test::HeadlessProgram end("\r");
+  end.device.TypeExtended(80);
+  end.device.Type("\r\x1b");  // Enter on an item not built yet does nothing
+  RunShell(end.program);
+  EXPECT_EQ(end.device.KeysLeft(), 0u);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(TextAt(end.screen(), 1, row, 80), std::string(80, ' ')) << row;
+    EXPECT_TRUE(RunHasAttr(end.screen(), 1, row, 80, 0x0F)) << row;
+  }
+  EXPECT_EQ(CursorColumn(end.screen()), 1);
+  EXPECT_EQ(CursorRow(end.screen()), 1);
 }
 
 }  // namespace
