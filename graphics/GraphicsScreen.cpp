@@ -103,6 +103,7 @@ GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings,
 
 int OpenGraphics(GraphicsScreen& gs) {
   const bool wasOpen = gs.open;
+  const Adapter shownBy = gs.adapter;
   const GraphicsMode mode =
       ChooseGraphicsMode(gs.settings, gs.terminal, gs.console.device.Geometry());
   auto fail = [&](int code, const std::string& detail) {
@@ -138,10 +139,10 @@ int OpenGraphics(GraphicsScreen& gs) {
   gs.result = kGraphicsOk;
   gs.message = GraphicsResultText(kGraphicsOk);
   if (!wasOpen) gs.console.device.BeginRaw();
-  if (wasOpen && gs.adapter == Adapter::Kitty) gs.console.device.WriteRaw(KittyDeleteImage());
-  // The text screen goes away, as with a switch to a graphics mode; the
-  // cursor is hidden while the picture is shown.
-  gs.console.device.WriteRaw("\x1b[0m\x1b[?25l\x1b[2J\x1b[H");
+  if (wasOpen && shownBy == Adapter::Kitty) gs.console.device.WriteRaw(KittyDeleteImage());
+  // The text screen goes away, as with a switch to a graphics mode: the
+  // terminal becomes black; the cursor is hidden while the picture is shown.
+  gs.console.device.WriteRaw("\x1b[0;40m\x1b[?25l\x1b[2J\x1b[H");
   gs.open = true;
   return kGraphicsOk;
 }
