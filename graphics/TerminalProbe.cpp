@@ -151,8 +151,10 @@ std::string ProbeTerminal(const std::string& ttyPath, int timeoutMs) {
       reply.append(buf, std::size_t(n));
     }
     // Back to the kept cursor; wipe what a terminal printed of a query it
-    // does not know.
+    // does not know. An answer cut short by the timeout is dropped, so that
+    // its first part does not reach the program as keys.
     WriteAll(fd, "\x1b" "8\x1b[K");
+    if (!ProbeReplyComplete(reply)) ::tcflush(fd, TCIFLUSH);
   }
   ::tcsetattr(fd, TCSANOW, &saved);
   ::close(fd);

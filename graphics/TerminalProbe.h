@@ -26,8 +26,10 @@ struct TerminalCapabilities {
 // for at most timeoutMs milliseconds (less once the device attributes
 // have come), with the terminal in raw mode meanwhile and restored after.
 // Anything a terminal that knows no kitty query printed is wiped from the
-// line. Returns the answer's bytes as they came; empty when there is no
-// terminal.
+// line, and what came in before a timeout is discarded from the input.
+// Returns the answer's bytes as they came; empty when there is no
+// terminal. Over a slow link (ssh) a longer timeout keeps a late answer
+// from arriving as keys.
 std::string ProbeTerminal(const std::string& ttyPath = "/dev/tty", int timeoutMs = 200);
 
 // Reads an answer: `ESC _ G i=31;OK ESC \` for kitty graphics,
