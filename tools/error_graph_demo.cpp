@@ -7,8 +7,9 @@
 //
 // On the terminal: the graph fills in (one point every 4 ms, or at full
 // speed with --fast) until a key is pressed or the curve is done; then a
-// key (or, with --wait, the end of MS milliseconds) closes it, and what
-// was sent and how long the writes took goes to standard error. --png
+// key (or, with --wait, the end of MS milliseconds) closes it, another
+// (or MS more) ends the program, and what was sent and how long the
+// writes took goes to standard error. --png
 // writes the graph as a picture without a terminal. --measure N sends the
 // full graph N times back to back, then waits for the terminal to answer a
 // device attributes query, which it does once it has drawn them all: the
@@ -187,6 +188,17 @@ std::string MeasureFrames(GraphicsScreen& gs, int n) {
   return line;
 }
 
+// A key, or with a time given the end of it.
+void WaitForKey(Console& console, int ms) {
+  if (ms < 0) {
+    ReadKey(console);
+    return;
+  }
+  console.device.Show(console.screen);
+  for (int waited = 0; waited < ms && !KeyPressed(console); waited += 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 int Usage() {
   std::fputs(
       "usage: error_graph_demo [--graphics=auto|kitty|sixel|cells|blocks|none]\n"
@@ -283,12 +295,7 @@ int main(int argc, char** argv) {
       if (measure > 0) summary = MeasureFrames(gs, measure);
       const std::string mode = std::string(AdapterName(gs.adapter)) + " " +
                                std::to_string(gs.fb.width) + "x" + std::to_string(gs.fb.height);
-      if (waitMs < 0) {
-        ReadKey(console);
-      } else {
-        for (int waited = 0; waited < waitMs && !KeyPressed(console); waited += 10)
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
+      WaitForKey(console, waitMs);
       CloseErrorGraph(graph);
       char line[200];
       std::snprintf(line, sizeof line,
@@ -299,7 +306,7 @@ int main(int argc, char** argv) {
                     st.longestWrite.count() / 1000.0);
       summary = line + std::string(summary.empty() ? "" : "\n") + summary;
       Write(console.screen, "error_graph_demo: graph closed; any key ends.");
-      if (waitMs < 0) ReadKey(console);
+      WaitForKey(console, waitMs);
     } catch (const ProgramAbort& e) {
       code = e.code;
       abortLines = e.lines;
