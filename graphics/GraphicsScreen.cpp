@@ -50,7 +50,8 @@ PixelArea TextArea(const TerminalCapabilities& t, const TerminalGeometry& g) {
   } else {
     a = {8 * g.cols, 16 * g.rows, 16};
   }
-  if (a.cellHeight == 0) a.cellHeight = t.cellHeight > 0 ? t.cellHeight : a.height / std::max(g.rows, 1);
+  if (a.cellHeight == 0)
+    a.cellHeight = t.cellHeight > 0 ? t.cellHeight : a.height / std::max(g.rows, 1);
   return a;
 }
 
@@ -61,7 +62,9 @@ int PixelModeHeight(const PixelArea& a, bool spareRow) {
   return 0;
 }
 
-bool LinuxConsole(const std::string& term) { return term == "linux" || term.rfind("linux-", 0) == 0; }
+bool LinuxConsole(const std::string& term) {
+  return term == "linux" || term.rfind("linux-", 0) == 0;
+}
 
 }  // namespace
 
