@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <map>
+#include <thread>
+
+#include "GraphicsTestSupport.h"
+#include "graphics/GraphicsScreen.h"
+#include "graphics/GraphicsSettings.h"
+#include "graphics/TerminalProbe.h"
+
+namespace alg {
+namespace {
+
+// Answers as terminals give them.
+const char kXtermVt340[] = "\x1b[4;600;800t\x1b[6;24;10t\x1b[?63;1;2;4;6;9;15;16;22;28c";
+const char kKitty[] = "\x1b_Gi=31;OK\x1b\\\x1b[4;700;1000t\x1b[6;28;12t\x1b[?62;c";
+const char kTmux[] = "\x1b[?1;2c";
+
+TEST(TerminalProbe, RepliesAreRead) {
+  struct Case {
+    std::string reply;
+    bool answered, sixel, kitty;
+    int pw, ph, cw, ch;
+  };
+  const Case cases[] = {
+      {kXtermVt340, true, true, false, 800, 600, 10, 24},
+      {kKitty, true, false, true, 1000, 700, 12, 28},
+      {kTmux, true, false, false, 0, 0, 0, 0},
+      {"\x1b[?6c", true, false, false, 0, 0, 0, 0},  // the Linux console
+      // A kitty that refuses, and a 4 that is the class, not an attribute.
+      {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?4c", true, false, false, 0, 0, 0, 0},
+      // Keys typed meanwhile around the answers, and another image's OK.
+      {"ab\x1b_Gi=310;OK\x1b\\x\x1b[6;16;8ty\x1b[?65;4;1c", true, true, false, 0, 0, 8, 16},
+      // Nothing came, or the answer was cut short.
+      {"", false, false, false, 0, 0, 0, 0},
+      {"\x1b[4;600;80", false, false, false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.reply));
+    const TerminalCapabilities t = ParseProbeReply(c.reply);
+    EXPECT_EQ(t.answered, c.answered);
+    EXPECT_EQ(t.sixel, c.sixel);
+    EXPECT_EQ(t.kitty, c.kitty);
+    EXPECT_EQ(t.pixelWidth, c.pw);
+    EXPECT_EQ(t.pixelHeight, c.ph);
+    EXPECT_EQ(t.cellWidth, c.cw);
+    EXPECT_EQ(t.cellHeight, c.ch);
+    EXPECT_EQ(ProbeReplyComplete(c.reply), c.answered);
+  }
+}
+
+// The probe on a pseudo-terminal whose other end plays the terminal: it
+// gets the queries, device attributes last, and its answer comes back
+// whole; the terminal's settings are as they were afterwards.
+TEST(TerminalProbe, AsksTheTerminalAndRestoresIt) {
+  for (const bool answers : {true, false}) {
+    int master = -1, slave = -1;
+    char name[256];
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    termios before{};
+    tcgetattr(slave, &before);
+    std::string asked;
+    std::thread terminal([&] {
+      char buf[256];
+      while (asked.find("\x1b[c") == std::string::npos) {
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) return;
+        asked.append(buf, std::size_t(n));
+      }
+      if (answers) {
+        EXPECT_GT(write(master, kXtermVt340, sizeof kXtermVt340 - 1), 0);
+      }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    // A long wait for the answering terminal, so that a busy machine does
+    // not cut it short: the probe must stop as soon as the answer is whole.
+    const int timeoutMs = answers ? 5000 : 100;
+    const std::string reply = ProbeTerminal(name, timeoutMs);
+    const auto took = std::chrono::steady_clock::now() - start;
+    terminal.join();
+    const std::string queries = kProbeQueries;
+    EXPECT_EQ(asked.substr(0, queries.size()), queries);
+    if (answers) {
+      EXPECT_EQ(reply, kXtermVt340);
+      EXPECT_LT(took, std::chrono::milliseconds(timeoutMs));
+    } else {
+      EXPECT_EQ(reply, "");
+    }
+    termios after{};
+    tcgetattr(slave, &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    close(master);
+    close(slave);
+  }
+  EXPECT_EQ(ProbeTerminal("/nonexistent/tty", 50), "");
+}
+
+TEST(GraphicsMode, BestModeForTheTerminal) {
+  struct Case {
+    const char* what;
+    AdapterChoice choice;
+    std::string term;
+    TerminalCapabilities caps;
+    TerminalGeometry geometry;
+    int result;
+    Adapter adapter;
+    int height;
+  };
+  const auto sixel = ParseProbeReply(kXtermVt340);  // 800x600 pixels, cells 10x24
+  const auto kitty = ParseProbeReply(kKitty);
+  const auto tmux = ParseProbeReply(kTmux);
+  auto sized = [](TerminalCapabilities t, int w, int h, int ch) {
+    t.pixelWidth = w;
+    t.pixelHeight = h;
+    t.cellHeight = ch;
+    return t;
+  };
+  const TerminalGeometry cells80x25{80, 25, 0, 0};
+  const Case cases[] = {
+      {"sixel, room for 480", AdapterChoice::Auto, "xterm", sixel, cells80x25, 0, Adapter::Sixel, 480},
+      {"sixel, room for 350", AdapterChoice::Auto, "xterm", sized(sixel, 700, 400, 16), cells80x25, 0, Adapter::Sixel, 350},
+      {"sixel needs a spare row", AdapterChoice::Auto, "xterm", sized(sixel, 700, 490, 16), cells80x25, 0, Adapter::Sixel, 350},
+      {"sixel, room for 200", AdapterChoice::Auto, "xterm", sized(sixel, 640, 360, 16), cells80x25, 0, Adapter::Sixel, 200},
+      {"sixel too narrow: cells", AdapterChoice::Auto, "xterm", sized(sixel, 480, 312, 13), cells80x25, 0, Adapter::Braille, 200},
+      {"sixel forced, too narrow", AdapterChoice::Sixel, "xterm", sized(sixel, 480, 312, 13), cells80x25, kGraphicsNoMode, Adapter::Sixel, 0},
+      {"the window size wins", AdapterChoice::Auto, "xterm", sixel, {80, 25, 640, 300}, 0, Adapter::Sixel, 200},
+      {"sixel, size unknown: 8x16 cells", AdapterChoice::Auto, "xterm", sized(sixel, 0, 0, 0), cells80x25, 0, Adapter::Sixel, 350},
+      {"sixel, cell size only", AdapterChoice::Auto, "xterm", sized(sixel, 0, 0, 24), cells80x25, 0, Adapter::Sixel, 480},
+      {"kitty before sixel", AdapterChoice::Auto, "xterm-kitty", kitty, cells80x25, 0, Adapter::Kitty, 480},
+      {"kitty fills the area", AdapterChoice::Auto, "xterm-kitty", sized(kitty, 640, 480, 19), cells80x25, 0, Adapter::Kitty, 480},
+      {"tmux: cells", AdapterChoice::Auto, "tmux-256color", tmux, cells80x25, 0, Adapter::Braille, 200},
+      {"no answer: cells", AdapterChoice::Auto, "xterm", {}, cells80x25, 0, Adapter::Braille, 200},
+      {"Linux console: blocks", AdapterChoice::Auto, "linux", tmux, cells80x25, 0, Adapter::HalfBlocks, 200},
+      {"blocks forced", AdapterChoice::Blocks, "xterm", sixel, cells80x25, 0, Adapter::HalfBlocks, 200},
+      {"cells forced", AdapterChoice::Cells, "xterm-kitty", kitty, cells80x25, 0, Adapter::Braille, 200},
+      {"kitty forced", AdapterChoice::Kitty, "xterm", tmux, {80, 25, 800, 600}, 0, Adapter::Kitty, 480},
+      {"none", AdapterChoice::None, "xterm", sixel, cells80x25, kGraphicsTurnedOff, Adapter::Braille, 0},
+      {"dumb terminal", AdapterChoice::Auto, "dumb", {}, cells80x25, kGraphicsNotAvailable, Adapter::Braille, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GraphicsSettings s;
+    s.adapter = c.choice;
+    s.term = c.term;
+    const GraphicsMode m = ChooseGraphicsMode(s, c.caps, c.geometry);
+    EXPECT_EQ(m.result, c.result);
+    if (c.result != kGraphicsOk) continue;
+    EXPECT_EQ(m.adapter, c.adapter);
+    EXPECT_EQ(m.width, 640);
+    EXPECT_EQ(m.height, c.height);
+  }
+}
+
+// From the terminal's answer to what the graphics screen sends.
+TEST(GraphicsMode, OpeningUsesTheDetectedAdapter) {
+  struct Case {
+    std::string reply;
+    Adapter adapter;
+    std::string marker;  // what its frames begin with
+  };
+  const Case cases[] = {
+      {kXtermVt340, Adapter::Sixel, "\x1b[H\x1bP"},
+      {kKitty, Adapter::Kitty, "\x1b[H\x1b_Ga=T,f=100"},
+      {kTmux, Adapter::Braille, "\x1b[1;1H"},
+  };
+  for (const Case& c : cases) {
+    HeadlessDevice device;
+    device.geometry = TerminalGeometry{80, 25, 0, 0};
+    Console console(device);
+    GraphicsScreen gs(console, GraphicsSettings{}, ParseProbeReply(c.reply));
+    ASSERT_EQ(OpenGraphics(gs), kGraphicsOk);
+    EXPECT_EQ(gs.adapter, c.adapter);
+    EXPECT_TRUE(device.raw);
+    SetColour(gs.fb, kWhite);
+    DrawLine(gs.fb, 0, 0, 100, 0);
+    const std::size_t before = device.rawOutput.size();
+    FlushGraphics(gs);
+    EXPECT_EQ(device.rawOutput.substr(before, c.marker.size()), c.marker) << AdapterName(c.adapter);
+    CloseGraphics(gs);
+  }
+}
+
+TEST(GraphicsSettings, EnvironmentAndNames) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::string dir;
+    AdapterChoice adapter;
+    bool complaint;
+  };
+  const Case cases[] = {
+      {{}, kDefaultGraphicsDir, AdapterChoice::Auto, false},
+      {{{"ALGARISMOS_GRAPHICS_DIR", "/opt/fonts"}, {"ALGARISMOS_GRAPHICS", "sixel"}},
+       "/opt/fonts", AdapterChoice::Sixel, false},
+      {{{"ALGARISMOS_GRAPHICS", "none"}, {"ALGARISMOS_GRAPHICS_DIR", ""}},
+       kDefaultGraphicsDir, AdapterChoice::None, false},
+      {{{"ALGARISMOS_GRAPHICS", "vga"}}, kDefaultGraphicsDir, AdapterChoice::Auto, true},
+  };
+  for (const Case& c : cases) {
+    GraphicsSettings s;
+    const std::string complaint = ReadGraphicsEnvironment(s, [&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    });
+    EXPECT_EQ(s.driverDir, c.dir);
+    EXPECT_EQ(s.adapter, c.adapter);
+    EXPECT_EQ(!complaint.empty(), c.complaint) << complaint;
+  }
+  for (AdapterChoice a : {AdapterChoice::Auto, AdapterChoice::Kitty, AdapterChoice::Sixel,
+                          AdapterChoice::Cells, AdapterChoice::Blocks, AdapterChoice::None})
+    EXPECT_EQ(ParseAdapterChoice(AdapterChoiceName(a)), a);
+  EXPECT_EQ(ParseAdapterChoice("Sixel"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace alg

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include "GraphicsTestSupport.h"
+#include "net/RunError.h"
+#include "training/ErrorGraph.h"
+
+namespace alg {
+namespace {
+
+using test::PixelsOfColour;
+using test::Point;
+using test::Rig;
+
+TEST(ErrorGraph, RoundsHalvesToEven) {
+  const std::pair<long double, long> cases[] = {
+      {0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {174.5L, 174}, {239.5L, 240},
+      {-0.5L, 0}, {-1.5L, -2}, {383.4L, 383}, {345.6L, 346}, {1e30L, 1000000000L},
+  };
+  for (auto [v, r] : cases) EXPECT_EQ(RoundHalfEven(v), r) << double(v);
+}
+
+TEST(ErrorGraph, LayoutOn640x480) {
+  Rig rig(480);
+  ErrorGraph g(rig.gs);
+  PlotErrorPoint(g, 1.0L, 1);
+  const Framebuffer& fb = rig.gs.fb;
+  ASSERT_EQ(fb.width, 640);
+  ASSERT_EQ(fb.height, 480);
+  EXPECT_EQ(g.GraphOrigin, 1);
+  EXPECT_FALSE(g.GraphPending);
+  EXPECT_EQ(fb.viewport, (Viewport{0, 0, 383, 383, true}));
+
+  // The five frames in light blue: screen border, hint line box, the empty
+  // box at the top right, title box, credits box.
+  const std::set<Point> frame = PixelsOfColour(fb, kLightBlue);
+  for (Point p : {Point{0, 0}, Point{639, 479}, Point{0, 479}, Point{639, 0},  // 1
+                  Point{383, 34}, Point{200, 34},                              // 2
+                  Point{383, 120}, Point{500, 240}, Point{639, 240},           // 3 and 5
+                  Point{200, 445}, Point{383, 460}})                           // 4
+    EXPECT_TRUE(frame.count(p)) << p.first << "," << p.second;
+  EXPECT_FALSE(frame.count({500, 239}));
+  EXPECT_FALSE(frame.count({200, 35}));
+
+  // The axes in light grey, from (38,38) down to (38,346) and on to (346,346).
+  const std::set<Point> grey = PixelsOfColour(fb, kLightGrey);
+  for (int y = 38; y <= 346; ++y) EXPECT_TRUE(grey.count({38, y})) << y;
+  for (int x = 38; x <= 346; ++x) EXPECT_TRUE(grey.count({x, 346})) << x;
+  EXPECT_FALSE(grey.count({38, 37}));
+  EXPECT_FALSE(grey.count({347, 346}));
+
+  // Every text, where it is anchored, in its colour and direction.
+  struct Expected {
+    std::string text;
+    int x, y;
+    uint8_t colour;
+    TextDirection dir;
+  };
+  const auto H = TextDirection::Horizontal;
+  const Expected texts[] = {
+      {"TELA DE APRESENTACAO DO GRAFICO DO ERRO QUADRATICO", 6, 462, kYellow, H},
+      {"APERTE QUALQUER TECLA PARA RETONAR A TELA TEXTO!", 6, 17, kYellow, H},
+      {kErrorGraphCredits[0], 396, 398, kLightGrey, H},
+      {kErrorGraphCredits[1], 396, 436, kLightGrey, H},
+      {kErrorGraphCredits[2], 396, 450, kLightGrey, H},
+      {" VALOR DO ERRO", 19, 173, kLightGrey, TextDirection::Vertical},
+      {" NUMERO DE PASSOS", 134, 365, kLightGrey, H},
+      {"251", 192, 346, kLightGrey, H},
+      {"501", 346, 346, kLightGrey, H},
+      {"2.5", 38, 192, kLightGrey, H},
+      {"5", 38, 38, kLightGrey, H},
+  };
+  ASSERT_EQ(fb.texts.size(), std::size(texts));
+  for (std::size_t i = 0; i < fb.texts.size(); ++i) {
+    const TextRun& t = fb.texts[i];
+    EXPECT_EQ(t.text, texts[i].text);
+    EXPECT_EQ(Point(t.x, t.y), Point(texts[i].x, texts[i].y)) << t.text;
+    EXPECT_EQ(t.colour, texts[i].colour) << t.text;
+    EXPECT_EQ(t.direction, texts[i].dir) << t.text;
+    EXPECT_EQ(t.along, TextAlign::Start) << t.text;
+    EXPECT_EQ(t.across, TextAlign::Start) << t.text;
+  }
+  // At magnification 4 every text fits inside its box.
+  for (const TextRun& t : fb.texts) {
+    const bool vertical = t.direction == TextDirection::Vertical;
+    const double right = vertical ? t.x + t.height : t.x + t.length;
+    const double top = vertical ? t.y - t.length : t.y;
+    const double bottom = vertical ? t.y : t.y + t.height;
+    const bool inCredits = t.x > 383;
+    EXPECT_LT(right, inCredits ? 639 : 383) << t.text;
+    EXPECT_GT(top, t.y > 440 ? 445 : 0) << t.text;
+    EXPECT_LT(bottom, t.y < 20 ? 34 : 479) << t.text;
+  }
+  for (const char* credit : kErrorGraphCredits) EXPECT_LE(std::string(credit).size(), 37u);
+}
+
+TEST(ErrorGraph, PointsAreScaledFromTheOriginAndClippedToThePlot) {
+  struct Case {
+    uint16_t n;
+    long double err;
+    std::optional<Point> pixel;  // none: not drawn
+  };
+  const uint16_t o = 100;
+  const Case cases[] = {
+      {o, 1.0L, std::nullopt},        // the opening iteration: k = 65535
+      {o + 1, 0.0L, Point{38, 346}},  // k = 0 on the vertical axis, error 0 on the horizontal
+      {o + 1, 2.5L, Point{38, 192}},
+      {o + 1, 5.0L, Point{38, 38}},
+      {o + 251, 1.0L, Point{192, 284}},
+      {o + 500, 0.0L, Point{346, 346}},  // under the label origin + 500
+      {o + 561, 0.5L, Point{383, 315}},  // the last column of the plot
+      {o + 562, 0.5L, std::nullopt},
+      {o + 50, 5.63L, Point{69, 0}},     // just below the top
+      {o + 60, 5.64L, std::nullopt},     // just above it
+      {o - 1, 1.0L, std::nullopt},       // before the origin: k wraps to 65534
+  };
+  Rig rig(480);
+  ErrorGraph g(rig.gs);
+  std::set<Point> expected;
+  for (const Case& c : cases) {
+    PlotErrorPoint(g, c.err, c.n);
+    if (c.pixel) expected.insert(*c.pixel);
+    EXPECT_EQ(PixelsOfColour(rig.gs.fb, kWhite), expected) << c.n << " " << double(c.err);
+  }
+  EXPECT_EQ(g.GraphOrigin, o);
+}
+
+TEST(ErrorGraph, DistanceFromTheOriginWrapsIn16Bits) {
+  Rig rig(480);
+  ErrorGraph g(rig.gs);
+  PlotErrorPoint(g, 1.0L, 65530);
+  PlotErrorPoint(g, 0.0L, 4);  // 10 iterations later, past the wrap: k = 9
+  EXPECT_EQ(PixelsOfColour(rig.gs.fb, kWhite), (std::set<Point>{{44, 346}}));
+}
+
+TEST(ErrorGraph, StepLabelsShowAllTheirDigits) {
+  for (auto [origin, at250, at500] : {std::tuple{uint16_t(1), "251", "501"},
+                                      std::tuple{uint16_t(19999), "20249", "20499"}}) {
+    Rig rig(480);
+    ErrorGraph g(rig.gs);
+    PlotErrorPoint(g, 1.0L, origin);
+    const auto& t = rig.gs.fb.texts;
+    ASSERT_GE(t.size(), 9u);
+    EXPECT_EQ(t[7].text, at250);
+    EXPECT_EQ(t[8].text, at500);
+  }
+}
+
+// Where the ink of the title line starts and ends vertically, in its box at
+// the bottom left: on 200 lines centred on its y, elsewhere hanging from it.
+TEST(ErrorGraph, TextsAreCentredOn200LinesAndHangElsewhere) {
+  struct Case {
+    int height, y;
+    bool centred;
+  };
+  for (const Case& c : {Case{480, 462, false}, Case{350, 337, false}, Case{200, 192, true}}) {
+    SCOPED_TRACE(c.height);
+    Rig rig(c.height);
+    ErrorGraph g(rig.gs);
+    PlotErrorPoint(g, 1.0L, 1);
+    const Framebuffer& fb = rig.gs.fb;
+    ASSERT_EQ(fb.height, c.height);
+    int top = fb.height, bottom = -1;
+    for (int y = fb.height * 9 / 10; y < fb.height; ++y)
+      for (int x = 1; x < 380; ++x)
+        if (fb.At(x, y) == kYellow) top = std::min(top, y), bottom = std::max(bottom, y);
+    ASSERT_LE(top, bottom);
+    if (c.centred) {
+      EXPECT_NEAR((top + bottom) / 2.0, c.y, 1.0);
+    } else {
+      EXPECT_EQ(top, c.y);
+      EXPECT_LE(bottom, c.y + 12);  // the capitals, and the tail of the Q
+    }
+    for (const TextRun& t : fb.texts)
+      EXPECT_EQ(t.across, c.centred ? TextAlign::Centre : TextAlign::Start) << t.text;
+  }
+}
+
+TEST(ErrorGraph, HalfwayFramesRoundToEven) {
+  // On 350 lines the boxes at the right meet at Round(0.5 x 349) = 174.
+  Rig rig(350);
+  ErrorGraph g(rig.gs);
+  PlotErrorPoint(g, 1.0L, 1);
+  const auto frame = PixelsOfColour(rig.gs.fb, kLightBlue);
+  EXPECT_TRUE(frame.count({500, 174}));
+  EXPECT_FALSE(frame.count({500, 175}));
+}
+
+TEST(ErrorGraph, ClosingLeavesABlankTextScreenAndANewGraphStartsEmpty) {
+  Rig rig(480);
+  ErrorGraph g(rig.gs);
+  Write(rig.console.screen, "training screen");
+  const Screen before = rig.console.screen;
+  CloseErrorGraph(g);  // no graph open: nothing changes
+  EXPECT_EQ(rig.console.screen.cells, before.cells);
+  EXPECT_TRUE(rig.device.rawOutput.empty());
+
+  PlotErrorPoint(g, 1.0L, 10);
+  PlotErrorPoint(g, 1.0L, 11);
+  EXPECT_TRUE(rig.device.raw);
+  EXPECT_EQ(RowText(rig.console.screen, 0).substr(0, 15), "training screen");  // untouched while shown
+  CloseErrorGraph(g);
+  EXPECT_FALSE(rig.device.raw);
+  EXPECT_EQ(RowText(rig.console.screen, 0), std::string(80, ' '));
+  EXPECT_FALSE(rig.gs.open);
+
+  // The training loop asks for a fresh graph after a key other than G.
+  g.GraphPending = true;
+  PlotErrorPoint(g, 1.0L, 700);
+  EXPECT_EQ(g.GraphOrigin, 700);
+  EXPECT_TRUE(PixelsOfColour(rig.gs.fb, kWhite).empty());
+  EXPECT_EQ(rig.gs.fb.texts[7].text, "950");
+}
+
+TEST(ErrorGraph, GraphicsFailureAbortsWithBothLinesAndExitCode1) {
+  struct Case {
+    AdapterChoice adapter;
+    std::string dir;
+    std::string message;
+  };
+  const Case cases[] = {
+      {AdapterChoice::None, kDefaultGraphicsDir, "Graphics turned off (graphics setting is none)"},
+      {AdapterChoice::Auto, "/nonexistent", "Font file not found: /nonexistent/futural.jhf"},
+  };
+  for (const Case& c : cases) {
+    GraphicsSettings settings;
+    settings.adapter = c.adapter;
+    settings.driverDir = c.dir;
+    Rig rig(480, settings);
+    ErrorGraph g(rig.gs);
+    GotoXY(rig.console.screen, 1, 3);
+    try {
+      PlotErrorPoint(g, 1.0L, 1);
+      ADD_FAILURE() << "no abort for " << c.message;
+    } catch (const ProgramAbort& e) {
+      EXPECT_EQ(e.code, 1);
+      EXPECT_EQ(e.lines, " Graphics Error : " + c.message + "\nPrograma Abortado...\n");
+    }
+    // Both lines on the text screen from the cursor, which never left text mode.
+    EXPECT_EQ(RowText(rig.console.screen, 2).substr(0, 18 + c.message.size()),
+              " Graphics Error : " + c.message);
+    EXPECT_EQ(RowText(rig.console.screen, 3).substr(0, 20), "Programa Abortado...");
+    EXPECT_FALSE(rig.device.raw);
+    EXPECT_TRUE(rig.device.rawOutput.empty());
+    EXPECT_FALSE(rig.gs.open);
+  }
+}
+
+}  // namespace
+}  // namespace alg

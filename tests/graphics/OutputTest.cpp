@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include <sixel.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "GraphicsTestSupport.h"
+#include "graphics/Cells.h"
+#include "graphics/Kitty.h"
+#include "graphics/Png.h"
+#include "graphics/Sixel.h"
+#include "training/ErrorGraph.h"
+
+namespace alg {
+namespace {
+
+using test::Rig;
+
+// Stripes of all sixteen colours over a frame and a diagonal, on a height
+// that is not a multiple of the six rows of a sixel band.
+Framebuffer Sampler() {
+  Framebuffer fb;
+  ResetFramebuffer(fb, 96, 45);
+  for (int c = 0; c < 16; ++c) {
+    SetColour(fb, uint8_t(c));
+    DrawLine(fb, 6 * c, 10, 6 * c + 4, 40);
+  }
+  SetColour(fb, kLightBlue);
+  DrawRectangle(fb, 0, 0, 95, 44);
+  PutPixel(fb, 50, 3, kYellow);
+  return fb;
+}
+
+// The PC colour nearest to an RGB triple.
+uint8_t Nearest(int r, int g, int b) {
+  uint8_t best = 0;
+  int bestDist = 1 << 30;
+  for (uint8_t i = 0; i < 16; ++i) {
+    const Rgb& p = kPcPalette[i];
+    const int d = (p.r - r) * (p.r - r) + (p.g - g) * (p.g - g) + (p.b - b) * (p.b - b);
+    if (d < bestDist) best = i, bestDist = d;
+  }
+  return best;
+}
+
+TEST(SixelOutput, DecodesBackToTheFramebuffer) {
+  for (const Framebuffer& fb : {Sampler(), [] {
+         Rig rig(480);
+         ErrorGraph g(rig.gs);
+         PlotErrorPoint(g, 1.0L, 1);
+         for (uint16_t n = 2; n < 600; ++n) PlotErrorPoint(g, 6.0L / n, n);
+         return rig.gs.fb;
+       }()}) {
+    std::string sixel = EncodeSixel(fb);
+    ASSERT_EQ(sixel.substr(0, 2), "\x1bP");
+    ASSERT_EQ(sixel.substr(sixel.size() - 2), "\x1b\\");
+    unsigned char* pixels = nullptr;
+    unsigned char* palette = nullptr;
+    int w = 0, h = 0, colours = 0;
+    ASSERT_EQ(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), int(sixel.size()),
+                               &pixels, &w, &h, &palette, &colours, nullptr),
+              SIXEL_OK);
+    EXPECT_EQ(w, fb.width);
+    EXPECT_EQ(h, fb.height);
+    int wrong = 0;
+    for (int y = 0; y < std::min(h, fb.height); ++y)
+      for (int x = 0; x < std::min(w, fb.width); ++x) {
+        const unsigned char* rgb = palette + 3 * pixels[y * w + x];
+        if (Nearest(rgb[0], rgb[1], rgb[2]) != fb.At(x, y) && ++wrong < 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << " is not colour " << int(fb.At(x, y));
+      }
+    EXPECT_EQ(wrong, 0);
+    std::free(pixels);
+    std::free(palette);
+  }
+}
+
+TEST(KittyOutput, ChunksCarryThePngOfTheFramebuffer) {
+  const Framebuffer fb = [] {
+    Rig rig(480);
+    ErrorGraph g(rig.gs);
+    PlotErrorPoint(g, 1.0L, 1);
+    return rig.gs.fb;
+  }();
+  const std::string out = EncodeKittyFrame(fb);
+  std::string data;
+  std::size_t pos = 0, chunks = 0;
+  bool last = false;
+  while (pos < out.size()) {
+    ASSERT_FALSE(last) << "data after the last chunk";
+    ASSERT_EQ(out.substr(pos, 3), "\x1b_G");
+    const std::size_t semi = out.find(';', pos), end = out.find("\x1b\\", pos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string keys = out.substr(pos + 3, semi - pos - 3);
+    if (chunks == 0) {
+      const std::string first = "a=T,f=100,i=" + std::to_string(kKittyImageId) + ",p=1,q=2,C=1,m=1";
+      EXPECT_EQ(keys, first);
+    } else {
+      EXPECT_EQ(keys.substr(0, 2), "m=");  // later chunks carry nothing else
+      EXPECT_EQ(keys.size(), 3u);
+    }
+    last = keys.substr(keys.size() - 3) == "m=0";
+    const std::string payload = out.substr(semi + 1, end - semi - 1);
+    EXPECT_LE(payload.size(), 4096u);
+    if (!last) {
+      EXPECT_EQ(payload.size() % 4, 0u);
+    }
+    data += payload;
+    pos = end + 2;
+    ++chunks;
+  }
+  EXPECT_TRUE(last);
+  EXPECT_GT(chunks, 1u);
+  // Undo the base64 and the PNG: the same picture.
+  std::string png;
+  unsigned bits = 0, count = 0;
+  for (char c : data) {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (c == '=') break;
+    bits = (bits << 6) | unsigned(std::strchr(digits, c) - digits);
+    if ((count += 6) >= 8) png += char((bits >> (count -= 8)) & 0xFF);
+  }
+  const auto image = test::DecodePng(png);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width, 640);
+  ASSERT_EQ(image->height, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const Rgb& p = kPcPalette[fb.At(x, y)];
+      const uint8_t* q = &image->rgb[std::size_t(y * 640 + x) * 3];
+      ASSERT_EQ(Rgb(q[0], q[1], q[2]), p) << x << "," << y;
+    }
+  EXPECT_EQ(KittyDeleteImage(), "\x1b_Ga=d,d=I,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\");
+}
+
+TEST(KittyOutput, Base64) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
+      {"\xff\xfe\x00", "//4A"},
+  };
+  for (auto [in, out] : cases)
+    EXPECT_EQ(Base64(std::string_view(in, in[0] == '\xff' ? 3 : std::strlen(in))), out) << out;
+}
+
+TEST(PngOutput, FileHoldsThePicture) {
+  const Framebuffer fb = Sampler();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("algarismos-png-" + std::to_string(getpid()) + ".png"))
+          .string();
+  ASSERT_TRUE(WritePng(fb, path));
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_TRUE(f);
+  std::string bytes;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+  std::fclose(f);
+  std::filesystem::remove(path);
+  const auto image = test::DecodePng(bytes);
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width, fb.width);
+  ASSERT_EQ(image->height, fb.height);
+  for (int y = 0; y < fb.height; ++y)
+    for (int x = 0; x < fb.width; ++x) {
+      const uint8_t* q = &image->rgb[std::size_t(y * fb.width + x) * 3];
+      ASSERT_EQ(Rgb(q[0], q[1], q[2]), kPcPalette[fb.At(x, y)]) << x << "," << y;
+    }
+  EXPECT_FALSE(WritePng(fb, "/nonexistent/dir/graph.png"));
+}
+
+// A frame, a diagonal and a text on a 40x24 screen shown in 10x3 cells
+// (4x8 pixels each): the lines as dots or half blocks, the text as letters
+// where it was drawn.
+TEST(CellOutput, SmallSceneSnapshot) {
+  HersheyFont font;
+  ASSERT_EQ(LoadHersheyFont(std::string(kDefaultGraphicsDir) + "/futural.jhf", font), FontLoad::Ok);
+  Framebuffer fb;
+  ResetFramebuffer(fb, 40, 24);
+  fb.font = &font;
+  fb.strokeText = false;
+  SetColour(fb, kLightBlue);
+  DrawRectangle(fb, 0, 0, 39, 23);
+  SetColour(fb, kWhite);
+  DrawLine(fb, 4, 4, 35, 19);
+  SetColour(fb, kYellow);
+  DrawText(fb, 20, 12, "AB");
+  const CellGrid braille = ComposeCells(fb, CellStyle::Braille, 10, 3);
+  EXPECT_EQ(CellGridText(braille),
+            "⡏⠭⣉⠉⠉⠉⠉⠉⠉⢹\n"
+            "⡇  ⠉⠒AB  ⢸\n"
+            "⣇⣀⣀⣀⣀⣀⣀⣉⣒⣸\n");
+  EXPECT_EQ(braille.At(0, 0).fg, kLightBlue);
+  EXPECT_EQ(braille.At(4, 1).fg, kWhite);
+  EXPECT_EQ(braille.At(5, 1), (CellPicture{U'A', kYellow, kBlack}));
+  const CellGrid blocks = ComposeCells(fb, CellStyle::HalfBlocks, 10, 3);
+  EXPECT_EQ(CellGridText(blocks),
+            "███▀▀▀▀▀▀█\n"
+            "█  ▀▀AB  █\n"
+            "█▄▄▄▄▄▄███\n");
+  EXPECT_EQ(blocks.At(3, 1).fg, kWhite);
+}
+
+// On 80x25 cells every text of the graph stands where its place on the
+// 640x200 screen is, readable.
+TEST(CellOutput, ErrorGraphTextsAsCharacters) {
+  Rig rig(0);  // no pixels: character cells
+  ErrorGraph g(rig.gs);
+  PlotErrorPoint(g, 1.0L, 1);
+  ASSERT_EQ(rig.gs.adapter, Adapter::Braille);
+  const CellGrid grid = ComposeCells(rig.gs.fb, CellStyle::Braille, 80, 25);
+  auto row = [&](int r, int c, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) AppendUtf8(s, grid.At(c + int(i), r).ch);
+    return s;
+  };
+  EXPECT_EQ(row(0, 1, 48), "APERTE QUALQUER TECLA PARA RETONAR A TELA TEXTO!");
+  EXPECT_EQ(row(24, 1, 50), "TELA DE APRESENTACAO DO GRAFICO DO ERRO QUADRATICO");
+  EXPECT_EQ(row(20, 50, 10), kErrorGraphCredits[0]);
+  EXPECT_EQ(row(22, 50, 27), kErrorGraphCredits[1]);
+  EXPECT_EQ(row(23, 50, 25), kErrorGraphCredits[2]);
+  EXPECT_EQ(row(18, 24, 3), "251");
+  EXPECT_EQ(row(18, 44, 3), "501");
+  EXPECT_EQ(row(19, 18, 16), "NUMERO DE PASSOS");
+  EXPECT_EQ(row(10, 5, 3), "2.5");
+  EXPECT_EQ(row(2, 5, 1), "5");
+  std::string vertical;
+  for (int r = 3; r <= 15; ++r) AppendUtf8(vertical, grid.At(2, r).ch);
+  EXPECT_EQ(vertical, "VALOR DO ERRO");
+  EXPECT_EQ(grid.At(2, 3).fg, kLightGrey);
+  // The frames and axes as braille dots: the left border, the vertical axis.
+  EXPECT_EQ(grid.At(0, 12).ch, U'⡇');
+  EXPECT_EQ(grid.At(4, 12).ch, U'⢸');
+}
+
+TEST(CellOutput, EncodedChangesRebuildTheGrid) {
+  Rig rig(0);
+  ErrorGraph g(rig.gs);
+  PlotErrorPoint(g, 1.0L, 1);
+  const CellGrid first = ComposeCells(rig.gs.fb, CellStyle::Braille, 80, 25);
+  const std::string all = EncodeCells(nullptr, first, 80, 25);
+  EXPECT_EQ(CellGridText(test::PlayCells(all, 80, 25)), CellGridText(first));
+  EXPECT_EQ(test::PlayCells(all, 80, 25).cells, first.cells);
+
+  // One more point: only its cell is sent, and the grid is right after it.
+  PlotErrorPoint(g, 2.0L, 100);
+  const CellGrid second = ComposeCells(rig.gs.fb, CellStyle::Braille, 80, 25);
+  const std::string change = EncodeCells(&first, second, 80, 25);
+  EXPECT_LT(change.size(), 40u);
+  EXPECT_EQ(test::PlayCells(all + change, 80, 25).cells, second.cells);
+  EXPECT_EQ(EncodeCells(&second, second, 80, 25), "");
+
+  // A terminal smaller than the grid gets nothing outside it.
+  const CellGrid small = test::PlayCells(EncodeCells(nullptr, first, 60, 20), 80, 25);
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c)
+      if (c >= 60 || r >= 20) {
+        ASSERT_EQ(small.At(c, r), CellPicture{}) << c << "," << r;
+      }
+}
+
+TEST(GraphicsOutput, SentOnlyWhenChangedAndNotTooOften) {
+  Rig rig(0);
+  ErrorGraph g(rig.gs);
+  auto frames = [&] { return rig.gs.stats.frames; };
+  PlotErrorPoint(g, 1.0L, 1);
+  EXPECT_EQ(frames(), 1);  // the first picture at once
+  rig.Advance(10);
+  PlotErrorPoint(g, 1.0L, 2);
+  EXPECT_EQ(frames(), 1);  // too soon: kept
+  rig.Advance(30);
+  PlotErrorPoint(g, 1.0L, 3);
+  EXPECT_EQ(frames(), 2);  // 40 ms later: both points
+  rig.Advance(100);
+  PlotErrorPoint(g, 1.0L, 3);  // the same pixel again: nothing changed
+  EXPECT_EQ(frames(), 2);
+  PlotErrorPoint(g, 1.0L, 600);  // clipped: nothing changed
+  EXPECT_EQ(frames(), 2);
+  PlotErrorPoint(g, 2.0L, 4);
+  EXPECT_EQ(frames(), 3);
+  rig.Advance(1);
+  PlotErrorPoint(g, 3.0L, 5);
+  FlushGraphics(rig.gs);  // sends what is waiting, regardless of the time
+  EXPECT_EQ(frames(), 4);
+  const std::string shown = rig.device.rawOutput;
+  EXPECT_EQ(test::PlayCells(shown, 80, 25).cells,
+            ComposeCells(rig.gs.fb, CellStyle::Braille, 80, 25).cells);
+}
+
+// A terminal that takes 50 ms to swallow a frame slows the frames to one
+// every 100 ms at most; a fast one gets them every 33 ms.
+TEST(GraphicsOutput, SlowTerminalGetsFewerFrames) {
+  struct SlowDevice : HeadlessDevice {
+    Rig* rig = nullptr;
+    void WriteRaw(std::string_view bytes) override {
+      HeadlessDevice::WriteRaw(bytes);
+      if (rig && bytes.size() > 100) rig->Advance(50);
+    }
+  };
+  Rig rig(480);
+  SlowDevice slow;
+  slow.rig = &rig;
+  slow.geometry = rig.device.geometry;
+  Console console(slow);
+  GraphicsScreen gs(console, GraphicsSettings{}, rig.gs.terminal);
+  gs.clock = rig.gs.clock;
+  ErrorGraph g(gs);
+  PlotErrorPoint(g, 1.0L, 1);
+  EXPECT_EQ(gs.frameInterval, GraphicsScreen::kLongestFrameInterval);
+  for (uint16_t n = 2; n < 200; ++n) {
+    rig.Advance(5);
+    PlotErrorPoint(g, 1.0L, n);
+  }
+  // 199 points over 1 s of plotting, a frame every 100 ms: about 10.
+  EXPECT_GE(gs.stats.frames, 9);
+  EXPECT_LE(gs.stats.frames, 11);
+
+  Rig fast(480);
+  ErrorGraph f(fast.gs);
+  PlotErrorPoint(f, 1.0L, 1);
+  for (uint16_t n = 2; n < 200; ++n) {
+    fast.Advance(5);
+    PlotErrorPoint(f, 1.0L, n);
+  }
+  EXPECT_EQ(fast.gs.frameInterval, GraphicsScreen::kShortestFrameInterval);
+  EXPECT_GE(fast.gs.stats.frames, 28);
+  EXPECT_LE(fast.gs.stats.frames, 31);
+}
+
+TEST(GraphicsOutput, ClosingLeavesNoPictureBehind) {
+  struct Case {
+    TerminalCapabilities terminal;
+    Adapter adapter;
+    std::string removal;  // sent before the clearing
+  };
+  const Case cases[] = {
+      {test::Terminal(false, true), Adapter::Kitty, KittyDeleteImage()},
+      {test::Terminal(true, false), Adapter::Sixel, ""},
+      {test::Terminal(false, false), Adapter::Braille, ""},
+  };
+  for (const Case& c : cases) {
+    HeadlessDevice device;
+    device.geometry = TerminalGeometry{80, 25, 800, 600};
+    Console console(device);
+    GraphicsScreen gs(console, GraphicsSettings{}, c.terminal);
+    ASSERT_EQ(OpenGraphics(gs), kGraphicsOk);
+    ASSERT_EQ(gs.adapter, c.adapter);
+    DrawLine(gs.fb, 0, 0, 50, 50);
+    FlushGraphics(gs);
+    device.rawOutput.clear();
+    CloseGraphics(gs);
+    EXPECT_EQ(device.rawOutput, c.removal + "\x1b[0m\x1b[2J\x1b[H\x1b[?25h") << AdapterName(c.adapter);
+    EXPECT_FALSE(device.raw);
+    EXPECT_FALSE(gs.open);
+    EXPECT_FALSE(gs.font);
+    EXPECT_TRUE(gs.fb.pixels.empty());
+    // Nothing more goes out once closed.
+    UpdateGraphics(gs);
+    FlushGraphics(gs);
+    EXPECT_EQ(device.rawOutput, c.removal + "\x1b[0m\x1b[2J\x1b[H\x1b[?25h");
+  }
+}
+
+}  // namespace
+}  // namespace alg

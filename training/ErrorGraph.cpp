@@ -1,0 +1,127 @@
+#include "training/ErrorGraph.h"
+
+#include <cmath>
+#include <string>
+
+#include "console/Screen.h"
+#include "net/RunError.h"
+
+namespace alg {
+
+const char* const kErrorGraphCredits[3] = {
+    "ALGARISMOS",
+    "REDE NEURAL BACKPROPAGATION",
+    "RECONHECIMENTO DE DIGITOS",
+};
+
+namespace {
+
+constexpr uint8_t kGraphFrameColour = kLightBlue;
+constexpr uint8_t kGraphTitleColour = kYellow;
+constexpr uint8_t kGraphLabelColour = kLightGrey;
+constexpr uint8_t kGraphPointColour = kWhite;
+
+// Round(f x v) of a screen size: all positions are fractions of the screen.
+int At(long double f, int v) { return int(RoundHalfEven(f * v)); }
+
+// The small stroked font, horizontal, magnification 4; on a 200-line
+// screen left and centred on the y coordinate, elsewhere left and top.
+void GraphTextStyle(Framebuffer& fb) {
+  SetTextStyle(fb, TextDirection::Horizontal, 4);
+  SetTextJustify(fb, TextAlign::Start, fb.MaxY() == 199 ? TextAlign::Centre : TextAlign::Start);
+}
+
+// The plot viewport (0,0)-(Round(0.6 maxX), Round(0.8 maxY)), clipping on.
+void PlotViewport(Framebuffer& fb) {
+  SetViewport(fb, 0, 0, At(0.6L, fb.MaxX()), At(0.8L, fb.MaxY()), true);
+}
+
+int PlotWidth(const Framebuffer& fb) { return int(RoundHalfEven(0.6L * fb.MaxX() + 1.0L)); }
+int PlotHeight(const Framebuffer& fb) { return int(RoundHalfEven(0.8L * fb.MaxY() + 1.0L)); }
+
+}  // namespace
+
+long RoundHalfEven(long double v) {
+  // Far outside any screen: kept at a size that still converts.
+  if (std::isnan(v)) return 0;
+  if (v > 1e9L) return 1000000000L;
+  if (v < -1e9L) return -1000000000L;
+  return long(std::nearbyintl(v));
+}
+
+void OpenErrorGraph(ErrorGraph& g) {
+  GraphicsScreen& gs = g.graphics;
+  if (const int code = OpenGraphics(gs); code != kGraphicsOk) {
+    Screen& s = gs.console.screen;
+    const std::string line = " Graphics Error : " + gs.message;
+    Write(s, line);
+    WriteLn(s);
+    Write(s, "Programa Abortado...");
+    WriteLn(s);
+    gs.console.device.Show(s);
+    throw ProgramAbort(1, line + "\nPrograma Abortado...\n");
+  }
+  Framebuffer& fb = gs.fb;
+  SetColour(fb, kGraphFrameColour);
+  const int mx = fb.MaxX(), my = fb.MaxY();
+  DrawRectangle(fb, 0, 0, mx, my);
+  DrawRectangle(fb, 0, 0, At(0.6L, mx), At(0.07L, my));
+  DrawRectangle(fb, At(0.6L, mx), 0, mx, At(0.5L, my));
+  DrawRectangle(fb, 0, At(0.93L, my), At(0.6L, mx), my);
+  DrawRectangle(fb, At(0.6L, mx), At(0.5L, my), mx, my);
+  GraphTextStyle(fb);
+  SetColour(fb, kGraphTitleColour);
+  DrawText(fb, At(0.01L, mx), At(0.965L, my), "TELA DE APRESENTACAO DO GRAFICO DO ERRO QUADRATICO");
+  DrawText(fb, At(0.01L, mx), At(0.035L, my), "APERTE QUALQUER TECLA PARA RETONAR A TELA TEXTO!");
+  SetColour(fb, kGraphLabelColour);
+  DrawText(fb, At(0.62L, mx), At(0.83L, my), kErrorGraphCredits[0]);
+  DrawText(fb, At(0.62L, mx), At(0.91L, my), kErrorGraphCredits[1]);
+  DrawText(fb, At(0.62L, mx), At(0.94L, my), kErrorGraphCredits[2]);
+}
+
+void DrawGraphAxes(ErrorGraph& g, uint16_t origin) {
+  Framebuffer& fb = g.graphics.fb;
+  GraphTextStyle(fb);
+  SetColour(fb, kGraphLabelColour);
+  PlotViewport(fb);
+  const int w = PlotWidth(fb), h = PlotHeight(fb);
+  DrawLine(fb, At(0.1L, w), At(0.1L, h), At(0.1L, w), At(0.9L, h));
+  SetTextStyle(fb, TextDirection::Vertical, 4);
+  DrawText(fb, At(0.05L, w), At(0.45L, h), " VALOR DO ERRO");
+  DrawLine(fb, At(0.1L, w), At(0.9L, h), At(0.9L, w), At(0.9L, h));
+  SetTextStyle(fb, TextDirection::Horizontal, 4);
+  DrawText(fb, At(0.35L, w), At(0.95L, h), " NUMERO DE PASSOS");
+  DrawText(fb, At(0.5L, w), At(0.9L, h), std::to_string(unsigned(origin) + 250));
+  DrawText(fb, At(0.9L, w), At(0.9L, h), std::to_string(unsigned(origin) + 500));
+  DrawText(fb, At(0.1L, w), At(0.5L, h), "2.5");
+  DrawText(fb, At(0.1L, w), At(0.1L, h), "5");
+}
+
+void DrawErrorPoint(ErrorGraph& g, long double err, uint16_t n, uint16_t origin) {
+  Framebuffer& fb = g.graphics.fb;
+  PlotViewport(fb);
+  const long double w = PlotWidth(fb), h = PlotHeight(fb);
+  // The distance from the origin in 16 bits: the opening iteration itself
+  // comes out as 65535, far right of the plot.
+  const uint16_t k = uint16_t(n - origin - 1);
+  const long x = RoundHalfEven((k * 0.8L / 499.0L + 0.1L) * w);
+  const long y = RoundHalfEven(h - (err * 0.8L / 5.0L + 0.1L) * h);
+  PutPixel(fb, int(x), int(y), kGraphPointColour);
+}
+
+void PlotErrorPoint(ErrorGraph& g, long double err, uint16_t n) {
+  if (g.GraphPending) {
+    OpenErrorGraph(g);
+    DrawGraphAxes(g, n);
+    g.GraphOrigin = n;
+    DrawErrorPoint(g, err, n, g.GraphOrigin);
+    g.GraphPending = false;
+  } else {
+    DrawErrorPoint(g, err, n, g.GraphOrigin);
+  }
+  UpdateGraphics(g.graphics);
+}
+
+void CloseErrorGraph(ErrorGraph& g) { CloseGraphics(g.graphics); }
+
+}  // namespace alg
