@@ -1,16 +1,18 @@
 #include "app/CommandLine.h"
 
-#include "app/EvalCommand.h"
-
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include <memory>
-
+#include "app/EvalCommand.h"
 #include "app/Interactive.h"
 #include "app/Shell.h"
 #include "console/Popups.h"
+#include "graphics/GraphicsScreen.h"
+#include "graphics/GraphicsSettings.h"
+#include "graphics/TerminalProbe.h"
 #include "net/NetworkState.h"
 #include "net/Random.h"
 
@@ -18,18 +20,49 @@ namespace alg {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: algarismos              the interactive program (needs a terminal)\n"
+    "usage: algarismos [--graphics=NAME] [--graphics-dir DIR]\n"
+    "                               the interactive program (needs a terminal)\n"
+    "         --graphics=NAME       how the error graph is shown: auto, kitty, sixel,\n"
+    "                               cells, blocks or none (also ALGARISMOS_GRAPHICS)\n"
+    "         --graphics-dir DIR    folder of the graph's font files (also\n"
+    "                               ALGARISMOS_GRAPHICS_DIR; default " "/usr/share/hershey-fonts)\n"
     "       algarismos --help       this text\n"
     "       algarismos --version    the version\n";
 
-// The interactive program on the terminal's console: the shell with the
-// run's one network state and random generator.
-void InteractiveBody(Console& c) {
-  PopupStack popups;
-  auto net = std::make_unique<NetworkState>();
-  Random rng = Random::TimeOfDay();
-  Program p{c, popups, *net, rng};
-  RunShell(p);
+int Usage(const std::string& complaint) {
+  std::fprintf(stderr, "algarismos: %s\n%s%s", complaint.c_str(), kUsage, kEvalUsage);
+  return 2;
+}
+
+// A terminal over ssh may answer the start-up questions late; a late
+// answer would otherwise arrive as keys.
+int ProbeTimeoutMs() { return std::getenv("SSH_CONNECTION") ? 1000 : 200; }
+
+// Whether the terminal must be asked what it can show: not when the graph
+// is forced to characters or off.
+bool NeedsProbe(AdapterChoice choice) {
+  return choice == AdapterChoice::Auto || choice == AdapterChoice::Kitty ||
+         choice == AdapterChoice::Sixel;
+}
+
+int RunInteractiveProgram(GraphicsSettings settings) {
+  TerminalCapabilities terminal;
+  InteractiveOptions options;
+  if (NeedsProbe(settings.adapter))
+    options.probeTerminal = [&] { terminal = ParseProbeReply(ProbeTerminal("/dev/tty", ProbeTimeoutMs())); };
+  // The whole program on the terminal's console: one network state, one
+  // random generator and one graphics screen for the run.
+  return RunInteractive(
+      [&](Console& c) {
+        PopupStack popups;
+        auto net = std::make_unique<NetworkState>();
+        Random rng = Random::TimeOfDay();
+        GraphicsScreen graphics(c, settings, terminal);
+        Program p{c, popups, *net, rng, graphics};
+        RunShell(p);
+        CloseGraphics(graphics);
+      },
+      options);
 }
 
 }  // namespace
@@ -45,11 +78,25 @@ int RunCommandLine(int argc, char** argv, const char* version) {
     return 0;
   }
   if (argc > 1 && std::string_view(argv[1]) == "eval") return RunEvalCommand(argc - 1, argv + 1);
-  if (argc > 1) {
-    std::fprintf(stderr, "algarismos: unknown argument '%s'\n%s%s", argv[1], kUsage, kEvalUsage);
-    return 2;
+
+  GraphicsSettings settings;
+  if (std::string bad = ReadGraphicsEnvironment(settings); !bad.empty()) return Usage(bad);
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--graphics=")) {
+      const std::string_view name = arg.substr(std::string_view("--graphics=").size());
+      const auto choice = ParseAdapterChoice(name);
+      if (!choice) return Usage("unknown graphics '" + std::string(name) + "'");
+      settings.adapter = *choice;
+    } else if (arg == "--graphics-dir" && i + 1 < argc) {
+      settings.driverDir = argv[++i];
+    } else if (arg.starts_with("--graphics-dir=")) {
+      settings.driverDir = std::string(arg.substr(std::string_view("--graphics-dir=").size()));
+    } else {
+      return Usage("unknown argument '" + std::string(arg) + "'");
+    }
   }
-  return RunInteractive(InteractiveBody);
+  return RunInteractiveProgram(std::move(settings));
 }
 
 }  // namespace alg

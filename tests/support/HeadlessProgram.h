@@ -7,6 +7,7 @@
 #include "console/HeadlessDevice.h"
 #include "console/Popups.h"
 #include "console/Program.h"
+#include "graphics/GraphicsScreen.h"
 #include "net/NetworkState.h"
 #include "net/Random.h"
 
@@ -24,7 +25,8 @@ struct HeadlessProgram {
   PopupStack popups;
   NetworkState net;
   Random rng = Random::Fixed(1);
-  Program program{console, popups, net, rng};
+  GraphicsScreen graphics{console};
+  Program program{console, popups, net, rng, graphics};
 
   Screen& screen() { return console.screen; }
 };
