@@ -77,7 +77,13 @@ int RunCommandLine(int argc, char** argv, const char* version) {
     std::printf("algarismos %s\n", version);
     return 0;
   }
-  if (argc > 1 && std::string_view(argv[1]) == "eval") return RunEvalCommand(argc - 1, argv + 1);
+  if (argc > 1 && std::string_view(argv[1]) == "eval") {
+    // The batch command ends on the same report as the screen: a run-time
+    // error's line and code, 203 when memory runs out.
+    int code = 0;
+    const int ended = RunAndReport([&] { code = RunEvalCommand(argc - 1, argv + 1); }, [] {});
+    return ended != 0 ? ended : code;
+  }
 
   GraphicsSettings settings;
   if (std::string bad = ReadGraphicsEnvironment(settings); !bad.empty()) return Usage(bad);
