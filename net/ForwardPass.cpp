@@ -4,9 +4,28 @@
 
 namespace alg {
 
+// The formula in long double, with the platform's exp of the extended
+// format, decides the result. Its double twin comes first, and decides
+// when it can show that both round to the same Real6. With u = 2^-53, the
+// double exp within eta of e^-x (relative) and the extended one within
+// delta, (1 - e) / (1 + e) moves by at most eta / 2 and delta / 2 (its slope
+// in e, times e, stays within 1/2), and the roundings of each formula add
+// 3u and 3 * 2^-64 times the result q. Allowing eta = 2^-50 and delta =
+// 2^-56, 4 and 128 times the errors glibc states (it holds both to about
+// one unit in the last place), the two results lie within 0.52 * 2^-50 +
+// 0.38 * 2^-50 |q| of each other; the bound taken, 2^-50 (1 + |q|), also
+// covers the roundings of q +- bound. x = 0 gives 0 in both: e^-0 is 1
+// exactly in either format.
 Real6 Activation(Real6 x) {
-  if (x < -30.0L) return -1.0L;
-  if (x > 30.0L) return 1.0L;
+  const double v = x.Value();  // exactly x
+  if (v < -30.0) return -1.0L;
+  if (v > 30.0) return 1.0L;
+  if (v == 0.0) return 0.0L;
+  const double ed = std::exp(-v);
+  const double q = (1.0 - ed) / (ed + 1.0);
+  Unsure unsure;
+  const Real6 fast = RoundWithin(q, 0x1p-50 * (1.0 + std::fabs(q)), unsure);
+  if (!unsure) return fast;
   const long double e = std::exp(-static_cast<long double>(x));
   return (1.0L - e) / (e + 1.0L);
 }

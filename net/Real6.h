@@ -64,6 +64,7 @@ class Real6 {
   friend Real6 AddExactTerm(Real6 s, Real6 w, std::int8_t x, Unsure& unsure);
   friend Real6 AddProductTerm(Real6 s, Real6 a, Real6 b, Unsure& unsure);
   friend Real6 Quotient(Real6 a, Real6 b, Unsure& unsure);
+  friend Real6 RoundWithin(double d, double error, Unsure& unsure);
 
  private:
   // Rounds x to 40 significant bits; returns it as a double.
@@ -202,5 +203,8 @@ inline Real6 Quotient(Real6 a, Real6 b, Unsure& unsure) {
   const double q = a.value_ / b.value_;
   return Real6::Within(q, std::fabs(q) * 0x1p-51, unsure);
 }
+
+// The Real6 of a long double value known to lie within `error` of d.
+inline Real6 RoundWithin(double d, double error, Unsure& unsure) { return Real6::Within(d, error, unsure); }
 
 }  // namespace alg

@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "net/CompetitiveStage.h"
 #include "net/ForwardPass.h"
@@ -209,6 +210,44 @@ TEST(StraightPassTest, ForwardPassAndCompetitionAgreeBitForBit) {
     }
   }
   EXPECT_GT(overflows, 0);
+}
+
+// Arguments of the activation: anything from -30.5 to 30.5 in fine steps,
+// and values of every magnitude down to 2^-128, with random fractions.
+std::vector<Real6> ActivationArguments() {
+  const char* text = std::getenv("ALGARISMOS_LONG_SWEEP");
+  const int factor = text && std::atoi(text) > 0 ? std::atoi(text) : 1;
+  std::mt19937_64 rng(31);
+  std::vector<Real6> xs;
+  for (int n = 0; n < 200000 * factor; ++n) {
+    const long double sign = rng() % 2 ? 1 : -1;
+    const long double fraction = 1 + static_cast<long double>(rng() % (std::uint64_t{1} << 39)) / 0x1p39L;
+    if (n % 2) {
+      xs.push_back(Real6(sign * fraction * std::ldexp(1.0L, static_cast<int>(rng() % 133) - 128)));
+    } else {
+      xs.push_back(Real6(sign * 30.5L * (fraction - 1)));
+    }
+  }
+  return xs;
+}
+
+TEST(StraightPassTest, ActivationAgreesBitForBit) {
+  for (Real6 x : ActivationArguments())
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(Activation(x).Value()),
+              std::bit_cast<std::uint64_t>(StraightActivation(x).Value()))
+        << Hex(x) << ": " << Hex(Activation(x)) << " instead of " << Hex(StraightActivation(x));
+}
+
+// The activation's double exp may stand in for the extended one when the
+// two stay within 2^-50 + 2^-56 of e^-x: check that they are within 2^-51
+// of each other.
+TEST(StraightPassTest, DoubleAndExtendedExpAgreeClosely) {
+  for (Real6 x : ActivationArguments()) {
+    if (std::fabs(x.Value()) > 30) continue;
+    const long double extended = std::exp(-static_cast<long double>(x));
+    const long double plain = std::exp(-x.Value());
+    ASSERT_LE(std::fabs(plain - extended), std::ldexp(extended, -51)) << Hex(x);
+  }
 }
 
 }  // namespace
