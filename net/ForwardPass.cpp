@@ -4,18 +4,19 @@
 
 namespace alg {
 
-// The formula in long double, with the platform's exp of the extended
-// format, decides the result. Its double twin comes first, and decides
-// when it can show that both round to the same Real6. With u = 2^-53, the
-// double exp within eta of e^-x (relative) and the extended one within
-// delta, (1 - e) / (1 + e) moves by at most eta / 2 and delta / 2 (its slope
-// in e, times e, stays within 1/2), and the roundings of each formula add
-// 3u and 3 * 2^-64 times the result q. Allowing eta = 2^-50 and delta =
-// 2^-56, 4 and 128 times the errors glibc states (it holds both to about
-// one unit in the last place), the two results lie within 0.52 * 2^-50 +
-// 0.38 * 2^-50 |q| of each other; the bound taken, 2^-50 (1 + |q|), also
-// covers the roundings of q +- bound. x = 0 gives 0 in both: e^-0 is 1
-// exactly in either format.
+// The result is the formula's in long double, with the extended exp. The
+// same formula in double comes first and stands whenever every value
+// within a bound of it rounds to the same Real6:
+// - an exp off by eta (relative) moves (1 - e) / (1 + e) by at most eta / 2,
+//   its slope in e times e being at most 1/2;
+// - each formula's three roundings add 3u or 3 * 2^-64 times its result q,
+//   with u = 2^-53;
+// - allowing eta = 2^-50 for the double exp and eta = 2^-56 for the extended
+//   one (4 and 128 times what the C library documents for them, about one
+//   unit in the last place), the two results are within 0.52 * 2^-50 +
+//   0.38 * 2^-50 |q| of each other; the bound taken, 2^-50 (1 + |q|), also
+//   covers the roundings of q +- bound.
+// x = 0 gives 0 either way: e^-0 is 1 exactly in both formats.
 Real6 Activation(Real6 x) {
   const double v = x.Value();  // exactly x
   if (v < -30.0) return -1.0L;

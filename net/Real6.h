@@ -24,6 +24,7 @@
 
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -57,14 +58,10 @@ class Real6 {
   static Real6 Smallest();
   static Real6 Largest();
 
-  // Terms of the network's sums in double arithmetic (see below). Each
-  // returns the Real6 that the same expression in long double gives, or
-  // makes `unsure` nonzero where it cannot tell: the caller then computes
-  // the step again in long double.
-  friend Real6 AddExactTerm(Real6 s, Real6 w, std::int8_t x, Unsure& unsure);
-  friend Real6 AddProductTerm(Real6 s, Real6 a, Real6 b, Unsure& unsure);
-  friend Real6 Quotient(Real6 a, Real6 b, Unsure& unsure);
+  // Rounding in double arithmetic, for the terms of the network's sums
+  // (see the end of this file).
   friend Real6 RoundWithin(double d, double error, Unsure& unsure);
+  friend Real6 AddExactTerm(Real6 s, Real6 w, std::int8_t x, Unsure& unsure);
 
  private:
   // Rounds x to 40 significant bits; returns it as a double.
@@ -76,7 +73,6 @@ class Real6 {
 
   static std::uint64_t RoundedBits(double d);
   static Real6 InRange(std::uint64_t rounded, Unsure& unsure);
-  static Real6 Within(double d, double error, Unsure& unsure);
 
   double value_ = 0.0;  // always exactly a Real6 value
 };
@@ -85,6 +81,7 @@ class Real6 {
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "Real6 narrowing needs the 80-bit extended long double of x86");
+static_assert(FLT_EVAL_METHOD == 0, "the terms in double need doubles rounded as doubles (SSE), not in x87 registers");
 
 // The fast way goes through a double: the conversion to 53 bits rounds to
 // nearest, and rounding that again to 40 bits, halves away from zero, is
@@ -121,12 +118,14 @@ inline double Real6::Narrow(long double x) {
 // to it; with their flags made by integer arithmetic alone, the ten
 // side-by-side sums of a layer run in vector registers. Where a helper
 // cannot show it, it marks `unsure`, and the caller does the whole step,
-// all ten terms, again in long double. Steps are rarely unsure (for the
-// weights of a trained network, about one step of ten terms in a hundred).
+// all ten terms, again in long double. That is rare: for the weights of a
+// trained network, next to never in the input layer, and a few steps of
+// ten products in a hundred.
 
-// Set when a term of the step could not be shown equal; only the top bit
-// of `bits` counts, so that flags combine without branches or compares:
-// for v below 2^63, 0 - v has the top bit set exactly when v is not 0.
+// Marked when a term of the step could not be shown equal. Only the top
+// bit of `bits` counts, so that flags combine without branches or
+// compares: for v below 2^63, 0 - v has the top bit set exactly when v is
+// not 0, and v - 1 exactly when v is 0.
 struct Unsure {
   std::uint64_t bits = 0;
   explicit operator bool() const { return (bits >> 63) != 0; }
@@ -154,13 +153,13 @@ inline Real6 Real6::InRange(std::uint64_t rounded, Unsure& unsure) {
   return Real6(Exact{}, std::bit_cast<double>(rounded));
 }
 
-// The Real6 of a value known to lie within `error` of d: when d - error
-// and d + error round alike, so does everything between them.
-inline Real6 Real6::Within(double d, double error, Unsure& unsure) {
-  const std::uint64_t low = RoundedBits(d - error), high = RoundedBits(d + error);
+// The Real6 of a long double value known to lie within `error` of d: when
+// d - error and d + error round alike, so does everything between them.
+inline Real6 RoundWithin(double d, double error, Unsure& unsure) {
+  const std::uint64_t low = Real6::RoundedBits(d - error), high = Real6::RoundedBits(d + error);
   const std::uint64_t differ = low ^ high;
   unsure.bits |= differ | (0 - differ);  // the top bit when they differ
-  return InRange(low, unsure);
+  return Real6::InRange(low, unsure);
 }
 
 // s + w * x where x is a pattern element: w has 40 significant bits and x
@@ -191,20 +190,17 @@ inline Real6 AddExactTerm(Real6 s, Real6 w, std::int8_t x, Unsure& unsure) {
 // as much. So the long double sum lies within 1.001 u (|d| + |p|) of d;
 // the bound taken, 4u (|d| + |p|), also covers the rounding of d +- bound.
 inline Real6 AddProductTerm(Real6 s, Real6 a, Real6 b, Unsure& unsure) {
-  const double p = a.value_ * b.value_;
-  const double d = s.value_ + p;
-  return Real6::Within(d, (std::fabs(d) + std::fabs(p)) * 0x1p-51, unsure);
+  const double p = a.Value() * b.Value();
+  const double d = s.Value() + p;
+  return RoundWithin(d, (std::fabs(d) + std::fabs(p)) * 0x1p-51, unsure);
 }
 
 // a / b, b not 0: both quotients round the same exact quotient, the double
 // one within u|d| of it, so the long double one lies within 1.001 u|d| of
 // d; the bound taken is 4u|d|, as above.
 inline Real6 Quotient(Real6 a, Real6 b, Unsure& unsure) {
-  const double q = a.value_ / b.value_;
-  return Real6::Within(q, std::fabs(q) * 0x1p-51, unsure);
+  const double q = a.Value() / b.Value();
+  return RoundWithin(q, std::fabs(q) * 0x1p-51, unsure);
 }
-
-// The Real6 of a long double value known to lie within `error` of d.
-inline Real6 RoundWithin(double d, double error, Unsure& unsure) { return Real6::Within(d, error, unsure); }
 
 }  // namespace alg
