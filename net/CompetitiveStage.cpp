@@ -7,27 +7,49 @@ namespace alg {
 // Every unit's sums take their terms in the formula's order, rounded after
 // each one; the ten units are independent, so their sums advance side by
 // side (term i of every unit before term i + 1): the same values, with the
-// roundings of ten units in flight at once. The winner is then chosen in
-// unit order, which is what makes a tie go to the higher unit.
+// roundings of ten units in flight at once. As in ForwardPass, a step of
+// ten terms (or ten quotients) is done in double, and again in long double
+// when that is unsure. The winner is then chosen in unit order, which is
+// what makes a tie go to the higher unit.
 int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   net.kh_in = net.hidden_out;
 
   // Length of each unit's weight vector: its bias and its ten weights.
   std::array<Real6, kOutputs> sum;
   for (int j = 0; j < kOutputs; ++j) sum[j] = net.bias_o[j] * net.bias_o[j];
-  for (int i = 0; i < kHidden; ++i)
-    for (int j = 0; j < kOutputs; ++j) sum[j] = sum[j] + net.W_ho[i][j] * net.W_ho[i][j];
+  for (int i = 0; i < kHidden; ++i) {
+    const std::array<Real6, kOutputs> before = sum;
+    Unsure unsure;
+    for (int j = 0; j < kOutputs; ++j) sum[j] = AddProductTerm(before[j], net.W_ho[i][j], net.W_ho[i][j], unsure);
+    if (unsure)
+      for (int j = 0; j < kOutputs; ++j) sum[j] = before[j] + net.W_ho[i][j] * net.W_ho[i][j];
+  }
   std::array<Real6, kOutputs> length;
   for (int j = 0; j < kOutputs; ++j) length[j] = std::sqrt(static_cast<long double>(sum[j]));
 
   // The normalised vectors and the net inputs. A unit of length 0 has no
-  // direction: weights 0.0, net input 0.0, and no part in the choice.
-  std::array<Real6, kOutputs> input;
+  // direction: weights 0.0, net input 0.0, and no part in the choice. (Its
+  // weights are divided by 1, and the quotients then replaced by 0.0.)
+  std::array<Real6, kOutputs> input, divisor;
   for (int j = 0; j < kOutputs; ++j) input[j] = length[j] == 0.0L ? 0.0L : net.bias_o[j] / length[j];
-  for (int i = 0; i < kHidden; ++i)
-    for (int j = 0; j < kOutputs; ++j) net.kh_weights[i][j] = length[j] == 0.0L ? 0.0L : net.W_ho[i][j] / length[j];
-  for (int i = 0; i < kHidden; ++i)
-    for (int j = 0; j < kOutputs; ++j) input[j] = input[j] + net.kh_weights[i][j] * net.kh_in[i];
+  for (int j = 0; j < kOutputs; ++j) divisor[j] = length[j] == 0.0L ? Real6(1.0L) : length[j];
+  for (int i = 0; i < kHidden; ++i) {
+    Unsure unsure;
+    for (int j = 0; j < kOutputs; ++j) net.kh_weights[i][j] = Quotient(net.W_ho[i][j], divisor[j], unsure);
+    if (unsure)
+      for (int j = 0; j < kOutputs; ++j) net.kh_weights[i][j] = net.W_ho[i][j] / divisor[j];
+  }
+  for (int j = 0; j < kOutputs; ++j)
+    if (length[j] == 0.0L)
+      for (int i = 0; i < kHidden; ++i) net.kh_weights[i][j] = 0.0L;
+  for (int i = 0; i < kHidden; ++i) {
+    const std::array<Real6, kOutputs> before = input;
+    Unsure unsure;
+    for (int j = 0; j < kOutputs; ++j)
+      input[j] = AddProductTerm(before[j], net.kh_weights[i][j], net.kh_in[i], unsure);
+    if (unsure)
+      for (int j = 0; j < kOutputs; ++j) input[j] = before[j] + net.kh_weights[i][j] * net.kh_in[i];
+  }
   net.kh_out = input;
 
   // Below every possible net input: unit-length weights over inputs in

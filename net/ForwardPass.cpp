@@ -4,9 +4,29 @@
 
 namespace alg {
 
+// The result is the formula's in long double, with the extended exp. The
+// same formula in double comes first and stands whenever every value
+// within a bound of it rounds to the same Real6:
+// - an exp off by eta (relative) moves (1 - e) / (1 + e) by at most eta / 2,
+//   its slope in e times e being at most 1/2;
+// - each formula's three roundings add 3u or 3 * 2^-64 times its result q,
+//   with u = 2^-53;
+// - allowing eta = 2^-50 for the double exp and eta = 2^-56 for the extended
+//   one (4 and 128 times what the C library documents for them, about one
+//   unit in the last place), the two results are within 0.52 * 2^-50 +
+//   0.38 * 2^-50 |q| of each other; the bound taken, 2^-50 (1 + |q|), also
+//   covers the roundings of q +- bound.
+// x = 0 gives 0 either way: e^-0 is 1 exactly in both formats.
 Real6 Activation(Real6 x) {
-  if (x < -30.0L) return -1.0L;
-  if (x > 30.0L) return 1.0L;
+  const double v = x.Value();  // exactly x
+  if (v < -30.0) return -1.0L;
+  if (v > 30.0) return 1.0L;
+  if (v == 0.0) return 0.0L;
+  const double ed = std::exp(-v);
+  const double q = (1.0 - ed) / (ed + 1.0);
+  Unsure unsure;
+  const Real6 fast = RoundWithin(q, 0x1p-50 * (1.0 + std::fabs(q)), unsure);
+  if (!unsure) return fast;
   const long double e = std::exp(-static_cast<long double>(x));
   return (1.0L - e) / (e + 1.0L);
 }
@@ -14,18 +34,31 @@ Real6 Activation(Real6 x) {
 // Each neuron's running sum takes its terms in the formula's order and is
 // rounded after each one. The ten sums of a layer are independent, so they
 // advance side by side, term i of every neuron before term i + 1: the same
-// values, computed with the ten roundings in flight at once.
+// values, computed with the ten roundings in flight at once. A step of ten
+// terms is done in double (net/Real6.h), which gives the long double's
+// Real6 wherever it can tell; a step it is unsure of is done again from the
+// sums before it, in long double.
 void ForwardPass(NetworkState& net, Pattern input) {
   std::array<Real6, kHidden> s = net.bias_h;
   for (int i = 0; i < kInputs; ++i) {
-    const long double x = input[i];  // the element's signed value, -1 or +1
-    for (int h = 0; h < kHidden; ++h) s[h] = s[h] + net.W_ih[i][h] * x;
+    const std::array<Real6, kHidden> before = s;
+    Unsure unsure;
+    for (int h = 0; h < kHidden; ++h) s[h] = AddExactTerm(before[h], net.W_ih[i][h], input[i], unsure);
+    if (unsure) {
+      const long double x = input[i];  // the element's signed value, -1 or +1
+      for (int h = 0; h < kHidden; ++h) s[h] = before[h] + net.W_ih[i][h] * x;
+    }
   }
   for (int h = 0; h < kHidden; ++h) net.hidden_out[h] = Activation(s[h]);
 
   std::array<Real6, kOutputs> t = net.bias_o;
-  for (int h = 0; h < kHidden; ++h)
-    for (int o = 0; o < kOutputs; ++o) t[o] = t[o] + net.W_ho[h][o] * net.hidden_out[h];
+  for (int h = 0; h < kHidden; ++h) {
+    const std::array<Real6, kOutputs> before = t;
+    Unsure unsure;
+    for (int o = 0; o < kOutputs; ++o) t[o] = AddProductTerm(before[o], net.W_ho[h][o], net.hidden_out[h], unsure);
+    if (unsure)
+      for (int o = 0; o < kOutputs; ++o) t[o] = before[o] + net.W_ho[h][o] * net.hidden_out[h];
+  }
   for (int o = 0; o < kOutputs; ++o) net.bp_out[o] = Activation(t[o]);
 }
 

@@ -24,6 +24,8 @@
 
 #include <array>
 #include <bit>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -31,6 +33,8 @@ namespace alg {
 
 // The six bytes of one Real6 as they lie in the file.
 using Real6Bytes = std::array<std::uint8_t, 6>;
+
+struct Unsure;
 
 class Real6 {
  public:
@@ -54,6 +58,11 @@ class Real6 {
   static Real6 Smallest();
   static Real6 Largest();
 
+  // Rounding in double arithmetic, for the terms of the network's sums
+  // (see the end of this file).
+  friend Real6 RoundWithin(double d, double error, Unsure& unsure);
+  friend Real6 AddExactTerm(Real6 s, Real6 w, std::int8_t x, Unsure& unsure);
+
  private:
   // Rounds x to 40 significant bits; returns it as a double.
   static double Narrow(long double x);
@@ -62,6 +71,9 @@ class Real6 {
   struct Exact {};
   constexpr Real6(Exact, double v) : value_(v) {}  // v is already a Real6 value
 
+  static std::uint64_t RoundedBits(double d);
+  static Real6 InRange(std::uint64_t rounded, Unsure& unsure);
+
   double value_ = 0.0;  // always exactly a Real6 value
 };
 
@@ -69,6 +81,7 @@ class Real6 {
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "Real6 narrowing needs the 80-bit extended long double of x86");
+static_assert(FLT_EVAL_METHOD == 0, "the terms in double need doubles rounded as doubles (SSE), not in x87 registers");
 
 // The fast way goes through a double: the conversion to 53 bits rounds to
 // nearest, and rounding that again to 40 bits, halves away from zero, is
@@ -93,6 +106,101 @@ inline double Real6::Narrow(long double x) {
   const std::uint64_t rounded = (bits + kHalf) & ~kDropped;
   if (static_cast<int>((rounded >> 52) & 0x7FF) > kLargest) Overflow(x);  // includes infinity and NaN
   return std::bit_cast<double>(rounded);
+}
+
+
+// ---- terms in double ----
+//
+// A Real6 is a double exactly, and double arithmetic (SSE, no fused
+// multiply-adds) is far cheaper than the extended format. The helpers
+// below do one term of a sum in double and return the Real6 that the same
+// expression in long double gives, whenever they can show that both round
+// to it; with their flags made by integer arithmetic alone, the ten
+// side-by-side sums of a layer run in vector registers. Where a helper
+// cannot show it, it marks `unsure`, and the caller does the whole step,
+// all ten terms, again in long double. That is rare: for the weights of a
+// trained network, next to never in the input layer, and a few steps of
+// ten products in a hundred.
+
+// Marked when a term of the step could not be shown equal. Only the top
+// bit of `bits` counts, so that flags combine without branches or
+// compares: for v below 2^63, 0 - v has the top bit set exactly when v is
+// not 0, and v - 1 exactly when v is 0.
+struct Unsure {
+  std::uint64_t bits = 0;
+  explicit operator bool() const { return (bits >> 63) != 0; }
+};
+
+// d rounded to 40 bits, halves away from zero, on its bit pattern, as in
+// Narrow: add half of the last kept bit, clear the 13 bits below it.
+inline std::uint64_t Real6::RoundedBits(double d) {
+  constexpr std::uint64_t kDropped = (std::uint64_t{1} << 13) - 1, kHalf = std::uint64_t{1} << 12;
+  return (std::bit_cast<std::uint64_t>(d) + kHalf) & ~kDropped;
+}
+
+// A rounded value stands as it is when it is 0 or inside the range. At
+// 2^-128 itself the value before rounding may have been below 2^-128,
+// which stores 0; below it, and above the largest value (an overflow,
+// whose message needs the long double), the long double way decides. So
+// does infinity or a not-a-number: their magnitude bits lie above all.
+inline Real6 Real6::InRange(std::uint64_t rounded, Unsure& unsure) {
+  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+  constexpr std::uint64_t kSmallestBits = std::bit_cast<std::uint64_t>(0x1p-128);
+  constexpr std::uint64_t kLargestBits = std::bit_cast<std::uint64_t>(0x1.fffffffffep126);
+  const std::uint64_t m = rounded & ~kSign;  // the magnitude's bits, in the order of the values
+  // Top bits: m <= 2^-128, m above the largest, m not 0.
+  unsure.bits |= ((m - (kSmallestBits + 1)) | (kLargestBits - m)) & (0 - m);
+  return Real6(Exact{}, std::bit_cast<double>(rounded));
+}
+
+// The Real6 of a long double value known to lie within `error` of d: when
+// d - error and d + error round alike, so does everything between them.
+inline Real6 RoundWithin(double d, double error, Unsure& unsure) {
+  const std::uint64_t low = Real6::RoundedBits(d - error), high = Real6::RoundedBits(d + error);
+  const std::uint64_t differ = low ^ high;
+  unsure.bits |= differ | (0 - differ);  // the top bit when they differ
+  return Real6::InRange(low, unsure);
+}
+
+// s + w * x where x is a pattern element: w has 40 significant bits and x
+// at most 8, so the product is exact in a double as in long double, and
+// the double sum d rounds the exact sum v to nearest at 53 bits where the
+// long double sum rounds it at 64. The argument of Narrow holds for both:
+// d's own 40-bit rounding is that of the long double sum, except where d
+// sits on a 40-bit halfway point and is not v itself (at 2^-128, InRange
+// defers). Whether d is v shows in the two differences (d - s) - t and
+// (d - t) - s: both are 0 when the sum is exact; when it is not, the one
+// that takes away the larger operand is computed exactly and is not 0.
+inline Real6 AddExactTerm(Real6 s, Real6 w, std::int8_t x, Unsure& unsure) {
+  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+  constexpr std::uint64_t kDropped = (std::uint64_t{1} << 13) - 1, kHalf = std::uint64_t{1} << 12;
+  const double t = w.value_ * x;
+  const double d = s.value_ + t;
+  const std::uint64_t inexact =
+      (std::bit_cast<std::uint64_t>((d - s.value_) - t) | std::bit_cast<std::uint64_t>((d - t) - s.value_)) & ~kSign;
+  const std::uint64_t off_halfway = (std::bit_cast<std::uint64_t>(d) & kDropped) ^ kHalf;
+  unsure.bits |= (off_halfway - 1) & (0 - inexact);  // top bits: on a halfway point, inexact
+  return Real6::InRange(Real6::RoundedBits(d), unsure);
+}
+
+// s + a * b: the long double product of two 40-bit values rounds at 64
+// bits, the double one at 53, so the two sums differ a little. With u =
+// 2^-53, the double product p is within u|ab| of ab and the double sum d
+// within u|d| of s + p; the long double product and sum add 2^-64 times
+// as much. So the long double sum lies within 1.001 u (|d| + |p|) of d;
+// the bound taken, 4u (|d| + |p|), also covers the rounding of d +- bound.
+inline Real6 AddProductTerm(Real6 s, Real6 a, Real6 b, Unsure& unsure) {
+  const double p = a.Value() * b.Value();
+  const double d = s.Value() + p;
+  return RoundWithin(d, (std::fabs(d) + std::fabs(p)) * 0x1p-51, unsure);
+}
+
+// a / b, b not 0: both quotients round the same exact quotient, the double
+// one within u|d| of it, so the long double one lies within 1.001 u|d| of
+// d; the bound taken is 4u|d|, as above.
+inline Real6 Quotient(Real6 a, Real6 b, Unsure& unsure) {
+  const double q = a.Value() / b.Value();
+  return RoundWithin(q, std::fabs(q) * 0x1p-51, unsure);
 }
 
 }  // namespace alg

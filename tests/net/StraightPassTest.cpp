@@ -1,0 +1,254 @@
+// ForwardPass and the competitive stage against a straightforward copy of
+// them: every term in long double and stored in a Real6, the ten sums of a
+// layer side by side. The two must agree bit for bit on every value they
+// write, over many random networks and patterns, and stop with the same
+// overflow (the same message) where one happens.
+//
+// ALGARISMOS_LONG_SWEEP=100 in the environment runs a hundred times as
+// many networks.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "net/CompetitiveStage.h"
+#include "net/ForwardPass.h"
+#include "net/NetTestSupport.h"
+#include "net/RunError.h"
+
+namespace alg {
+namespace {
+
+using test::Hex;
+
+Real6 StraightActivation(Real6 x) {
+  if (x < -30.0L) return -1.0L;
+  if (x > 30.0L) return 1.0L;
+  const long double e = std::exp(-static_cast<long double>(x));
+  return (1.0L - e) / (e + 1.0L);
+}
+
+void StraightForwardPass(NetworkState& net, Pattern input) {
+  std::array<Real6, kHidden> s = net.bias_h;
+  for (int i = 0; i < kInputs; ++i) {
+    const long double x = input[i];
+    for (int h = 0; h < kHidden; ++h) s[h] = s[h] + net.W_ih[i][h] * x;
+  }
+  for (int h = 0; h < kHidden; ++h) net.hidden_out[h] = StraightActivation(s[h]);
+
+  std::array<Real6, kOutputs> t = net.bias_o;
+  for (int h = 0; h < kHidden; ++h)
+    for (int o = 0; o < kOutputs; ++o) t[o] = t[o] + net.W_ho[h][o] * net.hidden_out[h];
+  for (int o = 0; o < kOutputs; ++o) net.bp_out[o] = StraightActivation(t[o]);
+}
+
+// The stage with its choice, a unit of length 0 sitting the choice out.
+int StraightCompetition(NetworkState& net, Real6 Uref) {
+  net.kh_in = net.hidden_out;
+  std::array<Real6, kOutputs> sum;
+  for (int j = 0; j < kOutputs; ++j) sum[j] = net.bias_o[j] * net.bias_o[j];
+  for (int i = 0; i < kHidden; ++i)
+    for (int j = 0; j < kOutputs; ++j) sum[j] = sum[j] + net.W_ho[i][j] * net.W_ho[i][j];
+  std::array<Real6, kOutputs> length;
+  for (int j = 0; j < kOutputs; ++j) length[j] = std::sqrt(static_cast<long double>(sum[j]));
+
+  std::array<Real6, kOutputs> input;
+  for (int j = 0; j < kOutputs; ++j) input[j] = length[j] == 0.0L ? 0.0L : net.bias_o[j] / length[j];
+  for (int i = 0; i < kHidden; ++i)
+    for (int j = 0; j < kOutputs; ++j) net.kh_weights[i][j] = length[j] == 0.0L ? 0.0L : net.W_ho[i][j] / length[j];
+  for (int i = 0; i < kHidden; ++i)
+    for (int j = 0; j < kOutputs; ++j) input[j] = input[j] + net.kh_weights[i][j] * net.kh_in[i];
+  net.kh_out = input;
+
+  Real6 best = -1000.0L;
+  int winner = -1;
+  for (int j = 0; j < kOutputs; ++j) {
+    if (length[j] == 0.0L) continue;
+    if (net.kh_out[j] >= best) {
+      best = net.kh_out[j];
+      winner = j;
+    }
+  }
+  net.kh_decided = winner >= 0 && best >= Uref;
+  if (net.kh_decided)
+    for (int j = 0; j < kOutputs; ++j) net.kh_out[j] = j == winner ? 1.0L : -1.0L;
+  return winner;
+}
+
+// Everything the passes write, as bits; "" when equal.
+std::string Difference(const NetworkState& got, const NetworkState& want) {
+  auto bits = [](Real6 r) { return std::bit_cast<std::uint64_t>(r.Value()); };
+  auto differ = [&](const char* name, int k, Real6 a, Real6 b) {
+    if (bits(a) == bits(b)) return std::string();
+    return std::string(name) + "[" + std::to_string(k) + "] " + Hex(a) + " instead of " + Hex(b);
+  };
+  for (int k = 0; k < kHidden; ++k)
+    for (const auto& d : {differ("hidden_out", k, got.hidden_out[k], want.hidden_out[k]),
+                          differ("kh_in", k, got.kh_in[k], want.kh_in[k])})
+      if (!d.empty()) return d;
+  for (int k = 0; k < kOutputs; ++k)
+    for (const auto& d : {differ("bp_out", k, got.bp_out[k], want.bp_out[k]),
+                          differ("kh_out", k, got.kh_out[k], want.kh_out[k])})
+      if (!d.empty()) return d;
+  for (int i = 0; i < kHidden; ++i)
+    for (int j = 0; j < kOutputs; ++j) {
+      const std::string d = differ("kh_weights", 10 * i + j, got.kh_weights[i][j], want.kh_weights[i][j]);
+      if (!d.empty()) return d;
+    }
+  if (got.kh_decided != want.kh_decided) return "kh_decided";
+  return "";
+}
+
+// Networks of many kinds: like trained ones, with few hidden neurons
+// trained, with a wide spread of magnitudes, with values of few bits (sums
+// land exactly on halfway points), near the bottom of the range, with units
+// of length 0, and large enough to overflow in the competition or at once.
+class Networks {
+ public:
+  explicit Networks(std::uint64_t seed) : rng_(seed) {}
+
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+  NetworkState Make(int kind) {
+    NetworkState net;
+    const int trained = kind == 1 ? Int(1, 9) : kHidden;
+    auto fill = [&](Real6& r, int h) { r = h < trained ? Weight(kind) : Real6(); };
+    for (auto& row : net.W_ih)
+      for (int h = 0; h < kHidden; ++h) fill(row[h], h);
+    for (int h = 0; h < kHidden; ++h)
+      for (Real6& w : net.W_ho[h]) fill(w, h);
+    for (int h = 0; h < kHidden; ++h) fill(net.bias_h[h], h);
+    for (Real6& b : net.bias_o) b = Weight(kind);
+    if (kind == 6) {  // output weights whose squares overflow
+      for (auto& row : net.W_ho)
+        for (Real6& w : row) w = Real6(w * std::ldexp(1.0L, Int(40, 66)));
+    }
+    if (kind == 5) {  // units without direction: all zero, or too small to square
+      for (int n = Int(1, 3); n > 0; --n) {
+        const int j = Int(0, kOutputs - 1);
+        const bool tiny = Int(0, 1);
+        net.bias_o[j] = tiny ? Real6(std::ldexp(1.0L, -70)) : Real6();
+        for (auto& row : net.W_ho) row[j] = tiny ? Real6(-std::ldexp(1.0L, -66)) : Real6();
+      }
+    }
+    for (Pattern& p : net.patterns)
+      for (std::int8_t& cell : p)
+        cell = static_cast<std::int8_t>(Int(0, 49) == 0 ? Int(-128, 127) : Int(0, 1) ? 1 : -1);
+    return net;
+  }
+
+ private:
+  Real6 Weight(int kind) {
+    switch (kind) {
+      case 0:
+      case 1:
+      case 5:
+      case 6:
+        return Real6((Int(0, 2000) - 1000) / 700.0L);
+      case 2:
+        return Real6((Int(0, 1) ? 1 : -1) * std::ldexp(1.0L + Int(0, 1 << 30) / 0x1p30L, Int(-30, 4)));
+      case 3:
+        return Real6((Int(0, 64) - 32) / 16.0L);
+      case 4:
+        return Real6((Int(0, 1) ? 1 : -1) * std::ldexp(1.0L + Int(0, 1 << 30) / 0x1p30L, Int(-128, -100)));
+      default:
+        return Real6((Int(0, 1) ? 1 : -1) * std::ldexp(1.0L + Int(0, 1 << 30) / 0x1p30L, Int(100, 126)));
+    }
+  }
+  std::mt19937_64 rng_;
+};
+
+// The outcome of one run: the state, or the overflow's message.
+struct Outcome {
+  NetworkState net;
+  std::optional<std::string> overflow;
+  int winner = -2;
+};
+
+TEST(StraightPassTest, ForwardPassAndCompetitionAgreeBitForBit) {
+  const char* text = std::getenv("ALGARISMOS_LONG_SWEEP");
+  const int factor = text && std::atoi(text) > 0 ? std::atoi(text) : 1;
+  const Real6 kUrefs[] = {-1.0L, -0.5L, 0.0L, 0.35L, 1.0L, 100.0L};
+  Networks networks(77);
+  int overflows = 0;
+  for (int n = 0; n < 350 * factor; ++n) {
+    const int kind = n % 8;
+    const NetworkState start = networks.Make(kind);
+    for (int d = 0; d < kDigits; ++d) {
+      const Real6 Uref = kUrefs[(n + d) % std::size(kUrefs)];
+      auto run = [&](bool straight) {
+        Outcome out{start, std::nullopt};
+        try {
+          if (straight) {
+            StraightForwardPass(out.net, start.patterns[d]);
+            out.winner = StraightCompetition(out.net, Uref);
+          } else {
+            ForwardPass(out.net, start.patterns[d]);
+            NetworkState copy = out.net;
+            Real6 best;
+            out.winner = CompetitiveNetInputs(copy, &best);
+            CompetitiveStage(out.net, start.patterns[d], Uref);
+          }
+        } catch (const RunError& e) {
+          out.overflow = std::to_string(e.code) + " " + e.detail;
+        }
+        return out;
+      };
+      const Outcome fast = run(false), straight = run(true);
+      ASSERT_EQ(fast.overflow, straight.overflow) << "network " << n << " digit " << d;
+      if (straight.overflow) {
+        ++overflows;
+        continue;
+      }
+      ASSERT_EQ(Difference(fast.net, straight.net), "") << "network " << n << " (kind " << kind << ") digit " << d;
+      ASSERT_EQ(fast.winner, straight.winner) << "network " << n << " digit " << d;
+    }
+  }
+  EXPECT_GT(overflows, 0);
+}
+
+// Arguments of the activation: anything from -30.5 to 30.5 in fine steps,
+// and values of every magnitude down to 2^-128, with random fractions.
+std::vector<Real6> ActivationArguments() {
+  const char* text = std::getenv("ALGARISMOS_LONG_SWEEP");
+  const int factor = text && std::atoi(text) > 0 ? std::atoi(text) : 1;
+  std::mt19937_64 rng(31);
+  std::vector<Real6> xs;
+  for (int n = 0; n < 200000 * factor; ++n) {
+    const long double sign = rng() % 2 ? 1 : -1;
+    const long double fraction = 1 + static_cast<long double>(rng() % (std::uint64_t{1} << 39)) / 0x1p39L;
+    if (n % 2) {
+      xs.push_back(Real6(sign * fraction * std::ldexp(1.0L, static_cast<int>(rng() % 133) - 128)));
+    } else {
+      xs.push_back(Real6(sign * 30.5L * (fraction - 1)));
+    }
+  }
+  return xs;
+}
+
+TEST(StraightPassTest, ActivationAgreesBitForBit) {
+  for (Real6 x : ActivationArguments())
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(Activation(x).Value()),
+              std::bit_cast<std::uint64_t>(StraightActivation(x).Value()))
+        << Hex(x) << ": " << Hex(Activation(x)) << " instead of " << Hex(StraightActivation(x));
+}
+
+// The activation's double exp may stand in for the extended one when the
+// two stay within 2^-50 + 2^-56 of e^-x: check that they are within 2^-51
+// of each other.
+TEST(StraightPassTest, DoubleAndExtendedExpAgreeClosely) {
+  for (Real6 x : ActivationArguments()) {
+    if (std::fabs(x.Value()) > 30) continue;
+    const long double extended = std::exp(-static_cast<long double>(x));
+    const long double plain = std::exp(-x.Value());
+    ASSERT_LE(std::fabs(plain - extended), std::ldexp(extended, -51)) << Hex(x);
+  }
+}
+
+}  // namespace
+}  // namespace alg
