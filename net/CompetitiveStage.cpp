@@ -18,11 +18,10 @@ int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   std::array<Real6, kOutputs> sum;
   for (int j = 0; j < kOutputs; ++j) sum[j] = net.bias_o[j] * net.bias_o[j];
   for (int i = 0; i < kHidden; ++i) {
-    const std::array<Real6, kOutputs> before = sum;
-    Unsure unsure;
-    for (int j = 0; j < kOutputs; ++j) sum[j] = AddProductTerm(before[j], net.W_ho[i][j], net.W_ho[i][j], unsure);
-    if (unsure)
-      for (int j = 0; j < kOutputs; ++j) sum[j] = before[j] + net.W_ho[i][j] * net.W_ho[i][j];
+    const auto& w = net.W_ho[i];
+    StepOfTerms(
+        sum, [&](std::size_t j, Real6 sj, Unsure& u) { return AddProductTerm(sj, w[j], w[j], u); },
+        [&](std::size_t j, Real6 sj) { return sj + w[j] * w[j]; });
   }
   std::array<Real6, kOutputs> length;
   for (int j = 0; j < kOutputs; ++j) length[j] = std::sqrt(static_cast<long double>(sum[j]));
@@ -34,21 +33,20 @@ int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   for (int j = 0; j < kOutputs; ++j) input[j] = length[j] == 0.0L ? 0.0L : net.bias_o[j] / length[j];
   for (int j = 0; j < kOutputs; ++j) divisor[j] = length[j] == 0.0L ? Real6(1.0L) : length[j];
   for (int i = 0; i < kHidden; ++i) {
-    Unsure unsure;
-    for (int j = 0; j < kOutputs; ++j) net.kh_weights[i][j] = Quotient(net.W_ho[i][j], divisor[j], unsure);
-    if (unsure)
-      for (int j = 0; j < kOutputs; ++j) net.kh_weights[i][j] = net.W_ho[i][j] / divisor[j];
+    const auto& w = net.W_ho[i];
+    StepOfTerms(
+        net.kh_weights[i], [&](std::size_t j, Real6, Unsure& u) { return Quotient(w[j], divisor[j], u); },
+        [&](std::size_t j, Real6) { return w[j] / divisor[j]; });
   }
   for (int j = 0; j < kOutputs; ++j)
     if (length[j] == 0.0L)
       for (int i = 0; i < kHidden; ++i) net.kh_weights[i][j] = 0.0L;
   for (int i = 0; i < kHidden; ++i) {
-    const std::array<Real6, kOutputs> before = input;
-    Unsure unsure;
-    for (int j = 0; j < kOutputs; ++j)
-      input[j] = AddProductTerm(before[j], net.kh_weights[i][j], net.kh_in[i], unsure);
-    if (unsure)
-      for (int j = 0; j < kOutputs; ++j) input[j] = before[j] + net.kh_weights[i][j] * net.kh_in[i];
+    const auto& k = net.kh_weights[i];
+    const Real6 x = net.kh_in[i];
+    StepOfTerms(
+        input, [&](std::size_t j, Real6 nj, Unsure& u) { return AddProductTerm(nj, k[j], x, u); },
+        [&](std::size_t j, Real6 nj) { return nj + k[j] * x; });
   }
   net.kh_out = input;
 

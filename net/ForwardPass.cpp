@@ -41,23 +41,19 @@ Real6 Activation(Real6 x) {
 void ForwardPass(NetworkState& net, Pattern input) {
   std::array<Real6, kHidden> s = net.bias_h;
   for (int i = 0; i < kInputs; ++i) {
-    const std::array<Real6, kHidden> before = s;
-    Unsure unsure;
-    for (int h = 0; h < kHidden; ++h) s[h] = AddExactTerm(before[h], net.W_ih[i][h], input[i], unsure);
-    if (unsure) {
-      const long double x = input[i];  // the element's signed value, -1 or +1
-      for (int h = 0; h < kHidden; ++h) s[h] = before[h] + net.W_ih[i][h] * x;
-    }
+    const long double x = input[i];  // the element's signed value, -1 or +1
+    StepOfTerms(
+        s, [&](std::size_t h, Real6 sh, Unsure& u) { return AddExactTerm(sh, net.W_ih[i][h], input[i], u); },
+        [&](std::size_t h, Real6 sh) { return sh + net.W_ih[i][h] * x; });
   }
   for (int h = 0; h < kHidden; ++h) net.hidden_out[h] = Activation(s[h]);
 
   std::array<Real6, kOutputs> t = net.bias_o;
   for (int h = 0; h < kHidden; ++h) {
-    const std::array<Real6, kOutputs> before = t;
-    Unsure unsure;
-    for (int o = 0; o < kOutputs; ++o) t[o] = AddProductTerm(before[o], net.W_ho[h][o], net.hidden_out[h], unsure);
-    if (unsure)
-      for (int o = 0; o < kOutputs; ++o) t[o] = before[o] + net.W_ho[h][o] * net.hidden_out[h];
+    const Real6 z = net.hidden_out[h];
+    StepOfTerms(
+        t, [&](std::size_t o, Real6 to, Unsure& u) { return AddProductTerm(to, net.W_ho[h][o], z, u); },
+        [&](std::size_t o, Real6 to) { return to + net.W_ho[h][o] * z; });
   }
   for (int o = 0; o < kOutputs; ++o) net.bp_out[o] = Activation(t[o]);
 }

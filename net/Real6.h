@@ -131,6 +131,19 @@ struct Unsure {
   explicit operator bool() const { return (bits >> 63) != 0; }
 };
 
+// One step of a layer's side-by-side sums: every sum becomes fast(j, its
+// value before, unsure), the term done in double; when any of them is
+// unsure, the whole step is done again from the values before it with
+// exact(j, value before), the formula in long double.
+template <std::size_t N, class Fast, class Exact>
+inline void StepOfTerms(std::array<Real6, N>& sums, Fast fast, Exact exact) {
+  const std::array<Real6, N> before = sums;
+  Unsure unsure;
+  for (std::size_t j = 0; j < N; ++j) sums[j] = fast(j, before[j], unsure);
+  if (unsure)
+    for (std::size_t j = 0; j < N; ++j) sums[j] = exact(j, before[j]);
+}
+
 // d rounded to 40 bits, halves away from zero, on its bit pattern, as in
 // Narrow: add half of the last kept bit, clear the 13 bits below it.
 inline std::uint64_t Real6::RoundedBits(double d) {
