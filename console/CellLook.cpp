@@ -33,7 +33,7 @@ CellLook LookOf(uint8_t attr, ColourDepth depth) {
   const int fgPc = attr & 0x0F;
   const int bgPc = (attr >> 4) & 0x07;
   CellLook look;
-  look.blank = fgPc == bgPc;
+  look.blank = ForegroundIsBackground(attr);
   look.fg = TerminalColour(fgPc);
   look.bg = TerminalColour(bgPc);
   if (depth != ColourDepth::Sixteen && look.fg >= 8) {

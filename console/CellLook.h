@@ -28,6 +28,10 @@ constexpr int TerminalColour(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((
 int PairOf(int fg, int bg, ColourDepth depth);
 int PairsUsed(ColourDepth depth);
 
+// Whether the foreground (bits 0..3) equals the background (bits 4..6):
+// such a cell shows only its background, and hides the cursor standing in it.
+constexpr bool ForegroundIsBackground(uint8_t attr) { return (attr & 0x0F) == ((attr >> 4) & 0x07); }
+
 struct CellLook {
   int fg = 7, bg = 0;    // terminal colour numbers
   bool bold = false;     // a bright foreground without 16 colours

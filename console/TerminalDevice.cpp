@@ -80,10 +80,6 @@ std::string Capability(const char* name) {
   return s;
 }
 
-// The display hides the cursor in a cell whose foreground equals its
-// background, as every waiting screen counts on.
-bool HidesCursor(Cell under) { return (under.attr & 0x0F) == ((under.attr >> 4) & 0x07); }
-
 int Clamp(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 
 }  // namespace
@@ -128,7 +124,9 @@ struct TerminalDevice::State {
   }
 
   void PlaceCursor() {
-    SetCursorVisible(!HidesCursor(shown[shownCursorY * kScreenCols + shownCursorX]));
+    // The display hides the cursor in a cell whose foreground equals its
+    // background, as every waiting screen counts on.
+    SetCursorVisible(!ForegroundIsBackground(shown[shownCursorY * kScreenCols + shownCursorX].attr));
     wmove(stdscr, shownCursorY, shownCursorX);
     wnoutrefresh(stdscr);
     doupdate();
