@@ -136,22 +136,17 @@ void PrintTable(const EvalOptions& options, const std::array<EvalRow, kDigits>& 
 int RunEvalCommand(int argc, char** argv) {
   EvalOptions options;
   if (const auto complaint = ParseOptions(argc, argv, options)) return Usage(*complaint);
-  try {
-    NetworkState net;
-    // The names decide nothing here: --net is a network file and
-    // --patterns a pattern file whatever they are called.
-    LoadNetworkFile(net, options.net_file);
-    LoadPatternFile(net, options.pattern_file);
-    std::array<EvalRow, kDigits> rows;
-    for (int d = 0; d < kDigits; ++d) rows[d] = Evaluate(net, d, options.Uref);
-    if (options.json)
-      PrintJson(options, rows);
-    else
-      PrintTable(options, rows);
-  } catch (const RunError& e) {
-    std::fprintf(stderr, "%s\n", RunErrorLine(e).c_str());
-    return e.code;
-  }
+  NetworkState net;
+  // The names decide nothing here: --net is a network file and
+  // --patterns a pattern file whatever they are called.
+  LoadNetworkFile(net, options.net_file);
+  LoadPatternFile(net, options.pattern_file);
+  std::array<EvalRow, kDigits> rows;
+  for (int d = 0; d < kDigits; ++d) rows[d] = Evaluate(net, d, options.Uref);
+  if (options.json)
+    PrintJson(options, rows);
+  else
+    PrintTable(options, rows);
   return 0;
 }
 

@@ -5,8 +5,9 @@
 
 namespace alg {
 
-// argv[0] is "eval". Returns the exit code: 0, 2 for a bad option (with
-// the usage on stderr), or a run-time error's code (its line on stderr).
+// argv[0] is "eval". Returns the exit code: 0, or 2 for a bad option
+// (with the usage on stderr). A file that cannot be read throws its
+// run-time error, which the command line reports like any other.
 int RunEvalCommand(int argc, char** argv);
 
 // The usage lines of the subcommand, for the program's usage text.
