@@ -29,6 +29,12 @@ int PairsUsed(ColourDepth depth) {
   return 0;
 }
 
+std::string ColourSgr(uint8_t fg, uint8_t bg) {
+  const int f = TerminalColour(fg & 15);
+  const int foreground = f < 8 ? 30 + f : 90 + (f - 8);
+  return "\x1b[0;" + std::to_string(foreground) + ";" + std::to_string(40 + TerminalColour(bg & 7)) + "m";
+}
+
 CellLook LookOf(uint8_t attr, ColourDepth depth) {
   const int fgPc = attr & 0x0F;
   const int bgPc = (attr >> 4) & 0x07;

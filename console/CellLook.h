@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace alg {
 
@@ -22,6 +23,11 @@ ColourDepth DepthFor(int colours, int pairs);
 // and red as bit 2, a terminal the other way round; brightness (bit 3)
 // stays.
 constexpr int TerminalColour(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+
+// The escape sequence that sets PC foreground fg (0..15, bright ones as the
+// terminal's bright colours) and PC background bg (0..7), for output that
+// goes straight to the terminal.
+std::string ColourSgr(uint8_t fg, uint8_t bg);
 
 // Colour pair of terminal colours fg and bg at a depth (0 for Mono). Every
 // pair a depth uses lies in 1..PairsUsed(depth).

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "console/CellLook.h"
 #include "console/Cp437.h"
 
 namespace alg {
@@ -112,14 +113,6 @@ void PlaceText(CellGrid& grid, const TextRun& t, double cellW, double cellH) {
   }
 }
 
-// The terminal's colour numbers of the PC colours 0..7.
-constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
-
-std::string Sgr(uint8_t fg, uint8_t bg) {
-  const int f = fg < 8 ? 30 + kAnsi[fg] : 90 + kAnsi[fg - 8];
-  return "\x1b[0;" + std::to_string(f) + ";" + std::to_string(40 + kAnsi[bg & 7]) + "m";
-}
-
 }  // namespace
 
 CellGrid ComposeCells(const Framebuffer& fb, CellStyle style, int cols, int rows) {
@@ -145,7 +138,7 @@ std::string EncodeCells(const CellGrid* shown, const CellGrid& next, int termCol
       if (c != atCol || r != atRow)
         out += "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H";
       if (p.fg != fg || p.bg != bg) {
-        out += Sgr(p.fg, p.bg);
+        out += ColourSgr(p.fg, p.bg);
         fg = p.fg;
         bg = p.bg;
       }

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <thread>
 
+#include "console/CellLook.h"
 #include "console/Cp437.h"
 #include "console/Device.h"
 #include "graphics/GraphicsScreen.h"
@@ -61,16 +62,13 @@ class RawTtyDevice : public Device {
     if (raw_) return;
     std::string out = "\x1b[?25l\x1b[H";
     int attr = -1;
-    static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     for (int r = 0; r < kScreenRows; ++r) {
       out += "\x1b[" + std::to_string(r + 1) + ";1H";
       for (int c = 0; c < kScreenCols; ++c) {
         const Cell& cell = s.At(c, r);
         if (cell.attr != attr) {
           attr = cell.attr;
-          const int fg = attr & 15, bg = (attr >> 4) & 7;
-          out += "\x1b[0;" + std::to_string(fg < 8 ? 30 + kAnsi[fg] : 90 + kAnsi[fg - 8]) + ";" +
-                 std::to_string(40 + kAnsi[bg]) + "m";
+          out += ColourSgr(uint8_t(attr & 15), uint8_t((attr >> 4) & 7));
         }
         AppendUtf8(out, Cp437ToUnicode(cell.ch));
       }
