@@ -12,12 +12,22 @@ struct NetworkState;
 class Random;
 struct GraphicsScreen;
 
+// How many training iterations a second the training screen runs, in its
+// text display and in its graph display; 0 is full speed. The defaults
+// make both watchable: about 20 s for a whole run in the text display, and
+// a graph that fills its 500 iterations' width in about 10 s.
+struct TrainingPace {
+  unsigned text = 1000;
+  unsigned graph = 50;
+};
+
 struct Program {
   Console& console;      // the screen and the device that shows it
   PopupStack& popups;    // pop-up windows open now
   NetworkState& net;     // patterns, weights and the last pass's values
   Random& rng;           // the one pseudo-random generator
   GraphicsScreen& graphics;  // the graphics screen of the error graph
+  TrainingPace pace{};       // the training screen's iterations per second
 };
 
 }  // namespace alg

@@ -1,0 +1,63 @@
+#include "app/Options.h"
+
+#include <getopt.h>
+
+#include <charconv>
+#include <cstring>
+
+namespace alg {
+
+std::string ParsedOptions::Get(std::string_view name, std::string fallback) const {
+  const auto it = values.find(name);
+  return it == values.end() ? fallback : it->second;
+}
+
+std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<const OptionSpec> specs,
+                                        ParsedOptions& out) {
+  std::vector<option> table;
+  for (std::size_t k = 0; k < specs.size(); ++k)
+    table.push_back({specs[k].name, specs[k].hasValue ? required_argument : no_argument, nullptr,
+                     static_cast<int>(k) + 1});
+  const int kHelp = static_cast<int>(specs.size()) + 1;
+  table.push_back({"help", no_argument, nullptr, kHelp});
+  table.push_back({nullptr, 0, nullptr, 0});
+
+  // getopt_long permutes its argument vector: work on a copy. optind = 0
+  // starts the parser afresh; opterr = 0 keeps its own messages out.
+  std::vector<char*> argv(args.begin(), args.end());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(args.size());
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    const int previous = optind == 0 ? 1 : optind;
+    const int c = getopt_long(argc, argv.data(), "+:", table.data(), nullptr);
+    if (c == -1) break;
+    const std::string given = previous < argc ? argv[previous] : "";
+    const std::string named = given.substr(0, given.find('='));
+    if (c == '?') {
+      if (optopt > 0 && optopt <= kHelp) return "option " + named + " takes no value";
+      return "unknown option " + named;
+    }
+    if (c == ':') return "option " + named + " needs a value";
+    if (c == kHelp) {
+      out.help = true;
+      continue;
+    }
+    const OptionSpec& spec = specs[static_cast<std::size_t>(c - 1)];
+    if (out.Has(spec.name)) return "option --" + std::string(spec.name) + " given twice";
+    out.values.emplace(spec.name, spec.hasValue ? optarg : "");
+  }
+  for (int k = optind; k < argc; ++k) out.operands.emplace_back(argv[static_cast<std::size_t>(k)]);
+  return std::nullopt;
+}
+
+std::optional<long> ParseWholeNumber(std::string_view text, long low, long high) {
+  long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || text.empty() || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+}  // namespace alg

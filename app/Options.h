@@ -1,0 +1,41 @@
+// The one option parser of the program and of every command, on the C
+// library's getopt_long: --opt VALUE and --opt=VALUE, a unique prefix of a
+// long name, --help on every command, a repeated option refused.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace alg {
+
+// One long option of a command.
+struct OptionSpec {
+  const char* name;  // without the dashes
+  bool hasValue;     // takes a value (--name VALUE or --name=VALUE)
+};
+
+struct ParsedOptions {
+  std::map<std::string, std::string, std::less<>> values;  // option name -> value ("" for a flag)
+  std::vector<std::string> operands;                      // arguments that are not options
+  bool help = false;                                      // --help was given
+
+  bool Has(std::string_view name) const { return values.find(name) != values.end(); }
+  // The value of an option, or fallback when it was not given.
+  std::string Get(std::string_view name, std::string fallback = {}) const;
+};
+
+// Parses args[1..] (args[0] is the command's name) against specs; --help
+// is always accepted. Returns the complaint for a mistake: "unknown option
+// --x", "option --x needs a value", "option --x takes no value", "option
+// --x given twice".
+std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<const OptionSpec> specs,
+                                        ParsedOptions& out);
+
+// A whole number in [low, high] from an option's text, or nothing.
+std::optional<long> ParseWholeNumber(std::string_view text, long low, long high);
+
+}  // namespace alg

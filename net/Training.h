@@ -1,0 +1,55 @@
+// The arithmetic of training: the weights' starting values and one
+// on-line backpropagation iteration, with no screen in it. The training
+// screen and `algarismos train` run these very functions, so the same
+// seed gives the same network, byte for byte.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "net/NetworkState.h"
+#include "net/Random.h"
+
+namespace alg {
+
+inline constexpr int kTrainingIterations = 20000;  // a full training run
+inline constexpr int kHitWindow = 100;              // iterations per hit-rate figure
+
+// The loop's own values, local to one training run.
+struct TrainingState {
+  int HiddenCount = 10;     // hidden neurons in use, 1..10
+  Real6 AlfaBase = 0.5L;    // the base of the learning-rate schedule (the A dialog sets it)
+  Real6 ALFA = 0.5L;        // the learning rate of the next iteration
+  uint16_t Iteration = 1;   // the number of the next iteration; 20001 when all are done
+  int16_t HitCount = 0;     // hits since the last multiple of 100 iterations
+  int TrainDigit = 0;       // the digit of the last iteration
+  Real6 QuadError = 0.0L;   // the quadratic error of the last iteration (no factor 1/2)
+  bool Hit = false;         // whether the last iteration was a hit
+};
+
+// Two draws per element, r = 0..1000 then a sign 0..1, giving +-r / 2000;
+// the draws are made for every element, also those of hidden neurons above
+// hidden, which get 0.0. Reseeds rng from the time of day first.
+void InitWeights(NetworkState& net, Random& rng, int hidden);
+
+// A fresh run: InitWeights, the base rate 0.5, rng reseeded a second time,
+// iteration 1, no hits.
+TrainingState StartTraining(NetworkState& net, Random& rng, int hidden);
+
+// One iteration's arithmetic, up to the hit test: a random digit, the
+// forward pass, the output and hidden updates, the quadratic error of the
+// outputs before the updates, and the hit test (exactly one output strictly
+// above 0, and it is the digit's). Sets TrainDigit, QuadError and Hit, adds
+// a hit to HitCount. Leaves Iteration and ALFA for AdvanceIteration.
+void TrainIteration(NetworkState& net, Random& rng, TrainingState& t);
+
+// The counters after an iteration's display: the next iteration number,
+// its ALFA = AlfaBase x (1 - Iteration / 20001), and at a multiple of 100
+// iterations the hit count of the window just closed (HitCount then
+// starts again at 0).
+std::optional<int16_t> AdvanceIteration(TrainingState& t);
+
+// Whether all 20000 iterations are done.
+inline bool TrainingDone(const TrainingState& t) { return t.Iteration == kTrainingIterations + 1; }
+
+}  // namespace alg
