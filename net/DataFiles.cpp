@@ -11,20 +11,29 @@
 
 namespace alg {
 
-bool IsNetworkFileName(std::string_view name) {
+namespace {
+
+// The three characters after the first "." of the file's own name (the
+// first three when it has none), upper-cased in ASCII, equal ext.
+bool HasDataExtension(std::string_view name, std::string_view ext) {
   // Only the file's own name counts, not the folders on its way.
   if (const auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
   const auto dot = name.find('.');
-  std::string_view ext = dot == std::string_view::npos ? name : name.substr(dot + 1);
-  ext = ext.substr(0, 3);
-  if (ext.size() != 3) return false;
+  std::string_view own = dot == std::string_view::npos ? name : name.substr(dot + 1);
+  own = own.substr(0, 3);
+  if (own.size() != 3) return false;
   for (int k = 0; k < 3; ++k) {
-    char c = ext[k];
+    char c = own[k];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != "RED"[k]) return false;
+    if (c != ext[k]) return false;
   }
   return true;
 }
+
+}  // namespace
+
+bool IsNetworkFileName(std::string_view name) { return HasDataExtension(name, "RED"); }
+bool IsPatternFileName(std::string_view name) { return HasDataExtension(name, "PAD"); }
 
 // ---- the two formats ----
 
@@ -226,5 +235,7 @@ void LoadDataFile(NetworkState& net, const std::string& name) {
 void SaveDataFile(const NetworkState& net, const std::string& name) {
   WriteFile(name, IsNetworkFileName(name) ? NetworkFileBytes(net) : PatternFileBytes(net));
 }
+
+int FileErrorCode(int err, const std::string& name) { return OpenErrorCode(err, name); }
 
 }  // namespace alg

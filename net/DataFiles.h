@@ -29,6 +29,8 @@ inline constexpr int kNetworkFileSize = 6 * (kInputs * kHidden + kHidden * kOutp
 // and A.B.RED are pattern files. Folders in front ("../nets/NET.RED") do
 // not count.
 bool IsNetworkFileName(std::string_view name);
+// The same test for "PAD", the extension the pattern files are saved with.
+bool IsPatternFileName(std::string_view name);
 
 // Reads a whole file into the fields of its kind: a network file fills
 // W_ih, W_ho, bias_h and bias_o, a pattern file fills patterns; nothing else
@@ -51,5 +53,9 @@ std::string NetworkFileBytes(const NetworkState& net);
 std::string PatternFileBytes(const NetworkState& net);
 void ReadNetworkBytes(NetworkState& net, std::string_view bytes);  // bytes.size() >= 3960
 void ReadPatternBytes(NetworkState& net, std::string_view bytes);  // bytes.size() >= 540
+
+// The run-time error code for a file of this name that cannot be opened or
+// created, from the errno of the failure: 2, 3, 5 or 101.
+int FileErrorCode(int err, const std::string& name);
 
 }  // namespace alg
