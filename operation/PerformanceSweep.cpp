@@ -134,8 +134,11 @@ void PerformanceSweep(Program& p, OperationState& op) {
   std::optional<int> count;
   while (!(count = SampleCountOf(ReadAnswer(c)))) ClearAnswer(s);
 
+  // Over the first prompt; the count typed after it goes too, so that it
+  // cannot be read as part of the name.
   GotoXY(s, kPromptColumn, kMessageRow);
   Write(s, kKhPrompt);
+  ClearToEol(s);
   const std::string khName = ReadFileName(c, "");
 
   GotoXY(s, kPromptColumn, kMessageRow);
