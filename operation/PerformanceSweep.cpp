@@ -52,6 +52,16 @@ void ClearAnswer(Screen& s) {
   ClearToEol(s);
 }
 
+// Whether two names lead to the same file ("kh", "./kh", "sub/../kh").
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code error;
+  const auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
+  if (error) return false;
+  const auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
+  return !error && ca == cb;
+}
+
 // A file name at a prompt: the first 12 characters typed, as the file
 // system spells them. A blank name, one that is already taken by the
 // other file, and one that would replace a pattern or network file are
@@ -61,7 +71,7 @@ std::string ReadFileName(Console& c, const std::string& taken) {
     const std::string typed = ReadAnswer(c);
     const std::string name = Cp437ToUtf8(std::string_view(typed).substr(0, kMaxFileName));
     const bool blank = name.find_first_not_of(" \t") == std::string::npos;
-    if (!blank && name != taken && !WouldReplaceDataFile(name)) return name;
+    if (!blank && !(!taken.empty() && SameFile(name, taken)) && !WouldReplaceDataFile(name)) return name;
     ClearAnswer(c.screen);
   }
 }

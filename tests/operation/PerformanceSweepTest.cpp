@@ -80,10 +80,11 @@ std::string ExpectedLines(int count, bool kh) {
 TEST(PerformanceSweep, AsksAgainForBadCountsAndNamesThenWritesBothFiles) {
   // Count: a blank line, 12abc, 0 and 40000 are asked again; then 1.
   // KH: an empty name, the network and the pattern file of the folder (in
-  // another letter case) are asked again. BP: the KH name is asked again.
+  // another letter case) are asked again. BP: the KH file, under its own
+  // name and another, is asked again.
   Sweep t("\r12abc\r0\r40000\r  1 extra\r"
           "\rNET.RED\rnet.pad\rkh.txt\r"
-          "kh.txt\rbp.txt\r");
+          "kh.txt\r./kh.txt\rbp.txt\r");
   test::SaveHandNetwork(HandNetwork::Correct, "NET");
   test::WriteFile("bp.txt", "an older sweep, replaced without a question");
   t.Run();
