@@ -163,7 +163,7 @@ void PerformanceSweep(Program& p, OperationState& op) {
     s.attr = kOpDialogAttr;
     GotoXY(s, 4, kMessageRow);
     Write(s, kSweepHeader);
-    c.device.Refresh(s);
+    c.device.Show(s);  // the header stands while the step computes
     SweepStep(p.net, p.rng, op, m, *count);
     c.device.Sound(kBeepHz);
     Delay(c, kBeepMs);
