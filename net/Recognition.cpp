@@ -103,6 +103,18 @@ void WriteText(int fd, const std::string& text, const std::string& name) {
   }
 }
 
+// Stops at once, before any work, on what would stop the save at the end:
+// a folder that is not there or may not be written, a file of that name
+// that may not be replaced.
+void CheckCanSave(const std::string& name) {
+  const auto slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) ThrowRunError(FileErrorCode(errno, name), name);
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || ::access(name.c_str(), W_OK) != 0))
+    ThrowRunError(kAccessDenied, name);
+}
+
 void CloseTextFile(int& fd, const std::string& name) {
   const int closing = fd;
   fd = -1;
@@ -113,7 +125,11 @@ void CloseTextFile(int& fd, const std::string& name) {
 
 SweepFiles::SweepFiles(std::string kh_name, std::string bp_name, SweepWriting writing)
     : kh_name_(std::move(kh_name)), bp_name_(std::move(bp_name)), writing_(writing) {
-  if (writing_ != SweepWriting::AsStepsFinish) return;
+  if (writing_ == SweepWriting::WholeAtEnd) {
+    CheckCanSave(kh_name_);
+    CheckCanSave(bp_name_);
+    return;
+  }
   kh_fd_ = CreateTextFile(kh_name_);
   try {
     bp_fd_ = CreateTextFile(bp_name_);

@@ -78,7 +78,8 @@ enum class SweepWriting {
   AsStepsFinish,
   // Kept in memory and saved whole after the last step, each through a
   // temporary file renamed over it: a file is complete or left as it was.
-  // The sweep command's way.
+  // Whether both can be saved is checked at the start, so that a wrong
+  // folder stops the sweep before its work. The sweep command's way.
   WholeAtEnd,
 };
 

@@ -267,17 +267,20 @@ TEST_F(SweepFilesTest, FilesThatCannotBeCreatedOrSaved) {
   }
   struct stat st;
   EXPECT_EQ(::stat(Path("kh.txt").c_str(), &st), 0);
-  // The command's way: nothing until the end, then the run-time error.
-  OperationState op;
-  SweepFiles files(Path("no/kh.txt"), Path("bp2.txt"), SweepWriting::WholeAtEnd);
-  files.Append(op);
+  // The command's way: a folder that is not there stops it at the start;
+  // otherwise nothing is on disk until the end.
   try {
-    files.Finish();
+    SweepFiles files(Path("kh2.txt"), Path("no/bp2.txt"), SweepWriting::WholeAtEnd);
     ADD_FAILURE() << "no run-time error";
   } catch (const RunError& e) {
     EXPECT_EQ(e.code, kPathNotFound);
   }
-  EXPECT_NE(::stat(Path("bp2.txt").c_str(), &st), 0);
+  OperationState op;
+  SweepFiles files(Path("kh2.txt"), Path("bp2.txt"), SweepWriting::WholeAtEnd);
+  files.Append(op);
+  EXPECT_NE(::stat(Path("kh2.txt").c_str(), &st), 0);
+  files.Finish();
+  EXPECT_EQ(ReadBytes(Path("kh2.txt")), "0.000 0 0 0\r\n");
 }
 
 TEST(RecognitionTest, PatternFileNameFor) {
