@@ -88,7 +88,8 @@ int RunCommandLine(int argc, char** argv, const char* version) {
   }
   if (argc > 1 && std::string_view(argv[1]) == "sweep") {
     int code = 0;
-    const int ended = RunAndReport([&] { code = RunSweepCommand({argv + 1, static_cast<std::size_t>(argc - 1)}); }, [] {});
+    const std::span<char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
+    const int ended = RunAndReport([&] { code = RunSweepCommand(args); }, [] {});
     return ended != 0 ? ended : code;
   }
 

@@ -150,7 +150,9 @@ int RunSweepCommand(std::span<char* const> args) {
   SweepFiles files(o.kh_file, o.bp_file, SweepWriting::WholeAtEnd);
   ProgressBar progress;
   progress.Show(0);
-  PerformanceSweepSteps(net, rng, op, o.count, files, {.beforeStep = {}, .afterStep = [&](int m) { progress.Show(m); }});
+  SweepHooks hooks;
+  hooks.afterStep = [&](int m) { progress.Show(m); };
+  PerformanceSweepSteps(net, rng, op, o.count, files, hooks);
   return 0;
 }
 

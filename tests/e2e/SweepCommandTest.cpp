@@ -88,9 +88,8 @@ int CrLfLines(const std::string& text) {
 TEST_F(SweepCommandTest, ASeedGivesTheScreensFilesEveryTime) {
   // An existing file that is not a data file is replaced.
   test::WriteFile(Path("kh.txt"), "old contents\n");
-  const std::vector<std::string> args = {"--net",  Path("NET.RED"), "--noise", "20",          "--samples",
-                                         "30",     "--seed",        "77",      "--kh",        Path("kh.txt"),
-                                         "--bp",   Path("bp.txt")};
+  const std::vector<std::string> args = {"--net",  Path("NET.RED"), "--noise", "20", "--samples", "30",
+                                         "--seed", "77", "--kh", Path("kh.txt"), "--bp", Path("bp.txt")};
   const Outcome first = Sweep(args);
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out, "");
@@ -131,14 +130,17 @@ TEST_F(SweepCommandTest, WrongOptionsChangeNothing) {
       {{"--net", net, "--samples", "5", "--bp", bp}, "--kh is missing"},
       {{"--net", net, "--samples", "5", "--kh", kh, "--bp", bp, "extra"}, "unexpected argument 'extra'"},
       {{"--net", net, "--samples", "5", "--kh", kh, "--bp", bp, "--uref", "0"}, "unknown option --uref"},
-      {{"--net", net, "--samples", "0", "--kh", kh, "--bp", bp}, "--samples needs a whole number from 1 to 32767, not '0'"},
+      {{"--net", net, "--samples", "0", "--kh", kh, "--bp", bp},
+       "--samples needs a whole number from 1 to 32767, not '0'"},
       {{"--net", net, "--samples", "32768", "--kh", kh, "--bp", bp}, "from 1 to 32767, not '32768'"},
       {{"--net", net, "--samples", "12abc", "--kh", kh, "--bp", bp}, "not '12abc'"},
-      {{"--net", net, "--samples", "5", "--noise", "30.5", "--kh", kh, "--bp", bp}, "--noise needs a number from 0 to 30, not '30.5'"},
+      {{"--net", net, "--samples", "5", "--noise", "30.5", "--kh", kh, "--bp", bp},
+       "--noise needs a number from 0 to 30, not '30.5'"},
       {{"--net", net, "--samples", "5", "--noise", "-0.5", "--kh", kh, "--bp", bp}, "not '-0.5'"},
       {{"--net", net, "--samples", "5", "--noise", "1e300", "--kh", kh, "--bp", bp}, "not '1e300'"},
       {{"--net", net, "--samples", "5", "--noise=", "--kh", kh, "--bp", bp}, "not ''"},
-      {{"--net", net, "--samples", "5", "--seed", "x", "--kh", kh, "--bp", bp}, "--seed needs a whole number, not 'x'"},
+      {{"--net", net, "--samples", "5", "--seed", "x", "--kh", kh, "--bp", bp},
+       "--seed needs a whole number, not 'x'"},
       {{"--net", net, "--samples", "5", "--kh=", "--bp", bp}, "--kh needs a file name"},
       {{"--net", net, "--samples", "5", "--kh", kh, "--bp", kh}, "--kh and --bp name the same file"},
       {{"--net", net, "--samples", "5", "--kh", kh, "--bp", Path("./kh.txt")}, "name the same file"},
@@ -150,7 +152,7 @@ TEST_F(SweepCommandTest, WrongOptionsChangeNothing) {
   for (const auto& c : cases) {
     const Outcome o = Sweep(c.args);
     EXPECT_EQ(o.status, 2) << c.complaint;
-    EXPECT_NE(o.err.find("algarismos sweep: " ), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("algarismos sweep: "), std::string::npos) << o.err;
     EXPECT_NE(o.err.find(c.complaint), std::string::npos) << c.complaint << "\n" << o.err;
     EXPECT_NE(o.err.find("usage:"), std::string::npos) << c.complaint;
     EXPECT_FALSE(fs::exists(kh)) << c.complaint;
