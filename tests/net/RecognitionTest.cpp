@@ -87,6 +87,11 @@ TEST(RecognitionTest, NoiseLevelInvertsExactlyKDistinctPixels) {
         }
     }
   }
+  // Beyond what any dialog accepts: every pixel, rather than no end.
+  OperationState op;
+  op.NoiseLevel = 200.0L;
+  NoisySample(net, rng, op, 4);
+  EXPECT_EQ(Differences(op.samples[4], net.patterns[4]), kInputs);
 }
 
 TEST(RecognitionTest, DecisionsAndTalliesOfHandMadeNetworks) {
