@@ -8,6 +8,7 @@
 
 #include "app/EvalCommand.h"
 #include "app/Interactive.h"
+#include "app/SweepCommand.h"
 #include "app/Shell.h"
 #include "console/Popups.h"
 #include "graphics/GraphicsScreen.h"
@@ -30,7 +31,7 @@ constexpr const char* kUsage =
     "       algarismos --version    the version\n";
 
 int Usage(const std::string& complaint) {
-  std::fprintf(stderr, "algarismos: %s\n%s%s", complaint.c_str(), kUsage, kEvalUsage);
+  std::fprintf(stderr, "algarismos: %s\n%s%s%s", complaint.c_str(), kUsage, kEvalUsage, kSweepUsage);
   return 2;
 }
 
@@ -71,6 +72,7 @@ int RunCommandLine(int argc, char** argv, const char* version) {
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
     std::fputs(kUsage, stdout);
     std::fputs(kEvalUsage, stdout);
+    std::fputs(kSweepUsage, stdout);
     return 0;
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
@@ -82,6 +84,12 @@ int RunCommandLine(int argc, char** argv, const char* version) {
     // error's line and code, 203 when memory runs out.
     int code = 0;
     const int ended = RunAndReport([&] { code = RunEvalCommand(argc - 1, argv + 1); }, [] {});
+    return ended != 0 ? ended : code;
+  }
+  if (argc > 1 && std::string_view(argv[1]) == "sweep") {
+    int code = 0;
+    const std::span<char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
+    const int ended = RunAndReport([&] { code = RunSweepCommand(args); }, [] {});
     return ended != 0 ? ended : code;
   }
 
