@@ -281,7 +281,8 @@ TEST(NoTerminal, RefusesWhatItCannotShow) {
     std::string says;
   } cases[] = {
       {"tmux-256color", {}, "> out.txt", "terminal"},  // standard input still a terminal
-      {"tmux-256color", {"LANG=pt_BR.ISO-8859-1"}, "", "UTF-8"},
+      {"tmux-256color", {"LANG=pt_BR.ISO-8859-1"}, "", "LC_CTYPE=C.UTF-8"},
+      {"tmux-256color", {"LC_ALL=pt_BR.ISO-8859-1"}, "", "LC_ALL=C.UTF-8"},
       {"dumb", {}, "", "cannot place the cursor"},
       {"no-such-terminal", {}, "", "unknown terminal type 'no-such-terminal'"},
   };
