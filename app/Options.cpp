@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace alg {
@@ -45,6 +46,8 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
       continue;
     }
     const OptionSpec& spec = specs[static_cast<std::size_t>(c - 1)];
+    const bool valueInNextWord = spec.hasValue && given.find('=') == std::string::npos;
+    if (valueInNextWord && std::string_view(optarg).starts_with("--")) return "option " + named + " needs a value";
     if (out.Has(spec.name)) return "option --" + std::string(spec.name) + " given twice";
     out.values.emplace(spec.name, spec.hasValue ? optarg : "");
   }
@@ -58,6 +61,25 @@ std::optional<long> ParseWholeNumber(std::string_view text, long low, long high)
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || ptr != end || text.empty() || value < low || value > high) return std::nullopt;
   return value;
+}
+
+std::optional<std::uint64_t> ParseSeed(std::string_view text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+int UsageMistake(std::string_view who, std::string_view complaint, std::string_view usage) {
+  std::fprintf(stderr, "%.*s: %.*s\nusage:\n%.*s", int(who.size()), who.data(), int(complaint.size()),
+               complaint.data(), int(usage.size()), usage.data());
+  return kExitUsage;
+}
+
+int PrintUsage(std::string_view usage) {
+  std::printf("usage:\n%.*s", int(usage.size()), usage.data());
+  return 0;
 }
 
 }  // namespace alg

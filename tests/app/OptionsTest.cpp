@@ -44,6 +44,7 @@ TEST(OptionsTest, EveryMistakeIsNamed) {
       {{"--json=1"}, "option --json takes no value"},
       {{"--help=1"}, "option --help takes no value"},
       {{"--seed", "1", "--seed=2"}, "option --seed given twice"},
+      {{"--net", "--json"}, "option --net needs a value"},  // the value forgotten
   };
   for (const auto& c : cases) {
     const Parsed p = Parse(c.words);
@@ -58,6 +59,20 @@ TEST(OptionsTest, ParsesAgainAfterAnEarlierRunAndKeepsOperands) {
   ASSERT_FALSE(p.complaint);
   EXPECT_EQ(p.options.Get("seed"), "3");
   EXPECT_EQ(p.options.operands, (std::vector<std::string>{"rest", "--net", "y"}));
+}
+
+TEST(OptionsTest, AValueStartingWithDashesOnlyAfterTheEqualsSign) {
+  const Parsed p = Parse({"--net=--json", "--seed", "-5"});
+  ASSERT_FALSE(p.complaint) << *p.complaint;
+  EXPECT_EQ(p.options.Get("net"), "--json");
+  EXPECT_EQ(p.options.Get("seed"), "-5");
+  EXPECT_FALSE(p.options.Has("json"));
+}
+
+TEST(OptionsTest, SeedsCoverTheGeneratorsWholeRange) {
+  EXPECT_EQ(ParseSeed("0"), 0u);
+  EXPECT_EQ(ParseSeed("18446744073709551615"), 18446744073709551615u);
+  for (const char* bad : {"", "-1", "18446744073709551616", "+3", "0x10", "7 "}) EXPECT_FALSE(ParseSeed(bad)) << bad;
 }
 
 TEST(OptionsTest, WholeNumbersInRange) {

@@ -114,7 +114,7 @@ TEST_F(EvalCommandTest, BadFilesAndBadOptions) {
       {Net() + " --patterns " + Path("short.red"), 0, ""},  // 3959 bytes hold a whole pattern file
       {Net(), 2, "algarismos eval: --patterns FILE is missing\nusage:\n"},
       {Patterns(), 2, "algarismos eval: --net FILE is missing\nusage:\n"},
-      {Net() + " " + Patterns() + " --bogus", 2, "algarismos eval: unknown option '--bogus'\nusage:\n"},
+      {Net() + " " + Patterns() + " --bogus", 2, "algarismos eval: unknown option --bogus\nusage:\n"},
       {Net() + " " + Patterns() + " --uref", 2, "algarismos eval: option --uref needs a value\nusage:\n"},
       {Net() + " " + Patterns() + " --uref 0,5", 2, "algarismos eval: --uref needs a number, not '0,5'\nusage:\n"},
       {Net() + " " + Patterns() + " --uref 1e39", 2, "algarismos eval: --uref 1e39 is beyond"},
