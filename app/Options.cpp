@@ -13,6 +13,22 @@ std::string ParsedOptions::Get(std::string_view name, std::string fallback) cons
   return it == values.end() ? fallback : it->second;
 }
 
+namespace {
+
+// The long options that begin as given (--x, or the x of --x=v) does,
+// "--a, --b", for an abbreviation that fits more than one.
+std::string PrefixMatches(std::string_view given, const std::vector<option>& table) {
+  if (!given.starts_with("--")) return {};
+  given.remove_prefix(2);
+  std::string matches;
+  for (const option& o : table)
+    if (o.name != nullptr && std::string_view(o.name).starts_with(given))
+      matches += (matches.empty() ? "--" : ", --") + std::string(o.name);
+  return matches;
+}
+
+}  // namespace
+
 std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<const OptionSpec> specs,
                                         ParsedOptions& out) {
   std::vector<option> table;
@@ -38,6 +54,8 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
     const std::string named = given.substr(0, given.find('='));
     if (c == '?') {
       if (optopt > 0 && optopt <= kHelp) return "option " + named + " takes no value";
+      if (const std::string matches = PrefixMatches(named, table); matches.find(',') != std::string::npos)
+        return "option " + named + " is ambiguous (" + matches + ")";
       return "unknown option " + named;
     }
     if (c == ':') return "option " + named + " needs a value";

@@ -31,8 +31,9 @@ struct ParsedOptions {
 
 // Parses args[1..] (args[0] is the command's name) against specs; --help
 // is always accepted. Returns the complaint for a mistake: "unknown option
-// --x", "option --x needs a value", "option --x takes no value", "option
-// --x given twice". A value given as the next word may not start with
+// --x", "option --x is ambiguous (--xa, --xb)", "option --x needs a
+// value", "option --x takes no value", "option --x given twice". A long
+// option may be shortened to any unique beginning of its name. A value given as the next word may not start with
 // "--" (that is the next option: the value was forgotten); --x=--y gives
 // such a value on purpose.
 std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<const OptionSpec> specs,

@@ -8,7 +8,7 @@
 namespace alg {
 namespace {
 
-constexpr OptionSpec kSpecs[] = {{"net", true}, {"seed", true}, {"json", false}};
+constexpr OptionSpec kSpecs[] = {{"net", true}, {"seed", true}, {"sed", true}, {"json", false}};
 
 struct Parsed {
   std::optional<std::string> complaint;
@@ -45,6 +45,7 @@ TEST(OptionsTest, EveryMistakeIsNamed) {
       {{"--help=1"}, "option --help takes no value"},
       {{"--seed", "1", "--seed=2"}, "option --seed given twice"},
       {{"--net", "--json"}, "option --net needs a value"},  // the value forgotten
+      {{"--s=1"}, "option --s is ambiguous (--seed, --sed)"},
   };
   for (const auto& c : cases) {
     const Parsed p = Parse(c.words);
@@ -59,6 +60,15 @@ TEST(OptionsTest, ParsesAgainAfterAnEarlierRunAndKeepsOperands) {
   ASSERT_FALSE(p.complaint);
   EXPECT_EQ(p.options.Get("seed"), "3");
   EXPECT_EQ(p.options.operands, (std::vector<std::string>{"rest", "--net", "y"}));
+}
+
+TEST(OptionsTest, AUniqueBeginningNamesTheOption) {
+  const Parsed p = Parse({"--n", "A.RED", "--see=3", "--j"});
+  ASSERT_FALSE(p.complaint) << *p.complaint;
+  EXPECT_EQ(p.options.Get("net"), "A.RED");
+  EXPECT_EQ(p.options.Get("seed"), "3");
+  EXPECT_TRUE(p.options.Has("json"));
+  EXPECT_EQ(*Parse({"--n=1", "--net=2"}).complaint, "option --net given twice");
 }
 
 TEST(OptionsTest, AValueStartingWithDashesOnlyAfterTheEqualsSign) {
