@@ -275,7 +275,8 @@ TerminalDevice::TerminalDevice() : st_(std::make_unique<State>()) {
     }
   }
   // What a signal handler writes when it must give the terminal back
-  // itself: plain colours, the cursor, the keypad and the earlier screen.
+  // itself: plain colours, a cleared screen (as the destructor leaves it),
+  // the cursor, the keypad and the earlier screen.
   SetEmergencyRestoreBytes(Capability("sgr0") + Capability("clear") + Capability("cnorm") +
                            Capability("rmkx") + Capability("rmcup"));
   werase(stdscr);
