@@ -52,7 +52,8 @@ constexpr const char* kProgramUsage =
     "         --graphics NAME       how the error graph is shown: auto, kitty, sixel,\n"
     "                               cells, blocks or none (also ALGARISMOS_GRAPHICS)\n"
     "         --graphics-dir DIR    folder of the graph's font files (also\n"
-    "                               ALGARISMOS_GRAPHICS_DIR; default /usr/share/hershey-fonts)\n"
+    "                               ALGARISMOS_GRAPHICS_DIR; default\n"
+    "                               /usr/share/hershey-fonts)\n"
     "       algarismos --help       this text (CMD --help: a command's own)\n"
     "       algarismos --version    the version\n";
 
