@@ -298,6 +298,19 @@ TEST(NoTerminal, RefusesWhatItCannotShow) {
   }
 }
 
+// The interactive program's own options start it as usual (the words
+// after the binary go to it).
+TEST(OptionsInTmux, SeedAndPacesAreTaken) {
+  TmuxSession t;
+  t.Start("tmux-256color", {"ALGARISMOS_GRAPH_PACE=10"}, "--seed 42 --text-pace=0 --graphics cells");
+  ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+  EXPECT_EQ(t.ErrorOutput(), "");
+}
+
 // With no locale at all the screen still shows its glyphs.
 TEST(LocaleInTmux, NoLocaleStillShowsTheGlyphs) {
   TmuxSession t;
