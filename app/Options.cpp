@@ -18,7 +18,7 @@ namespace {
 // The long options that begin as given (--x, or the x of --x=v) does,
 // "--a, --b", for an abbreviation that fits more than one.
 std::string PrefixMatches(std::string_view given, const std::vector<option>& table) {
-  if (!given.starts_with("--")) return {};
+  if (!given.starts_with("--") || given.size() == 2) return {};
   given.remove_prefix(2);
   std::string matches;
   for (const option& o : table)
@@ -51,7 +51,10 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
     const int c = getopt_long(argc, argv.data(), "+:", table.data(), nullptr);
     if (c == -1) break;
     const std::string given = previous < argc ? argv[previous] : "";
-    const std::string named = given.substr(0, given.find('='));
+    std::string named = given.substr(0, given.find('='));
+    // A shortened name is reported in full where the parser knows it.
+    if ((c == '?' || c == ':') && optopt > 0 && optopt <= kHelp)
+      named = "--" + std::string(table[static_cast<std::size_t>(optopt - 1)].name);
     if (c == '?') {
       if (optopt > 0 && optopt <= kHelp) return "option " + named + " takes no value";
       if (const std::string matches = PrefixMatches(named, table); matches.find(',') != std::string::npos)
@@ -65,7 +68,8 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
     }
     const OptionSpec& spec = specs[static_cast<std::size_t>(c - 1)];
     const bool valueInNextWord = spec.hasValue && given.find('=') == std::string::npos;
-    if (valueInNextWord && std::string_view(optarg).starts_with("--")) return "option " + named + " needs a value";
+    if (valueInNextWord && std::string_view(optarg).starts_with("--"))
+      return "option --" + std::string(spec.name) + " needs a value";
     if (out.Has(spec.name)) return "option --" + std::string(spec.name) + " given twice";
     out.values.emplace(spec.name, spec.hasValue ? optarg : "");
   }

@@ -69,6 +69,8 @@ TEST(OptionsTest, AUniqueBeginningNamesTheOption) {
   EXPECT_EQ(p.options.Get("seed"), "3");
   EXPECT_TRUE(p.options.Has("json"));
   EXPECT_EQ(*Parse({"--n=1", "--net=2"}).complaint, "option --net given twice");
+  EXPECT_EQ(*Parse({"--n"}).complaint, "option --net needs a value");
+  EXPECT_EQ(*Parse({"--j=1"}).complaint, "option --json takes no value");
 }
 
 TEST(OptionsTest, AValueStartingWithDashesOnlyAfterTheEqualsSign) {
