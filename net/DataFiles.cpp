@@ -93,7 +93,8 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The classic codes for a file that cannot be opened, created or renamed.
+// The run-time error codes (listed in the README) for a file that cannot
+// be opened, created or renamed.
 int OpenErrorCode(int err, const std::string& name) {
   switch (err) {
     case ENOENT:

@@ -1,5 +1,5 @@
-// The pattern file and the network file: headerless, fixed-size, and
-// byte-compatible with the classic program's.
+// The pattern file and the network file: headerless and fixed-size, one
+// layout byte for byte:
 //
 //   pattern file  540 bytes: ten 54-byte patterns, digit 0 first, one
 //                 signed byte per element (0xFF background, 0x01 ink);
