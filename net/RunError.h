@@ -1,5 +1,6 @@
 // The program's one way of stopping on a fatal failure: a run-time error
-// with the classic numeric code and a short detail (usually a file name).
+// with its numeric code (the process's exit code, listed in the README)
+// and a short detail (usually a file name).
 // main() catches it, restores the terminal, prints
 //   Runtime error N: detail
 // and exits with code N.

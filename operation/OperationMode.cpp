@@ -214,11 +214,6 @@ void OperationKeyLoop(Program& p) {
   }
 }
 
-std::string PatternFileNameFor(const std::string& networkFile) {
-  const auto dot = networkFile.find('.');
-  return (dot == std::string::npos ? networkFile + "." : networkFile.substr(0, dot + 1)) + "PAD";
-}
-
 void OperationMode(Program& p) {
   Screen& s = p.console.screen;
   p.rng.Reseed();

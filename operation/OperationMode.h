@@ -53,10 +53,6 @@ void DrawOperationScreen(Screen& s);
 // The key loop of the operation screen on a fresh OperationState, until ESC.
 void OperationKeyLoop(Program& p);
 
-// The pattern file that goes with a network file: the name up to and
-// including its first ".", then "PAD" (NET1.RED gives NET1.PAD).
-std::string PatternFileNameFor(const std::string& networkFile);
-
 // Menu item 3: reseeds the generator, lets the user pick a ".red" file,
 // loads it and its pattern file (a missing one stops the program with
 // run-time error 2 and its name) and runs the operation screen. Nothing

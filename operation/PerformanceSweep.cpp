@@ -1,13 +1,9 @@
 #include "operation/PerformanceSweep.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 
 #include "console/Cp437.h"
 #include "console/LineEditor.h"
-#include "net/DataFiles.h"
-#include "net/RunError.h"
 #include "operation/OperationMode.h"
 
 namespace alg {
@@ -30,15 +26,6 @@ constexpr std::size_t kMaxFileName = 12;  // a longer typed name is cut
 constexpr unsigned kBeepHz = 1000, kBeepMs = 100;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (UpperAscii(a[k]) != UpperAscii(b[k])) return false;
-  return true;
-}
 
 // A line typed after a prompt of the message row.
 std::string ReadAnswer(Console& c) {
@@ -63,46 +50,19 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 // A file name at a prompt: the first 12 characters typed, as the file
-// system spells them. A blank name, one that is already taken by the
-// other file, and one that would replace a pattern or network file are
-// asked again.
+// system spells them. A blank name, one that names the other file, and
+// an existing pattern or network file (the user's digits or trained
+// network, lost without a question) are asked again.
 std::string ReadFileName(Console& c, const std::string& taken) {
   for (;;) {
     const std::string typed = ReadAnswer(c);
     const std::string name = Cp437ToUtf8(std::string_view(typed).substr(0, kMaxFileName));
     const bool blank = name.find_first_not_of(" \t") == std::string::npos;
-    if (!blank && !(!taken.empty() && SameFile(name, taken)) && !WouldReplaceDataFile(name)) return name;
+    const bool other = !taken.empty() && SameFile(name, taken);
+    if (!blank && !other && !NamesDataFile(name)) return name;
     ClearAnswer(c.screen);
   }
 }
-
-// A statistics file, written a line at a time as the steps finish, so that
-// what was written stays when a later write fails.
-class StatisticsFile {
- public:
-  explicit StatisticsFile(std::string name) : name_(std::move(name)) {
-    f_ = std::fopen(name_.c_str(), "wb");
-    if (!f_) ThrowRunError(FileErrorCode(errno, name_), name_);
-  }
-  ~StatisticsFile() {
-    if (f_) std::fclose(f_);
-  }
-  StatisticsFile(const StatisticsFile&) = delete;
-  StatisticsFile& operator=(const StatisticsFile&) = delete;
-
-  void Append(const std::string& line) {
-    if (std::fputs(line.c_str(), f_) == EOF || std::fflush(f_) != 0) ThrowRunError(kShortWrite, name_);
-  }
-  void Close() {
-    std::FILE* f = f_;
-    f_ = nullptr;
-    if (std::fclose(f) != 0) ThrowRunError(kShortWrite, name_);
-  }
-
- private:
-  std::string name_;
-  std::FILE* f_ = nullptr;
-};
 
 }  // namespace
 
@@ -116,21 +76,10 @@ std::optional<int> SampleCountOf(std::string_view line) {
   long value = 0;
   for (; k < line.size() && !IsBlank(line[k]); ++k) {
     if (line[k] < '0' || line[k] > '9') return std::nullopt;
-    if (value <= kMaxSampleCount) value = value * 10 + (line[k] - '0');
+    if (value <= kMaxSweepSamples) value = value * 10 + (line[k] - '0');
   }
-  if (k == first || negative || value < 1 || value > kMaxSampleCount) return std::nullopt;
+  if (k == first || negative || value < 1 || value > kMaxSweepSamples) return std::nullopt;
   return static_cast<int>(value);
-}
-
-bool WouldReplaceDataFile(const std::string& name) {
-  if (!IsPatternFileName(name) && !IsNetworkFileName(name)) return false;
-  const auto slash = name.rfind('/');
-  const std::string own = slash == std::string::npos ? name : name.substr(slash + 1);
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    if (SameIgnoringCase(it->path().filename().string(), own)) return true;
-  return false;
 }
 
 void PerformanceSweep(Program& p, OperationState& op) {
@@ -156,30 +105,29 @@ void PerformanceSweep(Program& p, OperationState& op) {
   Write(s, kBpPrompt);
   const std::string bpName = ReadFileName(c, khName);
 
-  StatisticsFile kh(khName);
-  StatisticsFile bp(bpName);
-  for (int m = 1; m <= kSweepSteps; ++m) {
+  SweepFiles files(khName, bpName, SweepWriting::AsStepsFinish);
+  SweepHooks hooks;
+  hooks.beforeStep = [&](int) {
     SetWindow(s, 1, 1, kScreenCols, kScreenRows);
     s.attr = kOpDialogAttr;
     GotoXY(s, 4, kMessageRow);
     Write(s, kSweepHeader);
     c.device.Show(s);  // the header stands while the step computes
-    SweepStep(p.net, p.rng, op, m, *count);
+  };
+  hooks.afterStep = [&](int) {
     c.device.Sound(kBeepHz);
     Delay(c, kBeepMs);
     c.device.NoSound();
     s.attr = kOpTextAttr;
     GotoXY(s, kPromptColumn, kMessageRow);
-    kh.Append(KhSweepLine(op));
-    bp.Append(BpSweepLine(op));
-  }
+  };
+  PerformanceSweepSteps(p.net, p.rng, op, *count, files, hooks);
+
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
   s.attr = kOpTextAttr;
   GotoXY(s, 25, kMessageRow);
   Write(s, "    Fim  ");
   WriteLn(s);
-  kh.Close();
-  bp.Close();
 }
 
 }  // namespace alg

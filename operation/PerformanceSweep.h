@@ -6,7 +6,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "console/Program.h"
@@ -14,26 +13,18 @@
 
 namespace alg {
 
-// The largest sample count: the tallies and the sample counter are 16-bit
-// signed, so a step could never reach a larger one (nor 0).
-constexpr int kMaxSampleCount = 32767;
-
 // The count typed at "total digitos amostra?": blanks before it skipped,
 // then an optional sign and decimal digits up to the next blank or the end,
 // the rest ignored. None for a blank line, for anything else in the number
-// ("12abc") and for a count outside 1..32767; the prompt then asks again.
+// ("12abc") and for a count outside 1..32767 (the 16-bit sample counter
+// could never stop at another); the prompt then asks again.
 std::optional<int> SampleCountOf(std::string_view line);
 
-// Whether a statistics file of this name would replace the user's drawn
-// digits or trained network: the name has the pattern or network files'
-// extension (PAD or RED after its first dot, any letter case) and a file of
-// that name exists, in any letter case, in its folder.
-bool WouldReplaceDataFile(const std::string& name);
-
-// The sweep on the operation screen's state. Uref is left at 1.00 and the
-// tallies at the last step's counts. A statistics file that cannot be
-// created or written stops the program with the run-time error and its
-// code; the lines written before stay in the files.
+// The sweep on the operation screen's state, through the same steps and
+// files as `algarismos sweep`, the files written as the steps finish.
+// Uref is left at 1.00 and the tallies at the last step's counts. A
+// statistics file that cannot be created or written stops the program
+// with the run-time error and its code; the lines written before stay.
 void PerformanceSweep(Program& p, OperationState& op);
 
 }  // namespace alg

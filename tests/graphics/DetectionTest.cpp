@@ -35,6 +35,13 @@ TEST(TerminalProbe, RepliesAreRead) {
       {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?4c", true, false, false, 0, 0, 0, 0},
       // Keys typed meanwhile around the answers, and another image's OK.
       {"ab\x1b_Gi=310;OK\x1b\\x\x1b[6;16;8ty\x1b[?65;4;1c", true, true, false, 0, 0, 8, 16},
+      // An ESC _ that never ends (a typed key, a garbled answer) hides
+      // none of the answers after it.
+      {"\x1b_G;P80;640t\x1b[6;20;10t\x1b[?62;4;22c", true, true, false, 0, 0, 10, 20},
+      // An answer cut short by the next one does not swallow its ESC.
+      {"\x1b[?65\x1b[?62;4c", true, true, false, 0, 0, 0, 0},
+      {"\x1b\x1b[?62;4c", true, true, false, 0, 0, 0, 0},
+      {"\x1b_G\x1b[?62;4c\x1b\\", true, true, false, 0, 0, 0, 0},
       // Nothing came, or the answer was cut short.
       {"", false, false, false, 0, 0, 0, 0},
       {"\x1b[4;600;80", false, false, false, 0, 0, 0, 0},

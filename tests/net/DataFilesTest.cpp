@@ -126,8 +126,8 @@ TEST_F(DataFilesFileTest, ExponentZeroReadsAsZeroAndLongerFilesAreAccepted) {
   EXPECT_EQ(Difference(ReadBytes(Path("X.RED")), bytes.replace(6, 6, 6, '\0')), "");
 }
 
-// The classic program opened files for reading and writing to load them,
-// so a read-only file could not be loaded; here it can.
+// A load opens the file for reading only, so a read-only file (one shared
+// by another user, say) loads.
 TEST_F(DataFilesFileTest, LoadsAReadOnlyFile) {
   SaveDataFile(Distinct(), Path("SHARED.PAD"));
   ASSERT_EQ(::chmod(Path("SHARED.PAD").c_str(), 0444), 0);

@@ -95,12 +95,6 @@ TEST(OperationMode, NothingPickedLoadsNothingAndAMissingPatternFileStops) {
   }
 }
 
-TEST(OperationMode, PatternFileNameFollowsTheFirstDot) {
-  EXPECT_EQ(PatternFileNameFor("NET1.RED"), "NET1.PAD");
-  EXPECT_EQ(PatternFileNameFor("net1.red"), "net1.PAD");
-  EXPECT_EQ(PatternFileNameFor("NET"), "NET.PAD");
-}
-
 // ---- the settings dialogs ----
 
 struct DialogCase {

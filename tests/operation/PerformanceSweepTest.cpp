@@ -34,24 +34,6 @@ TEST(SampleCountOf, WholeNumbersFromOneTo32767) {
   for (const auto& c : cases) EXPECT_EQ(SampleCountOf(c.line).value_or(0), c.count) << c.line;
 }
 
-TEST(WouldReplaceDataFile, OnlyExistingPatternAndNetworkFilesInAnyCase) {
-  test::TempDirectory folder;
-  test::WriteFile("NET.RED");
-  test::WriteFile("digitos.pad");
-  test::WriteFile("OLD.TXT");
-  std::filesystem::create_directory("sub");
-  test::WriteFile("sub/X.PAD");
-  const struct {
-    const char* name;
-    bool refused;
-  } cases[] = {
-      {"NET.RED", true},  {"net.red", true},   {"DIGITOS.PAD", true}, {"sub/x.pad", true},
-      {"NEW.RED", false}, {"OLD.TXT", false},  {"NET.TXT", false},    {"kh", false},
-      {"X.PAD", false},   {"nodir/X.PAD", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(WouldReplaceDataFile(c.name), c.refused) << c.name;
-}
-
 // A sweep on the hand-made network that always decides correctly.
 struct Sweep {
   explicit Sweep(std::string_view keys, HandNetwork kind = HandNetwork::Correct) : hp(keys) {
@@ -79,11 +61,11 @@ std::string ExpectedLines(int count, bool kh) {
 
 TEST(PerformanceSweep, AsksAgainForBadCountsAndNamesThenWritesBothFiles) {
   // Count: a blank line, 12abc, 0 and 40000 are asked again; then 1.
-  // KH: an empty name, the network and the pattern file of the folder (in
-  // another letter case) are asked again. BP: the KH file, under its own
-  // name and another, is asked again.
+  // KH: an empty name, the network and the pattern file of the folder are
+  // asked again. BP: the KH file, under its own name and another, is
+  // asked again.
   Sweep t("\r12abc\r0\r40000\r  1 extra\r"
-          "\rNET.RED\rnet.pad\rkh.txt\r"
+          "\rNET.RED\rNET.PAD\rkh.txt\r"
           "kh.txt\r./kh.txt\rbp.txt\r");
   test::SaveHandNetwork(HandNetwork::Correct, "NET");
   test::WriteFile("bp.txt", "an older sweep, replaced without a question");
