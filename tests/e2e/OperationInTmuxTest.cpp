@@ -113,6 +113,45 @@ TEST(OperationInTmux, NoisyDigitsThenASweepIntoTwoFiles) {
   EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
 }
 
+// The screen's sweep, as the first thing after entering the operation
+// screen of a program started with --seed, writes what the sweep command
+// writes with that seed, byte for byte.
+TEST(OperationInTmux, TheScreensSweepIsTheCommandsWithTheSameSeed) {
+  TmuxSession t;
+  TrainedNetwork(t.folder());
+  t.Start("tmux-256color", {}, "--seed 5");
+  ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsOperation, "the operation screen"));
+  t.Keys({"r", "20", "Enter", "d"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "total digitos amostra?"));
+  t.Keys({"50", "Enter"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "nome do arq. saida KH?  "));
+  t.Keys({"kh.txt", "Enter"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "nome do arq. saida BP?  "));
+  t.Keys({"bp.txt", "Enter"});
+  ASSERT_TRUE(t.WaitForText(31, 24, "MODO DE DESEMPENHO"));
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Text(1, 24, 80) == std::string(80, ' '); },
+                        "the end of the sweep", std::chrono::seconds(30)));
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+
+  const std::string f = t.folder() + "/";
+  const CommandResult r = RunCommand({ALGARISMOS_BINARY, "sweep", "--net", f + "DIGITOS.RED", "--noise", "20",
+                                      "--samples", "50", "--seed", "5", "--kh", f + "kh2.txt", "--bp",
+                                      f + "bp2.txt"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(test::ReadWholeFile(f + "kh.txt"), test::ReadWholeFile(f + "kh2.txt"));
+  EXPECT_EQ(test::ReadWholeFile(f + "bp.txt"), test::ReadWholeFile(f + "bp2.txt"));
+  EXPECT_GT(test::ReadWholeFile(f + "kh.txt").size(), 40u * 8);  // 40 lines, not two empty files
+}
+
 // A network without its pattern file: the run-time error's line, on a
 // terminal given back in its ordinary settings.
 TEST(OperationInTmux, AMissingPatternFileStopsWithRunTimeError2) {
