@@ -36,8 +36,8 @@ TEST(SampleCountOf, WholeNumbersFromOneTo32767) {
 
 // A sweep on the hand-made network that always decides correctly.
 struct Sweep {
-  explicit Sweep(std::string_view keys, HandNetwork kind = HandNetwork::Correct) : hp(keys) {
-    MakeHandNetwork(hp.net, kind);
+  explicit Sweep(std::string_view keys) : hp(keys) {
+    MakeHandNetwork(hp.net, HandNetwork::Correct);
     DrawOperationScreen(hp.screen());
   }
   test::TempDirectory folder;
