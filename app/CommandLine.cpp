@@ -8,6 +8,7 @@
 
 #include "app/EvalCommand.h"
 #include "app/Interactive.h"
+#include "app/TerminalCommand.h"
 #include "app/Shell.h"
 #include "console/Popups.h"
 #include "graphics/GraphicsScreen.h"
@@ -30,13 +31,9 @@ constexpr const char* kUsage =
     "       algarismos --version    the version\n";
 
 int Usage(const std::string& complaint) {
-  std::fprintf(stderr, "algarismos: %s\n%s%s", complaint.c_str(), kUsage, kEvalUsage);
+  std::fprintf(stderr, "algarismos: %s\n%s%s%s", complaint.c_str(), kUsage, kEvalUsage, kTerminalUsage);
   return 2;
 }
-
-// A terminal over ssh may answer the start-up questions late; a late
-// answer would otherwise arrive as keys.
-int ProbeTimeoutMs() { return std::getenv("SSH_CONNECTION") ? 1000 : 200; }
 
 // Whether the terminal must be asked what it can show: not when the graph
 // is forced to characters or off.
@@ -71,6 +68,7 @@ int RunCommandLine(int argc, char** argv, const char* version) {
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
     std::fputs(kUsage, stdout);
     std::fputs(kEvalUsage, stdout);
+    std::fputs(kTerminalUsage, stdout);
     return 0;
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
@@ -82,6 +80,13 @@ int RunCommandLine(int argc, char** argv, const char* version) {
     // error's line and code, 203 when memory runs out.
     int code = 0;
     const int ended = RunAndReport([&] { code = RunEvalCommand(argc - 1, argv + 1); }, [] {});
+    return ended != 0 ? ended : code;
+  }
+
+  if (argc > 1 && std::string_view(argv[1]) == "terminal") {
+    int code = 0;
+    const int ended = RunAndReport(
+        [&] { code = RunTerminalCommand(std::span<char* const>(argv + 1, std::size_t(argc - 1))); }, [] {});
     return ended != 0 ? ended : code;
   }
 

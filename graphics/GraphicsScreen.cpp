@@ -20,6 +20,12 @@ const char* GraphicsResultText(int code) {
   }
 }
 
+std::string GraphicsFontPath(const GraphicsSettings& settings) {
+  std::string path = settings.driverDir;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + kGraphicsFontFile;
+}
+
 const char* AdapterName(Adapter a) {
   switch (a) {
     case Adapter::Kitty: return "kitty";
@@ -215,9 +221,7 @@ int OpenGraphics(GraphicsScreen& gs) {
   };
   if (mode.result != kGraphicsOk) return fail(mode.result, "");
 
-  std::string path = gs.settings.driverDir;
-  if (!path.empty() && path.back() != '/') path += '/';
-  path += kGraphicsFontFile;
+  const std::string path = GraphicsFontPath(gs.settings);
   auto font = std::make_unique<HersheyFont>();
   switch (LoadHersheyFont(path, *font)) {
     case FontLoad::Ok: break;

@@ -36,6 +36,8 @@ const char* GraphicsResultText(int code);
 
 // The font file, in the graphics driver directory.
 constexpr char kGraphicsFontFile[] = "futural.jhf";
+// Its path under the settings' directory.
+std::string GraphicsFontPath(const GraphicsSettings& settings);
 
 enum class Adapter { Kitty, Sixel, Braille, HalfBlocks };
 const char* AdapterName(Adapter a);
