@@ -54,7 +54,9 @@ void Item(std::string& out, std::string_view name, std::string_view text) {
   std::size_t used = kIndent;
   bool first = true;
   while (!text.empty()) {
-    const std::size_t space = text.find(' ');
+    std::size_t space = text.find(' ');
+    // A word longer than a line (an answer full of typed keys) is cut.
+    if (std::min(space, text.size()) > kWidth - kIndent) space = kWidth - kIndent;
     const std::string_view word = text.substr(0, space);
     if (!first && used + 1 + word.size() > kWidth) {
       out += line + "\n";
@@ -69,7 +71,8 @@ void Item(std::string& out, std::string_view name, std::string_view text) {
     line += word;
     used += word.size();
     first = false;
-    text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
+    text = space >= text.size() ? std::string_view{}
+                                : text.substr(text[space] == ' ' ? space + 1 : space);
   }
   out += line + "\n";
 }

@@ -199,10 +199,10 @@ GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings,
     if (m.result == kGraphicsOk) return m;
     why += m.reason + "; ";
   }
-  if (!terminal.answered)
-    why = "the terminal did not answer the probe; ";
-  else if (!terminal.kitty && !terminal.sixel)
-    why = "the terminal answered neither the kitty graphics query nor sixel (attribute 4); ";
+  if (!terminal.kitty && !terminal.sixel)
+    why = terminal.answered
+              ? "the terminal answered neither the kitty graphics query nor sixel (attribute 4); "
+              : "the terminal did not answer the probe; ";
   if (LinuxConsole(settings.term)) why += "TERM=" + settings.term + " is the Linux console: ";
   return cells(why);
 }

@@ -76,6 +76,9 @@ TEST(TerminalReport, SaysWhatWasAnsweredAndWhatTheGraphUses) {
        {{"window", "80x25 cells; the system does not know its size in pixels"},
         {"text area", "no answer"},
         {"graph", "cells 640x200"}}},
+      {"an answer cut short, keys typed meanwhile",
+       Found("xterm", "\x1b[4;600;800t" + std::string(100, 'k'), {80, 25, 0, 0}),
+       {{"why", "the terminal did not answer the probe; character cells (braille)"}}},  // lines cut
       {"no answer", Found("vt100", "", {80, 25, 0, 0}),
        {{"probe", "no answer within 2000 ms"},
         {"why", "the terminal did not answer the probe; character cells (braille)"}}},
