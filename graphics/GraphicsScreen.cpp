@@ -273,7 +273,17 @@ void SendFrame(GraphicsScreen& gs) {
           PlacePicture(gs.adapter, gs.fb.width, gs.fb.height, TextArea(gs.terminal, g));
       if (gs.shownAny && p != gs.shownPlacement) bytes = "\x1b[2J";
       bytes += CursorTo(p.col, p.row);
-      if (gs.adapter == Adapter::Kitty) {
+      if (gs.adapter == Adapter::Kitty && p.fitted && (p.width < gs.fb.width || p.height < gs.fb.height)) {
+        // Shrunk here rather than by the terminal, which may drop a line
+        // one pixel thick: the picture goes at the very size it is shown.
+        Framebuffer shrunk;
+        shrunk.width = p.width;
+        shrunk.height = p.height;
+        ScalePixels(gs.fb, p.width, p.height, 0, 0, gs.scaled);
+        shrunk.pixels.swap(gs.scaled);
+        bytes += EncodeKittyFrame(shrunk, p.cols, p.rows, p.offsetX, p.offsetY);
+        shrunk.pixels.swap(gs.scaled);
+      } else if (gs.adapter == Adapter::Kitty) {
         bytes += p.fitted ? EncodeKittyFrame(gs.fb, p.cols, p.rows, p.offsetX, p.offsetY)
                           : EncodeKittyFrame(gs.fb);
       } else if (!p.fitted || (p.width == gs.fb.width && p.height == gs.fb.height &&

@@ -68,9 +68,9 @@ PixelBox FitPicture(int width, int height, int areaWidth, int areaHeight);
 // Where a pixel protocol shows the framebuffer: its top left corner is in
 // cell (col, row), offsetX, offsetY pixels into it, and it is shown at
 // width x height pixels. Kitty places the picture there (the X and Y keys)
-// and scales it to cols x rows cells; sixel is scaled before it is encoded
-// and the offsets become a black margin, as sixel begins at a cell's
-// corner. When the window's pixels are unknown the picture is shown as it
+// and scales it to cols x rows cells (a picture to be shrunk is shrunk
+// before it is sent); sixel is scaled before it is encoded and the
+// offsets become a black margin, as sixel begins at a cell's corner. When the window's pixels are unknown the picture is shown as it
 // is at the top left corner, and fitted is false.
 struct PicturePlacement {
   bool fitted = false;
@@ -135,7 +135,7 @@ struct GraphicsScreen {
   bool shownAny = false;
   CellGrid shownCells;
   PicturePlacement shownPlacement;  // of the last picture a pixel protocol sent
-  std::vector<uint8_t> scaled;      // the scaled sixel picture, its memory kept between frames
+  std::vector<uint8_t> scaled;      // the scaled picture, its memory kept between frames
   std::chrono::steady_clock::time_point lastFrame{};
   std::chrono::microseconds frameInterval{kShortestFrameInterval};
   GraphicsStats stats;

@@ -202,6 +202,70 @@ TEST(ScaledOutput, ResizedWindowIsFilledAgain) {
   }
 }
 
+std::string Unbase64(std::string_view data) {
+  std::string bytes;
+  unsigned bits = 0, count = 0;
+  for (char c : data) {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (c == '=') break;
+    bits = (bits << 6) | unsigned(std::strchr(digits, c) - digits);
+    if ((count += 6) >= 8) bytes += char((bits >> (count -= 8)) & 0xFF);
+  }
+  return bytes;
+}
+
+// The payloads of kitty's chunks put together, undone: the PNG.
+std::string KittyPng(std::string_view out) {
+  std::string data;
+  for (std::size_t pos = out.find("\x1b_G"); pos != std::string_view::npos;
+       pos = out.find("\x1b_G", pos + 1)) {
+    const std::size_t semi = out.find(';', pos), end = out.find("\x1b\\", pos);
+    data += out.substr(semi + 1, end - semi - 1);
+  }
+  return Unbase64(data);
+}
+
+// Kitty asked for in a window of 400x300 pixels, smaller than 640x200:
+// the picture is shrunk before it is sent, to the 80x10 cells of 5x12 it
+// covers, and the frame around the graph is whole.
+TEST(ScaledOutput, KittyShrunkBeforeItIsSent) {
+  HeadlessDevice device;
+  device.geometry = TerminalGeometry{80, 25, 400, 300};
+  Console console(device);
+  GraphicsSettings settings;
+  settings.adapter = AdapterChoice::Kitty;
+  GraphicsScreen gs(console, settings, test::Terminal(false, true));
+  ErrorGraph g(gs);
+  PlotErrorPoint(g, 1.0L, 1);
+  ASSERT_EQ(gs.fb.height, 200);
+  const std::string& out = device.rawOutput;
+  const std::size_t frame = out.find("\x1b_Ga=T");
+  ASSERT_NE(frame, std::string::npos);
+  // 400x120 from pixel 90 down: row 7, 6 pixels into it.
+  EXPECT_EQ(out.substr(frame - 6, 6), "\x1b[8;1H");
+  EXPECT_NE(out.find(",c=80,r=10,Y=6,", frame), std::string::npos);
+  const auto image = test::DecodePng(KittyPng(out.substr(frame)));
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width, 400);
+  ASSERT_EQ(image->height, 120);
+  auto colour = [&](int x, int y) {
+    const uint8_t* q = &image->rgb[std::size_t(y * 400 + x) * 3];
+    return Nearest(q[0], q[1], q[2]);
+  };
+  std::vector<uint8_t> want;
+  ScalePixels(gs.fb, 400, 120, 0, 0, want);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 400; ++x) ASSERT_EQ(colour(x, y), want[std::size_t(y * 400 + x)]) << x << "," << y;
+  // The label of the vertical axis reaches the top on 200 lines; the
+  // other three sides are whole.
+  for (int x = 0; x < 400; ++x) ASSERT_EQ(colour(x, 119), kLightBlue) << x;
+  for (int y = 0; y < 120; ++y) {
+    ASSERT_EQ(colour(0, y), kLightBlue) << y;
+    ASSERT_EQ(colour(399, y), kLightBlue) << y;
+  }
+  CloseGraphics(gs);
+}
+
 TEST(KittyOutput, ChunksCarryThePngOfTheFramebuffer) {
   const Framebuffer fb = [] {
     Rig rig(480);
@@ -239,15 +303,7 @@ TEST(KittyOutput, ChunksCarryThePngOfTheFramebuffer) {
   EXPECT_TRUE(last);
   EXPECT_GT(chunks, 1u);
   // Undo the base64 and the PNG: the same picture.
-  std::string png;
-  unsigned bits = 0, count = 0;
-  for (char c : data) {
-    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    if (c == '=') break;
-    bits = (bits << 6) | unsigned(std::strchr(digits, c) - digits);
-    if ((count += 6) >= 8) png += char((bits >> (count -= 8)) & 0xFF);
-  }
-  const auto image = test::DecodePng(png);
+  const auto image = test::DecodePng(Unbase64(data));
   ASSERT_TRUE(image);
   ASSERT_EQ(image->width, 640);
   ASSERT_EQ(image->height, 480);
