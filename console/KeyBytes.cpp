@@ -75,8 +75,12 @@ std::string AltKeyBytesOfChar(char32_t c) {
   if (key == '-') return Extended(130);
   if (key == '=') return Extended(131);
   for (const AltRow& row : kAltRows)
-    if (const std::size_t i = row.keys.find(key); i != std::string_view::npos)
-      return Extended(row.firstScanCode + int(i));
+    if (const std::size_t i = row.keys.find(key); i != std::string_view::npos) {
+      // Alt+]'s scan code is 27, the byte of ESC, on which every screen
+      // acts: such an Alt key gives nothing.
+      const int scanCode = row.firstScanCode + int(i);
+      return scanCode == kEsc ? std::string{} : Extended(scanCode);
+    }
   return {};
 }
 

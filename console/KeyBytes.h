@@ -38,7 +38,8 @@ std::string KeyBytesOfChar(char32_t c);
 // 120..129, Alt+- 130, Alt+= 131, the punctuation keys and ESC,
 // Backspace, Tab and Enter as the enhanced keyboard gives them). Shift makes no
 // difference (Alt+X is Alt+x, Alt+! is Alt+1 on a US layout). Empty for a
-// character that has no Alt code: the PC's keyboard gives nothing then.
+// character that has no Alt code: the PC's keyboard gives nothing then;
+// empty too for Alt+], whose scan code 27 would act as ESC.
 std::string AltKeyBytesOfChar(char32_t c);
 // The same for a named key (Alt+Up 152, Alt+F1 104, ...); empty where the
 // PC has none.

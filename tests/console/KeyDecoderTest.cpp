@@ -44,7 +44,7 @@ TEST(KeyDecoder, EscFollowedAtOnceIsAnAltKey) {
     std::string bytes;
   } cases[] = {
       {U"\x1bx", Ext(45)},   {U"\x1bX", Ext(45)},   // Shift makes no difference
-      {U"\x1bq", Ext(16)},   {U"\x1bp", Ext(25)},   {U"\x1b]", Ext(27)},
+      {U"\x1bq", Ext(16)},   {U"\x1bp", Ext(25)},   {U"\x1b;", Ext(39)},
       {U"\x1b" U"a", Ext(30)}, {U"\x1bl", Ext(38)}, {U"\x1b`", Ext(41)},
       {U"\x1bz", Ext(44)},   {U"\x1bm", Ext(50)},   {U"\x1b/", Ext(53)},
       {U"\x1b" U"1", Ext(120)}, {U"\x1b" U"9", Ext(128)}, {U"\x1b" U"0", Ext(129)},
@@ -57,6 +57,8 @@ TEST(KeyDecoder, EscFollowedAtOnceIsAnAltKey) {
       {U"\x1b\x1b" + Wait(), Ext(1)}, {U"\x1b\x1b[A", Ext(152)},
       // No Alt code on the PC: nothing, and the next key is whole.
       {U"\x1b\u00e7" U"a", "a"}, {U"\x1b\x01" U"b", "b"},
+      // Nor for Alt+], whose scan code is the byte of ESC.
+      {U"\x1b]" U"c", "c"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.input.begin(), c.input.end())));
