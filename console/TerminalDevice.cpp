@@ -81,6 +81,17 @@ std::optional<NamedKey> CursesNamedKey(int code) {
   return std::nullopt;
 }
 
+// Writes to the terminal straight, not through the terminal library:
+// what the library has not sent yet comes after.
+void WriteStraight(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t w = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (w < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (w <= 0) return;
+    bytes.remove_prefix(std::size_t(w));
+  }
+}
+
 // Whether the terminal sends something within ms milliseconds.
 bool InputWithin(int ms) {
   pollfd in{STDIN_FILENO, POLLIN, 0};
@@ -287,25 +298,31 @@ TerminalDevice::TerminalDevice(TerminalSetup setup) : st_(std::make_unique<State
           if (fg != 0 || bg != 0) init_pair(short(PairOf(fg, bg, st_->depth)), short(fg), short(bg));
     }
   }
-  // After the terminal library's switch to the alternate screen, in its
-  // output, so that it goes out in that order.
-  if (setup.keyboardProtocol) {
-    putp(kPushDisambiguatedKeys);
-    st_->keyboardProtocol = true;
-  }
   // What a signal handler writes when it must give the terminal back
   // itself: plain colours, the cursor, the keypad, the keys as they were
   // and the earlier screen.
   SetEmergencyRestoreBytes(Capability("sgr0") + Capability("cnorm") + Capability("rmkx") +
-                           (st_->keyboardProtocol ? kPopKeyboardMode : "") + Capability("rmcup"));
+                           (setup.keyboardProtocol ? kPopKeyboardMode : "") + Capability("rmcup"));
   werase(stdscr);
+  if (setup.keyboardProtocol) {
+    // Past the terminal library's output, once its switch to the
+    // alternate screen has gone out: the terminal keeps a stack of
+    // keyboard modes for each screen.
+    wnoutrefresh(stdscr);
+    doupdate();
+    WriteStraight(kPushDisambiguatedKeys);
+    st_->keyboardProtocol = true;
+  }
 }
 
 TerminalDevice::~TerminalDevice() {
   SetEmergencyRestoreBytes({});
   if (st_->screen == nullptr) return;
   curs_set(1);
-  if (st_->keyboardProtocol) putp(kPopKeyboardMode);
+  if (st_->keyboardProtocol) {
+    doupdate();  // whatever the terminal library still holds goes out first
+    WriteStraight(kPopKeyboardMode);
+  }
   endwin();
   delwin(st_->input);
   delscreen(st_->screen);
