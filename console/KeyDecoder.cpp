@@ -18,8 +18,8 @@ constexpr int kModOthers = 8 | 16 | 32;
 
 // The keyboard protocol's numbers for the keypad's keys.
 constexpr int kKeypadFirst = 57399, kKeypadLast = 57427;
-// The protocol's private numbers for keys without a character (F13 and
-// up, media keys, the modifier keys themselves).
+// Unicode's private use area, where the protocol numbers the keys that
+// have no character (F13 and up, media keys, the modifier keys alone).
 constexpr int kPrivateKeysFirst = 0xE000, kPrivateKeysLast = 0xF8FF;
 
 struct Modifiers {
@@ -203,7 +203,7 @@ void KeyDecoder::Char(char32_t c) {
     case State::Csi:
     case State::Ss3:
       if (IsParameterByte(c)) {
-        params_ += char(c);
+        if (params_.size() <= kMaxParams) params_ += char(c);
         return;
       }
       if (IsFinalByte(c)) {

@@ -99,6 +99,7 @@ TEST(KeyDecoder, ControlSequencesNameKeysOrAreDroppedWhole) {
       // nothing of them acts as a key.
       {U"\x1b[?1u" U"a", "a"},  {U"\x1b[?62;4c", ""},     {U"\x1b[12;40R", ""},
       {U"\x1b[200~", ""},       {U"\x1b[u", ""},          {U"\x1bOz", ""},
+      {U"\x1b[" + std::u32string(40, U'9') + U"u" U"a", "a"},
       // Cut short by the wait or by another key.
       {U"\x1b[12" + Wait() + U"a", "a"},
       {U"\x1b[1\r", "\r"},
