@@ -97,8 +97,8 @@ int RunInteractive(const std::function<void(Console&)>& body, const InteractiveO
   std::optional<TerminalDevice> device;
   return RunAndReport(
       [&] {
-        if (options.probeTerminal) options.probeTerminal();
-        device.emplace();
+        const TerminalSetup setup = options.probeTerminal ? options.probeTerminal() : TerminalSetup{};
+        device.emplace(setup);
         Console console(*device);
         body(console);
         device->Show(console.screen);

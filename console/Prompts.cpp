@@ -6,6 +6,7 @@
 
 #include "console/Cp437.h"
 #include "console/Frames.h"
+#include "console/KeyBytes.h"
 #include "console/LineEditor.h"
 #include "net/DataFiles.h"
 #include "net/RunError.h"
@@ -31,10 +32,16 @@ bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int 
   Write(s, " ? (S/N)");
   s.attr = 0x11;
   ClearToEol(s);
+  // Any key but S, N and Enter is ignored, an extended key whole: Delete
+  // (0, 83) is no S, the keypad's + (0, 78) no N.
   uint8_t key = 0;
   do {
     key = UpCase(ReadKey(c));
-  } while (key != 13 && key != 'N' && key != 'S');
+    if (key == kExtendedKey) {
+      ReadKey(c);
+      continue;
+    }
+  } while (key != kEnter && key != 'N' && key != 'S');
   return key == 'S';
 }
 

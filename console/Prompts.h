@@ -20,7 +20,8 @@ bool FileExists(const std::string& name);
 // the absolute corners (left, top)-(right, bottom), the question from
 // column textColumn of its first interior row, name shown as the code
 // page 437 text it is. Waits for S or N in either case, or Enter; true
-// for S, Enter and N mean no. Other keys are ignored.
+// for S, Enter and N mean no. Other keys are ignored, an extended key
+// with its scan code (Delete, 0 and 83, is no S).
 bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int textColumn,
                       std::string_view name);
 

@@ -54,6 +54,10 @@ TEST(ConfirmOverwrite, OnlySAnswersYes) {
       {"Enter", "\r", false, 0},
       {"other keys ignored", "xY\x1b \0H\0Ps"s, true, 0},
       {"ESC is no answer", "\x1b\x1bn"s, false, 0},
+      // An extended key's scan code is no letter: Delete (0, 83) is no S,
+      // the keypad's + (0, 78) no N.
+      {"Delete is no yes", "\0Sn"s, false, 0},
+      {"keypad + is no no", "\0Ns"s, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
