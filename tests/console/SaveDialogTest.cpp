@@ -186,8 +186,8 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
     std::string message;  // shown in the interior from its first column
     int left;             // absolute column of the message box
   } cases[] = {
-      {"a folder of that name", "PASTA\rs", "Erro ao gravar PASTA.pad (codigo 5)", 21},
-      {"a folder that does not exist", "NADA/X\r", "Erro ao gravar NADA/X.pad (codigo 3)", 21},
+      {"a folder of that name", "PASTA\rs", "Erro ao gravar PASTA.pad (codigo 5: acesso negado)", 14},
+      {"a folder that does not exist", "NADA/X\r", "Erro ao gravar NADA/X.pad (codigo 3: caminho nao encontrado)", 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

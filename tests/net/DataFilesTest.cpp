@@ -112,6 +112,9 @@ TEST_F(DataFilesFileTest, RoundTripsByteForByte) {
     const std::string again = Path(std::string("COPY-") + c.name);
     SaveDataFile(loaded, again);
     EXPECT_EQ(Difference(ReadBytes(again), saved), "") << c.name;
+    // NET.red and NET.RED are one name: each case starts in an empty folder.
+    std::filesystem::remove(Path(c.name));
+    std::filesystem::remove(again);
   }
 }
 
