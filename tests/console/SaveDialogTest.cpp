@@ -187,12 +187,16 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
     int left;             // absolute column of the message box
   } cases[] = {
       {"a folder of that name", "PASTA\rs", "Erro ao gravar PASTA.pad (codigo 5: acesso negado)", 14},
-      {"a folder that does not exist", "NADA/X\r", "Erro ao gravar NADA/X.pad (codigo 3: caminho nao encontrado)", 9},
+      {"the longest message: a folder that does not exist, eight characters",
+       "NADA/XYZ\r", "Erro ao gravar NADA/XYZ.pad (codigo 3: caminho nao encontrado)", 8},
+      {"two names in other cases", "two\r", "Erro ao gravar two.pad (codigo 2: arquivo nao encontrado)", 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDirectory dir;
     std::filesystem::create_directory("PASTA.pad");
+    WriteFile("Two.pad");
+    WriteFile("TWO.pad");
     {
       HeadlessProgram p(c.keys);
       FillScreen(p.screen());
@@ -201,6 +205,7 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
       const std::string shown = TextAt(s, c.left + 1, 13, int(c.message.size()));
       EXPECT_EQ(shown, c.message);
       EXPECT_EQ(TextAt(s, c.left, 12, 1), "┌");
+      EXPECT_EQ(TextAt(s, c.left + int(c.message.size()) + 2, 12, 1), "┐");
       EXPECT_EQ(AttrAt(s, c.left + 1 + int(c.message.size()), 13), 0x11);
     }
     // Any key, an arrow's two bytes included, brings the dialog back.
