@@ -9,6 +9,7 @@
 #include "support/HeadlessProgram.h"
 #include "support/ScreenProbe.h"
 #include "support/TempDirectory.h"
+#include "support/Unprivileged.h"
 
 namespace alg {
 namespace {
@@ -216,6 +217,23 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
     EXPECT_TRUE(std::filesystem::is_directory("PASTA.pad"));
     EXPECT_EQ(p.device.KeysLeft(), 0u);
   }
+}
+
+// In a shared folder the user may not write, their own file there can
+// still be saved over, and the dialog is left.
+TEST(SavePatternsDialog, SavesOverAWritableFileInAFolderThatIsNot) {
+  TempDirectory dir;
+  WriteFile("MINE.pad", "old");
+  std::filesystem::permissions("MINE.pad", std::filesystem::perms(0666));
+  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  const std::string skipped = test::RunUnprivileged(dir.path(), [] {
+    HeadlessProgram p("MINE\rS");
+    DrawStairs(p.net);
+    SavePatternsDialog(p.program, ".pad");
+    EXPECT_EQ(FilesHere(), std::vector<std::string>{"MINE.pad"});
+    EXPECT_EQ(ReadWholeFile("MINE.pad"), PatternFileBytes(p.net));
+  });
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 }  // namespace
