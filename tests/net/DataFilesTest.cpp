@@ -133,14 +133,18 @@ TEST_F(DataFilesFileTest, ExponentZeroReadsAsZeroAndLongerFilesAreAccepted) {
   EXPECT_EQ(Difference(ReadBytes(Path("X.RED")), bytes.replace(6, 6, 6, '\0')), "");
 }
 
-// The classic program opened files for reading and writing to load them,
-// so a read-only file could not be loaded; here it can.
+// A load opens the file for reading only, so a read-only file (a shared
+// sample, say) loads.
 TEST_F(DataFilesFileTest, LoadsAReadOnlyFile) {
   SaveDataFile(Distinct(), Path("SHARED.PAD"));
   ASSERT_EQ(::chmod(Path("SHARED.PAD").c_str(), 0444), 0);
-  NetworkState net;
-  LoadDataFile(net, Path("SHARED.PAD"));
-  EXPECT_EQ(Difference(PatternFileBytes(net), PatternFileBytes(Distinct())), "");
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  const std::string skipped = test::RunUnprivileged(folder_, [&] {
+    NetworkState net;
+    LoadDataFile(net, Path("SHARED.PAD"));
+    EXPECT_EQ(Difference(PatternFileBytes(net), PatternFileBytes(Distinct())), "");
+  });
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_F(DataFilesFileTest, FailuresStopWithTheirCodeAndTheName) {
