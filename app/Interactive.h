@@ -43,9 +43,11 @@ struct CtypeChoice {
   bool useCUtf8 = false;   // true: switch to C.UTF-8
   std::string message;     // why the session cannot start
 };
-// requested: the locale name the environment asks for (LC_ALL, else
-// LC_CTYPE, else LANG; empty when none is set); loaded: whether that
-// locale could be set; codeset: its character set when it could.
-CtypeChoice ChooseCtype(std::string_view requested, bool loaded, std::string_view codeset);
+// variable: the one of LC_ALL, LC_CTYPE and LANG that decides (the first
+// of them set; empty when none is); requested: the locale name it holds;
+// loaded: whether that locale could be set; codeset: its character set
+// when it could.
+CtypeChoice ChooseCtype(std::string_view variable, std::string_view requested, bool loaded,
+                        std::string_view codeset);
 
 }  // namespace alg

@@ -1,18 +1,24 @@
 // One forward pass and one competitive stage, with the 6-byte rounding
 // after every stored result, against the same computation in plain double:
 // once with one sum after the other as the formulas are written, once with
-// a layer's ten sums side by side as the Real6 code runs them. Prints the
-// ratios of the times at the end.
+// a layer's ten sums side by side as the Real6 code runs them. Then one
+// recognition of a noisy sample, both stages and the tallies, exact and in
+// double; and the compute of a whole threshold sweep beside the 40 beeps
+// of 100 ms the operation screen sounds during it. Prints the ratios of
+// the times at the end.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "net/CompetitiveStage.h"
 #include "net/ForwardPass.h"
 #include "net/Random.h"
+#include "net/Recognition.h"
 
 namespace alg {
 namespace {
@@ -172,23 +178,112 @@ void BM_PlainDoubleSideBySide(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainDoubleSideBySide);
 
-// The usual console output, and the ratio of the two at the end.
+// ---- one recognition, and the sweep ----
+
+constexpr long double kNoise = 20.0L;  // 11 of the 54 pixels inverted
+constexpr int kSweepSamples = 1000;
+
+void BM_Recognition(benchmark::State& state) {
+  NetworkState net = TrainedLike();
+  Random rng = Random::Fixed(2);
+  OperationState op;
+  op.NoiseLevel = kNoise;
+  int d = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RecognizeSample(net, rng, op, d));
+    d = (d + 1) % kDigits;
+  }
+}
+BENCHMARK(BM_Recognition);
+
+// The same recognition in double: the same draws for the noisy sample,
+// the pass and the competition as the formulas are written, the
+// decisions and the tallies.
+void BM_RecognitionPlainDouble(benchmark::State& state) {
+  const NetworkState net = TrainedLike();
+  PlainNetwork plain = Plain(net);
+  Random rng = Random::Fixed(2);
+  const int k = static_cast<int>(std::nearbyint(static_cast<double>(kNoise) * 0.54));
+  int acer_bp = 0, duvi_bp = 0, erro_bp = 0, acer_kh = 0, duvi_kh = 0, erro_kh = 0;
+  auto tally = [](int decision, int digit, int& acer, int& duvi, int& erro) {
+    ++(decision < 0 ? duvi : decision == digit ? acer : erro);
+  };
+  int d = 0;
+  for (auto _ : state) {
+    Pattern sample = net.patterns[d];
+    int position[kInputs];
+    for (int i = 0; i < k; ++i) {
+      int p;
+      bool repeat;
+      do {
+        p = rng.Uniform(kInputs);
+        repeat = false;
+        for (int j = 0; j < i; ++j) repeat = repeat || position[j] == p;
+      } while (repeat);
+      position[i] = p;
+    }
+    for (int i = 0; i < k; ++i) sample[position[i]] = static_cast<std::int8_t>(-sample[position[i]]);
+    PlainForwardAndCompetition(plain, sample, 0.0);
+    int above = 0, bp = -1, kh = -1;
+    for (int o = 0; o < kOutputs; ++o)
+      if (plain.bp_out[o] > 0.0) ++above, bp = o;
+    if (above != 1) bp = -1;
+    if (plain.kh_decided)
+      for (int o = 0; o < kOutputs; ++o)
+        if (plain.kh_out[o] > 0.0) kh = o;
+    tally(bp, d, acer_bp, duvi_bp, erro_bp);
+    tally(kh, d, acer_kh, duvi_kh, erro_kh);
+    benchmark::DoNotOptimize(acer_bp + duvi_bp + erro_bp + acer_kh + duvi_kh + erro_kh);
+    d = (d + 1) % kDigits;
+  }
+}
+BENCHMARK(BM_RecognitionPlainDouble);
+
+// The sweep's 40 steps of 1000 samples each, without the files.
+void BM_SweepCompute(benchmark::State& state) {
+  NetworkState net = TrainedLike();
+  Random rng = Random::Fixed(3);
+  OperationState op;
+  op.NoiseLevel = kNoise;
+  for (auto _ : state) {
+    for (int m = 1; m <= kSweepSteps; ++m) SweepStep(net, rng, op, m, kSweepSamples);
+    benchmark::DoNotOptimize(op.acer_kh);
+  }
+}
+BENCHMARK(BM_SweepCompute)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The wait the screen adds to the same sweep: 100 ms after each step.
+void BM_SweepBeeps(benchmark::State& state) {
+  for (auto _ : state)
+    for (int m = 1; m <= kSweepSteps; ++m) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+BENCHMARK(BM_SweepBeeps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The usual console output, and the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Iteration) {
+        cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        real_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const char* plain : {"BM_PlainDouble", "BM_PlainDoubleSideBySide"})
-      if (times_.count("BM_Real6") && times_.count(plain) && times_[plain] > 0)
-        std::printf("BM_Real6 / %s: %.2f\n", plain, times_["BM_Real6"] / times_[plain]);
+    Ratio(cpu_, "BM_Real6", "BM_PlainDouble");
+    Ratio(cpu_, "BM_Real6", "BM_PlainDoubleSideBySide");
+    Ratio(cpu_, "BM_Recognition", "BM_RecognitionPlainDouble");
+    Ratio(real_, "BM_SweepCompute/real_time", "BM_SweepBeeps/iterations:1/real_time");
   }
 
  private:
-  std::map<std::string, double> times_;
+  static void Ratio(std::map<std::string, double>& times, const std::string& a, const std::string& b) {
+    if (times.count(a) && times.count(b) && times[b] > 0)
+      std::printf("%s / %s: %.3f\n", a.c_str(), b.c_str(), times[a] / times[b]);
+  }
+  std::map<std::string, double> cpu_, real_;
 };
 
 }  // namespace

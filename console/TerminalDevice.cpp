@@ -82,6 +82,20 @@ std::string Capability(const char* name) {
 
 int Clamp(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 
+// Writes bytes straight to the terminal, past the terminal library, whole;
+// onInterrupt (which may throw) runs when a signal cuts a write short.
+void WriteAll(std::string_view bytes, void (*onInterrupt)() = nullptr) {
+  while (!bytes.empty()) {
+    const ssize_t w = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (w < 0) {
+      if (errno != EINTR && errno != EAGAIN) return;
+      if (onInterrupt != nullptr) onInterrupt();
+      continue;
+    }
+    bytes.remove_prefix(std::size_t(w));
+  }
+}
+
 }  // namespace
 
 struct TerminalDevice::State {
@@ -261,15 +275,24 @@ TerminalDevice::TerminalDevice() : st_(std::make_unique<State>()) {
     }
   }
   // What a signal handler writes when it must give the terminal back
-  // itself: plain colours, the cursor, the keypad and the earlier screen.
-  SetEmergencyRestoreBytes(Capability("sgr0") + Capability("cnorm") + Capability("rmkx") +
-                           Capability("rmcup"));
+  // itself: plain colours, a cleared screen (as the destructor leaves it),
+  // the cursor, the keypad and the earlier screen.
+  SetEmergencyRestoreBytes(Capability("sgr0") + Capability("clear") + Capability("cnorm") +
+                           Capability("rmkx") + Capability("rmcup"));
   werase(stdscr);
 }
 
 TerminalDevice::~TerminalDevice() {
   SetEmergencyRestoreBytes({});
   if (st_->screen == nullptr) return;
+  // The screen cleared in the terminal's own colours before leaving, on
+  // every way out: a terminal without an alternate screen is left clean,
+  // and tmux, which after a resize folds the alternate screen's lines to
+  // the old width and brings them back on the shell's screen, then has no
+  // cells of ours left to bring back (blanks in our colours are cells).
+  // The terminal library's buffer goes out first.
+  doupdate();
+  WriteAll(Capability("sgr0") + Capability("clear"));
   curs_set(1);
   endwin();
   delwin(st_->input);
@@ -345,17 +368,7 @@ void TerminalDevice::BeginRaw() {
 
 void TerminalDevice::WriteRaw(std::string_view bytes) {
   ThrowIfSignalled();
-  while (!bytes.empty()) {
-    const ssize_t w = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (w < 0) {
-      if (errno == EINTR || errno == EAGAIN) {
-        ThrowIfSignalled();
-        continue;
-      }
-      return;
-    }
-    bytes.remove_prefix(std::size_t(w));
-  }
+  WriteAll(bytes, ThrowIfSignalled);
 }
 
 void TerminalDevice::EndRaw() {
@@ -402,8 +415,10 @@ ColourDepth TerminalDevice::Depth() const { return st_->depth; }
 
 std::vector<std::string> TooSmallNotice(int cols, int rows) {
   std::ostringstream text;
-  text << "algarismos needs a terminal of at least 80x25; this one is " << cols << 'x' << rows
-       << ". Please enlarge it. Ctrl+C ends the program.";
+  // Plain ASCII, as the program's other unaccented texts: the lines are
+  // wrapped and centred by their length in bytes.
+  text << "algarismos precisa de um terminal de pelo menos 80x25; este tem " << cols << 'x' << rows
+       << ". Aumente a janela do terminal. Ctrl+C encerra o programa.";
   std::vector<std::string> lines;
   std::istringstream words(text.str());
   std::string word, line;
@@ -419,6 +434,16 @@ std::vector<std::string> TooSmallNotice(int cols, int rows) {
   if (!line.empty()) lines.push_back(line);
   if (rows >= 1 && lines.size() > std::size_t(rows)) lines.resize(std::size_t(rows));
   return lines;
+}
+
+TerminfoColours LookUpTerminfoColours(const char* term) {
+  TerminfoColours c;
+  int lookup = 0;
+  if (term == nullptr || *term == '\0' || setupterm(term, STDOUT_FILENO, &lookup) != OK) return c;
+  c.colours = tigetnum("colors");
+  c.pairs = tigetnum("pairs");
+  del_curterm(cur_term);
+  return c;
 }
 
 }  // namespace alg

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 namespace alg {
@@ -63,9 +64,19 @@ TerminalCapabilities ParseProbeReply(std::string_view reply) {
     }
     const char kind = reply[i + 1];
     if (kind == '_') {
-      // A string up to ST (ESC \).
-      const std::size_t end = reply.find("\x1b\\", i + 2);
-      if (end == std::string_view::npos) break;
+      // The string ends at its first ESC, which is ST (ESC \) when the
+      // string is whole; any other ESC cuts it short and starts afresh, and
+      // a string with no ESC after it never ended (a typed ESC _, a garbled
+      // answer): the answers after it still count.
+      const std::size_t end = reply.find('\x1b', i + 2);
+      if (end == std::string_view::npos) {
+        i += 2;
+        continue;
+      }
+      if (end + 1 >= reply.size() || reply[end + 1] != '\\') {
+        i = end;
+        continue;
+      }
       const std::string_view body = reply.substr(i + 2, end - i - 2);
       if (body.size() > 1 && body[0] == 'G') {
         const std::size_t semi = body.find(';');
@@ -87,6 +98,11 @@ TerminalCapabilities ParseProbeReply(std::string_view reply) {
       if (j >= reply.size()) break;
       const std::string_view params = reply.substr(i + 2, j - i - 2);
       const char final = reply[j];
+      if ((unsigned char)final < 0x40 || (unsigned char)final > 0x7E) {
+        // Cut short by another byte, an ESC perhaps: that byte starts afresh.
+        i = j;
+        continue;
+      }
       if (final == 'c' && !params.empty() && params[0] == '?') {
         caps.answered = true;
         caps.attributes = Parameters(params.substr(1));
@@ -104,7 +120,7 @@ TerminalCapabilities ParseProbeReply(std::string_view reply) {
       }
       i = j + 1;
     } else {
-      i += 2;
+      ++i;  // a lone ESC: what follows it may start an answer
     }
   }
   return caps;
@@ -119,6 +135,8 @@ bool ProbeReplyComplete(std::string_view reply) {
   }
   return false;
 }
+
+int ProbeTimeoutMs() { return std::getenv("SSH_CONNECTION") ? 1000 : 200; }
 
 std::string ProbeTerminal(const std::string& ttyPath, int timeoutMs) {
   const int fd = ::open(ttyPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -12,20 +12,17 @@
 
 namespace alg {
 
-bool IsNetworkFileName(std::string_view name) {
+std::string DataFileExtension(std::string_view name) {
   // Only the file's own name counts, not the folders on its way.
   if (const auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
   const auto dot = name.find('.');
-  std::string_view ext = dot == std::string_view::npos ? name : name.substr(dot + 1);
-  ext = ext.substr(0, 3);
-  if (ext.size() != 3) return false;
-  for (int k = 0; k < 3; ++k) {
-    char c = ext[k];
+  std::string ext(dot == std::string_view::npos ? name.substr(0, 3) : name.substr(dot + 1, 3));
+  for (char& c : ext)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != "RED"[k]) return false;
-  }
-  return true;
+  return ext;
 }
+
+bool IsNetworkFileName(std::string_view name) { return DataFileExtension(name) == "RED"; }
 
 // ---- the two formats ----
 
@@ -97,8 +94,8 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The run-time error codes for a file that cannot be opened, created or
-// renamed.
+// The run-time error codes (listed in the README) for a file that cannot
+// be opened, created or renamed.
 int OpenErrorCode(int err, const std::string& name) {
   switch (err) {
     case ENOENT:
@@ -264,5 +261,9 @@ void LoadDataFile(NetworkState& net, const std::string& name) {
 void SaveDataFile(const NetworkState& net, const std::string& name) {
   WriteFile(name, IsNetworkFileName(name) ? NetworkFileBytes(net) : PatternFileBytes(net));
 }
+
+void SaveFileBytes(const std::string& name, const std::string& bytes) { WriteFile(name, bytes); }
+
+int FileErrorCode(int err, const std::string& name) { return OpenErrorCode(err, name); }
 
 }  // namespace alg

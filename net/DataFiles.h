@@ -1,5 +1,5 @@
-// The pattern file and the network file: headerless and fixed-size, their
-// every byte fixed.
+// The pattern file and the network file: headerless and fixed-size, one
+// layout byte for byte:
 //
 //   pattern file  540 bytes: ten 54-byte patterns, digit 0 first, one
 //                 signed byte per element (0xFF background, 0x01 ink);
@@ -31,6 +31,11 @@ inline constexpr int kNetworkFileSize = 6 * (kInputs * kHidden + kHidden * kOutp
 // not count.
 bool IsNetworkFileName(std::string_view name);
 
+// The extension the test above reads: up to three characters after the
+// first "." of the file's own name (its first three when it has none),
+// upper-cased in ASCII. "NET.red" gives "RED", "a.b.red" gives "B.R".
+std::string DataFileExtension(std::string_view name);
+
 // Reads a whole file into the fields of its kind: a network file fills
 // W_ih, W_ho, bias_h and bias_o, a pattern file fills patterns; nothing else
 // changes, and nothing at all when the load fails. Bytes past the format's
@@ -53,6 +58,14 @@ void SaveDataFile(const NetworkState& net, const std::string& name);
 // The same two, always as the given kind whatever the name says.
 void LoadNetworkFile(NetworkState& net, const std::string& name);
 void LoadPatternFile(NetworkState& net, const std::string& name);
+
+// Writes bytes to the file whole, in the same way as SaveDataFile: a
+// temporary file beside it, renamed over it.
+void SaveFileBytes(const std::string& name, const std::string& bytes);
+
+// The run-time error code for errno err from opening or creating name:
+// 2 file not found, 3 path not found, 5 access denied, 101 disk full.
+int FileErrorCode(int err, const std::string& name);
 
 // The exact bytes of each format, and back.
 std::string NetworkFileBytes(const NetworkState& net);

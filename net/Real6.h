@@ -44,7 +44,7 @@ class Real6 {
   Real6(long double x) : value_(Narrow(x)) {}  // NOLINT: implicit on purpose
 
   // Exact widening: every use of a Real6 in arithmetic is a long double.
-  operator long double() const { return value_; }  // NOLINT: implicit on purpose
+  operator long double() const { return static_cast<long double>(value_); }  // NOLINT: implicit on purpose
 
   // The value as a double (exact).
   double Value() const { return value_; }
@@ -100,7 +100,7 @@ inline double Real6::Narrow(long double x) {
   const double d = static_cast<double>(x);
   const auto bits = std::bit_cast<std::uint64_t>(d);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  if (((bits & kDropped) == kHalf || (biased == kSmallest && (bits & kFraction) == 0)) && d != x)
+  if (((bits & kDropped) == kHalf || (biased == kSmallest && (bits & kFraction) == 0)) && static_cast<long double>(d) != x)
     return NarrowExactly(x);
   if (biased < kSmallest) return 0.0;  // includes 0 and -0
   const std::uint64_t rounded = (bits + kHalf) & ~kDropped;

@@ -1,10 +1,18 @@
 #include "net/Recognition.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
 #include "net/CompetitiveStage.h"
+#include "net/DataFiles.h"
 #include "net/ForwardPass.h"
+#include "net/RunError.h"
 
 namespace alg {
 
@@ -16,7 +24,7 @@ int NoisyPixelCount(Real6 NoiseLevel) {
 void NoisySample(const NetworkState& net, Random& rng, OperationState& op, int digit) {
   Pattern& sample = op.samples[digit];
   sample = net.patterns[digit];
-  const int k = NoisyPixelCount(op.NoiseLevel);
+  const int k = std::min(NoisyPixelCount(op.NoiseLevel), kInputs);
   std::array<int, kInputs> position{};
   for (int i = 0; i < k; ++i) {
     int p;
@@ -73,5 +81,113 @@ void SweepStep(NetworkState& net, Random& rng, OperationState& op, int m, int co
 
 std::string KhSweepLine(const OperationState& op) { return SweepLine(op.Uref, op.acer_kh, op.duvi_kh, op.erro_kh); }
 std::string BpSweepLine(const OperationState& op) { return SweepLine(op.Uref, op.acer_bp, op.duvi_bp, op.erro_bp); }
+
+
+// ---- the statistics files ----
+
+namespace {
+
+int CreateTextFile(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowRunError(FileErrorCode(errno, name), name);
+  return fd;
+}
+
+void WriteText(int fd, const std::string& text, const std::string& name) {
+  std::size_t put = 0;
+  while (put < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + put, text.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ThrowRunError(kShortWrite, name);
+    put += static_cast<std::size_t>(n);
+  }
+}
+
+// Stops at once, before any work, on what would stop the save at the end:
+// a folder that is not there or may not be written, a file of that name
+// that may not be replaced.
+void CheckCanSave(const std::string& name) {
+  const auto slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) ThrowRunError(FileErrorCode(errno, name), name);
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || ::access(name.c_str(), W_OK) != 0))
+    ThrowRunError(kAccessDenied, name);
+}
+
+void CloseTextFile(int& fd, const std::string& name) {
+  const int closing = fd;
+  fd = -1;
+  if (::close(closing) != 0) ThrowRunError(kShortWrite, name);
+}
+
+}  // namespace
+
+SweepFiles::SweepFiles(std::string kh_name, std::string bp_name, SweepWriting writing)
+    : kh_name_(std::move(kh_name)), bp_name_(std::move(bp_name)), writing_(writing) {
+  if (writing_ == SweepWriting::WholeAtEnd) {
+    CheckCanSave(kh_name_);
+    CheckCanSave(bp_name_);
+    return;
+  }
+  kh_fd_ = CreateTextFile(kh_name_);
+  try {
+    bp_fd_ = CreateTextFile(bp_name_);
+  } catch (...) {
+    ::close(kh_fd_);  // the destructor of a half-built object does not run
+    throw;
+  }
+}
+
+SweepFiles::~SweepFiles() {
+  if (kh_fd_ >= 0) ::close(kh_fd_);
+  if (bp_fd_ >= 0) ::close(bp_fd_);
+}
+
+void SweepFiles::Append(const OperationState& op) {
+  if (writing_ == SweepWriting::WholeAtEnd) {
+    kh_text_ += KhSweepLine(op);
+    bp_text_ += BpSweepLine(op);
+    return;
+  }
+  WriteText(kh_fd_, KhSweepLine(op), kh_name_);
+  WriteText(bp_fd_, BpSweepLine(op), bp_name_);
+}
+
+void SweepFiles::Finish() {
+  if (writing_ == SweepWriting::WholeAtEnd) {
+    SaveFileBytes(kh_name_, kh_text_);
+    SaveFileBytes(bp_name_, bp_text_);
+    return;
+  }
+  CloseTextFile(kh_fd_, kh_name_);
+  CloseTextFile(bp_fd_, bp_name_);
+}
+
+void PerformanceSweepSteps(NetworkState& net, Random& rng, OperationState& op, int count, SweepFiles& files,
+                           const SweepHooks& hooks) {
+  for (int m = 1; m <= kSweepSteps; ++m) {
+    if (hooks.beforeStep) hooks.beforeStep(m);
+    SweepStep(net, rng, op, m, count);
+    if (hooks.afterStep) hooks.afterStep(m);
+    files.Append(op);
+  }
+  files.Finish();
+}
+
+std::string PatternFileNameFor(std::string_view network_name) {
+  const auto slash = network_name.rfind('/');
+  const auto own = slash == std::string_view::npos ? 0 : slash + 1;
+  const auto dot = network_name.find('.', own);
+  if (dot == std::string_view::npos) return std::string(network_name) + ".PAD";
+  return std::string(network_name.substr(0, dot + 1)) + "PAD";
+}
+
+bool NamesDataFile(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  const std::string ext = DataFileExtension(name);
+  return ext == "RED" || ext == "PAD";
+}
 
 }  // namespace alg

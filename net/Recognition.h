@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "net/Decisions.h"
 #include "net/NetworkState.h"
@@ -36,12 +38,17 @@ struct OperationState {
   }
 };
 
+inline constexpr int kMaxSweepSamples = 32767;  // what the 16-bit sample counter can reach
+
 // k = NoiseLevel x 0.54 in long double, rounded to the nearest integer, a
 // half to the even one: the number of pixels a sample inverts.
 int NoisyPixelCount(Real6 NoiseLevel);
 
 // The digit's clean pattern with k distinct pixels inverted, positions
-// drawn one after another (a repeat is drawn again), into op.samples[digit].
+// drawn one after another (a repeat is drawn again), into op.samples[digit];
+// the other nine samples are left as they are. A k above 54 (a noise level
+// above 100, which no dialog accepts) inverts all 54 rather than drawing
+// for ever.
 void NoisySample(const NetworkState& net, Random& rng, OperationState& op, int digit);
 
 // The two decisions on one sample.
@@ -54,12 +61,74 @@ struct Recognition {
 Recognition RecognizeSample(NetworkState& net, Random& rng, OperationState& op, int digit);
 
 // Step m (1..40) of the sweep: Uref = m / 20 - 1, the tallies at 0, then
-// samples of random digits until tot equals count (1..32767).
+// samples of random digits until tot equals count (1..32767; the counter
+// could never stop at any other count).
 void SweepStep(NetworkState& net, Random& rng, OperationState& op, int m, int count);
 
 // The statistics files' line for the step just done, CR LF at the end:
 // Uref with width 5 and 3 decimals, then correct, no decision, wrong.
 std::string KhSweepLine(const OperationState& op);
 std::string BpSweepLine(const OperationState& op);
+
+// How the two statistics files reach the disk.
+enum class SweepWriting {
+  // Both created (emptied) at the start, KH first, and a line appended to
+  // each as every step finishes: when the program stops half way, what
+  // was written stays. The operation screen's way.
+  AsStepsFinish,
+  // Kept in memory and saved whole after the last step, each through a
+  // temporary file renamed over it: a file is complete or left as it was.
+  // Whether both can be saved is checked at the start, so that a wrong
+  // folder stops the sweep before its work. The sweep command's way.
+  WholeAtEnd,
+};
+
+// The KH and BP statistics files of one sweep. Every failure throws the
+// run-time error of the file: its opening code when it cannot be created,
+// 101 when a write or the close fails.
+class SweepFiles {
+ public:
+  SweepFiles(std::string kh_name, std::string bp_name, SweepWriting writing);
+  ~SweepFiles();  // closes what is open; unfinished WholeAtEnd files are not written
+  SweepFiles(const SweepFiles&) = delete;
+  SweepFiles& operator=(const SweepFiles&) = delete;
+
+  // The lines of the step just done: KH, then BP.
+  void Append(const OperationState& op);
+  // Closes KH, then BP (AsStepsFinish), or saves KH, then BP (WholeAtEnd).
+  void Finish();
+
+ private:
+  std::string kh_name_, bp_name_;
+  SweepWriting writing_;
+  int kh_fd_ = -1, bp_fd_ = -1;   // AsStepsFinish
+  std::string kh_text_, bp_text_;  // WholeAtEnd
+};
+
+// What runs around each step m (1..40); either may be empty. The screen
+// shows its header before a step and beeps and waits 100 ms after it; the
+// command moves its progress bar. Neither may draw random numbers, or the
+// files would no longer follow from the seed.
+struct SweepHooks {
+  std::function<void(int m)> beforeStep;
+  std::function<void(int m)> afterStep;  // after the samples, before the step's lines are written
+};
+
+// The whole sweep: the 40 steps of count samples each, each step's lines
+// appended to files when it finishes, then files finished. Leaves Uref at
+// 1.00 and the tallies of the last step in op.
+void PerformanceSweepSteps(NetworkState& net, Random& rng, OperationState& op, int count, SweepFiles& files,
+                           const SweepHooks& hooks = {});
+
+// The pattern file that goes with a network file: its name up to and
+// including the first "." of the file's own name, then "PAD" (NET1.RED
+// gives NET1.PAD, nets/a.red gives nets/a.PAD); a name without a "." gets
+// ".PAD" added.
+std::string PatternFileNameFor(std::string_view network_name);
+
+// Whether name is an existing file that the data files' extension rule
+// makes a network file (RED) or a pattern file of the program (PAD): a
+// statistics file of that name would destroy it.
+bool NamesDataFile(const std::string& name);
 
 }  // namespace alg

@@ -1,6 +1,7 @@
 // The program's one way of stopping on a fatal failure: a run-time error
-// with its numeric code and a short detail (usually a file name). main()
-// catches it, restores the terminal, prints
+// with its numeric code (the process's exit code, listed in the README)
+// and a short detail (usually a file name). main() catches it, restores
+// the terminal, prints
 //   Runtime error N: detail: what went wrong
 // (as "Runtime error 2: nothere.RED: file not found") and exits with
 // code N.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once optimised, once under the address and
-# undefined-behaviour sanitizers.
+# undefined-behaviour sanitizers; then a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,3 +9,5 @@ for preset in default asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+# A short bounded run of every fuzz target.
+scripts/fuzz.sh 10

@@ -133,8 +133,8 @@ TEST_F(DataFilesFileTest, ExponentZeroReadsAsZeroAndLongerFilesAreAccepted) {
   EXPECT_EQ(Difference(ReadBytes(Path("X.RED")), bytes.replace(6, 6, 6, '\0')), "");
 }
 
-// A load opens the file for reading only, so a read-only file (a shared
-// sample, say) loads.
+// A load opens the file for reading only, so a read-only file (one shared
+// by another user, say) loads.
 TEST_F(DataFilesFileTest, LoadsAReadOnlyFile) {
   SaveDataFile(Distinct(), Path("SHARED.PAD"));
   ASSERT_EQ(::chmod(Path("SHARED.PAD").c_str(), 0444), 0);

@@ -1,0 +1,151 @@
+#include "app/SweepCommand.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/Options.h"
+#include "net/DataFiles.h"
+#include "net/ParseReal.h"
+#include "net/Random.h"
+#include "net/Recognition.h"
+#include "net/RunError.h"
+
+namespace alg {
+
+namespace {
+
+constexpr OptionSpec kSpecs[] = {{"net", true},  {"patterns", true}, {"noise", true}, {"samples", true},
+                                 {"seed", true}, {"kh", true},       {"bp", true}};
+
+constexpr long double kMaxNoise = 30.0L;  // what the noise dialog accepts, per cent
+
+struct SweepOptions {
+  std::string net_file, pattern_file, kh_file, bp_file;
+  Real6 NoiseLevel = 0.0L;  // the operation screen starts at 0
+  int count = 0;
+  std::optional<std::uint64_t> seed;
+};
+
+// Whether two names reach one file: the same text, or the same place once
+// "./", "..", and links are resolved.
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code ea, eb;
+  const auto pa = std::filesystem::weakly_canonical(a, ea), pb = std::filesystem::weakly_canonical(b, eb);
+  return !ea && !eb && pa == pb;
+}
+
+// A statistics file's name: a complaint when it would destroy something.
+std::optional<std::string> CheckOutputName(const char* option, const std::string& name, const SweepOptions& o) {
+  if (name.empty()) return "--" + std::string(option) + " needs a file name";
+  if (SameFile(name, o.net_file)) return "--" + std::string(option) + " " + name + " is the network file";
+  if (SameFile(name, o.pattern_file)) return "--" + std::string(option) + " " + name + " is the pattern file";
+  if (NamesDataFile(name))
+    return "--" + std::string(option) + " " + name + " would replace an existing " +
+           (IsNetworkFileName(name) ? "network" : "pattern") + " file";
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadOptions(std::span<char* const> args, SweepOptions& o, bool& help) {
+  ParsedOptions parsed;
+  if (auto complaint = ParseOptions(args, kSpecs, parsed)) return complaint;
+  help = parsed.help;
+  if (help) return std::nullopt;
+  if (!parsed.operands.empty()) return "unexpected argument '" + parsed.operands.front() + "'";
+  for (const char* required : {"net", "samples", "kh", "bp"})
+    if (!parsed.Has(required)) return "--" + std::string(required) + " is missing";
+
+  o.net_file = parsed.Get("net");
+  if (o.net_file.empty()) return "--net needs a file name";
+  o.pattern_file = parsed.Get("patterns", PatternFileNameFor(o.net_file));
+  if (o.pattern_file.empty()) return "--patterns needs a file name";
+
+  if (parsed.Has("noise")) {
+    // As the noise dialog takes it: a number held as a Real6, 0 to 30.
+    const std::string text = parsed.Get("noise");
+    const auto v = ParseReal(text);
+    std::optional<Real6> noise;
+    try {
+      if (v) noise = *v;
+    } catch (const RunError&) {  // beyond the range of the network's reals
+    }
+    if (!noise || *noise < 0.0L || *noise > kMaxNoise) return "--noise needs a number from 0 to 30, not '" + text + "'";
+    o.NoiseLevel = *noise;
+  }
+
+  const std::string samples = parsed.Get("samples");
+  const auto count = ParseWholeNumber(samples, 1, kMaxSweepSamples);
+  if (!count) return "--samples needs a whole number from 1 to 32767, not '" + samples + "'";
+  o.count = static_cast<int>(*count);
+
+  if (parsed.Has("seed")) {
+    const std::string text = parsed.Get("seed");
+    o.seed = ParseSeed(text);
+    if (!o.seed) return "--seed needs a whole number, not '" + text + "'";
+  }
+
+  o.kh_file = parsed.Get("kh");
+  o.bp_file = parsed.Get("bp");
+  if (auto complaint = CheckOutputName("kh", o.kh_file, o)) return complaint;
+  if (auto complaint = CheckOutputName("bp", o.bp_file, o)) return complaint;
+  if (SameFile(o.kh_file, o.bp_file)) return "--kh and --bp name the same file";
+  return std::nullopt;
+}
+
+// The steps done, as a bar on stderr when it is a terminal; the line is
+// wiped however the sweep ends, so that a run-time error's line stands
+// alone.
+class ProgressBar {
+ public:
+  ProgressBar() : shown_(::isatty(STDERR_FILENO) == 1) {}
+  ~ProgressBar() {
+    if (shown_) std::fputs("\r\033[K", stderr);
+  }
+  void Show(int m) const {
+    if (!shown_) return;
+    constexpr int kWidth = kSweepSteps;
+    std::string bar(static_cast<std::size_t>(m), '#');
+    bar.resize(kWidth, '.');
+    std::fprintf(stderr, "\rsweep [%s] %2d/%d", bar.c_str(), m, kSweepSteps);
+    std::fflush(stderr);
+  }
+
+ private:
+  bool shown_;
+};
+
+}  // namespace
+
+int RunSweepCommand(std::span<char* const> args) {
+  SweepOptions o;
+  bool help = false;
+  if (const auto complaint = ReadOptions(args, o, help)) return UsageMistake("algarismos sweep", *complaint, kSweepUsage);
+  if (help) return PrintUsage(kSweepUsage);
+
+  // As the operation screen does on entry: reseed (from the time of day,
+  // or not at all for a fixed seed), load the network, then its patterns.
+  Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
+  rng.Reseed();
+  NetworkState net;
+  LoadNetworkFile(net, o.net_file);
+  LoadPatternFile(net, o.pattern_file);
+
+  OperationState op;
+  op.NoiseLevel = o.NoiseLevel;
+  // A script reads the files when the command has ended: each is written
+  // whole at the end, so a failed run never leaves half a file behind.
+  SweepFiles files(o.kh_file, o.bp_file, SweepWriting::WholeAtEnd);
+  ProgressBar progress;
+  progress.Show(0);
+  SweepHooks hooks;
+  hooks.afterStep = [&](int m) { progress.Show(m); };
+  PerformanceSweepSteps(net, rng, op, o.count, files, hooks);
+  return 0;
+}
+
+}  // namespace alg

@@ -1,0 +1,21 @@
+// algarismos sweep: the operation screen's performance sweep for scripts.
+// The same steps, the same draws from the same seed and the same two
+// statistics files, without the beeps and the waits between steps.
+#pragma once
+
+#include <span>
+
+namespace alg {
+
+// args[0] is "sweep". Returns the exit code: 0 when both files are
+// written; 2 for a wrong option (the complaint and the usage on stderr).
+// A file that cannot be read or written throws its run-time error, which
+// the command line reports like any other.
+int RunSweepCommand(std::span<char* const> args);
+
+inline constexpr const char* kSweepUsage =
+    "       algarismos sweep --net FILE [--patterns FILE] [--noise P] --samples N\n"
+    "                        [--seed S] --kh FILE --bp FILE\n"
+    "                               the 40-threshold sweep into two statistics files\n";
+
+}  // namespace alg
