@@ -181,26 +181,41 @@ void WriteInPlace(const std::string& target, const std::string& bytes, const std
   if (::close(fd) != 0) ThrowRunError(kShortWrite, name);
 }
 
-void WriteFile(const std::string& name, const std::string& bytes) {
+// Where a save of name goes: the file the name stands for (found in
+// another case, it is replaced under its own name; a symbolic link keeps
+// pointing where it did, and what it names is replaced), or a new file
+// of that name. Throws what stops the save before anything is written.
+struct SaveTarget {
+  std::string path;
+  bool exists = false;
+  struct stat st {};
+};
+
+SaveTarget SaveTargetOf(const std::string& name) {
   const FileLookup lookup = LookUpFileName(name);
   // Two names that differ only in case: replacing either could be the
   // wrong one, and a third would list as the same name once more.
   if (lookup.ambiguous) ThrowRunError(kFileNotFound, name);
-  // A name found in another case is replaced under its own name.
-  std::string target = lookup.path;
-  struct stat st;
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists) {
-    if (S_ISDIR(st.st_mode)) ThrowRunError(kAccessDenied, name);
+  SaveTarget target{lookup.path};
+  target.exists = ::stat(target.path.c_str(), &target.st) == 0;
+  if (target.exists) {
+    if (S_ISDIR(target.st.st_mode)) ThrowRunError(kAccessDenied, name);
     // Replacing a file we may not write would be a quiet way round its
     // protection: refuse, as writing into it would.
-    if (::access(target.c_str(), W_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
-    // A symbolic link keeps pointing where it did: replace what it names.
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-      target = real;
+    if (::access(target.path.c_str(), W_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
+    if (char* real = ::realpath(target.path.c_str(), nullptr)) {
+      target.path = real;
       std::free(real);
     }
   }
+  return target;
+}
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  const SaveTarget saveTarget = SaveTargetOf(name);
+  const std::string& target = saveTarget.path;
+  const bool exists = saveTarget.exists;
+  const struct stat& st = saveTarget.st;
 
   // A new name beside the target, in the same folder and so on the same
   // file system, where rename() replaces the target in one step.
@@ -265,5 +280,12 @@ void SaveDataFile(const NetworkState& net, const std::string& name) {
 void SaveFileBytes(const std::string& name, const std::string& bytes) { WriteFile(name, bytes); }
 
 int FileErrorCode(int err, const std::string& name) { return OpenErrorCode(err, name); }
+
+void CheckCanSave(const std::string& name) {
+  // An existing file that may be written can always be saved: in place
+  // where its folder takes no temporary file.
+  if (SaveTargetOf(name).exists) return;
+  if (::access(FolderOf(name).c_str(), W_OK | X_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
+}
 
 }  // namespace alg

@@ -63,6 +63,12 @@ void LoadPatternFile(NetworkState& net, const std::string& name);
 // temporary file beside it, renamed over it.
 void SaveFileBytes(const std::string& name, const std::string& bytes);
 
+// Throws, before anything is written, the run-time error that would stop
+// a save of name (SaveDataFile, SaveFileBytes): a folder that is not
+// there or may not be written (unless the file is there and may be
+// written), a file that may not be replaced, two names in other cases.
+void CheckCanSave(const std::string& name);
+
 // The run-time error code for errno err from opening or creating name:
 // 2 file not found, 3 path not found, 5 access denied, 101 disk full.
 int FileErrorCode(int err, const std::string& name);

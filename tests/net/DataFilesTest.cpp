@@ -277,6 +277,14 @@ TEST_F(DataFilesFileTest, AccessDeniedToAnOrdinaryUser) {
     };
     for (const auto& c : kCases) {
       NetworkState net;
+      if (c.save) {  // the check before a save says what the save says
+        try {
+          CheckCanSave(Path(c.name));
+          ADD_FAILURE() << "check passed " << c.name;
+        } catch (const RunError& e) {
+          EXPECT_EQ(e.code, c.code) << "check " << c.name;
+        }
+      }
       try {
         if (c.save)
           SaveDataFile(net, Path(c.name));
@@ -294,6 +302,7 @@ TEST_F(DataFilesFileTest, AccessDeniedToAnOrdinaryUser) {
     // place, under its own name, found in any letter case.
     NetworkState new_net;
     new_net.bias_o[0] = 1.0L;
+    EXPECT_NO_THROW(CheckCanSave(Path("SHARED/mine.red")));
     SaveDataFile(new_net, Path("SHARED/mine.red"));
     EXPECT_EQ(Difference(ReadBytes(Path("SHARED/MINE.RED")), NetworkFileBytes(new_net)), "");
     std::vector<std::string> names;
