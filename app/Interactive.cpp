@@ -124,7 +124,7 @@ int RunAndReport(const std::function<void()>& session, const std::function<void(
     return e.code;
   } catch (const std::bad_alloc&) {
     restore();
-    std::fprintf(stderr, "%s\n", RunErrorLine(RunError(kHeapExhausted, "out of memory")).c_str());
+    std::fprintf(stderr, "%s\n", RunErrorLine(RunError(kHeapExhausted, "")).c_str());
     return kHeapExhausted;
   } catch (const TerminalUnusable& e) {
     restore();

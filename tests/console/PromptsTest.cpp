@@ -24,6 +24,9 @@ TEST(FileExists, AnyExistingNameCounts) {
   ::chmod("LOCKED.pad", 0444);
   std::filesystem::create_directory("FOLDER.pad");
   std::filesystem::create_symlink("nowhere", "DANGLING.pad");
+  WriteFile("abcdefgh.pad");
+  WriteFile("Two.pad");
+  WriteFile("TWO.pad");
   const struct {
     std::string name;
     bool exists;
@@ -33,6 +36,10 @@ TEST(FileExists, AnyExistingNameCounts) {
       {"FOLDER.pad", true},
       {"DANGLING.pad", true},
       {"MISSING.pad", false},
+      {"ABCDEFGH.PAD", true},  // letter case does not count
+      {"plain.PAD", true},
+      {"Two.pad", true},
+      {"two.pad", false},  // two in other cases: neither is meant
       {"NOFOLDER/X.pad", false},
       {"", false},
       {"PLAIN.pad\0x"s, false},

@@ -144,7 +144,7 @@ TEST(PatternEditorInTmux, FailedSaveAsksForAnotherName) {
   TenDigitsToTheDialog(t, {"Enter"});
   t.Keys({"-l", "NADA/X"});
   t.Keys({"Enter"});
-  ASSERT_TRUE(t.WaitForText(22, 13, "Erro ao gravar NADA/X.pad (codigo 3)"));
+  ASSERT_TRUE(t.WaitForText(10, 13, "Erro ao gravar NADA/X.pad (codigo 3: caminho nao encontrado)"));
   t.Keys({"Up"});
   ASSERT_TRUE(t.WaitFor(ShowsDialog, "the dialog again"));
   t.Keys({"-l", "BOM"});
