@@ -4,12 +4,12 @@
 
 #include <climits>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "app/Options.h"
 #include "net/DataFiles.h"
+#include "net/FileNames.h"
 #include "net/ParseReal.h"
 #include "net/Random.h"
 #include "net/Recognition.h"
@@ -30,15 +30,6 @@ struct SweepOptions {
   int count = 0;
   std::optional<std::uint64_t> seed;
 };
-
-// Whether two names reach one file: the same text, or the same place once
-// "./", "..", and links are resolved.
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  std::error_code ea, eb;
-  const auto pa = std::filesystem::weakly_canonical(a, ea), pb = std::filesystem::weakly_canonical(b, eb);
-  return !ea && !eb && pa == pb;
-}
 
 // A statistics file's name: a complaint when it would destroy something.
 std::optional<std::string> CheckOutputName(const char* option, const std::string& name, const SweepOptions& o) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 
 namespace alg {
 
@@ -61,6 +62,15 @@ FileLookup LookUpFileName(const std::string& name) {
     lookup.ambiguous = true;
   }
   return lookup;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code error;
+  const auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(LookUpFileName(a).path, error), error);
+  if (error) return false;
+  const auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(LookUpFileName(b).path, error), error);
+  return !error && SameNameIgnoringCase(ca.string(), cb.string());
 }
 
 }  // namespace alg

@@ -34,4 +34,10 @@ struct FileLookup {
 // "NETS/digitos.pad"). Opens nothing but the folder's listing.
 FileLookup LookUpFileName(const std::string& name);
 
+// Whether two names lead to one file once each is looked up and "./",
+// ".." and links are resolved ("kh", "./kh", "sub/../KH"), or would once
+// the first of them is created: names equal without regard to case count
+// as one, since the second then finds the first.
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace alg

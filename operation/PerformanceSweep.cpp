@@ -1,9 +1,9 @@
 #include "operation/PerformanceSweep.h"
 
-#include <filesystem>
 
 #include "console/Cp437.h"
 #include "console/LineEditor.h"
+#include "net/FileNames.h"
 #include "operation/OperationMode.h"
 
 namespace alg {
@@ -37,16 +37,6 @@ std::string ReadAnswer(Console& c) {
 void ClearAnswer(Screen& s) {
   GotoXY(s, kAnswerColumn, kMessageRow);
   ClearToEol(s);
-}
-
-// Whether two names lead to the same file ("kh", "./kh", "sub/../kh").
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  std::error_code error;
-  const auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
-  if (error) return false;
-  const auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
-  return !error && ca == cb;
 }
 
 // A file name at a prompt: the first 12 characters typed, as the file

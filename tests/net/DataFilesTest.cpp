@@ -250,6 +250,24 @@ TEST_F(DataFilesFileTest, LookUpOfANameInAnotherCase) {
   EXPECT_FALSE(std::filesystem::exists(Path("two.pad")));
 }
 
+// Two names that lead to one file, as the sweep's two statistics files
+// must not: one written already, or the first to be made finding the other.
+TEST_F(DataFilesFileTest, SameFileAfterTheLookUp) {
+  WriteBytes(Path("KH.TXT"), "x");
+  std::filesystem::create_directories(Path("sub"));
+  const struct {
+    const char *a, *b;
+    bool same;
+  } kCases[] = {
+      {"KH.TXT", "kh.txt", true},        // the existing one in another case
+      {"new.txt", "NEW.TXT", true},      // neither there yet: the second would find the first
+      {"kh.txt", "sub/../KH.TXT", true},
+      {"KH.TXT", "sub/KH.TXT", false},
+      {"a.txt", "b.txt", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(SameFile(Path(c.a), Path(c.b)), c.same) << c.a << " " << c.b;
+}
+
 // Permissions as they bind an ordinary user. LOCKED.RED may not be read
 // or written, READONLY.RED only read; the folder SHUT may not be entered,
 // and SHARED may not be written but holds MINE.RED, which may.
