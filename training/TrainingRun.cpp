@@ -32,12 +32,15 @@ std::optional<int> HiddenCountOf(const std::string& line) {
 // A failed save does not end the program and lose the training: the save
 // dialog says why and asks for another name until a save succeeds or the
 // user gives the network up.
-void SaveTrainedNetwork(Program& p, const std::string& name) {
+void SaveTrainedNetwork(Program& p, const std::string& name, int hidden) {
   const std::string shown = ShownName(name).value_or(name);
   if (FileExists(name) && !ConfirmOverwrite(p.console, 23, 12, 57, 14, 2, shown)) return;
   try {
     SaveDataFile(p.net, name);
   } catch (const RunError& e) {
+    // The dialog's boxes come and go over a clean training screen, not
+    // over what is left of the overwrite question.
+    DrawTrainingScreen(p.console.screen, hidden);
     SaveDataDialog(p, " Salve a rede no arquivo ", ".RED", "Descartar a rede treinada ? (S/N)",
                    SaveFailure{shown, e.code});
   }
@@ -81,7 +84,7 @@ void TrainingRun(Program& p) {
   const int HiddenCount = AskHiddenCount(p);
 
   TrainNetwork(p, HiddenCount);
-  SaveTrainedNetwork(p, NetworkFileNameFor(PatternFileName));
+  SaveTrainedNetwork(p, NetworkFileNameFor(PatternFileName), HiddenCount);
 }
 
 }  // namespace alg
