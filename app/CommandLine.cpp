@@ -10,6 +10,7 @@
 #include "app/Interactive.h"
 #include "app/Shell.h"
 #include "app/SweepCommand.h"
+#include "app/TerminalCommand.h"
 #include "console/Popups.h"
 #include "graphics/GraphicsScreen.h"
 #include "graphics/TerminalProbe.h"
@@ -31,6 +32,7 @@ struct BatchCommand {
 constexpr BatchCommand kBatchCommands[] = {
     {"eval", RunEvalCommand, kEvalUsage},
     {"sweep", RunSweepCommand, kSweepUsage},
+    {"terminal", RunTerminalCommand, kTerminalUsage},
 };
 
 constexpr char kTextPaceVariable[] = "ALGARISMOS_TEXT_PACE";
@@ -108,10 +110,6 @@ std::optional<std::string> ReadPace(const ParsedOptions& options, const char* op
   }
   return std::nullopt;
 }
-
-// A terminal over ssh may answer the start-up questions late; a late
-// answer would otherwise arrive as keys.
-int ProbeTimeoutMs() { return std::getenv("SSH_CONNECTION") ? 1000 : 200; }
 
 // Whether the terminal must be asked what it can show: not when the graph
 // is forced to characters or off.

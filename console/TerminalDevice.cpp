@@ -453,4 +453,14 @@ std::vector<std::string> TooSmallNotice(int cols, int rows) {
   return lines;
 }
 
+TerminfoColours LookUpTerminfoColours(const char* term) {
+  TerminfoColours c;
+  int lookup = 0;
+  if (term == nullptr || *term == '\0' || setupterm(term, STDOUT_FILENO, &lookup) != OK) return c;
+  c.colours = tigetnum("colors");
+  c.pairs = tigetnum("pairs");
+  del_curterm(cur_term);
+  return c;
+}
+
 }  // namespace alg

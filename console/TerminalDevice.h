@@ -52,6 +52,13 @@ class TerminalDevice : public Device {
   std::unique_ptr<State> st_;
 };
 
+// The numbers of colours and colour pairs the terminal database gives the
+// terminal type term; -1 each when it does not know the type.
+struct TerminfoColours {
+  int colours = -1, pairs = -1;
+};
+TerminfoColours LookUpTerminfoColours(const char* term);
+
 // The notice shown instead of the screen while the terminal has fewer
 // than 80 columns or 25 rows: word-wrapped lines of at most cols
 // characters (at most rows lines).

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 namespace alg {
@@ -134,6 +135,8 @@ bool ProbeReplyComplete(std::string_view reply) {
   }
   return false;
 }
+
+int ProbeTimeoutMs() { return std::getenv("SSH_CONNECTION") ? 1000 : 200; }
 
 std::string ProbeTerminal(const std::string& ttyPath, int timeoutMs) {
   const int fd = ::open(ttyPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -32,6 +32,11 @@ struct TerminalCapabilities {
 // from arriving as keys.
 std::string ProbeTerminal(const std::string& ttyPath = "/dev/tty", int timeoutMs = 200);
 
+// How long to wait for the answer: 200 ms, 1000 over ssh (SSH_CONNECTION
+// set), where a terminal may answer late and a late answer would arrive
+// as keys.
+int ProbeTimeoutMs();
+
 // Reads an answer: `ESC _ G i=31;OK ESC \` for kitty graphics,
 // `ESC [ ? a;b;... c` for the device attributes, `ESC [ 4;h;w t` for the
 // text area's size and `ESC [ 6;h;w t` for a cell's. Other bytes (keys
