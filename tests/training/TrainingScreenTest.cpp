@@ -40,6 +40,12 @@ struct WatchedDevice : HeadlessDevice {
     onPoll(++polls, s);
     return HeadlessDevice::WaitForKey(s, ms);
   }
+  // The screen whenever a key byte is read.
+  std::vector<Screen> reads;
+  uint8_t ReadKey(const Screen& s) override {
+    reads.push_back(s);
+    return HeadlessDevice::ReadKey(s);
+  }
 };
 
 struct Rig {
@@ -285,6 +291,21 @@ TEST(TrainingScreen, AlfaDialogSetsTheBaseFromTheIterationAfterNext) {
     EXPECT_EQ(NetworkFileBytes(rig.net), NetworkFileBytes(bare.net)) << c.typed;
     EXPECT_EQ(rig.popups.PopupCount, 0);
   }
+
+  // The dialog as it waits for the first character: its box over the hint
+  // lines, the prompt, the cursor where the typing goes.
+  Rig rig;
+  rig.device.Type("A1\r\x1b");
+  TrainNetwork(rig.program, 10);
+  ASSERT_GE(rig.device.reads.size(), 2u);
+  const Screen& s = rig.device.reads[1];
+  EXPECT_EQ(TextAt(s, 21, 20, 40), "┌──────────────── ALFA ────────────────┐");
+  EXPECT_EQ(TextAt(s, 22, 21, 13), " NOVO ALFA = ");
+  EXPECT_TRUE(RunHasAttr(s, 21, 20, 40, 0x1F));
+  EXPECT_TRUE(RunHasAttr(s, 22, 21, 38, 0x1F));
+  EXPECT_EQ(s.cursorX + 1, 35);
+  EXPECT_EQ(s.cursorY + 1, 21);
+  EXPECT_EQ(s.attr, 0x0F);
 }
 
 TEST(TrainingScreen, LowerCaseAndExtendedKeysActAsTheirLetters) {
