@@ -121,8 +121,13 @@ bool NeedsProbe(AdapterChoice choice) {
 int RunInteractiveProgram(const ProgramSettings& settings) {
   TerminalCapabilities terminal;
   InteractiveOptions options;
-  if (NeedsProbe(settings.graphics.adapter))
-    options.probeTerminal = [&] { terminal = ParseProbeReply(ProbeTerminal("/dev/tty", ProbeTimeoutMs())); };
+  // The keyboard protocol is asked for always, the graphics only when the
+  // graph may be shown in pixels.
+  options.probeTerminal = [&] {
+    const char* queries = NeedsProbe(settings.graphics.adapter) ? kProbeQueries : kKeyboardProbeQueries;
+    terminal = ParseProbeReply(ProbeTerminal("/dev/tty", ProbeTimeoutMs(), queries));
+    return TerminalSetup{terminal.keyboardProtocol};
+  };
   // The whole program on the terminal's console: one network state, one
   // random generator and one graphics screen for the run.
   return RunInteractive(

@@ -97,8 +97,8 @@ int RunInteractive(const std::function<void(Console&)>& body, const InteractiveO
   std::optional<TerminalDevice> device;
   return RunAndReport(
       [&] {
-        if (options.probeTerminal) options.probeTerminal();
-        device.emplace();
+        const TerminalSetup setup = options.probeTerminal ? options.probeTerminal() : TerminalSetup{};
+        device.emplace(setup);
         Console console(*device);
         body(console);
         device->Show(console.screen);
@@ -124,7 +124,7 @@ int RunAndReport(const std::function<void()>& session, const std::function<void(
     return e.code;
   } catch (const std::bad_alloc&) {
     restore();
-    std::fprintf(stderr, "%s\n", RunErrorLine(RunError(kHeapExhausted, "out of memory")).c_str());
+    std::fprintf(stderr, "%s\n", RunErrorLine(RunError(kHeapExhausted, "")).c_str());
     return kHeapExhausted;
   } catch (const TerminalUnusable& e) {
     restore();

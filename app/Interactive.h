@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/Device.h"
+#include "console/TerminalDevice.h"
 
 namespace alg {
 
@@ -20,8 +21,9 @@ constexpr int kExitInternal = 70;    // an unexpected failure inside the program
 struct InteractiveOptions {
   // Runs after the terminal checks and before the terminal library takes
   // the terminal over: the place to send queries to the terminal and read
-  // its answers (for example what graphics it can show).
-  std::function<void()> probeTerminal;
+  // its answers (what graphics it can show, how it sends keys). What it
+  // returns sets the terminal up.
+  std::function<TerminalSetup()> probeTerminal;
 };
 
 // Runs body on the terminal's console and returns the process's exit code:

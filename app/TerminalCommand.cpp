@@ -103,8 +103,10 @@ std::string WindowText(const TerminalGeometry& g) {
 
 }  // namespace
 
-std::string KeyboardProtocolText(const TerminalCapabilities&) {
-  return "not asked: the start-up probe does not ask about the kitty keyboard protocol";
+std::string KeyboardProtocolText(const TerminalCapabilities& t) {
+  if (!t.keyboardProtocol) return "no keyboard protocol answered: ESC acts after a wait of 25 ms";
+  return "the kitty keyboard protocol answered (flags " + std::to_string(t.keyboardFlags) +
+         "): the program turns on its unambiguous keys, and ESC acts at once";
 }
 
 std::string TerminalReport(const TerminalFindings& f) {

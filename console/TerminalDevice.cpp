@@ -16,10 +16,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <sstream>
 
 #include "console/Cp437.h"
 #include "console/KeyBytes.h"
+#include "console/KeyDecoder.h"
 #include "console/TerminalSignals.h"
 
 // term.h defines short macros for every capability; the ones that clash
@@ -40,6 +42,12 @@ constexpr auto kInputPollInterval = std::chrono::milliseconds(1);
 // ESC alone reaches the program after this long (ncurses waits a second
 // by default to see whether a key's escape sequence follows).
 constexpr int kEscDelayMs = 25;
+// The keyboard protocol's escape-code disambiguation (flag 1) pushed on
+// the terminal's stack of keyboard modes, and popped again. The terminal
+// keeps one stack for the alternate screen, so both go out while the
+// alternate screen is on.
+constexpr const char* kPushDisambiguatedKeys = "\x1b[>1u";
+constexpr const char* kPopKeyboardMode = "\x1b[<u";
 // ReadKey and Delay wake this often to look for signals noted meanwhile.
 constexpr int kWakeMs = 100;
 
@@ -67,10 +75,16 @@ const CursesKey kCursesKeys[] = {
     {KEY_F(11), NamedKey::F11},     {KEY_F(12), NamedKey::F12},
 };
 
-std::string CursesKeyBytes(int code) {
+std::optional<NamedKey> CursesNamedKey(int code) {
   for (const CursesKey& k : kCursesKeys)
-    if (k.code == code) return KeyBytesOf(k.key);
-  return {};
+    if (k.code == code) return k.key;
+  return std::nullopt;
+}
+
+// Whether the terminal sends something within ms milliseconds.
+bool InputWithin(int ms) {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  return poll(&in, 1, ms) > 0;
 }
 
 // A terminfo string capability, empty when the terminal has none.
@@ -117,6 +131,8 @@ struct TerminalDevice::State {
   Clock::time_point lastShow{};
   Clock::time_point lastInputPoll{};
   std::deque<uint8_t> keys;    // key bytes read and not yet delivered
+  bool keyboardProtocol = false;  // the disambiguated keys are pushed
+  KeyDecoder decoder;          // what the terminal sent, as keys
 
   void SetCursorVisible(bool visible) {
     const int v = visible ? 1 : 0;
@@ -207,31 +223,42 @@ struct TerminalDevice::State {
     for (;;) {
       wint_t wc = 0;
       const int r = wget_wch(input, &wc);
-      if (r == ERR) break;
-      any = true;
-      std::string bytes;
-      if (r == KEY_CODE_YES) {
-        if (wc == KEY_RESIZE) {
-          shownValid = false;
-          notice = false;
-          clearok(curscr, TRUE);
-          Draw(s);
-          continue;
-        }
-        bytes = CursesKeyBytes(int(wc));
+      if (r == ERR) {
+        // The terminal library hands over a lone ESC only after the ESC
+        // wait, so an ESC still waiting here has nothing after it. A
+        // control sequence it did not know comes whole: its rest gets the
+        // same wait.
+        if (decoder.InSequence() && InputWithin(kEscDelayMs)) continue;
+        if (!decoder.Waiting()) break;
+        decoder.Idle();
+      } else if (r == KEY_CODE_YES && wc == KEY_RESIZE) {
+        shownValid = false;
+        notice = false;
+        clearok(curscr, TRUE);
+        Draw(s);
+        continue;
+      } else if (r == KEY_CODE_YES) {
+        if (const auto k = CursesNamedKey(int(wc)))
+          decoder.Key(*k);
+        else
+          decoder.OtherKey();
       } else {
-        bytes = KeyBytesOfChar(char32_t(wc));
+        decoder.Char(char32_t(wc));
       }
-      if (bytes.size() == 1 && uint8_t(bytes[0]) == kCtrlC) throw Interrupted{SIGINT};
-      if (notice) continue;
-      for (char b : bytes) keys.push_back(uint8_t(b));
+      any = true;
+      while (decoder.HasKey()) {
+        const std::string bytes = decoder.TakeKey();
+        if (bytes.size() == 1 && uint8_t(bytes[0]) == kCtrlC) throw Interrupted{SIGINT};
+        if (notice) continue;
+        for (char b : bytes) keys.push_back(uint8_t(b));
+      }
     }
     lastInputPoll = Clock::now();
     return any;
   }
 };
 
-TerminalDevice::TerminalDevice() : st_(std::make_unique<State>()) {
+TerminalDevice::TerminalDevice(TerminalSetup setup) : st_(std::make_unique<State>()) {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0')
     throw TerminalUnusable("algarismos: TERM is not set; it must name the terminal's type");
@@ -276,10 +303,19 @@ TerminalDevice::TerminalDevice() : st_(std::make_unique<State>()) {
   }
   // What a signal handler writes when it must give the terminal back
   // itself: plain colours, a cleared screen (as the destructor leaves it),
-  // the cursor, the keypad and the earlier screen.
-  SetEmergencyRestoreBytes(Capability("sgr0") + Capability("clear") + Capability("cnorm") +
-                           Capability("rmkx") + Capability("rmcup"));
+  // the cursor, the keypad, the keys as they were and the earlier screen.
+  SetEmergencyRestoreBytes(Capability("sgr0") + Capability("clear") + Capability("cnorm") + Capability("rmkx") +
+                           (setup.keyboardProtocol ? kPopKeyboardMode : "") + Capability("rmcup"));
   werase(stdscr);
+  if (setup.keyboardProtocol) {
+    // Past the terminal library's output, once its switch to the
+    // alternate screen has gone out: the terminal keeps a stack of
+    // keyboard modes for each screen.
+    wnoutrefresh(stdscr);
+    doupdate();
+    WriteAll(kPushDisambiguatedKeys);
+    st_->keyboardProtocol = true;
+  }
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -294,6 +330,10 @@ TerminalDevice::~TerminalDevice() {
   doupdate();
   WriteAll(Capability("sgr0") + Capability("clear"));
   curs_set(1);
+  if (st_->keyboardProtocol) {
+    doupdate();  // whatever the terminal library still holds goes out first
+    WriteAll(kPopKeyboardMode);
+  }
   endwin();
   delwin(st_->input);
   delscreen(st_->screen);

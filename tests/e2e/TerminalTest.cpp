@@ -146,6 +146,19 @@ TEST(MenuInTmux, HighlightMovesAndWrapsWithArrowsAndHP) {
   EXPECT_EQ(t.PaneFormat("#{cursor_x},#{cursor_y},#{cursor_flag}"), "37,15,0");
 }
 
+// A terminal sends Alt+x as ESC and x at once: an Alt key, which the menu
+// ignores like any extended key, not the ESC that ends the program.
+TEST(MenuInTmux, AltKeysAreNoEsc) {
+  TmuxSession t;
+  StartAtMenu(t);
+  t.Keys({"M-x", "M-q", "M-m", "M-1", "M-[", "M-]", "M-Enter", "M-Escape", "M-Up"});
+  t.Keys({"Down"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return ShowsMenu(c) && Highlighted(c) == 2; },
+                        "item 2 highlighted after the Alt keys"));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
 TEST(ExitInTmux, EscInTheMenuEndsWithZeroAndASaneTerminal) {
   TmuxSession t;
   StartAtMenu(t);

@@ -17,7 +17,7 @@ namespace {
 
 // Answers as terminals give them.
 const char kXtermVt340[] = "\x1b[4;600;800t\x1b[6;24;10t\x1b[?63;1;2;4;6;9;15;16;22;28c";
-const char kKitty[] = "\x1b_Gi=31;OK\x1b\\\x1b[4;700;1000t\x1b[6;28;12t\x1b[?62;c";
+const char kKitty[] = "\x1b_Gi=31;OK\x1b\\\x1b[4;700;1000t\x1b[6;28;12t\x1b[?0u\x1b[?62;c";
 const char kTmux[] = "\x1b[?1;2c";
 
 TEST(TerminalProbe, RepliesAreRead) {
@@ -25,10 +25,13 @@ TEST(TerminalProbe, RepliesAreRead) {
     std::string reply;
     bool answered, sixel, kitty;
     int pw, ph, cw, ch;
+    int keyboardFlags = -1;  // -1: no keyboard protocol
   };
   const Case cases[] = {
       {kXtermVt340, true, true, false, 800, 600, 10, 24},
-      {kKitty, true, false, true, 1000, 700, 12, 28},
+      {kKitty, true, false, true, 1000, 700, 12, 28, 0},
+      // A terminal that has its keyboard protocol's flags 1 and 4 on.
+      {"\x1b[?5u\x1b[?62;c", true, false, false, 0, 0, 0, 0, 5},
       {kTmux, true, false, false, 0, 0, 0, 0},
       {"\x1b[?6c", true, false, false, 0, 0, 0, 0},  // the Linux console
       // A kitty that refuses, and a 4 that is the class, not an attribute.
@@ -56,6 +59,7 @@ TEST(TerminalProbe, RepliesAreRead) {
     EXPECT_EQ(t.pixelHeight, c.ph);
     EXPECT_EQ(t.cellWidth, c.cw);
     EXPECT_EQ(t.cellHeight, c.ch);
+    EXPECT_EQ(t.keyboardProtocol ? t.keyboardFlags : -1, c.keyboardFlags);
     EXPECT_EQ(ProbeReplyComplete(c.reply), c.answered);
   }
 }

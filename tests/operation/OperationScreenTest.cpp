@@ -2,6 +2,8 @@
 // the settings dialogs, the key loop and the interactive test.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "console/HeadlessDevice.h"
 #include "net/RunError.h"
 #include "operation/HandNetworks.h"
@@ -93,6 +95,17 @@ TEST(OperationMode, NothingPickedLoadsNothingAndAMissingPatternFileStops) {
     EXPECT_EQ(e.code, 2);
     EXPECT_EQ(e.detail, "NET1.PAD");
   }
+}
+
+// The pattern editor saves NET1.pad; the network NET1.RED brings it in as
+// NET1.PAD all the same.
+TEST(OperationMode, ThePatternFileInAnotherLetterCase) {
+  test::TempDirectory folder;
+  test::SaveHandNetwork(HandNetwork::Correct, "NET1");
+  std::filesystem::rename("NET1.PAD", "NET1.pad");
+  test::HeadlessProgram hp("\r\x1b");
+  OperationMode(hp.program);
+  EXPECT_EQ(hp.net.patterns, test::BlockPatterns());
 }
 
 // ---- the settings dialogs ----
