@@ -4,6 +4,7 @@
 #include "console/Popups.h"
 #include "editor/PatternEditor.h"
 #include "operation/OperationMode.h"
+#include "training/TrainingRun.h"
 
 namespace alg {
 
@@ -13,7 +14,7 @@ const std::array<std::string_view, 3> MenuItemText = {
     "Opera\x87\xA0o",
 };
 
-const std::array<Activity, 3> MenuActivities = {PatternEditor, nullptr, OperationMode};
+const std::array<Activity, 3> MenuActivities = {PatternEditor, TrainingRun, OperationMode};
 
 namespace {
 

@@ -3,6 +3,7 @@
 // too, so that tests never wait.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -31,6 +32,18 @@ class Device {
   virtual uint8_t ReadKey(const Screen& s) = 0;
   // Whether a key byte is waiting, without waiting or consuming it.
   virtual bool KeyPressed(const Screen& s) = 0;
+  // Waits up to ms milliseconds for a key byte without consuming it and
+  // returns whether one is waiting; a key ends the wait at once. Shows the
+  // screen as Refresh does. This is how a loop that computes at a set pace
+  // passes the time between its steps. The fallback sleeps the whole time.
+  virtual bool WaitForKey(const Screen& s, unsigned ms) {
+    if (KeyPressed(s)) return true;
+    Delay(ms);
+    return KeyPressed(s);
+  }
+  // The time of the device's clock, for pacing: the steady clock, or a
+  // clock of the device's own that only its waits move.
+  virtual std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now(); }
 
   // The speaker: a tone at hz, silence. Delay waits ms milliseconds.
   virtual void Sound(unsigned hz) = 0;

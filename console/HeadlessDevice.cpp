@@ -3,18 +3,40 @@
 namespace alg {
 
 void HeadlessDevice::Type(std::string_view keys) {
-  for (unsigned char k : keys) keys_.push_back(k);
+  for (unsigned char k : keys) {
+    keys_.push_back({k, idleBefore_});
+    idleBefore_ = 0;
+  }
 }
 
 void HeadlessDevice::TypeExtended(uint8_t scanCode) {
-  keys_.push_back(0);
-  keys_.push_back(scanCode);
+  keys_.push_back({0, idleBefore_});
+  keys_.push_back({scanCode, 0});
+  idleBefore_ = 0;
+}
+
+bool HeadlessDevice::Arrived() {
+  if (keys_.empty()) return false;
+  if (keys_.front().idle == 0) return true;
+  --keys_.front().idle;
+  return false;
+}
+
+bool HeadlessDevice::KeyPressed(const Screen&) { return Arrived(); }
+
+bool HeadlessDevice::WaitForKey(const Screen&, unsigned ms) {
+  if (Arrived()) return true;
+  // Nothing came: the whole wait passes.
+  ++waits;
+  waited += ms;
+  now += std::chrono::milliseconds(ms);
+  return false;
 }
 
 uint8_t HeadlessDevice::ReadKey(const Screen&) {
   ++shows;
   if (keys_.empty()) throw ScriptExhausted();
-  const uint8_t k = keys_.front();
+  const uint8_t k = keys_.front().key;
   keys_.pop_front();
   return k;
 }

@@ -28,17 +28,15 @@ std::string_view SaveErrorWords(int code) {
   }
 }
 
-bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int textColumn,
-                      std::string_view name) {
+bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColumn,
+              std::string_view question) {
   Screen& s = c.screen;
   SetWindow(s, left, top, right, bottom);
   DrawFrame(s, "", FrameStyles[0], 0x1F, 0x1F);
   s.attr = 0x1F;
   ClearWindow(s);
   GotoXY(s, textColumn, 1);
-  Write(s, "OVERWRITE ");
-  Write(s, name);
-  Write(s, " ? (S/N)");
+  Write(s, question);
   s.attr = 0x11;
   ClearToEol(s);
   // Any key but S, N and Enter is ignored, an extended key whole: Delete
@@ -52,6 +50,14 @@ bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int 
     }
   } while (key != kEnter && key != 'N' && key != 'S');
   return key == 'S';
+}
+
+bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int textColumn,
+                      std::string_view name) {
+  std::string question = "OVERWRITE ";
+  question += name;
+  question += " ? (S/N)";
+  return AskYesNo(c, left, top, right, bottom, textColumn, question);
 }
 
 namespace {
@@ -94,8 +100,10 @@ void RestoreDialogRows(Screen& s, const std::vector<uint8_t>& cells) {
   RestoreRect(s, cells);
 }
 
-// Shows why a save failed and waits for a key (an extended key's scan
-// code is read with its 0, so that it does not end up in the next name).
+}  // namespace
+
+// An extended key's scan code is read with its 0, so that it does not end
+// up in the next name.
 void ShowSaveFailure(Console& c, std::string_view shownName, int code) {
   Screen& s = c.screen;
   std::string text = "Erro ao gravar ";
@@ -117,20 +125,38 @@ void ShowSaveFailure(Console& c, std::string_view shownName, int code) {
   if (ReadKey(c) == 0) ReadKey(c);
 }
 
-}  // namespace
-
 void SavePatternsDialog(Program& p, std::string_view ext) {
+  SaveDataDialog(p, " Salve padrao no arquivo ", ext, "", std::nullopt);
+}
+
+bool SaveDataDialog(Program& p, std::string_view title, std::string_view ext,
+                    std::string_view abandonQuestion, const std::optional<SaveFailure>& failed) {
   Console& c = p.console;
   Screen& s = c.screen;
+  if (failed) {
+    const std::vector<uint8_t> under = SaveDialogRows(s);
+    ShowSaveFailure(c, failed->shownName, failed->code);
+    RestoreDialogRows(s, under);
+  }
   for (;;) {
     SetWindow(s, kDialogLeft, kDialogTop, kDialogRight, kDialogBottom);
-    DrawFrame(s, " Salve padrao no arquivo ", FrameStyles[0], 0x1F, 0x1F);
+    DrawFrame(s, title, FrameStyles[0], 0x1F, 0x1F);
     s.attr = 0x1F;
     ClearWindow(s);
     std::string base = ReadLine(c, 10);
-    while (!ValidBase(base)) {
+    while (!ValidBase(base) && !(base.empty() && !abandonQuestion.empty())) {
       ClearWindow(s);
       base = ReadLine(c, 10);
+    }
+    if (base.empty()) {
+      // Nothing typed: the one way out, asked first so that a stray Enter
+      // or ESC loses nothing.
+      const std::vector<uint8_t> under = SaveDialogRows(s);
+      const BoxColumns box = BoxFor(int(abandonQuestion.size()));
+      if (AskYesNo(c, box.left, kDialogTop, box.right, kDialogBottom, 1, abandonQuestion))
+        return false;
+      RestoreDialogRows(s, under);
+      continue;
     }
     const std::string shownName = base + std::string(ext);
     const std::string fileName = Cp437ToUtf8(shownName);
@@ -145,7 +171,7 @@ void SavePatternsDialog(Program& p, std::string_view ext) {
     }
     try {
       SaveDataFile(p.net, fileName);
-      return;
+      return true;
     } catch (const RunError& e) {
       ShowSaveFailure(c, shownName, e.code);
       RestoreDialogRows(s, under);

@@ -3,6 +3,7 @@
 // them there; the caller repaints.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,14 @@ bool FileExists(const std::string& name);
 // cheio"); empty for a code the program does not raise.
 std::string_view SaveErrorWords(int code);
 
+// A framed yes/no question: a single-line box on the absolute corners
+// (left, top)-(right, bottom), the question from column textColumn of its
+// first interior row. Waits for S or N in either case, or Enter; true for
+// S, Enter and N mean no. Other keys are ignored, an extended key with its
+// scan code.
+bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColumn,
+              std::string_view question);
+
 // The framed question "OVERWRITE <name> ? (S/N)": a single-line box on
 // the absolute corners (left, top)-(right, bottom), the question from
 // column textColumn of its first interior row, name shown as the code
@@ -42,5 +51,23 @@ bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int 
 // (codigo 5: acesso negado)", in a box wide enough for it. The typed name is code page
 // 437 text; the file system gets it as UTF-8.
 void SavePatternsDialog(Program& p, std::string_view ext);
+
+// A save that failed: the name as the screen shows it, and the code.
+struct SaveFailure {
+  std::string shownName;
+  int code = 0;
+};
+
+// Says why a save failed, "Erro ao gravar NAME (codigo 5: acesso
+// negado)", in a box on rows 12..14 wide enough for it, and waits for a key.
+void ShowSaveFailure(Console& c, std::string_view shownName, int code);
+
+// The save dialog itself, with its title, for the kind of file ext names:
+// first the failure of an earlier save when there was one, then the name
+// asked until a save succeeds (true). With an abandonQuestion, an empty
+// name asks it (an "S/N" question of at most 76 characters) and S gives up
+// without saving (false); without one an empty name just clears the line.
+bool SaveDataDialog(Program& p, std::string_view title, std::string_view ext,
+                    std::string_view abandonQuestion, const std::optional<SaveFailure>& failed);
 
 }  // namespace alg

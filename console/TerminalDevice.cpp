@@ -375,6 +375,23 @@ bool TerminalDevice::KeyPressed(const Screen& s) {
   return !st_->keys.empty();
 }
 
+// Sleeps in poll, so a paced loop costs no processor time between its
+// steps, and wakes at least every ESC delay so that a lone ESC (which the
+// terminal library gives out only after that delay) ends the wait soon.
+bool TerminalDevice::WaitForKey(const Screen& s, unsigned ms) {
+  Refresh(s);
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    ThrowIfSignalled();
+    if (!st_->keys.empty()) return true;
+    if (st_->ReadInput(s)) continue;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    poll(&in, 1, int(std::min<long long>(left, kEscDelayMs)));
+  }
+}
+
 // The terminal has no tones: the bell rings once when a tone starts.
 void TerminalDevice::Sound(unsigned hz) {
   if (hz == 0 || st_->sounding) return;

@@ -46,6 +46,7 @@ class TerminalDevice : public Device {
   void Refresh(const Screen& s) override;
   uint8_t ReadKey(const Screen& s) override;
   bool KeyPressed(const Screen& s) override;
+  bool WaitForKey(const Screen& s, unsigned ms) override;
   void Sound(unsigned hz) override;
   void NoSound() override;
   void Delay(unsigned ms) override;

@@ -112,7 +112,7 @@ TEST(MainMenu, KeysMoveTheBarAndWrap) {
     int item;
   } cases[] = {
       {"", 1},     {"d", 2},    {"dd", 3},  {"ddd", 1}, {"u", 3},     {"uu", 2},
-      {"P", 2},    {"H", 3},    {"HHP", 3}, {"hp", 1},  {"x5 \t", 1}, {"d\r", 2},
+      {"P", 2},    {"H", 3},    {"HHP", 3}, {"hp", 1},  {"x5 	", 1},
   };
   for (const Case& c : cases) {
     test::HeadlessProgram hp;
@@ -142,9 +142,11 @@ TEST(MainMenu, AnActivityLeavesNothingBehindAndEscEndsOnABlankScreen) {
   EXPECT_TRUE(RunHasAttr(s, 1, 4, 26, 0x0F));  // the editor's grids are gone
   EXPECT_TRUE(RunHasAttr(s, 1, 1, 80, 0x0F));
 
+  // Item 2 in an empty folder: its picker shows "Nenhum", Enter leaves it.
+  test::TempDirectory empty;
   test::HeadlessProgram end("\r");
   end.device.TypeExtended(80);
-  end.device.Type("\r\x1b");  // Enter on an item not built yet does nothing
+  end.device.Type("\r\r\x1b");
   RunShell(end.program);
   EXPECT_EQ(end.device.KeysLeft(), 0u);
   for (int row = 1; row <= 25; ++row) {

@@ -133,7 +133,9 @@ TEST(MenuInTmux, HighlightMovesAndWrapsWithArrowsAndHP) {
       // Ignored keys, then a move that shows they moved nothing.
       {{"h", "Left", "Space", "Tab", "5"}, 2}, {{"Up"}, 1},
       {{"p", "Right", "Home", "End", "F1"}, 1}, {{"Down"}, 2},
-      {{"Enter"}, 2}, {{"Down"}, 3},
+      // Item 2's file picker finds no pattern file in the fresh folder, and
+      // its Enter comes back to the menu.
+      {{"Enter", "Enter"}, 2}, {{"Down"}, 3},
   };
   for (const auto& step : steps) {
     t.Keys(step.keys);

@@ -1,0 +1,95 @@
+// Menu item 2 in a real terminal: the sample pattern file trained at full
+// pace and saved beside it, then trained again with 3 hidden neurons over
+// the first network; and at the default pace, stopped with ESC.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e/TmuxSession.h"
+#include "support/TempDirectory.h"
+
+namespace alg::e2e {
+namespace {
+
+const std::string kSamplePatterns = std::string(ALGARISMOS_SOURCE_DIR) + "/samples/DIGITOS.pad";
+
+bool ShowsMenu(const Capture& c) { return c.Text(36, 10, 8) == " Opçòes "; }
+bool ShowsPicker(const Capture& c) { return c.Contains("DIGITOS.pad"); }
+bool AsksHidden(const Capture& c) { return c.Text(20, 12, 34) == " Num. de neuronios ( 1 a [10] ) : "; }
+bool ShowsTraining(const Capture& c) { return c.Text(20, 3, 41) == "       ****  MODO DE TREINAMENTO ****    "; }
+
+std::string NetworkFile(const TmuxSession& t) { return test::ReadWholeFile(t.folder() + "/DIGITOS.RED"); }
+
+// From the presentation screen to the hidden-neuron question of item 2.
+void ToHiddenQuestion(TmuxSession& t, bool fromPresentation) {
+  if (fromPresentation) {
+    ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
+    t.Keys({"Down"});
+  }
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsPicker, "the picker with the sample"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(AsksHidden, "the hidden-neuron question"));
+}
+
+TEST(TrainingInTmux, FullPaceSavesTheNetworkThenThreeHiddenOverIt) {
+  TmuxSession t;
+  std::filesystem::copy_file(kSamplePatterns, t.folder() + "/DIGITOS.pad");
+  t.Start("tmux-256color", {"ALGARISMOS_TEXT_PACE=0", "ALGARISMOS_GRAPH_PACE=0"});
+  ToHiddenQuestion(t, true);
+  t.Keys({"Enter"});  // 10 hidden neurons
+  ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return ShowsMenu(c) && NetworkFile(t).size() == 3960; },
+                        "the menu and a 3960-byte DIGITOS.RED"));
+
+  ToHiddenQuestion(t, false);
+  t.Keys({"3", "Enter"});
+  ASSERT_TRUE(t.WaitFor(
+      [](const Capture& c) { return ShowsTraining(c) && c.Text(25, 13, 29) == "OVERWRITE DIGITOS.RED ? (S/N)"; },
+      "the overwrite question over the training screen"));
+  const std::string first = NetworkFile(t);
+  t.Keys({"s"});
+  ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return ShowsMenu(c) && NetworkFile(t) != first; },
+                        "the menu and the new network"));
+  const std::string bytes = NetworkFile(t);
+  ASSERT_EQ(bytes.size(), 3960u);
+  // W_ih input-major, ten 6-byte values an input, then W_ho, bias_h,
+  // bias_o: every value of hidden neurons 4..10 is 0.0 (exponent byte 0).
+  auto exponent = [&](int index) { return uint8_t(bytes[std::size_t(6 * index)]); };
+  for (int i = 0; i < 54; ++i)
+    for (int h = 0; h < 10; ++h) EXPECT_EQ(exponent(10 * i + h) == 0, h >= 3) << i << "," << h;
+  for (int h = 0; h < 10; ++h)
+    for (int o = 0; o < 10; ++o) EXPECT_EQ(exponent(540 + 10 * h + o) == 0, h >= 3) << h << "," << o;
+  for (int h = 0; h < 10; ++h) {
+    EXPECT_EQ(exponent(640 + h) == 0, h >= 3) << h;
+    EXPECT_NE(exponent(650 + h), 0) << h;  // every output bias in use
+  }
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
+TEST(TrainingInTmux, DefaultPaceCountsVisiblyAndEscStops) {
+  TmuxSession t;
+  std::filesystem::copy_file(kSamplePatterns, t.folder() + "/DIGITOS.pad");
+  t.Start();
+  ToHiddenQuestion(t, true);
+  t.Keys({"Enter"});
+  // Some hundreds of iterations into the run, far from its end.
+  std::string shown;
+  ASSERT_TRUE(t.WaitFor(
+      [&](const Capture& c) {
+        shown = c.Text(44, 10, 5);
+        return ShowsTraining(c) && shown.find_first_not_of(' ') != std::string::npos && std::stoi(shown) > 300;
+      },
+      "the iteration count passing 300"));
+  EXPECT_LT(std::stoi(shown), 10000);
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return ShowsMenu(c) && NetworkFile(t).size() == 3960; },
+                        "the menu and the network saved after ESC", std::chrono::seconds(2)));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
+}  // namespace
+}  // namespace alg::e2e

@@ -1,0 +1,160 @@
+// Menu item 2 on the headless device: the hidden-neuron question, the
+// network file's name, and the save of the trained network, a failed one
+// included.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "console/HeadlessDevice.h"
+#include "net/DataFiles.h"
+#include "support/HeadlessProgram.h"
+#include "support/ScreenProbe.h"
+#include "support/TempDirectory.h"
+#include "training/TrainingRun.h"
+
+namespace alg {
+namespace {
+
+using test::AttrAt;
+using test::HeadlessProgram;
+using test::ReadWholeFile;
+using test::TempDirectory;
+using test::TextAt;
+
+const std::string kSamplePatterns = std::string(ALGARISMOS_SOURCE_DIR) + "/samples/DIGITOS.pad";
+
+TEST(TrainingRun, HiddenCountQuestion) {
+  const struct {
+    const char* keys;
+    int hidden;
+  } cases[] = {
+      {"\r", 10},      {"1\r", 1},      {"10\r", 10},   {"0\r\r", 10},  {"11\r\r", 10},
+      {"4\x1b", 4},    {"\x1b", 10},    {"0\r5\r", 5},  {".5\r\r", 10}, {"x\r\r", 10},
+      {" 7\r", 7},     {"3.\r", 3},     {"-1\r\r", 10},
+  };
+  for (const auto& c : cases) {
+    HeadlessProgram hp(c.keys);
+    const Screen before = hp.screen();
+    EXPECT_EQ(AskHiddenCount(hp.program), c.hidden) << c.keys;
+    EXPECT_EQ(hp.device.KeysLeft(), 0u) << c.keys;
+    EXPECT_TRUE(hp.screen().cells == before.cells) << c.keys;  // the pop-up is gone
+  }
+
+  // The pop-up as it asks: its frame, title and prompt, the typing after it.
+  HeadlessProgram hp("7");
+  EXPECT_THROW(AskHiddenCount(hp.program), ScriptExhausted);
+  const Screen& s = hp.screen();
+  EXPECT_EQ(TextAt(s, 19, 11, 40), "┌────────── Camada Escondida ──────────┐");
+  EXPECT_EQ(TextAt(s, 20, 12, 36), " Num. de neuronios ( 1 a [10] ) : 7 ");
+  EXPECT_EQ(AttrAt(s, 20, 12), 0x1F);
+  EXPECT_EQ(AttrAt(s, 58, 13), 0x1F);
+}
+
+TEST(TrainingRun, NetworkFileNameCutsAfterTheFirstDot) {
+  EXPECT_EQ(NetworkFileNameFor("DIGITOS.pad"), "DIGITOS.RED");
+  EXPECT_EQ(NetworkFileNameFor("DIGITS.PAD"), "DIGITS.RED");
+  EXPECT_EQ(NetworkFileNameFor("A.B.PAD"), "A.RED");
+}
+
+// The keys of a run: the picker's Enter on the one pattern file, the
+// count, and ESC after the second iteration.
+void TypeRun(HeadlessDevice& d, const char* hidden) {
+  d.Type("\r");
+  d.Type(hidden);
+  d.Idle(1);
+  d.Type("\x1b");
+}
+
+TEST(TrainingRun, SavesUnderThePatternFilesNameAskingBeforeAnOverwrite) {
+  TempDirectory dir;
+  std::filesystem::copy_file(kSamplePatterns, "DIGITOS.pad");
+  {
+    HeadlessProgram hp;
+    TypeRun(hp.device, "3\r");
+    TrainingRun(hp.program);
+    const std::string bytes = ReadWholeFile("DIGITOS.RED");
+    ASSERT_EQ(bytes.size(), 3960u);
+    EXPECT_EQ(bytes, NetworkFileBytes(hp.net));
+    // Hidden neurons 4..10 unused: their weights, in the file, all 0.0.
+    EXPECT_EQ(hp.net.W_ih[0][3], 0.0L);
+    EXPECT_EQ(hp.net.bias_h[9], 0.0L);
+    EXPECT_NE(hp.net.W_ih[0][2], 0.0L);
+  }
+  const std::string first = ReadWholeFile("DIGITOS.RED");
+  for (const char* answer : {"n", "\r", "s"}) {
+    HeadlessProgram hp;
+    hp.rng = Random::Fixed(99);
+    TypeRun(hp.device, "\r");
+    hp.device.Type(answer);
+    TrainingRun(hp.program);
+    EXPECT_EQ(TextAt(hp.screen(), 25, 13, 30), "OVERWRITE DIGITOS.RED ? (S/N) ");
+    EXPECT_EQ(ReadWholeFile("DIGITOS.RED") == first, answer[0] != 's') << answer;
+  }
+}
+
+TEST(TrainingRun, NoPatternFileChosenReturnsAtOnce) {
+  TempDirectory dir;
+  HeadlessProgram hp("\r");  // "Nenhum": Enter leaves with no name
+  TrainingRun(hp.program);
+  EXPECT_EQ(hp.device.KeysLeft(), 0u);
+  EXPECT_FALSE(std::filesystem::exists("DIGITOS.RED"));
+}
+
+TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
+  TempDirectory dir;
+  std::filesystem::copy_file(kSamplePatterns, "DIGITOS.pad");
+  std::filesystem::create_directory("DIGITOS.RED");  // in the way of the save
+
+  struct Seen : HeadlessDevice {
+    std::set<std::string> rows;  // row 13 whenever a key was waited for
+    uint8_t ReadKey(const Screen& s) override {
+      std::string row;
+      for (int c = 0; c < 80; ++c) row += char(s.At(c, 12).ch);
+      rows.insert(row);
+      return HeadlessDevice::ReadKey(s);
+    }
+  };
+  auto shows = [](const std::set<std::string>& rows, const std::string& text) {
+    for (const std::string& r : rows)
+      if (r.find(text) != std::string::npos) return true;
+    return false;
+  };
+
+  // Overwrite the folder? S: the save fails; a key; an empty name asks
+  // whether to give the network up, N keeps it; then a name that works.
+  {
+    Seen d;
+    Console c(d);
+    ResetScreen(c.screen);
+    PopupStack popups;
+    NetworkState net;
+    Random rng = Random::Fixed(3);
+    GraphicsScreen graphics(c);
+    Program p{c, popups, net, rng, graphics, TrainingPace{0, 0}};
+    TypeRun(d, "\r");
+    d.Type("s");      // overwrite DIGITOS.RED
+    d.Type(" ");      // after the failure's message
+    d.Type("\r");     // no name: give up?
+    d.Type("n");      // no
+    d.Type("OUTRA\r");
+    TrainingRun(p);
+    EXPECT_EQ(d.KeysLeft(), 0u);
+    EXPECT_TRUE(shows(d.rows, "Erro ao gravar DIGITOS.RED (codigo "));
+    EXPECT_TRUE(shows(d.rows, "Descartar a rede treinada ? (S/N)"));
+    EXPECT_EQ(ReadWholeFile("OUTRA.RED"), NetworkFileBytes(net));
+    EXPECT_TRUE(std::filesystem::is_directory("DIGITOS.RED"));
+  }
+  // ESC on an empty name, then S: the network is given up, nothing written.
+  {
+    HeadlessProgram hp;
+    TypeRun(hp.device, "\r");
+    hp.device.Type("s \x1bs");
+    TrainingRun(hp.program);
+    EXPECT_EQ(hp.device.KeysLeft(), 0u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);  // pad, folder, OUTRA
+  }
+}
+
+}  // namespace
+}  // namespace alg

@@ -1,0 +1,90 @@
+#include "training/TrainingRun.h"
+
+#include <optional>
+
+#include "console/FilePicker.h"
+#include "console/LineEditor.h"
+#include "console/Popups.h"
+#include "console/Prompts.h"
+#include "net/DataFiles.h"
+#include "net/ParseReal.h"
+#include "net/RunError.h"
+#include "training/TrainingScreen.h"
+
+namespace alg {
+
+namespace {
+
+constexpr int kDefaultHidden = 10;
+
+// A typed count is valid when the whole line is a number without a
+// fraction from 1 to 10 ("4", " 4", "4." and "1e1" are; "0", "11", "2.5"
+// and "x" are not).
+std::optional<int> HiddenCountOf(const std::string& line) {
+  const std::optional<long double> v = ParseReal(line);
+  if (!v || *v != static_cast<long double>(static_cast<long long>(*v)) || *v < 1 || *v > 10)
+    return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+// Writes the trained network under name, asking first when a file of that
+// name exists; a refused overwrite leaves it unsaved, as the user asked.
+// A failed save does not end the program and lose the training: the save
+// dialog says why and asks for another name until a save succeeds or the
+// user gives the network up.
+void SaveTrainedNetwork(Program& p, const std::string& name, int hidden) {
+  const std::string shown = ShownName(name).value_or(name);
+  if (FileExists(name) && !ConfirmOverwrite(p.console, 23, 12, 57, 14, 2, shown)) return;
+  try {
+    SaveDataFile(p.net, name);
+  } catch (const RunError& e) {
+    // The dialog's boxes come and go over a clean training screen, not
+    // over what is left of the overwrite question.
+    DrawTrainingScreen(p.console.screen, hidden);
+    SaveDataDialog(p, " Salve a rede no arquivo ", ".RED", "Descartar a rede treinada ? (S/N)",
+                   SaveFailure{shown, e.code});
+  }
+}
+
+}  // namespace
+
+int AskHiddenCount(Program& p) {
+  Screen& s = p.console.screen;
+  OpenPopup(s, p.popups, 19, 11, 40, 3, " Camada Escondida ", 0x1F, 0x1F);
+  int HiddenCount = kDefaultHidden;
+  for (;;) {
+    ClearWindow(s);
+    Write(s, " Num. de neuronios ( 1 a [10] ) : ");
+    const std::string line = ReadLine(p.console, 2);
+    if (line.empty()) break;
+    if (const std::optional<int> n = HiddenCountOf(line)) {
+      HiddenCount = *n;
+      break;
+    }
+  }
+  ClosePopup(s, p.popups);
+  return HiddenCount;
+}
+
+std::string NetworkFileNameFor(const std::string& patternFileName) {
+  const std::size_t dot = patternFileName.find('.');
+  return patternFileName.substr(0, dot == std::string::npos ? patternFileName.size() : dot + 1) +
+         (dot == std::string::npos ? ".RED" : "RED");
+}
+
+void TrainingRun(Program& p) {
+  Screen& s = p.console.screen;
+  const std::string PatternFileName = PickFile(p.console, "PAD");
+  if (PatternFileName.empty()) return;
+  LoadDataFile(p.net, PatternFileName);
+
+  s.attr = 0x00;
+  SetWindow(s, 1, 1, 80, 25);
+  ClearWindow(s);
+  const int HiddenCount = AskHiddenCount(p);
+
+  TrainNetwork(p, HiddenCount);
+  SaveTrainedNetwork(p, NetworkFileNameFor(PatternFileName), HiddenCount);
+}
+
+}  // namespace alg

@@ -1,0 +1,176 @@
+#include "training/TrainingScreen.h"
+
+#include <string>
+
+#include "console/Frames.h"
+#include "console/LineEditor.h"
+#include "console/Popups.h"
+#include "graphics/GraphicsScreen.h"
+#include "net/ParseReal.h"
+#include "net/Training.h"
+#include "training/ErrorGraph.h"
+
+namespace alg {
+
+namespace {
+
+// The keys the loop acts on, as upper-cased key bytes.
+constexpr uint8_t kEscKey = 27;
+constexpr uint8_t kGraphKey = 'G';
+constexpr uint8_t kAlfaKey = 'A';
+// TrainKey before any key: the text display.
+constexpr uint8_t kNoKey = 0;
+
+// The information window's interior, whose positions the loop writes at:
+// every value starts at its column 24, after a 21-character label.
+constexpr int kValueColumn = 24;
+constexpr int kIterationRow = 4, kAlfaRow = 6, kHitRow = 8, kErrorRow = 10, kDigitRow = 12;
+
+// The statistics of the iteration just done (text display), with the
+// counters advanced in between as the screen has always shown them: the
+// iteration and its ALFA, then the hit rate of the window that ended, the
+// error and the digit.
+void ShowStatistics(Screen& s, TrainingState& t) {
+  s.attr = 0x70;
+  GotoXY(s, kValueColumn, kIterationRow);
+  WriteInt(s, t.Iteration);
+  GotoXY(s, kValueColumn, kAlfaRow);
+  WriteReal(s, t.ALFA, 6, 4);
+  GotoXY(s, kValueColumn, kHitRow);
+  if (const std::optional<int16_t> hits = AdvanceIteration(t)) WriteReal(s, *hits, 4, 2);
+  GotoXY(s, kValueColumn, kErrorRow);
+  WriteReal(s, t.QuadError, 6, 4);
+  // An error of 10 or more is seven characters wide; the rest of the row
+  // is blanked so that a shorter one after it leaves no stray digit.
+  ClearToEol(s);
+  GotoXY(s, kValueColumn, kDigitRow);
+  WriteInt(s, t.TrainDigit);
+  // Grey on grey hides the cursor.
+  s.attr = 0x77;
+  ClearToEol(s);
+}
+
+// Key A: a new base rate typed in a pop-up above the hint lines; anything
+// that is not a number gives 0. The base shows on the bottom row until the
+// screen is cleared.
+void AlfaDialog(Program& p, TrainingState& t, int hidden) {
+  Screen& s = p.console.screen;
+  OpenPopup(s, p.popups, 21, 20, 40, 3, " ALFA ", 0x1F, 0x1F);
+  GotoXY(s, 2, 1);
+  Write(s, "NOVO ALFA = ");
+  s.attr = 0x0F;
+  const std::string text = ReadLine(p.console, 12);
+  t.AlfaBase = ParseReal(text).value_or(0.0L);
+  ClosePopup(s, p.popups);
+  SetWindow(s, 1, 1, 80, 25);
+  s.attr = 0x0F;
+  GotoXY(s, 33, 25);
+  Write(s, "ALFA =  " + FormatReal(t.AlfaBase, 4, 2));
+  DrawTrainingScreen(s, hidden);
+}
+
+}  // namespace
+
+void DrawTrainingScreen(Screen& s, int hidden) {
+  SetWindow(s, 1, 1, 80, 25);
+  s.attr = 0x50;
+  GotoXY(s, 20, 3);
+  Write(s, "       ****  MODO DE TREINAMENTO ****    ");
+  GotoXY(s, 20, 4);
+  Write(s, "       ------------------------------    ");
+  GotoXY(s, 20, 22);
+  Write(s, "        <ESC> - Termina Treinamento      ");
+  GotoXY(s, 20, 23);
+  Write(s, "        <A>   - Altera Valor de Alfa     ");
+
+  s.attr = 0x70;
+  SetWindow(s, 20, 6, 60, 20);
+  DrawFrame(s, " Informacoes ", FrameStyles[0], 0x74, 0x50);
+  ClearWindow(s);
+  GotoXY(s, 3, 2);
+  Write(s, "Camada Escondida  :  ");
+  WriteInt(s, hidden, 2);
+  GotoXY(s, 29, 2);
+  Write(s, "Neuronios");
+  GotoXY(s, 3, 4);
+  Write(s, "No. de Iteracoes  :  ");
+  GotoXY(s, 3, 6);
+  Write(s, "Taxa Treinamento  :  ");
+  GotoXY(s, 3, 8);
+  Write(s, "Taxa de Acerto    :  ");
+  GotoXY(s, kValueColumn, kHitRow);
+  WriteReal(s, 0, 4, 2);
+  GotoXY(s, 30, 8);
+  Write(s, "%");
+  GotoXY(s, 3, 10);
+  Write(s, "Erro Quadratico   :  ");
+  GotoXY(s, 3, 12);
+  Write(s, "Entrada da Rede   :  ");
+}
+
+bool PacedKeyWaiting(Console& c, PaceSchedule& pace, unsigned rate) {
+  if (rate == 0) {
+    pace.running = false;
+    return KeyPressed(c);
+  }
+  const auto now = c.device.Now();
+  if (!pace.running || pace.rate != rate) pace = PaceSchedule{rate, now, 0, true};
+  ++pace.steps;
+  auto due = pace.start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                              std::chrono::nanoseconds(pace.steps * 1'000'000'000LL / rate));
+  if (now > due + kPaceSlack) {
+    pace = PaceSchedule{rate, now, 0, true};
+    due = now;
+  }
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+  if (left <= 0) return KeyPressed(c);
+  return c.device.WaitForKey(c.screen, unsigned(left));
+}
+
+void TrainNetwork(Program& p, int hidden) {
+  Console& c = p.console;
+  Screen& s = c.screen;
+  ErrorGraph graph(p.graphics);
+  TrainingState t = StartTraining(p.net, p.rng, hidden);
+  uint8_t TrainKey = kNoKey;
+  bool ending = false;
+  graph.GraphPending = true;
+  PaceSchedule pace;
+  DrawTrainingScreen(s, hidden);
+
+  for (;;) {
+    TrainIteration(p.net, p.rng, t);
+    if (TrainKey == kGraphKey) {
+      PlotErrorPoint(graph, t.QuadError, t.Iteration);
+      AdvanceIteration(t);
+    } else {
+      ShowStatistics(s, t);
+    }
+
+    if (TrainingDone(t)) {
+      CloseErrorGraph(graph);
+      DrawTrainingScreen(s, hidden);
+      graph.GraphPending = true;
+      return;
+    }
+
+    // At most one key byte an iteration: an extended key's 0 and its scan
+    // code act in two iterations, the 0 as any other key and the scan code
+    // as the character of that code (Home, 71, as G; F7, 65, as A).
+    if (!PacedKeyWaiting(c, pace, TrainKey == kGraphKey ? p.pace.graph : p.pace.text)) continue;
+    TrainKey = UpCase(ReadKey(c));
+    if (TrainKey != kGraphKey) {
+      CloseErrorGraph(graph);
+      DrawTrainingScreen(s, hidden);
+    }
+    if (TrainKey == kAlfaKey) AlfaDialog(p, t, hidden);
+    if (TrainKey == kEscKey) ending = true;
+    if (TrainKey != kGraphKey) graph.GraphPending = true;
+    // A key, and above all the dialog's typing, takes its own time: the
+    // pace starts again from now rather than catching up.
+    pace.running = false;
+    if (ending) return;
+  }
+}
+
+}  // namespace alg
