@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdlib>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -304,11 +305,14 @@ std::string WeightDifference(const NetworkState& got, const NetworkState& want) 
 // points), tiny weights near the bottom of the range; learning rates from
 // the schedule's end to large ones, and one so large that the weights
 // overflow; patterns with elements other than +-1.
+// ALGARISMOS_LONG_SWEEP=100 in the environment runs a hundred times as many.
 TEST(TrainingTest, IterationAgreesBitForBitWithTheFormulas) {
+  const char* text = std::getenv("ALGARISMOS_LONG_SWEEP");
+  const int factor = text && std::atoi(text) > 0 ? std::atoi(text) : 1;
   std::mt19937_64 rng(2718);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   int overflows = 0, hits = 0;
-  for (int n = 0; n < 240; ++n) {
+  for (int n = 0; n < 240 * factor; ++n) {
     const int kind = n % 6;
     NetworkState net;
     for (Pattern& p : net.patterns)
