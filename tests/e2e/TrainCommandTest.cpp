@@ -158,7 +158,7 @@ TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
   EXPECT_EQ(help.err, "");
 }
 
-TEST_F(TrainCommand, FileErrorsAreRunTimeErrors) {
+TEST_F(TrainCommand, RunTimeErrorsWriteNothing) {
   const struct {
     std::vector<std::string> args;
     int status;
@@ -167,6 +167,9 @@ TEST_F(TrainCommand, FileErrorsAreRunTimeErrors) {
       {{"--patterns", Path("none.pad"), "--out", Path("x.RED")}, 2, "Runtime error 2: " + Path("none.pad")},
       {{"--patterns", kSamples + "DIGITOS.pad", "--out", Path("no/x.RED"), "--iterations", "3"}, 3,
        "Runtime error 3: " + Path("no/x.RED")},
+      // a base rate so large that the weights leave the range of the reals
+      {{"--patterns", kSamples + "DIGITOS.pad", "--out", Path("x.RED"), "--alfa", "1e37", "--seed", "3"}, 205,
+       "Runtime error 205: real overflow"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"train"};
@@ -174,6 +177,7 @@ TEST_F(TrainCommand, FileErrorsAreRunTimeErrors) {
     const Outcome o = Run(args);
     EXPECT_EQ(o.status, c.status) << c.line;
     EXPECT_NE(o.err.find(c.line), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("x.RED"))) << c.line;
   }
 }
 
