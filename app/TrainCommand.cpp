@@ -33,6 +33,7 @@ struct TrainOptions {
   Real6 alfa = 0.5L;
 };
 
+int Mistake(const std::string& complaint) { return UsageMistake("algarismos train", complaint, kTrainUsage); }
 
 // Whether two names lead to the same file: the same file on disk when
 // both exist, else the same path once made absolute and tidied.
@@ -69,7 +70,8 @@ std::optional<std::string> ReadOptions(const ParsedOptions& parsed, TrainOptions
   }
   if (parsed.Has("seed")) {
     options.seed = ParseSeed(parsed.Get("seed"));
-    if (!options.seed) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + parsed.Get("seed") + "'";
+    if (!options.seed)
+      return "--seed needs a whole number from 0 to 18446744073709551615, not '" + parsed.Get("seed") + "'";
   }
   if (parsed.Has("alfa")) {
     const std::string text = parsed.Get("alfa");
@@ -139,10 +141,10 @@ void AddTraceRow(std::string& trace, int iteration, const TrainingState& t, Real
 
 int RunTrainCommand(std::span<char* const> args) {
   ParsedOptions parsed;
-  if (const auto complaint = ParseOptions(args, kSpecs, parsed)) return UsageMistake("algarismos train", *complaint, kTrainUsage);
+  if (const auto complaint = ParseOptions(args, kSpecs, parsed)) return Mistake(*complaint);
   if (parsed.help) return PrintUsage(kTrainUsage);
   TrainOptions options;
-  if (const auto complaint = ReadOptions(parsed, options)) return UsageMistake("algarismos train", *complaint, kTrainUsage);
+  if (const auto complaint = ReadOptions(parsed, options)) return Mistake(*complaint);
 
   NetworkState net;
   // --patterns is a pattern file whatever its name says.

@@ -327,7 +327,8 @@ TEST(TrainingTest, IterationAgreesBitForBitWithTheFormulas) {
         if (h >= hidden) return 0.0L;
         switch (kind) {
           case 2: return (uniform(0, 64) - 32) / 16.0L;
-          case 3: return (uniform(0, 1) ? 1 : -1) * std::ldexp(1.0L + uniform(0, 1 << 30) / 0x1p30L, uniform(-127, -100));
+          case 3:  // near the bottom of the range
+            return (uniform(0, 1) ? 1 : -1) * std::ldexp(1.0L + uniform(0, 1 << 30) / 0x1p30L, uniform(-127, -100));
           default: return (uniform(0, 4000) - 2000) / 700.0L;
         }
       };
