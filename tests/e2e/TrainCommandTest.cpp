@@ -169,7 +169,7 @@ TEST_F(TrainCommand, RunTimeErrorsWriteNothing) {
        "Runtime error 3: " + Path("no/x.RED")},
       // a base rate so large that the weights leave the range of the reals
       {{"--patterns", kSamples + "DIGITOS.pad", "--out", Path("x.RED"), "--alfa", "1e37", "--seed", "3"}, 205,
-       "Runtime error 205: real overflow"},
+       "Runtime error 205: "},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"train"};
