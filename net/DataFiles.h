@@ -59,11 +59,6 @@ void SaveDataFile(const NetworkState& net, const std::string& name);
 void LoadNetworkFile(NetworkState& net, const std::string& name);
 void LoadPatternFile(NetworkState& net, const std::string& name);
 void SaveNetworkFile(const NetworkState& net, const std::string& name);
-void SaveNetworkFile(const NetworkState& net, const std::string& name);
-
-// Writes bytes as the whole new content of a file, the way SaveDataFile
-// does (a temporary file renamed over the target), with the same errors.
-void SaveWholeFile(const std::string& name, const std::string& bytes);
 
 // Writes bytes to the file whole, in the same way as SaveDataFile: a
 // temporary file beside it, renamed over it.
