@@ -4,13 +4,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "app/Options.h"
 #include "net/DataFiles.h"
+#include "net/FileNames.h"
 #include "net/ParseReal.h"
 #include "net/Random.h"
 #include "net/RunError.h"
@@ -34,18 +33,6 @@ struct TrainOptions {
 };
 
 int Mistake(const std::string& complaint) { return UsageMistake("algarismos train", complaint, kTrainUsage); }
-
-// Whether two names lead to the same file: the same file on disk when
-// both exist, else the same path once made absolute and tidied.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  if (std::filesystem::equivalent(a, b, error)) return true;
-  const auto tidy = [](const std::string& name) {
-    std::error_code ignored;
-    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, ignored), ignored);
-  };
-  return tidy(a) == tidy(b);
-}
 
 // The options into their values; a complaint when one is wrong.
 std::optional<std::string> ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
