@@ -11,6 +11,7 @@
 #include "app/Shell.h"
 #include "app/SweepCommand.h"
 #include "app/TerminalCommand.h"
+#include "app/TrainCommand.h"
 #include "console/Popups.h"
 #include "graphics/GraphicsScreen.h"
 #include "graphics/TerminalProbe.h"
@@ -33,6 +34,7 @@ constexpr BatchCommand kBatchCommands[] = {
     {"eval", RunEvalCommand, kEvalUsage},
     {"sweep", RunSweepCommand, kSweepUsage},
     {"terminal", RunTerminalCommand, kTerminalUsage},
+    {"train", RunTrainCommand, kTrainUsage},
 };
 
 constexpr char kTextPaceVariable[] = "ALGARISMOS_TEXT_PACE";

@@ -277,6 +277,8 @@ void SaveDataFile(const NetworkState& net, const std::string& name) {
   WriteFile(name, IsNetworkFileName(name) ? NetworkFileBytes(net) : PatternFileBytes(net));
 }
 
+void SaveNetworkFile(const NetworkState& net, const std::string& name) { WriteFile(name, NetworkFileBytes(net)); }
+
 void SaveFileBytes(const std::string& name, const std::string& bytes) { WriteFile(name, bytes); }
 
 int FileErrorCode(int err, const std::string& name) { return OpenErrorCode(err, name); }

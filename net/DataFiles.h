@@ -55,9 +55,10 @@ void LoadDataFile(NetworkState& net, const std::string& name);
 // save fails with 2 and writes nothing.
 void SaveDataFile(const NetworkState& net, const std::string& name);
 
-// The same two, always as the given kind whatever the name says.
+// The same, always as the given kind whatever the name says.
 void LoadNetworkFile(NetworkState& net, const std::string& name);
 void LoadPatternFile(NetworkState& net, const std::string& name);
+void SaveNetworkFile(const NetworkState& net, const std::string& name);
 
 // Writes bytes to the file whole, in the same way as SaveDataFile: a
 // temporary file beside it, renamed over it.

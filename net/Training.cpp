@@ -1,5 +1,7 @@
 #include "net/Training.h"
 
+#include <cmath>
+
 #include "net/ForwardPass.h"
 
 namespace alg {
@@ -11,6 +13,21 @@ Real6 DrawWeight(Random& rng) {
   const int r = rng.Uniform(1001);
   const int sign = rng.Uniform(2);
   return sign == 0 ? static_cast<long double>(r) / 2000.0L : -static_cast<long double>(r) / 2000.0L;
+}
+
+// s + (a x b) x c as long double computes it, done in double where that
+// can be shown to give the same Real6 (else `unsure` is marked). With u =
+// 2^-53 and no subnormals (three Real6 factors stay within 2^-384..2^381),
+// the double products give q within 2u(1 + 2u)|q| of abc and the double
+// sum d within u(1 + 2u)|d| of s + q; the long double products and sum
+// add 2^-11 times as much. So the long double sum lies within
+// 1.002u (|d| + 2|q|) <= 2.004u (|d| + |q|) of d; the bound taken,
+// 4u (|d| + |q|), also covers the rounding of d +- bound, as in
+// AddProductTerm.
+Real6 AddTwoProductsTerm(Real6 s, Real6 a, Real6 b, Real6 c, Unsure& unsure) {
+  const double q = (a.Value() * b.Value()) * c.Value();
+  const double d = s.Value() + q;
+  return RoundWithin(d, (std::fabs(d) + std::fabs(q)) * 0x1p-51, unsure);
 }
 
 }  // namespace
@@ -44,8 +61,11 @@ TrainingState StartTraining(NetworkState& net, Random& rng, int hidden) {
   return t;
 }
 
-// Every formula in long double, each stored value rounded to a Real6 once;
-// a product inside a formula, such as ALFA x delta_o[o], is not stored.
+// Every formula as long double computes it, each stored value rounded to a
+// Real6 once; a product inside a formula, such as ALFA x delta_o[o], is not
+// stored. The 640 weight updates and the hidden sums go through double
+// where a bound shows the same Real6 (see AddProductTerm and
+// AddTwoProductsTerm), and through long double where it cannot.
 void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
   std::array<Real6, kOutputs> target;
   target.fill(-1.0L);
@@ -63,21 +83,45 @@ void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
   for (int j = 0; j < kOutputs; ++j) {
     net.bias_o[j] = net.bias_o[j] + alfa * delta_o[j];
     if (j < t.HiddenCount)
-      for (int o = 0; o < kOutputs; ++o) net.W_ho[j][o] = net.W_ho[j][o] + (alfa * delta_o[o]) * z[j];
+      for (int o = 0; o < kOutputs; ++o) {
+        Unsure unsure;
+        Real6 w = AddTwoProductsTerm(net.W_ho[j][o], t.ALFA, delta_o[o], z[j], unsure);
+        if (unsure) w = net.W_ho[j][o] + (alfa * delta_o[o]) * z[j];
+        net.W_ho[j][o] = w;
+      }
   }
 
   // With the hidden-to-output weights just updated; a row of zeros (a
   // neuron not in use) gives 0.
-  std::array<Real6, kHidden> delta_h;
-  for (int h = 0; h < kHidden; ++h) {
-    delta_h[h] = 0.0L;
-    for (int o = 0; o < kOutputs; ++o) delta_h[h] = delta_h[h] + delta_o[o] * net.W_ho[h][o];
-    delta_h[h] = (delta_h[h] * 0.5L) * (1.0L - z[h] * z[h]);
-  }
+  // The ten sums side by side, each term s + delta_o[o] x W_ho[h][o] a
+  // Real6 plus the long double product of two Real6: AddProductTerm's case.
+  std::array<Real6, kHidden> delta_h{};
+  for (int o = 0; o < kOutputs; ++o)
+    StepOfTerms(
+        delta_h,
+        [&](std::size_t h, Real6 s, Unsure& unsure) { return AddProductTerm(s, delta_o[o], net.W_ho[h][o], unsure); },
+        [&](std::size_t h, Real6 s) { return Real6(s + delta_o[o] * net.W_ho[h][o]); });
+  for (int h = 0; h < kHidden; ++h) delta_h[h] = (delta_h[h] * 0.5L) * (1.0L - z[h] * z[h]);
 
+  // W_ih[i][h] + (ALFA x delta_h[h]) x x[i]. For an element of +-1 the
+  // last product is exact, and the long double product ALFA x delta_h[h]
+  // with its sign changed is the long double product ALFA x (-delta_h[h]),
+  // so the formula is W + ALFA x (delta_h[h] x x[i]): a Real6 plus the long
+  // double product of two Real6, AddProductTerm's case. An element of any
+  // other value (a pattern file may hold any byte) goes the long double
+  // way, as does any term AddProductTerm cannot show.
+  std::array<Real6, kHidden> minus_delta_h;
+  for (int h = 0; h < kHidden; ++h) minus_delta_h[h] = -static_cast<long double>(delta_h[h]);
   for (int i = 0; i < kInputs; ++i) {
-    const long double xi = x[i];
-    for (int h = 0; h < t.HiddenCount; ++h) net.W_ih[i][h] = net.W_ih[i][h] + (alfa * delta_h[h]) * xi;
+    const std::int8_t xi = x[i];
+    const bool unit = xi == 1 || xi == -1;
+    const std::array<Real6, kHidden>& factor = xi == 1 ? delta_h : minus_delta_h;
+    for (int h = 0; h < t.HiddenCount; ++h) {
+      Unsure unsure;
+      Real6 w = unit ? AddProductTerm(net.W_ih[i][h], t.ALFA, factor[h], unsure) : Real6();
+      if (!unit || unsure) w = net.W_ih[i][h] + (alfa * delta_h[h]) * static_cast<long double>(xi);
+      net.W_ih[i][h] = w;
+    }
   }
   for (int h = 0; h < t.HiddenCount; ++h) net.bias_h[h] = net.bias_h[h] + alfa * delta_h[h];
 

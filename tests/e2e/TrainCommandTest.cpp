@@ -1,0 +1,209 @@
+// algarismos train, run as a script runs it: the same seed gives the same
+// bytes, and the same as the training functions give in this process; the
+// starting weights and the trace; the options it refuses; the bundled
+// sample network made again by its script.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "e2e/TmuxSession.h"
+#include "net/CompetitiveStage.h"
+#include "net/DataFiles.h"
+#include "net/Decisions.h"
+#include "net/ForwardPass.h"
+#include "net/Training.h"
+
+namespace alg::e2e {
+namespace {
+
+const std::string kSamples = std::string(ALGARISMOS_SOURCE_DIR) + "/samples/";
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class TrainCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "alg-e2e-train-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+
+  struct Outcome {
+    int status;
+    std::string out, err;
+  };
+  // The program with these arguments, stderr not a terminal.
+  Outcome Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    std::vector<std::string> argv = {"env"};
+    argv.insert(argv.end(), env.begin(), env.end());
+    argv.push_back(ALGARISMOS_BINARY);
+    argv.insert(argv.end(), args.begin(), args.end());
+    const CommandResult r = RunCommand(argv, "/dev/null", Path("stderr.txt"));
+    return {r.status, r.out, ReadAll(Path("stderr.txt"))};
+  }
+
+  std::string folder_;
+};
+
+TEST_F(TrainCommand, SameSeedSameBytesAsTheTrainingFunctions) {
+  const std::vector<std::string> args = {"train", "--patterns", kSamples + "DIGITOS.pad", "--seed", "7",
+                                         "--hidden", "3", "--iterations", "500", "--alfa", "0.7"};
+  auto withOut = [&](const std::string& name, std::vector<std::string> more = {}) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"--out", Path(name)});
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const Outcome first = Run(withOut("one.net", {"--initial-out", Path("start.bin"), "--trace", Path("trace.csv")}));
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out, "");
+  EXPECT_EQ(first.err, "");  // no progress line when stderr is not a terminal
+  ASSERT_EQ(Run(withOut("two.RED")).status, 0);
+  const std::string bytes = ReadAll(Path("one.net"));
+  ASSERT_EQ(bytes.size(), 3960u);  // a network file whatever the name says
+  EXPECT_TRUE(bytes == ReadAll(Path("two.RED")));
+
+  // The same functions here: the starting weights, then 500 iterations.
+  NetworkState net;
+  LoadPatternFile(net, kSamples + "DIGITOS.pad");
+  Random rng = Random::Fixed(7);
+  TrainingState t = StartTraining(net, rng, 3);
+  t.AlfaBase = t.ALFA = 0.7L;
+  EXPECT_TRUE(NetworkFileBytes(net) == ReadAll(Path("start.bin")));
+  int hits = 0;
+  for (int n = 0; n < 500; ++n) {
+    TrainIteration(net, rng, t);
+    hits += t.Hit;
+    AdvanceIteration(t);
+  }
+  EXPECT_TRUE(NetworkFileBytes(net) == bytes);
+  // Hidden neurons 4..10 of the file are zeros.
+  for (int h = 3; h < kHidden; ++h) EXPECT_EQ(net.bias_h[h], 0.0L);
+
+  // The trace: a header, then one row per iteration.
+  std::istringstream trace(ReadAll(Path("trace.csv")));
+  std::string line;
+  std::getline(trace, line);
+  EXPECT_EQ(line, "iteration,digit,alfa,quadratic_error,hit");
+  int rows = 0, traceHits = 0;
+  while (std::getline(trace, line)) {
+    ++rows;
+    int iteration, digit, hit;
+    double alfa, error;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%lf,%lf,%d", &iteration, &digit, &alfa, &error, &hit), 5) << line;
+    EXPECT_EQ(iteration, rows);
+    EXPECT_TRUE(digit >= 0 && digit <= 9) << line;
+    EXPECT_TRUE(hit == 0 || hit == 1) << line;
+    traceHits += hit;
+    if (rows == 1) {
+      EXPECT_EQ(alfa, Real6(0.7L).Value());  // iteration 1 runs with the base itself
+    }
+    if (rows == 500) {  // the last error, exactly: 17 digits
+      EXPECT_EQ(error, t.QuadError.Value());
+      EXPECT_EQ(digit, t.TrainDigit);
+    }
+  }
+  EXPECT_EQ(rows, 500);
+  EXPECT_EQ(traceHits, hits);
+}
+
+TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
+  const std::string pad = kSamples + "DIGITOS.pad", out = Path("x.RED");
+  const struct {
+    std::vector<std::string> args;
+    std::string complaint;
+  } cases[] = {
+      {{"--out", out}, "--patterns FILE is missing"},
+      {{"--patterns", pad}, "--out FILE is missing"},
+      {{"--patterns", pad, "--out", out, "--hidden", "0"}, "--hidden needs a whole number from 1 to 10"},
+      {{"--patterns", pad, "--out", out, "--hidden", "11"}, "--hidden needs"},
+      {{"--patterns", pad, "--out", out, "--hidden", "2.5"}, "--hidden needs"},
+      {{"--patterns", pad, "--out", out, "--iterations", "0"}, "--iterations needs a whole number from 1 to 20000"},
+      {{"--patterns", pad, "--out", out, "--iterations", "20001"}, "--iterations needs"},
+      {{"--patterns", pad, "--out", out, "--seed", "-1"}, "--seed needs a whole number"},
+      {{"--patterns", pad, "--out", out, "--alfa", "fast"}, "--alfa needs a number, not 'fast'"},
+      {{"--patterns", pad, "--out", out, "--alfa", "1e40"}, "--alfa 1e40 is beyond the range"},
+      {{"--patterns", pad, "--out", out, "--speed", "9"}, "unknown option --speed"},
+      {{"--patterns", pad, "--out", out, "--seed"}, "option --seed needs a value"},
+      {{"--patterns", pad, "--out", out, "--out", out}, "option --out given twice"},
+      {{"--patterns", pad, "--out", out, "extra"}, "unexpected argument 'extra'"},
+      {{"--patterns", pad, "--out", kSamples + "../samples/DIGITOS.pad"}, "--out names the pattern file"},
+      {{"--patterns", pad, "--out", kSamples + "digitos.PAD"}, "--out names the pattern file"},  // found in its case
+      {{"--patterns", pad, "--out", out, "--trace", out}, "--out and --trace name the same file"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"train"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.status, 2) << c.complaint;
+    EXPECT_NE(o.err.find("algarismos train: " + c.complaint), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("usage:"), std::string::npos) << c.complaint;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.complaint;
+  }
+  EXPECT_EQ(ReadAll(pad).size(), 540u);
+
+  const Outcome help = Run({"train", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("algarismos train --patterns FILE --out FILE"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+}
+
+TEST_F(TrainCommand, RunTimeErrorsWriteNothing) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string line;
+  } cases[] = {
+      {{"--patterns", Path("none.pad"), "--out", Path("x.RED")}, 2, "Runtime error 2: " + Path("none.pad")},
+      {{"--patterns", kSamples + "DIGITOS.pad", "--out", Path("no/x.RED"), "--iterations", "3"}, 3,
+       "Runtime error 3: " + Path("no/x.RED")},
+      // a base rate so large that the weights leave the range of the reals
+      {{"--patterns", kSamples + "DIGITOS.pad", "--out", Path("x.RED"), "--alfa", "1e37", "--seed", "3"}, 205,
+       "Runtime error 205: "},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"train"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.status, c.status) << c.line;
+    EXPECT_NE(o.err.find(c.line), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("x.RED"))) << c.line;
+  }
+}
+
+// The shipped sample network is what its script makes, and it knows all
+// ten clean digits in both decisions.
+TEST_F(TrainCommand, SampleNetworkIsWhatItsScriptMakes) {
+  const CommandResult made = RunCommand({"env", std::string("ALGARISMOS=") + ALGARISMOS_BINARY,
+                                         std::string(ALGARISMOS_SOURCE_DIR) + "/scripts/make-sample-network.sh",
+                                         Path("again.RED")},
+                                        "/dev/null", Path("stderr.txt"));
+  ASSERT_EQ(made.status, 0) << ReadAll(Path("stderr.txt"));
+  const std::string shipped = ReadAll(kSamples + "DIGITOS.RED");
+  ASSERT_EQ(shipped.size(), 3960u);
+  EXPECT_TRUE(ReadAll(Path("again.RED")) == shipped) << "run scripts/make-sample-network.sh";
+
+  NetworkState net;
+  LoadNetworkFile(net, kSamples + "DIGITOS.RED");
+  LoadPatternFile(net, kSamples + "DIGITOS.pad");
+  for (int d = 0; d < kDigits; ++d) {
+    ForwardPass(net, net.patterns[d]);
+    EXPECT_EQ(BpDecision(net), d);
+    CompetitiveStage(net, net.patterns[d], 0.0L);
+    EXPECT_EQ(KhDecision(net), d);
+  }
+}
+
+}  // namespace
+}  // namespace alg::e2e

@@ -1,0 +1,385 @@
+// The training arithmetic: the starting weights and their draws, one
+// iteration against values worked out by hand, the neurons not in use, the
+// hit test, the learning-rate schedule, and the iteration against a
+// straightforward copy of its formulas over many random states.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdlib>
+#include <cmath>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "net/NetTestSupport.h"
+#include "net/RunError.h"
+#include "net/StraightPass.h"
+#include "net/Training.h"
+
+namespace alg {
+namespace {
+
+using test::BytesFromHex;
+using test::Hex;
+
+// Patterns of random ink, different for every digit.
+PatternSet RandomPatterns(std::mt19937_64& rng) {
+  PatternSet set;
+  for (Pattern& p : set)
+    for (std::int8_t& cell : p) cell = rng() % 2 ? kInk : kBackground;
+  return set;
+}
+
+// A seed whose first draw of a digit is `digit`.
+std::uint64_t SeedDrawing(int digit) {
+  for (std::uint64_t seed = 1;; ++seed)
+    if (Random::Fixed(seed).Uniform(kDigits) == digit) return seed;
+}
+
+TEST(TrainingTest, InitWeightsDrawsTwiceForEveryElementInOrder) {
+  NetworkState net;
+  Random rng = Random::Fixed(2024);
+  InitWeights(net, rng, 3);
+
+  // The same seed by hand: r = 0..1000, then the sign, for every element.
+  Random replay = Random::Fixed(2024);
+  auto drawn = [&](bool inUse) {
+    const int r = replay.Uniform(1001);
+    const int sign = replay.Uniform(2);
+    EXPECT_LE(r, 1000);
+    return inUse ? Real6((sign ? -r : r) / 2000.0L) : Real6();
+  };
+  int zeros = 0;
+  auto expect = [&](Real6 got, Real6 want, const char* what, int k) {
+    EXPECT_EQ(Hex(got), Hex(want)) << what << " element " << k;
+    if (want == 0.0L) ++zeros;
+  };
+  for (int i = 0; i < kInputs; ++i)
+    for (int h = 0; h < kHidden; ++h) expect(net.W_ih[i][h], drawn(h < 3), "W_ih", 10 * i + h);
+  for (int h = 0; h < kHidden; ++h)
+    for (int o = 0; o < kOutputs; ++o) expect(net.W_ho[h][o], drawn(h < 3), "W_ho", 10 * h + o);
+  for (int h = 0; h < kHidden; ++h) {
+    expect(net.bias_h[h], drawn(h < 3), "bias_h", h);
+    expect(net.bias_o[h], drawn(true), "bias_o", h);
+  }
+  // 7 of 10 hidden neurons unused: 7 * (54 + 10 + 1) zeros, and only a few
+  // drawn zeros among the others.
+  EXPECT_GE(zeros, 7 * 65);
+  EXPECT_LE(zeros, 7 * 65 + 5);
+
+  // Every value of a neuron in use is r / 2000 for an integer r.
+  for (int i = 0; i < kInputs; ++i)
+    for (int h = 0; h < 3; ++h) {
+      const long double r = net.W_ih[i][h] * 2000.0L;
+      EXPECT_NEAR(r, std::round(r), 1e-6) << i << " " << h;
+      EXPECT_LE(std::fabs(r), 1000.0L);
+    }
+}
+
+// One iteration where every value can be worked out by hand: hidden neuron
+// 1 saturated at +1 (bias 32), hidden neuron 2 at 0, every output's sum
+// exactly 0 (bias_o = -a against W_ho[1][o] = a), so y = 0 and
+// delta_o = +-0.5. Then bias_o = -a +- ALFA / 2 and W_ho[1][o] = a +-
+// ALFA / 2; delta_h[1] = 0 (1 - z^2 = 0); delta_h[2] = 0.5 x the running
+// sum of +-0.5 b, rounded after every term; W_ih[i][2] and bias_h[2] =
+// ALFA x delta_h[2] (with the sign of the element). The bytes were worked
+// out with exact fractions, rounding to 40 bits after every stored value.
+TEST(TrainingTest, OneIterationByHand) {
+  const struct {
+    int digit;
+    const char *alfa, *a, *b;
+    const char *biasOwn, *biasOther, *whoOwn, *whoOther, *biasH2;
+  } rows[] = {
+      {3, "80 00 00 00 00 00", "7D CD CC CC CC 4C", "7F 9A 99 99 99 19", "7E 9A 99 99 99 19",
+       "7F 33 33 33 33 B3", "7F 33 33 33 33 33", "7E 9A 99 99 99 99", "7F 9A 99 99 99 99"},
+      {0, "7F 9A 99 99 99 19", "80 33 33 33 33 B3", "81 CD CC CC CC 0C", "80 9A 99 99 99 59",
+       "80 CD CC CC CC 0C", "80 CD CC CC CC 8C", "80 9A 99 99 99 D9", "80 5D 8F C2 F5 A8"},
+      {9, "73 E2 58 17 B7 51", "7F 00 00 00 00 00", "80 9A 99 99 99 99", "7E 8A 8E E4 F2 FF",
+       "7F BB B8 8D 06 80", "7F BB B8 8D 06 00", "7E 8A 8E E4 F2 7F", "73 A9 6A 82 A8 7B"},
+      // all weights 0: only the output biases move, by +-ALFA / 2
+      {5, "80 00 00 00 00 00", "00 00 00 00 00 00", "00 00 00 00 00 00", "7F 00 00 00 00 00",
+       "7F 00 00 00 00 80", "7F 00 00 00 00 00", "7F 00 00 00 00 80", "00 00 00 00 00 00"},
+  };
+  std::mt19937_64 patterns(5);
+  for (const auto& row : rows) {
+    SCOPED_TRACE("digit " + std::to_string(row.digit));
+    const Real6 a = Real6::FromBytes(BytesFromHex(row.a)), b = Real6::FromBytes(BytesFromHex(row.b));
+    NetworkState net;
+    net.patterns = RandomPatterns(patterns);
+    net.bias_h[0] = 32.0L;
+    for (int o = 0; o < kOutputs; ++o) {
+      net.bias_o[o] = -a;
+      net.W_ho[0][o] = a;
+      net.W_ho[1][o] = b;
+    }
+    TrainingState t;
+    t.HiddenCount = 2;
+    t.ALFA = Real6::FromBytes(BytesFromHex(row.alfa));
+    Random rng = Random::Fixed(SeedDrawing(row.digit));
+    TrainIteration(net, rng, t);
+
+    ASSERT_EQ(t.TrainDigit, row.digit);
+    EXPECT_EQ(Hex(t.QuadError), "84 00 00 00 00 20");  // 10: every output 0, no factor 1/2
+    EXPECT_FALSE(t.Hit);                               // outputs of exactly 0 are not positive
+    EXPECT_EQ(t.HitCount, 0);
+    const Pattern& x = net.patterns[row.digit];
+    const Real6 biasH2 = Real6::FromBytes(BytesFromHex(row.biasH2));
+    for (int o = 0; o < kOutputs; ++o) {
+      const bool own = o == row.digit;
+      EXPECT_EQ(Hex(net.bias_o[o]), own ? row.biasOwn : row.biasOther) << "bias_o " << o;
+      EXPECT_EQ(Hex(net.W_ho[0][o]), own ? row.whoOwn : row.whoOther) << "W_ho[1] " << o;
+      EXPECT_EQ(Hex(net.W_ho[1][o]), Hex(b)) << "W_ho[2] " << o;  // z = 0: unchanged
+    }
+    EXPECT_EQ(Hex(net.bias_h[0]), "86 00 00 00 00 00");  // 32: delta_h is 0 at saturation
+    EXPECT_EQ(Hex(net.bias_h[1]), row.biasH2);
+    for (int i = 0; i < kInputs; ++i) {
+      EXPECT_EQ(Hex(net.W_ih[i][0]), "00 00 00 00 00 00") << i;
+      EXPECT_EQ(Hex(net.W_ih[i][1]), Hex(x[i] == kInk ? biasH2 : Real6(-biasH2))) << i;
+    }
+  }
+}
+
+TEST(TrainingTest, NeuronsNotInUseStayZeroWhileAllOutputBiasesMove) {
+  std::mt19937_64 patterns(9);
+  NetworkState net;
+  net.patterns = RandomPatterns(patterns);
+  Random rng = Random::Fixed(3);
+  TrainingState t = StartTraining(net, rng, 3);
+  const auto biasesBefore = net.bias_o;
+  for (int n = 0; n < 3000; ++n) {
+    TrainIteration(net, rng, t);
+    AdvanceIteration(t);
+  }
+  for (int h = 3; h < kHidden; ++h) {
+    for (int i = 0; i < kInputs; ++i) EXPECT_EQ(Hex(net.W_ih[i][h]), "00 00 00 00 00 00") << i << " " << h;
+    for (int o = 0; o < kOutputs; ++o) EXPECT_EQ(Hex(net.W_ho[h][o]), "00 00 00 00 00 00") << h << " " << o;
+    EXPECT_EQ(Hex(net.bias_h[h]), "00 00 00 00 00 00") << h;
+  }
+  for (int o = 0; o < kOutputs; ++o) EXPECT_NE(Hex(net.bias_o[o]), Hex(biasesBefore[o])) << o;
+  for (int h = 0; h < 3; ++h) EXPECT_NE(net.bias_h[h], 0.0L) << h;
+}
+
+// The outputs are set by the output biases alone (all weights 0, so every
+// hidden activation is 0): +40 gives +1, -40 gives -1, 0 gives exactly 0.
+TEST(TrainingTest, HitOnlyWhenTheDigitsOutputIsTheOnePositive) {
+  const int digit = 4;
+  const struct {
+    const char* what;
+    std::array<int, kOutputs> bias;  // in units of 40
+    bool hit;
+  } rows[] = {
+      {"only the digit positive", {-1, -1, -1, -1, 1, -1, -1, -1, -1, -1}, true},
+      {"only another positive", {-1, -1, 1, -1, -1, -1, -1, -1, -1, -1}, false},
+      {"two positive", {-1, -1, -1, -1, 1, -1, -1, -1, 1, -1}, false},
+      {"none positive", {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, false},
+      {"the digit exactly 0", {-1, -1, -1, -1, 0, -1, -1, -1, -1, -1}, false},
+      {"the digit positive, another exactly 0", {0, -1, -1, -1, 1, -1, -1, -1, -1, -1}, true},
+  };
+  for (const auto& row : rows) {
+    NetworkState net;
+    for (int o = 0; o < kOutputs; ++o) net.bias_o[o] = 40.0L * row.bias[o];
+    TrainingState t;
+    t.HitCount = 7;
+    Random rng = Random::Fixed(SeedDrawing(digit));
+    TrainIteration(net, rng, t);
+    ASSERT_EQ(t.TrainDigit, digit);
+    EXPECT_EQ(t.Hit, row.hit) << row.what;
+    EXPECT_EQ(t.HitCount, row.hit ? 8 : 7) << row.what;
+  }
+}
+
+TEST(TrainingTest, ScheduleAndHitWindow) {
+  NetworkState net;
+  Random rng = Random::Fixed(1);
+  TrainingState t = StartTraining(net, rng, 10);
+  EXPECT_EQ(t.Iteration, 1);
+  EXPECT_EQ(Hex(t.ALFA), "80 00 00 00 00 00");  // iteration 1 runs with the base itself
+  const struct {
+    int iteration;
+    long double alfa;  // 0.5 x (20001 - n) / 20001
+  } points[] = {{2, 0.4999500024998750062497L}, {100, 0.4975001249937503124844L},
+                {10000, 0.2500124993750312484376L}, {20000, 0.0000249987500624968752L}};
+  std::vector<int> closedAt;
+  int next = 0;
+  for (int n = 1; n < 20000; ++n) {
+    t.HitCount = static_cast<int16_t>(n % 100 + 1);  // what the window would have counted
+    const std::optional<int16_t> closed = AdvanceIteration(t);
+    ASSERT_EQ(t.Iteration, n + 1);
+    if (closed) {
+      closedAt.push_back(n);
+      EXPECT_EQ(*closed, 1) << n;  // n % 100 + 1 at a multiple of 100
+      EXPECT_EQ(t.HitCount, 0);
+    }
+    EXPECT_FALSE(TrainingDone(t));
+    if (next < static_cast<int>(std::size(points)) && t.Iteration == points[next].iteration) {
+      EXPECT_NEAR(static_cast<long double>(t.ALFA), points[next].alfa, points[next].alfa * 0x1p-39L) << t.Iteration;
+      ++next;
+    }
+  }
+  EXPECT_EQ(next, 4);
+  ASSERT_GE(closedAt.size(), 2u);
+  EXPECT_EQ(closedAt[0], 100);  // the first figure after iteration 100, then after 200
+  EXPECT_EQ(closedAt[1], 200);
+  EXPECT_EQ(closedAt.size(), 199u);
+  AdvanceIteration(t);
+  EXPECT_TRUE(TrainingDone(t));
+
+  // A new base enters at the next advance, not before.
+  TrainingState u = StartTraining(net, rng, 10);
+  AdvanceIteration(u);
+  u.AlfaBase = 0.1L;
+  EXPECT_NEAR(static_cast<long double>(u.ALFA), 0.5L * (1 - 2 / 20001.0L), 1e-11);
+  AdvanceIteration(u);
+  EXPECT_NEAR(static_cast<long double>(u.ALFA), 0.1L * (1 - 3 / 20001.0L), 1e-11);
+}
+
+// ---- the iteration written straight from its formulas ----
+
+struct StraightRun {
+  int HiddenCount = 10;
+  Real6 ALFA;
+  int TrainDigit = 0;
+  Real6 QuadError;
+  bool Hit = false;
+};
+
+void StraightIteration(NetworkState& net, Random& rng, StraightRun& run) {
+  Real6 target[kOutputs + 1], delta_o[kOutputs + 1], delta_h[kHidden + 1], y[kOutputs + 1], z[kHidden + 1];
+  for (int k = 1; k <= kOutputs; ++k) target[k] = -1.0L;
+  run.TrainDigit = rng.Uniform(10);
+  target[run.TrainDigit + 1] = 1.0L;
+  const Pattern x = net.patterns[run.TrainDigit];
+  test::StraightForwardPass(net, x);
+  for (int o = 1; o <= kOutputs; ++o) y[o] = net.bp_out[o - 1];
+  for (int h = 1; h <= kHidden; ++h) z[h] = net.hidden_out[h - 1];
+  auto Wih = [&](int i, int h) -> Real6& { return net.W_ih[i - 1][h - 1]; };
+  auto Who = [&](int h, int o) -> Real6& { return net.W_ho[h - 1][o - 1]; };
+  const Real6 ALFA = run.ALFA;
+
+  for (int o = 1; o <= kOutputs; ++o) delta_o[o] = ((1 - y[o] * y[o]) * 0.5L) * (target[o] - y[o]);
+  for (int j = 1; j <= kOutputs; ++j) {
+    net.bias_o[j - 1] = net.bias_o[j - 1] + ALFA * delta_o[j];
+    if (j <= run.HiddenCount)
+      for (int o = 1; o <= kOutputs; ++o) Who(j, o) = Who(j, o) + (ALFA * delta_o[o]) * z[j];
+  }
+  for (int h = 1; h <= kHidden; ++h) {
+    delta_h[h] = 0.0L;
+    for (int o = 1; o <= kOutputs; ++o) delta_h[h] = delta_h[h] + delta_o[o] * Who(h, o);
+    delta_h[h] = (delta_h[h] * 0.5L) * (1 - z[h] * z[h]);
+  }
+  for (int i = 1; i <= kInputs; ++i)
+    for (int h = 1; h <= run.HiddenCount; ++h)
+      Wih(i, h) = Wih(i, h) + (ALFA * delta_h[h]) * static_cast<long double>(x[i - 1]);
+  for (int h = 1; h <= run.HiddenCount; ++h) net.bias_h[h - 1] = net.bias_h[h - 1] + ALFA * delta_h[h];
+  run.QuadError = 0.0L;
+  for (int o = 1; o <= kOutputs; ++o) {
+    const long double e = target[o] - y[o];
+    run.QuadError = run.QuadError + e * e;
+  }
+  int positives = 0;
+  for (int o = 1; o <= kOutputs; ++o) positives += y[o] > 0;
+  run.Hit = positives == 1 && y[run.TrainDigit + 1] > 0;
+}
+
+// "" when the two networks' weights, biases and activations are the same
+// bits, else the first that differs.
+std::string WeightDifference(const NetworkState& got, const NetworkState& want) {
+  auto differ = [](const char* name, int k, Real6 a, Real6 b) {
+    if (std::bit_cast<std::uint64_t>(a.Value()) == std::bit_cast<std::uint64_t>(b.Value())) return std::string();
+    return std::string(name) + "[" + std::to_string(k) + "] " + Hex(a) + " instead of " + Hex(b);
+  };
+  std::string d;
+  for (int i = 0; i < kInputs && d.empty(); ++i)
+    for (int h = 0; h < kHidden && d.empty(); ++h) d = differ("W_ih", 10 * i + h, got.W_ih[i][h], want.W_ih[i][h]);
+  for (int h = 0; h < kHidden && d.empty(); ++h)
+    for (int o = 0; o < kOutputs && d.empty(); ++o) d = differ("W_ho", 10 * h + o, got.W_ho[h][o], want.W_ho[h][o]);
+  for (int k = 0; k < kHidden && d.empty(); ++k) d = differ("bias_h", k, got.bias_h[k], want.bias_h[k]);
+  for (int k = 0; k < kOutputs && d.empty(); ++k) d = differ("bias_o", k, got.bias_o[k], want.bias_o[k]);
+  for (int k = 0; k < kHidden && d.empty(); ++k) d = differ("hidden_out", k, got.hidden_out[k], want.hidden_out[k]);
+  for (int k = 0; k < kOutputs && d.empty(); ++k) d = differ("bp_out", k, got.bp_out[k], want.bp_out[k]);
+  return d;
+}
+
+// Random states of several kinds: the starting weights of a run, weights
+// like a trained network's, weights of few bits (sums land on halfway
+// points), tiny weights near the bottom of the range; learning rates from
+// the schedule's end to large ones, and one so large that the weights
+// overflow; patterns with elements other than +-1.
+// ALGARISMOS_LONG_SWEEP=100 in the environment runs a hundred times as many.
+TEST(TrainingTest, IterationAgreesBitForBitWithTheFormulas) {
+  const char* text = std::getenv("ALGARISMOS_LONG_SWEEP");
+  const int factor = text && std::atoi(text) > 0 ? std::atoi(text) : 1;
+  std::mt19937_64 rng(2718);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int overflows = 0, hits = 0;
+  for (int n = 0; n < 240 * factor; ++n) {
+    const int kind = n % 6;
+    NetworkState net;
+    for (Pattern& p : net.patterns)
+      for (std::int8_t& cell : p)
+        cell = static_cast<std::int8_t>(kind == 5 && uniform(0, 20) == 0 ? uniform(-128, 127) : uniform(0, 1) ? 1 : -1);
+    const int hidden = uniform(1, 10);
+    Random draws = Random::Fixed(static_cast<std::uint64_t>(n));
+    if (kind == 0) {
+      InitWeights(net, draws, hidden);
+    } else {
+      auto weight = [&](int h) -> Real6 {
+        if (h >= hidden) return 0.0L;
+        switch (kind) {
+          case 2: return (uniform(0, 64) - 32) / 16.0L;
+          case 3:  // near the bottom of the range
+            return (uniform(0, 1) ? 1 : -1) * std::ldexp(1.0L + uniform(0, 1 << 30) / 0x1p30L, uniform(-127, -100));
+          default: return (uniform(0, 4000) - 2000) / 700.0L;
+        }
+      };
+      for (auto& row : net.W_ih)
+        for (int h = 0; h < kHidden; ++h) row[h] = weight(h);
+      for (int h = 0; h < kHidden; ++h)
+        for (Real6& w : net.W_ho[h]) w = weight(h);
+      for (int h = 0; h < kHidden; ++h) net.bias_h[h] = weight(h);
+      for (Real6& b : net.bias_o) b = weight(0);
+    }
+    const long double alfas[] = {0.5L, 0.000025L, uniform(0, 1000) / 997.0L, 7.3L, kind == 4 ? 1e37L : 2.0L};
+    const Real6 base = alfas[uniform(0, 4)];
+
+    NetworkState mine = net, straight = net;
+    Random rngMine = Random::Fixed(1000 + n), rngStraight = Random::Fixed(1000 + n);
+    TrainingState t;
+    t.HiddenCount = hidden;
+    t.AlfaBase = t.ALFA = base;
+    StraightRun s;
+    s.HiddenCount = hidden;
+    s.ALFA = base;
+    for (int k = 0; k < 60; ++k) {
+      std::optional<std::string> fail, failStraight;
+      try {
+        TrainIteration(mine, rngMine, t);
+      } catch (const RunError& e) {
+        fail = std::to_string(e.code) + " " + e.detail;
+      }
+      try {
+        StraightIteration(straight, rngStraight, s);
+      } catch (const RunError& e) {
+        failStraight = std::to_string(e.code) + " " + e.detail;
+      }
+      ASSERT_EQ(fail, failStraight) << "state " << n << " iteration " << k;
+      if (fail) {
+        ++overflows;
+        break;
+      }
+      ASSERT_EQ(WeightDifference(mine, straight), "") << "state " << n << " (kind " << kind << ") iteration " << k;
+      ASSERT_EQ(t.TrainDigit, s.TrainDigit);
+      ASSERT_EQ(Hex(t.QuadError), Hex(s.QuadError)) << "state " << n << " iteration " << k;
+      ASSERT_EQ(t.Hit, s.Hit) << "state " << n << " iteration " << k;
+      hits += s.Hit;
+      AdvanceIteration(t);
+      s.ALFA = t.AlfaBase * (1 - static_cast<long double>(t.Iteration) / 20001);
+      ASSERT_EQ(Hex(t.ALFA), Hex(s.ALFA));
+    }
+  }
+  EXPECT_GT(overflows, 0);
+  EXPECT_GT(hits, 0);
+}
+
+}  // namespace
+}  // namespace alg
