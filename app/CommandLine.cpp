@@ -5,8 +5,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/EvalCommand.h"
+#include "app/ExperimentCommands.h"
+#include "app/PlotCommand.h"
+#include "app/ShowCommand.h"
 #include "app/Interactive.h"
 #include "app/SweepCommand.h"
 #include "app/Shell.h"
@@ -32,6 +36,7 @@ constexpr const char* kUsage =
 
 int Usage(const std::string& complaint) {
   std::fprintf(stderr, "algarismos: %s\n%s%s%s", complaint.c_str(), kUsage, kEvalUsage, kSweepUsage);
+  std::fprintf(stderr, "%s%s%s%s%s", kNoiseUsage, kConfusionUsage, kHiddenUsage, kPlotUsage, kShowUsage);
   return 2;
 }
 
@@ -73,6 +78,7 @@ int RunCommandLine(int argc, char** argv, const char* version) {
     std::fputs(kUsage, stdout);
     std::fputs(kEvalUsage, stdout);
     std::fputs(kSweepUsage, stdout);
+    for (const char* u : {kNoiseUsage, kConfusionUsage, kHiddenUsage, kPlotUsage, kShowUsage}) std::fputs(u, stdout);
     return 0;
   }
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
@@ -86,12 +92,19 @@ int RunCommandLine(int argc, char** argv, const char* version) {
     const int ended = RunAndReport([&] { code = RunEvalCommand(argc - 1, argv + 1); }, [] {});
     return ended != 0 ? ended : code;
   }
-  if (argc > 1 && std::string_view(argv[1]) == "sweep") {
-    int code = 0;
-    const std::span<char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
-    const int ended = RunAndReport([&] { code = RunSweepCommand(args); }, [] {});
-    return ended != 0 ? ended : code;
-  }
+  // The batch commands that take their arguments as a span, args[0] the
+  // command's name.
+  using SpanCommand = int (*)(std::span<char* const>);
+  constexpr std::pair<const char*, SpanCommand> kSpanCommands[] = {
+      {"sweep", RunSweepCommand},   {"noise", RunNoiseCommand}, {"confusion", RunConfusionCommand},
+      {"hidden", RunHiddenCommand}, {"plot", RunPlotCommand},   {"show", RunShowCommand}};
+  for (const auto& [name, run] : kSpanCommands)
+    if (argc > 1 && std::string_view(argv[1]) == name) {
+      int code = 0;
+      const std::span<char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
+      const int ended = RunAndReport([&] { code = run(args); }, [] {});
+      return ended != 0 ? ended : code;
+    }
 
   GraphicsSettings settings;
   if (std::string bad = ReadGraphicsEnvironment(settings); !bad.empty()) return Usage(bad);

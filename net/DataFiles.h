@@ -55,6 +55,10 @@ void LoadPatternFile(NetworkState& net, const std::string& name);
 // temporary file beside it, renamed over it.
 void SaveFileBytes(const std::string& name, const std::string& bytes);
 
+// A whole file's bytes (a text file of another command), with the errors
+// of LoadDataFile.
+std::string LoadFileBytes(const std::string& name);
+
 // The run-time error code for errno err from opening or creating name:
 // 2 file not found, 3 path not found, 5 access denied, 101 disk full.
 int FileErrorCode(int err, const std::string& name);
