@@ -160,7 +160,7 @@ int PlotCurve(std::span<char* const> args) {
   std::string comment;
   std::size_t at = 0;
   for (; at < lines.size() && (lines[at].empty() || lines[at][0] == '#'); ++at)
-    if (comment.empty() && !lines[at].empty()) comment = lines[at].substr(1);
+    if (comment.empty() && !lines[at].empty()) comment = lines[at].substr(lines[at].find_first_not_of("# "));
   if (at >= lines.size()) throw RunError(kReadPastEnd, trace);
   const std::vector<std::string> header = Fields(lines[at], ',');
   const int iterationColumn = Column(header, "iteration"), errorColumn = Column(header, "error"),
@@ -170,8 +170,8 @@ int PlotCurve(std::span<char* const> args) {
 
   Series raw = Line("quadratic error", 0xB0B0B0, LineStyle::Solid, false);
   raw.width = 1.0;
-  Series average = Line("moving average of " + std::to_string(kWindow), 0x2166AC, LineStyle::Solid, false);
-  Series hits = Line("hits per 100 iterations", 0x1A9850, LineStyle::Solid, false);
+  Series average = Line("average of " + std::to_string(kWindow), 0x2166AC, LineStyle::Solid, false);
+  Series hits = Line("hits in 100", 0x1A9850, LineStyle::Solid, false);
   double windowSum = 0, maxError = 0;
   std::vector<double> errors;
   int hitCount = 0;

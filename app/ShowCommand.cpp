@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
@@ -39,12 +40,16 @@ std::string NetworkText(const NetworkState& net) {
   for (const auto& [name, r] : {std::pair{"W_ih  ", s.W_ih}, std::pair{"W_ho  ", s.W_ho},
                                 std::pair{"bias_h", s.bias_h}, std::pair{"bias_o", s.bias_o}})
     out += "  " + std::string(name) + " " + Fixed(r.low, 9, 4) + " .." + Fixed(r.high, 9, 4) + "\n";
-  out += "competitive prototypes (output weights scaled to length 1):\n  digit   bias";
+  out += "competitive prototypes (output weights scaled to length 1):\n  digit  bias";
   for (int h = 0; h < kHidden; ++h)
-    if (s.inUse[h]) out += (h + 1 < 10 ? "      h" : "     h") + std::to_string(h + 1);
+    if (s.inUse[h]) {
+      char name[16];
+      std::snprintf(name, sizeof name, " %6s", ("h" + std::to_string(h + 1)).c_str());
+      out += name;
+    }
   out += "\n";
   for (int o = 0; o < kOutputs; ++o) {
-    out += "  " + std::to_string(o) + "    " + Fixed(s.prototypes[o][0], 7, 3);
+    out += "  " + std::to_string(o) + "   " + Fixed(s.prototypes[o][0], 7, 3);
     for (int h = 0; h < kHidden; ++h)
       if (s.inUse[h]) out += " " + Fixed(s.prototypes[o][1 + h], 6, 3);
     out += "\n";
@@ -83,7 +88,8 @@ std::string HammingText(const PatternSet& patterns) {
   const HammingMatrix m = PatternDistances(patterns);
   const int closest = ClosestDistance(m);
   std::string out = "pixels in which the digits differ (* the closest pairs, " + std::to_string(closest) + "):\n     ";
-  for (int b = 0; b < kDigits; ++b) out += "   " + std::to_string(b);
+  for (int b = 0; b < kDigits; ++b) out += "  " + std::to_string(b) + " ";
+  out.pop_back();
   out += "\n";
   for (int a = 0; a < kDigits; ++a) {
     out += "  " + std::to_string(a) + "  ";
@@ -100,18 +106,28 @@ std::string HammingText(const PatternSet& patterns) {
 
 int RunShowCommand(std::span<char* const> args) {
   static constexpr OptionSpec kSpecs[] = {{"patterns", true}, {"uref", true}};
+  // The file comes first (show FILE --patterns P) or after the options;
+  // the parser stops at the first operand, so a leading one is taken out.
+  std::vector<char*> rest(args.begin(), args.end());
+  std::string file;
+  if (rest.size() > 1 && rest[1][0] != '-') {
+    file = rest[1];
+    rest.erase(rest.begin() + 1);
+  }
   ParsedOptions parsed;
-  if (auto c = ParseOptions(args, kSpecs, parsed)) return Usage(*c);
+  if (auto c = ParseOptions(rest, kSpecs, parsed)) return Usage(*c);
   if (parsed.help) {
     std::printf("usage:\n%s", kShowUsage);
     return 0;
   }
-  if (parsed.operands.size() != 1)
-    return Usage(parsed.operands.empty() ? "the file to show is missing"
-                                         : "unexpected argument '" + parsed.operands[1] + "'");
+  if (file.empty() && !parsed.operands.empty()) {
+    file = parsed.operands.front();
+    parsed.operands.erase(parsed.operands.begin());
+  }
+  if (file.empty()) return Usage("the file to show is missing");
+  if (!parsed.operands.empty()) return Usage("unexpected argument '" + parsed.operands.front() + "'");
   Real6 Uref = 0.0L;
   if (auto c = ReadUref(parsed, Uref)) return Usage(*c);
-  const std::string file = parsed.operands.front();
   NetworkState net;
   std::string out;
   if (!IsNetworkFileName(file)) {
@@ -125,11 +141,11 @@ int RunShowCommand(std::span<char* const> args) {
       const std::string patterns = parsed.Get("patterns");
       LoadPatternFile(net, patterns);
       out += "decisions on the clean digits of " + patterns + " (Uref " + FormatSetting(Uref) +
-             "):\n  digit     BP  BP+KH\n";
+             "):\n  digit   BP  BP+KH\n";
       for (int d = 0; d < kDigits; ++d) {
         const StageDecisions s = DecideSample(net, net.patterns[d], Uref);
         char line[48];
-        std::snprintf(line, sizeof line, "  %d     %4s  %5s\n", d, DecisionText(s.bp).c_str(), DecisionText(s.kh).c_str());
+        std::snprintf(line, sizeof line, "  %-5d %4s  %5s\n", d, DecisionText(s.bp).c_str(), DecisionText(s.kh).c_str());
         out += line;
       }
       out += HammingText(net.patterns);

@@ -52,6 +52,7 @@ void SetColour(PLINT index, std::uint32_t rgb) {
 void DrawLinePanel(const LinePanel& p, const Box& b, PLINT& nextColour) {
   plvpor(b.x0, b.x1, b.y0, b.y1);
   plwind(p.xMin, p.xMax, p.yMin, p.yMax);
+  plsxax(6, 0);  // iterations up to 20000 written out, not as x 10^4
   plwidth(1.0);
   plcol0(kGridColour);
   plbox("g", 0, 0, "g", 0, 0);
