@@ -172,7 +172,7 @@ int PlotCurve(std::span<char* const> args) {
   raw.width = 1.0;
   Series average = Line("average of " + std::to_string(kWindow), 0x2166AC, LineStyle::Solid, false);
   Series hits = Line("hits in 100", 0x1A9850, LineStyle::Solid, false);
-  double windowSum = 0, maxError = 0;
+  double windowSum = 0, maxError = 0, minError = 0;
   std::vector<double> errors;
   int hitCount = 0;
   for (std::size_t i = at + 1; i < lines.size(); ++i) {
@@ -191,6 +191,7 @@ int PlotCurve(std::span<char* const> args) {
     raw.y.push_back(err);
     errors.push_back(err);
     maxError = std::max(maxError, err);
+    if (err > 0 && (minError == 0 || err < minError)) minError = err;
     windowSum += err;
     if (errors.size() > static_cast<std::size_t>(kWindow)) windowSum -= errors[errors.size() - 1 - kWindow];
     if (errors.size() >= static_cast<std::size_t>(kWindow)) {
@@ -214,16 +215,21 @@ int PlotCurve(std::span<char* const> args) {
   LinePanel e;
   e.xLabel = "iteration";
   e.yLabel = "quadratic error";
-  e.xMin = 0;
-  e.xMax = last;
-  e.yMin = 0;
-  e.yMax = maxError > 0 ? maxError * 1.05 : 1;
+  // Logarithmic axes: the error falls by orders of magnitude, most of it
+  // in the first few hundred iterations.
+  e.logX = e.logY = true;
+  e.xMin = 1;
+  e.xMax = std::max(last, 10.0);
+  e.yMin = std::max(minError, maxError * 1e-6);
+  e.yMax = maxError > 0 ? maxError * 1.5 : 1;
+  if (!(e.yMin > 0) || e.yMin >= e.yMax) e.yMin = e.yMax / 1e6;
   e.series = {raw, average};
   LinePanel h;
   h.xLabel = "iteration";
   h.yLabel = "hits (%)";
-  h.xMin = 0;
-  h.xMax = last;
+  h.logX = true;
+  h.xMin = 1;
+  h.xMax = e.xMax;
   h.yMin = 0;
   h.yMax = 100;
   h.series = {hits};

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -49,15 +50,26 @@ void SetColour(PLINT index, std::uint32_t rgb) {
   plscol0(index, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
+// A value on a logarithmic axis is drawn at its logarithm; values at or
+// below 0 at the bottom of the axis.
+double Scaled(double v, bool log, double low) { return log ? std::log10(v > 0 ? v : low) : v; }
+
+std::vector<double> Scaled(const std::vector<double>& v, bool log, double low) {
+  std::vector<double> out;
+  for (double x : v) out.push_back(Scaled(x, log, low));
+  return out;
+}
+
 void DrawLinePanel(const LinePanel& p, const Box& b, PLINT& nextColour) {
   plvpor(b.x0, b.x1, b.y0, b.y1);
-  plwind(p.xMin, p.xMax, p.yMin, p.yMax);
+  plwind(Scaled(p.xMin, p.logX, p.xMin), Scaled(p.xMax, p.logX, p.xMin), Scaled(p.yMin, p.logY, p.yMin),
+         Scaled(p.yMax, p.logY, p.yMin));
   plsxax(6, 0);  // iterations up to 20000 written out, not as x 10^4
   plwidth(1.0);
   plcol0(kGridColour);
-  plbox("g", 0, 0, "g", 0, 0);
+  plbox(p.logX ? "gl" : "g", 0, 0, p.logY ? "gl" : "g", 0, 0);
   plcol0(kInkColour);
-  plbox("bcnst", 0, 0, "bcnstv", 0, 0);
+  plbox(p.logX ? "bclnst" : "bcnst", 0, 0, p.logY ? "bclnstv" : "bcnstv", 0, 0);
   plmtex("b", 3.0, 0.5, 0.5, p.xLabel.c_str());
   plmtex("l", 4.0, 0.5, 0.5, p.yLabel.c_str());
   if (!p.title.empty()) plmtex("t", 0.8, 0.5, 0.5, p.title.c_str());
@@ -72,15 +84,17 @@ void DrawLinePanel(const LinePanel& p, const Box& b, PLINT& nextColour) {
     plwidth(s.width);
     pllsty(s.style == LineStyle::Dashed ? 3 : 1);
     const PLINT n = static_cast<PLINT>(s.x.size());
-    if (n > 1) plline(n, s.x.data(), s.y.data());
+    std::vector<double> x = Scaled(s.x, p.logX, p.xMin), y = Scaled(s.y, p.logY, p.yMin);
+    if (n > 1) plline(n, x.data(), y.data());
     pllsty(1);
     if (s.marks) {
       plssym(0, 1.2);
-      plpoin(n, s.x.data(), s.y.data(), 17);  // a small filled dot
+      plpoin(n, x.data(), y.data(), 17);  // a small filled dot
     }
     if (!s.low.empty()) {
       plwidth(1.0);
-      plerry(n, s.x.data(), s.low.data(), s.high.data());
+      std::vector<double> low = Scaled(s.low, p.logY, p.yMin), high = Scaled(s.high, p.logY, p.yMin);
+      plerry(n, x.data(), low.data(), high.data());
     }
     if (s.name.empty()) continue;
     opts.push_back(PL_LEGEND_LINE);
@@ -228,8 +242,11 @@ void SaveFigure(const Figure& figure, const std::string& path) { SaveFileBytes(p
 std::pair<int, int> PanelPixel(const Figure& f, int index, double x, double y) {
   const Box b = PanelBox(f, index);
   const LinePanel& p = f.lines[static_cast<std::size_t>(index)];
-  const double nx = b.x0 + (x - p.xMin) / (p.xMax - p.xMin) * (b.x1 - b.x0);
-  const double ny = b.y0 + (y - p.yMin) / (p.yMax - p.yMin) * (b.y1 - b.y0);
+  auto along = [](double v, double low, double high, bool log) {
+    return (Scaled(v, log, low) - Scaled(low, log, low)) / (Scaled(high, log, low) - Scaled(low, log, low));
+  };
+  const double nx = b.x0 + along(x, p.xMin, p.xMax, p.logX) * (b.x1 - b.x0);
+  const double ny = b.y0 + along(y, p.yMin, p.yMax, p.logY) * (b.y1 - b.y0);
   return {static_cast<int>(nx * f.width + 0.5), static_cast<int>((1 - ny) * f.height + 0.5)};
 }
 

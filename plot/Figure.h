@@ -31,6 +31,7 @@ struct Series {
 struct LinePanel {
   std::string title, xLabel, yLabel;
   double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
+  bool logX = false, logY = false;  // logarithmic axes (their ranges above 0)
   std::vector<Series> series;
 };
 
