@@ -92,13 +92,18 @@ int RunCommandLine(int argc, char** argv, const char* version) {
     const int ended = RunAndReport([&] { code = RunEvalCommand(argc - 1, argv + 1); }, [] {});
     return ended != 0 ? ended : code;
   }
-  // The batch commands that take their arguments as a span, args[0] the
-  // command's name.
+  if (argc > 1 && std::string_view(argv[1]) == "sweep") {
+    int code = 0;
+    const std::span<char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
+    const int ended = RunAndReport([&] { code = RunSweepCommand(args); }, [] {});
+    return ended != 0 ? ended : code;
+  }
+  // The experiment commands, dispatched like sweep.
   using SpanCommand = int (*)(std::span<char* const>);
-  constexpr std::pair<const char*, SpanCommand> kSpanCommands[] = {
-      {"sweep", RunSweepCommand},   {"noise", RunNoiseCommand}, {"confusion", RunConfusionCommand},
-      {"hidden", RunHiddenCommand}, {"plot", RunPlotCommand},   {"show", RunShowCommand}};
-  for (const auto& [name, run] : kSpanCommands)
+  constexpr std::pair<const char*, SpanCommand> kExperimentCommands[] = {
+      {"noise", RunNoiseCommand}, {"confusion", RunConfusionCommand}, {"hidden", RunHiddenCommand},
+      {"plot", RunPlotCommand},   {"show", RunShowCommand}};
+  for (const auto& [name, run] : kExperimentCommands)
     if (argc > 1 && std::string_view(argv[1]) == name) {
       int code = 0;
       const std::span<char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));

@@ -166,6 +166,10 @@ TEST_F(ExperimentCommandsTest, MistakesGiveTheUsageAndExitTwoWritingNothing) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("Runtime error 2: " + Path("GONE.RED")), std::string::npos) << missing.err;
   EXPECT_FALSE(fs::exists(Path("out.csv")));
+  // A folder that is not there stops the run before its work.
+  const Outcome folder = Run({"hidden", "--patterns", Path("NET.PAD"), "--csv", Path("gone/h.csv")});
+  EXPECT_EQ(folder.status, 3);
+  EXPECT_NE(folder.err.find("Runtime error 3: " + Path("gone/h.csv")), std::string::npos) << folder.err;
   const Outcome help = Run({"hidden", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("algarismos hidden --patterns FILE"), std::string::npos);
