@@ -5,44 +5,119 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "app/EvalCommand.h"
 #include "app/ExperimentCommands.h"
 #include "app/PlotCommand.h"
 #include "app/ShowCommand.h"
 #include "app/Interactive.h"
-#include "app/SweepCommand.h"
 #include "app/Shell.h"
+#include "app/SweepCommand.h"
+#include "app/TerminalCommand.h"
 #include "console/Popups.h"
 #include "graphics/GraphicsScreen.h"
-#include "graphics/GraphicsSettings.h"
 #include "graphics/TerminalProbe.h"
 #include "net/NetworkState.h"
 #include "net/Random.h"
+#include "net/RunError.h"
 
 namespace alg {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: algarismos [--graphics=NAME] [--graphics-dir DIR]\n"
+// One batch command: the first argument that names it, what runs it (its
+// arguments from its name on) and its usage lines.
+struct BatchCommand {
+  std::string_view name;
+  int (*run)(std::span<char* const> args);
+  const char* usage;
+};
+
+constexpr BatchCommand kBatchCommands[] = {
+    {"eval", RunEvalCommand, kEvalUsage},
+    {"sweep", RunSweepCommand, kSweepUsage},
+    {"terminal", RunTerminalCommand, kTerminalUsage},
+    {"noise", RunNoiseCommand, kNoiseUsage},
+    {"confusion", RunConfusionCommand, kConfusionUsage},
+    {"hidden", RunHiddenCommand, kHiddenUsage},
+    {"plot", RunPlotCommand, kPlotUsage},
+    {"show", RunShowCommand, kShowUsage},
+};
+
+constexpr char kTextPaceVariable[] = "ALGARISMOS_TEXT_PACE";
+constexpr char kGraphPaceVariable[] = "ALGARISMOS_GRAPH_PACE";
+// More iterations a second than a screen can show; 0 already means as
+// fast as the machine goes.
+constexpr long kMaxPace = 1000000;
+
+constexpr const char* kProgramUsage =
+    "       algarismos [--seed S] [--text-pace N] [--graph-pace N]\n"
+    "                  [--graphics NAME] [--graphics-dir DIR]\n"
     "                               the interactive program (needs a terminal)\n"
-    "         --graphics=NAME       how the error graph is shown: auto, kitty, sixel,\n"
+    "         --seed S              the random generator's seed (a whole number);\n"
+    "                               without it, the time of day\n"
+    "         --text-pace N         training iterations a second in the statistics\n"
+    "                               display, 0 for full speed (also\n"
+    "                               ALGARISMOS_TEXT_PACE; default {text})\n"
+    "         --graph-pace N        training iterations a second in the error graph,\n"
+    "                               0 for full speed (also ALGARISMOS_GRAPH_PACE;\n"
+    "                               default {graph})\n"
+    "         --graphics NAME       how the error graph is shown: auto, kitty, sixel,\n"
     "                               cells, blocks or none (also ALGARISMOS_GRAPHICS)\n"
     "         --graphics-dir DIR    folder of the graph's font files (also\n"
-    "                               ALGARISMOS_GRAPHICS_DIR; default " "/usr/share/hershey-fonts)\n"
-    "       algarismos --help       this text\n"
+    "                               ALGARISMOS_GRAPHICS_DIR; default\n"
+    "                               /usr/share/hershey-fonts)\n"
+    "       algarismos --help       this text (CMD --help: a command's own)\n"
     "       algarismos --version    the version\n";
 
-int Usage(const std::string& complaint) {
-  std::fprintf(stderr, "algarismos: %s\n%s%s%s", complaint.c_str(), kUsage, kEvalUsage, kSweepUsage);
-  std::fprintf(stderr, "%s%s%s%s%s", kNoiseUsage, kConfusionUsage, kHiddenUsage, kPlotUsage, kShowUsage);
-  return 2;
+constexpr OptionSpec kProgramOptionTable[] = {
+    {"seed", true},     {"text-pace", true}, {"graph-pace", true},
+    {"graphics", true}, {"graphics-dir", true}, {"version", false},
+};
+
+// Puts value in place of the first {name} in text.
+void Fill(std::string& text, std::string_view name, unsigned value) {
+  const std::string mark = "{" + std::string(name) + "}";
+  if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), std::to_string(value));
 }
 
-// A terminal over ssh may answer the start-up questions late; a late
-// answer would otherwise arrive as keys.
-int ProbeTimeoutMs() { return std::getenv("SSH_CONNECTION") ? 1000 : 200; }
+// The program's usage: its own lines with the paces' defaults, then every
+// command's.
+std::string FullUsage() {
+  std::string text = kProgramUsage;
+  Fill(text, "text", TrainingPace{}.text);
+  Fill(text, "graph", TrainingPace{}.graph);
+  for (const BatchCommand& command : kBatchCommands) text += command.usage;
+  return text;
+}
+
+int Mistake(const std::string& complaint) { return UsageMistake("algarismos", complaint, FullUsage()); }
+
+// A pace from an option or a variable: a whole number of iterations a
+// second, 0 for full speed.
+std::optional<unsigned> ParsePace(std::string_view text) {
+  const auto n = ParseWholeNumber(text, 0, kMaxPace);
+  if (!n) return std::nullopt;
+  return static_cast<unsigned>(*n);
+}
+
+// One pace: the option when given, else the variable when set, else the
+// default already in pace.
+std::optional<std::string> ReadPace(const ParsedOptions& options, const char* option, const GetEnvironment& getenv,
+                                    const char* variable, unsigned& pace) {
+  const std::string what = " needs a whole number of iterations a second from 0 (full speed) to " +
+                           std::to_string(kMaxPace);
+  if (options.Has(option)) {
+    const std::string text = options.Get(option);
+    const auto n = ParsePace(text);
+    if (!n) return "--" + std::string(option) + what + ", not '" + text + "'";
+    pace = *n;
+  } else if (const char* text = getenv(variable); text != nullptr && *text != '\0') {
+    const auto n = ParsePace(text);
+    if (!n) return std::string(variable) + what + ", not '" + text + "'";
+    pace = *n;
+  }
+  return std::nullopt;
+}
 
 // Whether the terminal must be asked what it can show: not when the graph
 // is forced to characters or off.
@@ -51,84 +126,100 @@ bool NeedsProbe(AdapterChoice choice) {
          choice == AdapterChoice::Sixel;
 }
 
-int RunInteractiveProgram(GraphicsSettings settings) {
+int RunInteractiveProgram(const ProgramSettings& settings) {
   TerminalCapabilities terminal;
   InteractiveOptions options;
-  if (NeedsProbe(settings.adapter))
-    options.probeTerminal = [&] { terminal = ParseProbeReply(ProbeTerminal("/dev/tty", ProbeTimeoutMs())); };
+  // The keyboard protocol is asked for always, the graphics only when the
+  // graph may be shown in pixels.
+  options.probeTerminal = [&] {
+    const char* queries = NeedsProbe(settings.graphics.adapter) ? kProbeQueries : kKeyboardProbeQueries;
+    terminal = ParseProbeReply(ProbeTerminal("/dev/tty", ProbeTimeoutMs(), queries));
+    return TerminalSetup{terminal.keyboardProtocol};
+  };
   // The whole program on the terminal's console: one network state, one
   // random generator and one graphics screen for the run.
   return RunInteractive(
       [&](Console& c) {
         PopupStack popups;
         auto net = std::make_unique<NetworkState>();
-        Random rng = Random::TimeOfDay();
-        GraphicsScreen graphics(c, settings, terminal);
-        Program p{c, popups, *net, rng, graphics};
+        Random rng = settings.seed ? Random::Fixed(*settings.seed) : Random::TimeOfDay();
+        GraphicsScreen graphics(c, settings.graphics, terminal);
+        Program p{c, popups, *net, rng, graphics, settings.pace};
         RunShell(p);
         CloseGraphics(graphics);
       },
       options);
 }
 
-}  // namespace
+// A batch command ends on the same report as the screen: a run-time
+// error's line and code, 203 when memory runs out.
+int RunBatchCommand(const BatchCommand& command, std::span<char* const> args) {
+  int code = 0;
+  const int ended = RunAndReport([&] { code = command.run(args); }, [] {});
+  return ended != 0 ? ended : code;
+}
 
-int RunCommandLine(int argc, char** argv, const char* version) {
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::fputs(kUsage, stdout);
-    std::fputs(kEvalUsage, stdout);
-    std::fputs(kSweepUsage, stdout);
-    for (const char* u : {kNoiseUsage, kConfusionUsage, kHiddenUsage, kPlotUsage, kShowUsage}) std::fputs(u, stdout);
-    return 0;
+int Dispatch(std::span<char* const> args, const char* version) {
+  if (args.size() > 1) {
+    for (const BatchCommand& command : kBatchCommands)
+      if (command.name == args[1]) return RunBatchCommand(command, args.subspan(1));
   }
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+  ParsedOptions options;
+  if (const auto complaint = ParseOptions(args, kProgramOptions, options)) return Mistake(*complaint);
+  if (options.help) return PrintUsage(FullUsage());
+  if (!options.operands.empty()) {
+    const std::string& word = options.operands.front();
+    // A first word that is no option was meant as a command's name.
+    return Mistake((args.size() > 1 && word == args[1] ? "unknown command '" : "unexpected argument '") + word +
+                   "'");
+  }
+  if (options.Has("version")) {
     std::printf("algarismos %s\n", version);
     return 0;
   }
-  if (argc > 1 && std::string_view(argv[1]) == "eval") {
-    // The batch command ends on the same report as the screen: a run-time
-    // error's line and code, 203 when memory runs out.
-    int code = 0;
-    const int ended = RunAndReport([&] { code = RunEvalCommand(argc - 1, argv + 1); }, [] {});
-    return ended != 0 ? ended : code;
-  }
-  if (argc > 1 && std::string_view(argv[1]) == "sweep") {
-    int code = 0;
-    const std::span<char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
-    const int ended = RunAndReport([&] { code = RunSweepCommand(args); }, [] {});
-    return ended != 0 ? ended : code;
-  }
-  // The experiment commands, dispatched like sweep.
-  using SpanCommand = int (*)(std::span<char* const>);
-  constexpr std::pair<const char*, SpanCommand> kExperimentCommands[] = {
-      {"noise", RunNoiseCommand}, {"confusion", RunConfusionCommand}, {"hidden", RunHiddenCommand},
-      {"plot", RunPlotCommand},   {"show", RunShowCommand}};
-  for (const auto& [name, run] : kExperimentCommands)
-    if (argc > 1 && std::string_view(argv[1]) == name) {
-      int code = 0;
-      const std::span<char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
-      const int ended = RunAndReport([&] { code = run(args); }, [] {});
-      return ended != 0 ? ended : code;
-    }
+  ProgramSettings settings;
+  if (const auto complaint = ReadProgramSettings(options, [](const char* name) { return std::getenv(name); },
+                                                 settings))
+    return Mistake(*complaint);
+  return RunInteractiveProgram(settings);
+}
 
-  GraphicsSettings settings;
-  if (std::string bad = ReadGraphicsEnvironment(settings); !bad.empty()) return Usage(bad);
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg.starts_with("--graphics=")) {
-      const std::string_view name = arg.substr(std::string_view("--graphics=").size());
-      const auto choice = ParseAdapterChoice(name);
-      if (!choice) return Usage("unknown graphics '" + std::string(name) + "'");
-      settings.adapter = *choice;
-    } else if (arg == "--graphics-dir" && i + 1 < argc) {
-      settings.driverDir = argv[++i];
-    } else if (arg.starts_with("--graphics-dir=")) {
-      settings.driverDir = std::string(arg.substr(std::string_view("--graphics-dir=").size()));
-    } else {
-      return Usage("unknown argument '" + std::string(arg) + "'");
-    }
+}  // namespace
+
+const std::span<const OptionSpec> kProgramOptions = kProgramOptionTable;
+
+std::optional<std::string> ReadProgramSettings(const ParsedOptions& options, const GetEnvironment& getenv,
+                                               ProgramSettings& settings) {
+  // The graphics variable's complaint counts only when no option
+  // overrides it.
+  const std::string badGraphics = ReadGraphicsEnvironment(settings.graphics, getenv);
+  if (options.Has("graphics")) {
+    const std::string name = options.Get("graphics");
+    const auto choice = ParseAdapterChoice(name);
+    if (!choice) return "unknown graphics '" + name + "' (auto, kitty, sixel, cells, blocks or none)";
+    settings.graphics.adapter = *choice;
+  } else if (!badGraphics.empty()) {
+    return badGraphics;
   }
-  return RunInteractiveProgram(std::move(settings));
+  if (options.Has("graphics-dir")) settings.graphics.driverDir = options.Get("graphics-dir");
+  if (options.Has("seed")) {
+    const std::string text = options.Get("seed");
+    settings.seed = ParseSeed(text);
+    if (!settings.seed) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + text + "'";
+  }
+  if (auto complaint = ReadPace(options, "text-pace", getenv, kTextPaceVariable, settings.pace.text))
+    return complaint;
+  return ReadPace(options, "graph-pace", getenv, kGraphPaceVariable, settings.pace.graph);
+}
+
+int FinishOutput(int code) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return code;
+  std::fprintf(stderr, "%s\n", RunErrorLine(RunError(kShortWrite, "standard output")).c_str());
+  return code == 0 ? kShortWrite : code;
+}
+
+int RunCommandLine(int argc, char** argv, const char* version) {
+  return FinishOutput(Dispatch(std::span<char* const>(argv, std::size_t(argc)), version));
 }
 
 }  // namespace alg

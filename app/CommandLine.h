@@ -1,10 +1,41 @@
-// The command line: no arguments runs the interactive program; --help,
-// --version and the batch subcommands otherwise.
+// The command line: the interactive program and its options, --help,
+// --version, and the batch commands (algarismos CMD ...).
 #pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "app/Options.h"
+#include "console/Program.h"
+#include "graphics/GraphicsSettings.h"
 
 namespace alg {
 
 // Returns the process's exit code.
 int RunCommandLine(int argc, char** argv, const char* version);
+
+// The interactive program's settings, from its options and the
+// environment (an option wins over its variable).
+struct ProgramSettings {
+  GraphicsSettings graphics;          // --graphics, --graphics-dir; ALGARISMOS_GRAPHICS(_DIR)
+  std::optional<std::uint64_t> seed;  // --seed S: the random generator fixed, else the time of day
+  TrainingPace pace;                  // --text-pace, --graph-pace; ALGARISMOS_TEXT_PACE, ALGARISMOS_GRAPH_PACE
+};
+
+// The options of the interactive program, for ParseOptions.
+extern const std::span<const OptionSpec> kProgramOptions;
+
+// Fills settings from options parsed with kProgramOptions and from the
+// environment; a complaint naming the bad value when one is wrong.
+std::optional<std::string> ReadProgramSettings(const ParsedOptions& options, const GetEnvironment& getenv,
+                                               ProgramSettings& settings);
+
+// Ends a command's output: flushes standard output and, when what it
+// printed could not all be written (a full disk, a closed pipe...), says so
+// on stderr and turns an exit code of 0 into 101, the short write's
+// run-time error. Returns the exit code.
+int FinishOutput(int code);
 
 }  // namespace alg

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <string_view>
 
+#include "app/Options.h"
 #include "net/CompetitiveStage.h"
 #include "net/DataFiles.h"
 #include "net/Decisions.h"
@@ -32,35 +32,23 @@ struct EvalRow {
   std::array<Real6, kOutputs> bp_out, kh_net, kh_out;
 };
 
-int Usage(const std::string& complaint) {
-  std::fprintf(stderr, "algarismos eval: %s\nusage:\n%s", complaint.c_str(), kEvalUsage);
-  return 2;
-}
+constexpr OptionSpec kEvalOptions[] = {
+    {"net", true}, {"patterns", true}, {"uref", true}, {"json", false}};
 
-// Parses the options; a complaint when they are wrong.
-std::optional<std::string> ParseOptions(int argc, char** argv, EvalOptions& options) {
-  for (int k = 1; k < argc; ++k) {
-    const std::string_view arg = argv[k];
-    if (arg == "--json") {
-      options.json = true;
-      continue;
-    }
-    if (arg != "--net" && arg != "--patterns" && arg != "--uref")
-      return "unknown option '" + std::string(arg) + "'";
-    if (k + 1 == argc) return "option " + std::string(arg) + " needs a value";
-    const std::string value = argv[++k];
-    if (arg == "--net") {
-      options.net_file = value;
-    } else if (arg == "--patterns") {
-      options.pattern_file = value;
-    } else {
-      const auto u = ParseReal(value);
-      if (!u) return "--uref needs a number, not '" + value + "'";
-      try {
-        options.Uref = *u;
-      } catch (const RunError&) {
-        return "--uref " + value + " is beyond the range of the network's reals";
-      }
+// Reads the parsed options; a complaint when they are wrong.
+std::optional<std::string> ReadOptions(const ParsedOptions& parsed, EvalOptions& options) {
+  if (!parsed.operands.empty()) return "unexpected argument '" + parsed.operands.front() + "'";
+  options.net_file = parsed.Get("net");
+  options.pattern_file = parsed.Get("patterns");
+  options.json = parsed.Has("json");
+  if (parsed.Has("uref")) {
+    const std::string value = parsed.Get("uref");
+    const auto u = ParseReal(value);
+    if (!u) return "--uref needs a number, not '" + value + "'";
+    try {
+      options.Uref = *u;
+    } catch (const RunError&) {
+      return "--uref " + value + " is beyond the range of the network's reals";
     }
   }
   if (options.net_file.empty()) return "--net FILE is missing";
@@ -133,9 +121,13 @@ void PrintTable(const EvalOptions& options, const std::array<EvalRow, kDigits>& 
 
 }  // namespace
 
-int RunEvalCommand(int argc, char** argv) {
+int RunEvalCommand(std::span<char* const> args) {
+  constexpr const char* kWho = "algarismos eval";
+  ParsedOptions parsed;
+  if (const auto complaint = ParseOptions(args, kEvalOptions, parsed)) return UsageMistake(kWho, *complaint, kEvalUsage);
+  if (parsed.help) return PrintUsage(kEvalUsage);
   EvalOptions options;
-  if (const auto complaint = ParseOptions(argc, argv, options)) return Usage(*complaint);
+  if (const auto complaint = ReadOptions(parsed, options)) return UsageMistake(kWho, *complaint, kEvalUsage);
   NetworkState net;
   // The names decide nothing here: --net is a network file and
   // --patterns a pattern file whatever they are called.

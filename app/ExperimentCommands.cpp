@@ -110,8 +110,8 @@ int RunNoiseCommand(std::span<char* const> args) {
   NetworkState net;
   LoadNetworkFile(net, o.net_file);
   LoadPatternFile(net, o.pattern_file);
-  CheckCanSave(o.csv_file);
-  CheckCanSave(o.plot_file);
+  if (!o.csv_file.empty()) CheckCanSave(o.csv_file);
+  if (!o.plot_file.empty()) CheckCanSave(o.plot_file);
   ProgressBar progress("noise");
   const NoiseCurve curve = MeasureNoiseCurve(net, o.Uref, o.samples, o.seed, o.jobs,
                                              [&](int done, int total) { progress.Show(done, total); });
@@ -185,8 +185,8 @@ int RunConfusionCommand(std::span<char* const> args) {
   NetworkState net;
   LoadNetworkFile(net, o.net_file);
   LoadPatternFile(net, o.pattern_file);
-  CheckCanSave(o.csv_file);
-  CheckCanSave(o.plot_file);
+  if (!o.csv_file.empty()) CheckCanSave(o.csv_file);
+  if (!o.plot_file.empty()) CheckCanSave(o.plot_file);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("confusion");
   const Confusion c = MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
@@ -269,8 +269,8 @@ int RunHiddenCommand(std::span<char* const> args) {
 
   NetworkState patterns;
   LoadPatternFile(patterns, o.pattern_file);
-  CheckCanSave(o.csv_file);
-  CheckCanSave(o.plot_file);
+  if (!o.csv_file.empty()) CheckCanSave(o.csv_file);
+  if (!o.plot_file.empty()) CheckCanSave(o.plot_file);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("hidden");
   const std::vector<HiddenRun> runs =

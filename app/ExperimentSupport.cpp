@@ -95,15 +95,6 @@ std::optional<std::string> CheckOutputName(const char* option, const std::string
   return std::nullopt;
 }
 
-void CheckCanSave(const std::string& name) {
-  if (name.empty()) return;
-  const std::filesystem::path folder = std::filesystem::path(name).parent_path();
-  const std::string f = folder.empty() ? "." : folder.string();
-  std::error_code e;
-  if (!std::filesystem::is_directory(f, e)) throw RunError(kPathNotFound, name);
-  if (::access(f.c_str(), W_OK) != 0) throw RunError(kAccessDenied, name);
-}
-
 ProgressBar::ProgressBar(std::string label)
     : label_(std::move(label)), terminal_(::isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
 

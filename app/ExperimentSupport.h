@@ -30,11 +30,6 @@ std::optional<std::string> ReadJobs(const ParsedOptions& parsed, int& jobs);
 std::optional<std::string> CheckOutputName(const char* option, const std::string& name, const std::string& netFile,
                                            const std::string& patternFile);
 
-// Throws the run-time error a save to name would end with when its folder
-// is missing (3) or may not be written (5): checked before the work, so
-// that a wrong folder does not cost a long run. An empty name passes.
-void CheckCanSave(const std::string& name);
-
 // Runs done, as a bar on stderr: only when stderr is a terminal and only
 // once the run has taken a second; wiped at the end however it ends.
 class ProgressBar {

@@ -23,13 +23,16 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-// The locale name that decides the character type, as the C library
-// chooses it: LC_ALL, else LC_CTYPE, else LANG; an empty variable counts
-// as unset.
-std::string RequestedCtype() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* v = std::getenv(name);
-    if (v != nullptr && *v != '\0') return v;
+// The variable that decides the character type and the locale name it
+// holds, as the C library chooses: LC_ALL, else LC_CTYPE, else LANG; an
+// empty variable counts as unset.
+struct RequestedCtype {
+  std::string variable, name;  // both empty when none is set
+};
+RequestedCtype FindRequestedCtype() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* v = std::getenv(variable);
+    if (v != nullptr && *v != '\0') return {variable, v};
   }
   return {};
 }
@@ -37,10 +40,10 @@ std::string RequestedCtype() {
 // Only the character type comes from the user's locale: numbers keep
 // their decimal point whatever the locale says.
 bool SetUpCtype() {
-  const std::string requested = RequestedCtype();
+  const RequestedCtype requested = FindRequestedCtype();
   const bool loaded = std::setlocale(LC_CTYPE, "") != nullptr;
   const std::string codeset = loaded ? nl_langinfo(CODESET) : "";
-  const CtypeChoice choice = ChooseCtype(requested, loaded, codeset);
+  const CtypeChoice choice = ChooseCtype(requested.variable, requested.name, loaded, codeset);
   if (!choice.ok) {
     std::fprintf(stderr, "%s\n", choice.message.c_str());
     return false;
@@ -60,7 +63,8 @@ void PrintLines(std::FILE* to, const std::string& text) {
 
 }  // namespace
 
-CtypeChoice ChooseCtype(std::string_view requested, bool loaded, std::string_view codeset) {
+CtypeChoice ChooseCtype(std::string_view variable, std::string_view requested, bool loaded,
+                        std::string_view codeset) {
   CtypeChoice choice;
   if (loaded && codeset == "UTF-8") return choice;
   const std::string name = Lower(requested);
@@ -72,10 +76,13 @@ CtypeChoice ChooseCtype(std::string_view requested, bool loaded, std::string_vie
     choice.useCUtf8 = true;
     return choice;
   }
+  // LC_ALL overrides LC_CTYPE, which overrides LANG: the advice names the
+  // variable that will be heard.
+  const std::string advised = variable == "LC_ALL" ? "LC_ALL" : "LC_CTYPE";
   choice.ok = false;
-  choice.message = "algarismos: the locale '" + std::string(requested) +
-                   "' does not use UTF-8, which the screen needs; start the program with a UTF-8 "
-                   "locale, for example: LC_CTYPE=C.UTF-8 algarismos";
+  choice.message = "algarismos: the locale '" + std::string(requested) + "' (from " + std::string(variable) +
+                   ") does not use UTF-8, which the screen needs; start the program with a UTF-8 "
+                   "locale, for example: " + advised + "=C.UTF-8 algarismos";
   return choice;
 }
 
@@ -90,8 +97,8 @@ int RunInteractive(const std::function<void(Console&)>& body, const InteractiveO
   std::optional<TerminalDevice> device;
   return RunAndReport(
       [&] {
-        if (options.probeTerminal) options.probeTerminal();
-        device.emplace();
+        const TerminalSetup setup = options.probeTerminal ? options.probeTerminal() : TerminalSetup{};
+        device.emplace(setup);
         Console console(*device);
         body(console);
         device->Show(console.screen);
@@ -117,7 +124,7 @@ int RunAndReport(const std::function<void()>& session, const std::function<void(
     return e.code;
   } catch (const std::bad_alloc&) {
     restore();
-    std::fprintf(stderr, "%s\n", RunErrorLine(RunError(kHeapExhausted, "out of memory")).c_str());
+    std::fprintf(stderr, "%s\n", RunErrorLine(RunError(kHeapExhausted, "")).c_str());
     return kHeapExhausted;
   } catch (const TerminalUnusable& e) {
     restore();

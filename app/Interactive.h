@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/Device.h"
+#include "console/TerminalDevice.h"
 
 namespace alg {
 
@@ -20,8 +21,9 @@ constexpr int kExitInternal = 70;    // an unexpected failure inside the program
 struct InteractiveOptions {
   // Runs after the terminal checks and before the terminal library takes
   // the terminal over: the place to send queries to the terminal and read
-  // its answers (for example what graphics it can show).
-  std::function<void()> probeTerminal;
+  // its answers (what graphics it can show, how it sends keys). What it
+  // returns sets the terminal up.
+  std::function<TerminalSetup()> probeTerminal;
 };
 
 // Runs body on the terminal's console and returns the process's exit code:
@@ -43,9 +45,11 @@ struct CtypeChoice {
   bool useCUtf8 = false;   // true: switch to C.UTF-8
   std::string message;     // why the session cannot start
 };
-// requested: the locale name the environment asks for (LC_ALL, else
-// LC_CTYPE, else LANG; empty when none is set); loaded: whether that
-// locale could be set; codeset: its character set when it could.
-CtypeChoice ChooseCtype(std::string_view requested, bool loaded, std::string_view codeset);
+// variable: the one of LC_ALL, LC_CTYPE and LANG that decides (the first
+// of them set; empty when none is); requested: the locale name it holds;
+// loaded: whether that locale could be set; codeset: its character set
+// when it could.
+CtypeChoice ChooseCtype(std::string_view variable, std::string_view requested, bool loaded,
+                        std::string_view codeset);
 
 }  // namespace alg

@@ -3,6 +3,7 @@
 #include "console/Frames.h"
 #include "console/Popups.h"
 #include "editor/PatternEditor.h"
+#include "operation/OperationMode.h"
 
 namespace alg {
 
@@ -12,7 +13,7 @@ const std::array<std::string_view, 3> MenuItemText = {
     "Opera\x87\xA0o",
 };
 
-const std::array<Activity, 3> MenuActivities = {PatternEditor, nullptr, nullptr};
+const std::array<Activity, 3> MenuActivities = {PatternEditor, nullptr, OperationMode};
 
 namespace {
 

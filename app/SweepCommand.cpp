@@ -28,13 +28,8 @@ struct SweepOptions {
   std::string net_file, pattern_file, kh_file, bp_file;
   Real6 NoiseLevel = 0.0L;  // the operation screen starts at 0
   int count = 0;
-  std::optional<long> seed;
+  std::optional<std::uint64_t> seed;
 };
-
-int Usage(const std::string& complaint) {
-  std::fprintf(stderr, "algarismos sweep: %s\nusage:\n%s", complaint.c_str(), kSweepUsage);
-  return 2;
-}
 
 // Whether two names reach one file: the same text, or the same place once
 // "./", "..", and links are resolved.
@@ -90,7 +85,7 @@ std::optional<std::string> ReadOptions(std::span<char* const> args, SweepOptions
 
   if (parsed.Has("seed")) {
     const std::string text = parsed.Get("seed");
-    o.seed = ParseWholeNumber(text, 0, LONG_MAX);
+    o.seed = ParseSeed(text);
     if (!o.seed) return "--seed needs a whole number, not '" + text + "'";
   }
 
@@ -129,15 +124,12 @@ class ProgressBar {
 int RunSweepCommand(std::span<char* const> args) {
   SweepOptions o;
   bool help = false;
-  if (const auto complaint = ReadOptions(args, o, help)) return Usage(*complaint);
-  if (help) {
-    std::printf("usage:\n%s", kSweepUsage);
-    return 0;
-  }
+  if (const auto complaint = ReadOptions(args, o, help)) return UsageMistake("algarismos sweep", *complaint, kSweepUsage);
+  if (help) return PrintUsage(kSweepUsage);
 
   // As the operation screen does on entry: reseed (from the time of day,
   // or not at all for a fixed seed), load the network, then its patterns.
-  Random rng = o.seed ? Random::Fixed(static_cast<std::uint64_t>(*o.seed)) : Random::TimeOfDay();
+  Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
   rng.Reseed();
   NetworkState net;
   LoadNetworkFile(net, o.net_file);

@@ -6,6 +6,7 @@
 
 #include "console/Cp437.h"
 #include "console/Frames.h"
+#include "net/FileNames.h"
 
 namespace alg {
 namespace {
@@ -44,19 +45,12 @@ std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& i) {
   return u;
 }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpCase(uint8_t(a[i])) != UpCase(uint8_t(b[i]))) return false;
-  return true;
-}
-
 // "*." + ext: the text after the name's only dot is ext, letters in any case.
 bool ExtensionMatches(std::string_view name, std::string_view ext) {
   const std::size_t dot = name.find('.');
   if (dot == std::string_view::npos || dot == 0) return false;
   if (name.find('.', dot + 1) != std::string_view::npos) return false;
-  return SameLetters(name.substr(dot + 1), ext);
+  return SameNameIgnoringCase(name.substr(dot + 1), ext);
 }
 
 // The bar of name i: one row inside the list box, columns 24..43.

@@ -33,7 +33,22 @@ std::string KeyBytesOf(NamedKey k);
 // the glyphs of the control bytes (arrows, smileys) cannot be typed.
 std::string KeyBytesOfChar(char32_t c);
 
-// The byte Ctrl+C gives; the terminal device ends the program on it.
-constexpr uint8_t kCtrlC = 3;
+// The bytes of a key pressed with Alt held: 0 and the PC's Alt scan code
+// (Alt+Q..P 16..25, Alt+A..L 30..38, Alt+Z..M 44..50, Alt+1..9, 0
+// 120..129, Alt+- 130, Alt+= 131, the punctuation keys and ESC,
+// Backspace, Tab and Enter as the enhanced keyboard gives them). Shift makes no
+// difference (Alt+X is Alt+x, Alt+! is Alt+1 on a US layout). Empty for a
+// character that has no Alt code: the PC's keyboard gives nothing then;
+// empty too for Alt+], whose scan code 27 would act as ESC.
+std::string AltKeyBytesOfChar(char32_t c);
+// The same for a named key (Alt+Up 152, Alt+F1 104, ...); empty where the
+// PC has none.
+std::string AltKeyBytesOf(NamedKey k);
+
+// Key bytes the screens and the device know by name.
+constexpr uint8_t kExtendedKey = 0;  // the first byte of an extended key
+constexpr uint8_t kCtrlC = 3;        // the device ends the program on it
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEsc = 27;
 
 }  // namespace alg

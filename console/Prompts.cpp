@@ -1,21 +1,31 @@
 #include "console/Prompts.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "console/Cp437.h"
 #include "console/Frames.h"
+#include "console/KeyBytes.h"
 #include "console/LineEditor.h"
 #include "net/DataFiles.h"
+#include "net/FileNames.h"
 #include "net/RunError.h"
 
 namespace alg {
 
-bool FileExists(const std::string& name) {
-  if (name.empty() || name.find('\0') != std::string::npos) return false;
-  struct stat st {};
-  return ::lstat(name.c_str(), &st) == 0;
+bool FileExists(const std::string& name) { return LookUpFileName(name).found; }
+
+std::string_view SaveErrorWords(int code) {
+  switch (code) {
+    case kFileNotFound: return "arquivo nao encontrado";
+    case kPathNotFound: return "caminho nao encontrado";
+    case kAccessDenied: return "acesso negado";
+    case kReadPastEnd: return "arquivo curto demais";
+    case kShortWrite: return "disco cheio";
+    case kInvalidNumber: return "numero invalido";
+    case kHeapExhausted: return "memoria esgotada";
+    case kRealOverflow: return "estouro de real";
+    default: return "";
+  }
 }
 
 bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int textColumn,
@@ -31,10 +41,16 @@ bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int 
   Write(s, " ? (S/N)");
   s.attr = 0x11;
   ClearToEol(s);
+  // Any key but S, N and Enter is ignored, an extended key whole: Delete
+  // (0, 83) is no S, the keypad's + (0, 78) no N.
   uint8_t key = 0;
   do {
     key = UpCase(ReadKey(c));
-  } while (key != 13 && key != 'N' && key != 'S');
+    if (key == kExtendedKey) {
+      ReadKey(c);
+      continue;
+    }
+  } while (key != kEnter && key != 'N' && key != 'S');
   return key == 'S';
 }
 
@@ -84,7 +100,12 @@ void ShowSaveFailure(Console& c, std::string_view shownName, int code) {
   Screen& s = c.screen;
   std::string text = "Erro ao gravar ";
   text += shownName;
-  text += " (codigo " + std::to_string(code) + ")";
+  text += " (codigo " + std::to_string(code);
+  if (const std::string_view words = SaveErrorWords(code); !words.empty()) {
+    text += ": ";
+    text += words;
+  }
+  text += ")";
   const BoxColumns box = BoxFor(int(text.size()));
   SetWindow(s, box.left, kDialogTop, box.right, kDialogBottom);
   DrawFrame(s, "", FrameStyles[0], 0x1F, 0x1F);

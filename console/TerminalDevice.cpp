@@ -16,10 +16,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <sstream>
 
 #include "console/Cp437.h"
 #include "console/KeyBytes.h"
+#include "console/KeyDecoder.h"
 #include "console/TerminalSignals.h"
 
 // term.h defines short macros for every capability; the ones that clash
@@ -40,6 +42,12 @@ constexpr auto kInputPollInterval = std::chrono::milliseconds(1);
 // ESC alone reaches the program after this long (ncurses waits a second
 // by default to see whether a key's escape sequence follows).
 constexpr int kEscDelayMs = 25;
+// The keyboard protocol's escape-code disambiguation (flag 1) pushed on
+// the terminal's stack of keyboard modes, and popped again. The terminal
+// keeps one stack for the alternate screen, so both go out while the
+// alternate screen is on.
+constexpr const char* kPushDisambiguatedKeys = "\x1b[>1u";
+constexpr const char* kPopKeyboardMode = "\x1b[<u";
 // ReadKey and Delay wake this often to look for signals noted meanwhile.
 constexpr int kWakeMs = 100;
 
@@ -67,10 +75,16 @@ const CursesKey kCursesKeys[] = {
     {KEY_F(11), NamedKey::F11},     {KEY_F(12), NamedKey::F12},
 };
 
-std::string CursesKeyBytes(int code) {
+std::optional<NamedKey> CursesNamedKey(int code) {
   for (const CursesKey& k : kCursesKeys)
-    if (k.code == code) return KeyBytesOf(k.key);
-  return {};
+    if (k.code == code) return k.key;
+  return std::nullopt;
+}
+
+// Whether the terminal sends something within ms milliseconds.
+bool InputWithin(int ms) {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  return poll(&in, 1, ms) > 0;
 }
 
 // A terminfo string capability, empty when the terminal has none.
@@ -81,6 +95,20 @@ std::string Capability(const char* name) {
 }
 
 int Clamp(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
+
+// Writes bytes straight to the terminal, past the terminal library, whole;
+// onInterrupt (which may throw) runs when a signal cuts a write short.
+void WriteAll(std::string_view bytes, void (*onInterrupt)() = nullptr) {
+  while (!bytes.empty()) {
+    const ssize_t w = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (w < 0) {
+      if (errno != EINTR && errno != EAGAIN) return;
+      if (onInterrupt != nullptr) onInterrupt();
+      continue;
+    }
+    bytes.remove_prefix(std::size_t(w));
+  }
+}
 
 }  // namespace
 
@@ -103,6 +131,8 @@ struct TerminalDevice::State {
   Clock::time_point lastShow{};
   Clock::time_point lastInputPoll{};
   std::deque<uint8_t> keys;    // key bytes read and not yet delivered
+  bool keyboardProtocol = false;  // the disambiguated keys are pushed
+  KeyDecoder decoder;          // what the terminal sent, as keys
 
   void SetCursorVisible(bool visible) {
     const int v = visible ? 1 : 0;
@@ -193,31 +223,42 @@ struct TerminalDevice::State {
     for (;;) {
       wint_t wc = 0;
       const int r = wget_wch(input, &wc);
-      if (r == ERR) break;
-      any = true;
-      std::string bytes;
-      if (r == KEY_CODE_YES) {
-        if (wc == KEY_RESIZE) {
-          shownValid = false;
-          notice = false;
-          clearok(curscr, TRUE);
-          Draw(s);
-          continue;
-        }
-        bytes = CursesKeyBytes(int(wc));
+      if (r == ERR) {
+        // The terminal library hands over a lone ESC only after the ESC
+        // wait, so an ESC still waiting here has nothing after it. A
+        // control sequence it did not know comes whole: its rest gets the
+        // same wait.
+        if (decoder.InSequence() && InputWithin(kEscDelayMs)) continue;
+        if (!decoder.Waiting()) break;
+        decoder.Idle();
+      } else if (r == KEY_CODE_YES && wc == KEY_RESIZE) {
+        shownValid = false;
+        notice = false;
+        clearok(curscr, TRUE);
+        Draw(s);
+        continue;
+      } else if (r == KEY_CODE_YES) {
+        if (const auto k = CursesNamedKey(int(wc)))
+          decoder.Key(*k);
+        else
+          decoder.OtherKey();
       } else {
-        bytes = KeyBytesOfChar(char32_t(wc));
+        decoder.Char(char32_t(wc));
       }
-      if (bytes.size() == 1 && uint8_t(bytes[0]) == kCtrlC) throw Interrupted{SIGINT};
-      if (notice) continue;
-      for (char b : bytes) keys.push_back(uint8_t(b));
+      any = true;
+      while (decoder.HasKey()) {
+        const std::string bytes = decoder.TakeKey();
+        if (bytes.size() == 1 && uint8_t(bytes[0]) == kCtrlC) throw Interrupted{SIGINT};
+        if (notice) continue;
+        for (char b : bytes) keys.push_back(uint8_t(b));
+      }
     }
     lastInputPoll = Clock::now();
     return any;
   }
 };
 
-TerminalDevice::TerminalDevice() : st_(std::make_unique<State>()) {
+TerminalDevice::TerminalDevice(TerminalSetup setup) : st_(std::make_unique<State>()) {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0')
     throw TerminalUnusable("algarismos: TERM is not set; it must name the terminal's type");
@@ -261,16 +302,38 @@ TerminalDevice::TerminalDevice() : st_(std::make_unique<State>()) {
     }
   }
   // What a signal handler writes when it must give the terminal back
-  // itself: plain colours, the cursor, the keypad and the earlier screen.
-  SetEmergencyRestoreBytes(Capability("sgr0") + Capability("cnorm") + Capability("rmkx") +
-                           Capability("rmcup"));
+  // itself: plain colours, a cleared screen (as the destructor leaves it),
+  // the cursor, the keypad, the keys as they were and the earlier screen.
+  SetEmergencyRestoreBytes(Capability("sgr0") + Capability("clear") + Capability("cnorm") + Capability("rmkx") +
+                           (setup.keyboardProtocol ? kPopKeyboardMode : "") + Capability("rmcup"));
   werase(stdscr);
+  if (setup.keyboardProtocol) {
+    // Past the terminal library's output, once its switch to the
+    // alternate screen has gone out: the terminal keeps a stack of
+    // keyboard modes for each screen.
+    wnoutrefresh(stdscr);
+    doupdate();
+    WriteAll(kPushDisambiguatedKeys);
+    st_->keyboardProtocol = true;
+  }
 }
 
 TerminalDevice::~TerminalDevice() {
   SetEmergencyRestoreBytes({});
   if (st_->screen == nullptr) return;
+  // The screen cleared in the terminal's own colours before leaving, on
+  // every way out: a terminal without an alternate screen is left clean,
+  // and tmux, which after a resize folds the alternate screen's lines to
+  // the old width and brings them back on the shell's screen, then has no
+  // cells of ours left to bring back (blanks in our colours are cells).
+  // The terminal library's buffer goes out first.
+  doupdate();
+  WriteAll(Capability("sgr0") + Capability("clear"));
   curs_set(1);
+  if (st_->keyboardProtocol) {
+    doupdate();  // whatever the terminal library still holds goes out first
+    WriteAll(kPopKeyboardMode);
+  }
   endwin();
   delwin(st_->input);
   delscreen(st_->screen);
@@ -345,17 +408,7 @@ void TerminalDevice::BeginRaw() {
 
 void TerminalDevice::WriteRaw(std::string_view bytes) {
   ThrowIfSignalled();
-  while (!bytes.empty()) {
-    const ssize_t w = write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (w < 0) {
-      if (errno == EINTR || errno == EAGAIN) {
-        ThrowIfSignalled();
-        continue;
-      }
-      return;
-    }
-    bytes.remove_prefix(std::size_t(w));
-  }
+  WriteAll(bytes, ThrowIfSignalled);
 }
 
 void TerminalDevice::EndRaw() {
@@ -402,8 +455,10 @@ ColourDepth TerminalDevice::Depth() const { return st_->depth; }
 
 std::vector<std::string> TooSmallNotice(int cols, int rows) {
   std::ostringstream text;
-  text << "algarismos needs a terminal of at least 80x25; this one is " << cols << 'x' << rows
-       << ". Please enlarge it. Ctrl+C ends the program.";
+  // Plain ASCII, as the program's other unaccented texts: the lines are
+  // wrapped and centred by their length in bytes.
+  text << "algarismos precisa de um terminal de pelo menos 80x25; este tem " << cols << 'x' << rows
+       << ". Aumente a janela do terminal. Ctrl+C encerra o programa.";
   std::vector<std::string> lines;
   std::istringstream words(text.str());
   std::string word, line;
@@ -419,6 +474,16 @@ std::vector<std::string> TooSmallNotice(int cols, int rows) {
   if (!line.empty()) lines.push_back(line);
   if (rows >= 1 && lines.size() > std::size_t(rows)) lines.resize(std::size_t(rows));
   return lines;
+}
+
+TerminfoColours LookUpTerminfoColours(const char* term) {
+  TerminfoColours c;
+  int lookup = 0;
+  if (term == nullptr || *term == '\0' || setupterm(term, STDOUT_FILENO, &lookup) != OK) return c;
+  c.colours = tigetnum("colors");
+  c.pairs = tigetnum("pairs");
+  del_curterm(cur_term);
+  return c;
 }
 
 }  // namespace alg

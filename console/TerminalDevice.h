@@ -19,11 +19,21 @@ struct TerminalUnusable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How the device sets the terminal up, from what the terminal answered at
+// start-up.
+struct TerminalSetup {
+  // The terminal offers the progressive keyboard enhancement (it answered
+  // `CSI ? u`): its escape-code disambiguation is turned on while the
+  // device owns the terminal, so that ESC arrives as `CSI 27 u` and acts
+  // at once, without the ESC wait, and Alt+x as `CSI 120;3 u`.
+  bool keyboardProtocol = false;
+};
+
 class TerminalDevice : public Device {
  public:
   // Takes the terminal over (alternate screen, raw keys); the locale's
   // character type must be UTF-8 already. Throws TerminalUnusable.
-  TerminalDevice();
+  explicit TerminalDevice(TerminalSetup setup = {});
   // Gives the terminal back as it was.
   ~TerminalDevice() override;
   TerminalDevice(const TerminalDevice&) = delete;
@@ -50,6 +60,13 @@ class TerminalDevice : public Device {
   struct State;
   std::unique_ptr<State> st_;
 };
+
+// The numbers of colours and colour pairs the terminal database gives the
+// terminal type term; -1 each when it does not know the type.
+struct TerminfoColours {
+  int colours = -1, pairs = -1;
+};
+TerminfoColours LookUpTerminfoColours(const char* term);
 
 // The notice shown instead of the screen while the terminal has fewer
 // than 80 columns or 25 rows: word-wrapped lines of at most cols

@@ -188,4 +188,53 @@ void DrawText(Framebuffer& fb, int x, int y, std::string_view text) {
   }
 }
 
+namespace {
+
+// The pixels [begin[i], end[i]) of a line of m pixels that pixel i of a
+// line of n pixels stands for: the nearest one when enlarging, an even
+// share of them when shrinking.
+void Spans(int m, int n, std::vector<int>& begin, std::vector<int>& end) {
+  begin.resize(std::size_t(n));
+  end.resize(std::size_t(n));
+  for (int i = 0; i < n; ++i) {
+    if (n >= m) {
+      begin[i] = int((2LL * i + 1) * m / (2LL * n));
+      end[i] = begin[i] + 1;
+    } else {
+      begin[i] = int((1LL * i * m + n - 1) / n);
+      end[i] = int((1LL * (i + 1) * m + n - 1) / n);
+    }
+  }
+}
+
+}  // namespace
+
+void ScalePixels(const Framebuffer& fb, int width, int height, int marginLeft, int marginTop,
+                 std::vector<uint8_t>& out) {
+  const int outWidth = marginLeft + width, outHeight = marginTop + height;
+  out.assign(std::size_t(outWidth) * std::size_t(outHeight), kBlack);
+  if (width <= 0 || height <= 0 || fb.width <= 0 || fb.height <= 0) return;
+  std::vector<int> colBegin, colEnd, rowBegin, rowEnd;
+  Spans(fb.width, width, colBegin, colEnd);
+  Spans(fb.height, height, rowBegin, rowEnd);
+  const bool oneColumn = width >= fb.width;
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = out.data() + std::size_t(marginTop + y) * outWidth + marginLeft;
+    // A row that stands for the same pixels as the one above is a copy.
+    if (y > 0 && rowBegin[y] == rowBegin[y - 1] && rowEnd[y] == rowEnd[y - 1]) {
+      std::copy_n(row - outWidth, width, row);
+      continue;
+    }
+    for (int sy = rowBegin[y]; sy < rowEnd[y]; ++sy) {
+      const uint8_t* src = fb.pixels.data() + std::size_t(sy) * fb.width;
+      if (oneColumn) {
+        for (int x = 0; x < width; ++x) row[x] = std::max(row[x], src[colBegin[x]]);
+      } else {
+        for (int x = 0; x < width; ++x)
+          for (int sx = colBegin[x]; sx < colEnd[x]; ++sx) row[x] = std::max(row[x], src[sx]);
+      }
+    }
+  }
+}
+
 }  // namespace alg

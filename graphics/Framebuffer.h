@@ -100,6 +100,16 @@ void DrawRectangle(Framebuffer& fb, int left, int top, int right, int bottom);
 // (x, y). Without a font nothing is drawn.
 void DrawText(Framebuffer& fb, int x, int y, std::string_view text);
 
+// The picture scaled by whole pixels to width x height, behind a black
+// margin of marginLeft columns and marginTop rows: (marginLeft + width) x
+// (marginTop + height) palette indexes, row by row, in out. Enlarged,
+// each pixel is repeated (as evenly as the sizes allow) and keeps its
+// colour; shrunk, each pixel takes the highest colour number among the
+// pixels it stands for, so that a line or a point one pixel thick stays
+// in sight against the black.
+void ScalePixels(const Framebuffer& fb, int width, int height, int marginLeft, int marginTop,
+                 std::vector<uint8_t>& out);
+
 // The stroked text's extent in pixels: along its reading direction and
 // across it (the capitals' height).
 double TextLength(const Framebuffer& fb, std::string_view text);

@@ -20,6 +20,12 @@ const char* GraphicsResultText(int code) {
   }
 }
 
+std::string GraphicsFontPath(const GraphicsSettings& settings) {
+  std::string path = settings.driverDir;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + kGraphicsFontFile;
+}
+
 const char* AdapterName(Adapter a) {
   switch (a) {
     case Adapter::Kitty: return "kitty";
@@ -30,32 +36,84 @@ const char* AdapterName(Adapter a) {
   return "cells";
 }
 
-namespace {
-
-struct PixelArea {
-  int width = 0, height = 0, cellHeight = 0;
-};
-
-// The text area in pixels: the Device's (the newest, from the window
-// size), else the probe's answer, else cells times the cell size, else a
-// guess of 8x16 pixels per cell.
 PixelArea TextArea(const TerminalCapabilities& t, const TerminalGeometry& g) {
+  const int cols = std::max(g.cols, 1), rows = std::max(g.rows, 1);
   PixelArea a;
+  a.known = true;
   if (g.pixelWidth > 0 && g.pixelHeight > 0) {
-    a = {g.pixelWidth, g.pixelHeight, 0};
+    // The window's own size is the newest: the font may have changed
+    // since the probe, and its cells with it.
+    a.width = g.pixelWidth;
+    a.height = g.pixelHeight;
+    a.cellWidth = a.width / cols;
+    a.cellHeight = a.height / rows;
   } else if (t.pixelWidth > 0 && t.pixelHeight > 0) {
-    a = {t.pixelWidth, t.pixelHeight, 0};
+    a.width = t.pixelWidth;
+    a.height = t.pixelHeight;
   } else if (t.cellWidth > 0 && t.cellHeight > 0) {
-    a = {t.cellWidth * g.cols, t.cellHeight * g.rows, t.cellHeight};
+    a.width = t.cellWidth * cols;
+    a.height = t.cellHeight * rows;
   } else {
-    a = {8 * g.cols, 16 * g.rows, 16};
+    a = {8 * cols, 16 * rows, 8, 16, false};
   }
-  if (a.cellHeight == 0)
-    a.cellHeight = t.cellHeight > 0 ? t.cellHeight : a.height / std::max(g.rows, 1);
+  if (a.cellWidth <= 0) a.cellWidth = t.cellWidth > 0 ? t.cellWidth : a.width / cols;
+  if (a.cellHeight <= 0) a.cellHeight = t.cellHeight > 0 ? t.cellHeight : a.height / rows;
+  a.cellWidth = std::max(a.cellWidth, 1);
+  a.cellHeight = std::max(a.cellHeight, 1);
   return a;
 }
 
-// The largest 640-wide mode that fits, or 0.
+PixelBox FitPicture(int width, int height, int areaWidth, int areaHeight) {
+  if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0) return {};
+  PixelBox b;
+  const long long w = width, h = height, aw = areaWidth, ah = areaHeight;
+  if (aw * h <= ah * w) {  // the width is the limit
+    b.width = areaWidth;
+    b.height = int(std::max(1LL, (2 * aw * h + w) / (2 * w)));
+  } else {
+    b.height = areaHeight;
+    b.width = int(std::max(1LL, (2 * ah * w + h) / (2 * h)));
+  }
+  b.left = (areaWidth - b.width) / 2;
+  b.top = (areaHeight - b.height) / 2;
+  return b;
+}
+
+PicturePlacement PlacePicture(Adapter adapter, int width, int height, const PixelArea& area) {
+  PicturePlacement p;
+  p.width = width;
+  p.height = height;
+  if (!area.known || (adapter != Adapter::Kitty && adapter != Adapter::Sixel)) return p;
+  const int cw = area.cellWidth, ch = area.cellHeight;
+  PixelBox box;
+  if (adapter == Adapter::Sixel) {
+    box = FitPicture(width, height, area.width, area.height - ch);
+  } else {
+    // Whole cells, as many as come nearest to the fitted size.
+    const PixelBox fit = FitPicture(width, height, area.width, area.height);
+    p.cols = std::clamp((fit.width + cw / 2) / cw, 1, std::max(area.width / cw, 1));
+    p.rows = std::clamp((fit.height + ch / 2) / ch, 1, std::max(area.height / ch, 1));
+    box.width = p.cols * cw;
+    box.height = p.rows * ch;
+    box.left = std::max(area.width - box.width, 0) / 2;
+    box.top = std::max(area.height - box.height, 0) / 2;
+  }
+  if (box.width <= 0 || box.height <= 0) return p;
+  p.fitted = true;
+  p.width = box.width;
+  p.height = box.height;
+  p.col = box.left / cw;
+  p.offsetX = box.left % cw;
+  p.row = box.top / ch;
+  p.offsetY = box.top % ch;
+  return p;
+}
+
+namespace {
+
+std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+// The largest 640-wide mode that fits at one window pixel per pixel, or 0.
 int PixelModeHeight(const PixelArea& a, bool spareRow) {
   for (int h : {480, 350, 200})
     if (a.width >= 640 && a.height - (spareRow ? a.cellHeight : 0) >= h) return h;
@@ -66,42 +124,87 @@ bool LinuxConsole(const std::string& term) {
   return term == "linux" || term.rfind("linux-", 0) == 0;
 }
 
+// "the window's 800x600 pixels", or how they were guessed.
+std::string AreaText(const PixelArea& a) {
+  if (!a.known)
+    return "the guessed " + Size(a.width, a.height) +
+           " pixels (the window's pixel size is unknown: 8x16 a cell assumed)";
+  return "the window's " + Size(a.width, a.height) + " pixels";
+}
+
+// How the mode is shown in the window.
+std::string PlacementText(const PicturePlacement& p, int width, int height) {
+  if (!p.fitted) return "shown unscaled at the top left corner";
+  std::string s = p.width == width && p.height == height ? "shown unscaled"
+                  : p.width > width                       ? "shown scaled up to " + Size(p.width, p.height)
+                                                          : "shown scaled down to " + Size(p.width, p.height);
+  return s + ", centred";
+}
+
 }  // namespace
 
 GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings,
                                 const TerminalCapabilities& terminal,
                                 const TerminalGeometry& geometry) {
   const AdapterChoice choice = settings.adapter;
-  if (choice == AdapterChoice::None) return {kGraphicsTurnedOff, Adapter::Braille, 0, 0};
-  if (settings.term == "dumb" || geometry.cols <= 0 || geometry.rows <= 0)
-    return {kGraphicsNotAvailable, Adapter::Braille, 0, 0};
+  if (choice == AdapterChoice::None)
+    return {kGraphicsTurnedOff, Adapter::Braille, 0, 0, "the graphics setting is none"};
+  if (settings.term == "dumb")
+    return {kGraphicsNotAvailable, Adapter::Braille, 0, 0, "TERM=dumb cannot show graphics"};
+  if (geometry.cols <= 0 || geometry.rows <= 0)
+    return {kGraphicsNotAvailable, Adapter::Braille, 0, 0, "the terminal's size is unknown"};
   const PixelArea area = TextArea(terminal, geometry);
-  const GraphicsMode cells{kGraphicsOk,
-                           choice == AdapterChoice::Blocks ||
-                                   (choice == AdapterChoice::Auto && LinuxConsole(settings.term))
-                               ? Adapter::HalfBlocks
-                               : Adapter::Braille,
-                           640, 200};
-  auto pixels = [&](Adapter a) -> GraphicsMode {
-    const int h = PixelModeHeight(area, a == Adapter::Sixel);
-    if (h == 0) return {kGraphicsNoMode, a, 0, 0};
-    return {kGraphicsOk, a, 640, h};
+  const bool blocks =
+      choice == AdapterChoice::Blocks || (choice == AdapterChoice::Auto && LinuxConsole(settings.term));
+  auto cells = [&](std::string why) -> GraphicsMode {
+    return {kGraphicsOk, blocks ? Adapter::HalfBlocks : Adapter::Braille, 640, 200,
+            why + (blocks ? "half blocks" : "character cells (braille)")};
+  };
+  // A pixel protocol's mode, or (when not forced) a failure that says why.
+  auto pixels = [&](Adapter a, std::string why, bool forced) -> GraphicsMode {
+    const bool sixel = a == Adapter::Sixel;
+    int h = PixelModeHeight(area, sixel);
+    why += "; " + AreaText(area);
+    if (sixel && area.known)
+      why += " (less the text row kept free below the picture: " +
+             Size(area.width, area.height - area.cellHeight) + ")";
+    if (h == 0) {
+      why += " are smaller than 640x200, the smallest picture";
+      if (!forced) return {kGraphicsNoMode, a, 0, 0, why};
+      h = 200;
+    } else {
+      why += " hold 640x" + std::to_string(h);
+    }
+    const PicturePlacement p = PlacePicture(a, 640, h, area);
+    return {kGraphicsOk, a, 640, h, why + ": " + AdapterName(a) + " 640x" + std::to_string(h) + ", " +
+                                        PlacementText(p, 640, h)};
   };
   switch (choice) {
-    case AdapterChoice::Kitty: return pixels(Adapter::Kitty);
-    case AdapterChoice::Sixel: return pixels(Adapter::Sixel);
+    case AdapterChoice::Kitty: return pixels(Adapter::Kitty, "kitty asked for by the graphics setting", true);
+    case AdapterChoice::Sixel: return pixels(Adapter::Sixel, "sixel asked for by the graphics setting", true);
     case AdapterChoice::Cells:
-    case AdapterChoice::Blocks: return cells;
+    case AdapterChoice::Blocks:
+      return cells(std::string(AdapterChoiceName(choice)) + " asked for by the graphics setting: ");
     case AdapterChoice::None:
     case AdapterChoice::Auto: break;
   }
+  std::string why;
   if (terminal.kitty) {
-    if (GraphicsMode m = pixels(Adapter::Kitty); m.result == kGraphicsOk) return m;
+    GraphicsMode m = pixels(Adapter::Kitty, "kitty graphics answered", false);
+    if (m.result == kGraphicsOk) return m;
+    why = m.reason + "; ";
   }
   if (terminal.sixel) {
-    if (GraphicsMode m = pixels(Adapter::Sixel); m.result == kGraphicsOk) return m;
+    GraphicsMode m = pixels(Adapter::Sixel, "sixel answered", false);
+    if (m.result == kGraphicsOk) return m;
+    why += m.reason + "; ";
   }
-  return cells;
+  if (!terminal.kitty && !terminal.sixel)
+    why = terminal.answered
+              ? "the terminal answered neither the kitty graphics query nor sixel (attribute 4); "
+              : "the terminal did not answer the probe; ";
+  if (LinuxConsole(settings.term)) why += "TERM=" + settings.term + " is the Linux console: ";
+  return cells(why);
 }
 
 int OpenGraphics(GraphicsScreen& gs) {
@@ -118,9 +221,7 @@ int OpenGraphics(GraphicsScreen& gs) {
   };
   if (mode.result != kGraphicsOk) return fail(mode.result, "");
 
-  std::string path = gs.settings.driverDir;
-  if (!path.empty() && path.back() != '/') path += '/';
-  path += kGraphicsFontFile;
+  const std::string path = GraphicsFontPath(gs.settings);
   auto font = std::make_unique<HersheyFont>();
   switch (LoadHersheyFont(path, *font)) {
     case FontLoad::Ok: break;
@@ -138,6 +239,7 @@ int OpenGraphics(GraphicsScreen& gs) {
   gs.shownAny = false;
   gs.shownVersion = gs.fb.version;
   gs.shownCells = CellGrid{};
+  gs.shownPlacement = PicturePlacement{};
   gs.frameInterval = GraphicsScreen::kShortestFrameInterval;
   gs.result = kGraphicsOk;
   gs.message = GraphicsResultText(kGraphicsOk);
@@ -152,14 +254,50 @@ int OpenGraphics(GraphicsScreen& gs) {
 
 namespace {
 
+// The cursor to a cell, 0-based; the home position as the short form.
+std::string CursorTo(int col, int row) {
+  if (col == 0 && row == 0) return "\x1b[H";
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+}
+
 void SendFrame(GraphicsScreen& gs) {
+  const auto start = gs.clock();
+  const TerminalGeometry g = gs.console.device.Geometry();
   std::string bytes;
   switch (gs.adapter) {
-    case Adapter::Kitty: bytes = "\x1b[H" + EncodeKittyFrame(gs.fb); break;
-    case Adapter::Sixel: bytes = "\x1b[H" + EncodeSixel(gs.fb); break;
+    case Adapter::Kitty:
+    case Adapter::Sixel: {
+      // Placed anew each time, so that a window that changed size is
+      // filled again; the old picture is cleared away first.
+      const PicturePlacement p =
+          PlacePicture(gs.adapter, gs.fb.width, gs.fb.height, TextArea(gs.terminal, g));
+      if (gs.shownAny && p != gs.shownPlacement) bytes = "\x1b[2J";
+      bytes += CursorTo(p.col, p.row);
+      if (gs.adapter == Adapter::Kitty && p.fitted && (p.width < gs.fb.width || p.height < gs.fb.height)) {
+        // Shrunk here rather than by the terminal, which may drop a line
+        // one pixel thick: the picture goes at the very size it is shown.
+        Framebuffer shrunk;
+        shrunk.width = p.width;
+        shrunk.height = p.height;
+        ScalePixels(gs.fb, p.width, p.height, 0, 0, gs.scaled);
+        shrunk.pixels.swap(gs.scaled);
+        bytes += EncodeKittyFrame(shrunk, p.cols, p.rows, p.offsetX, p.offsetY);
+        shrunk.pixels.swap(gs.scaled);
+      } else if (gs.adapter == Adapter::Kitty) {
+        bytes += p.fitted ? EncodeKittyFrame(gs.fb, p.cols, p.rows, p.offsetX, p.offsetY)
+                          : EncodeKittyFrame(gs.fb);
+      } else if (!p.fitted || (p.width == gs.fb.width && p.height == gs.fb.height &&
+                               p.offsetX == 0 && p.offsetY == 0)) {
+        bytes += EncodeSixel(gs.fb);
+      } else {
+        ScalePixels(gs.fb, p.width, p.height, p.offsetX, p.offsetY, gs.scaled);
+        bytes += EncodeSixel(gs.scaled.data(), p.offsetX + p.width, p.offsetY + p.height);
+      }
+      gs.shownPlacement = p;
+      break;
+    }
     case Adapter::Braille:
     case Adapter::HalfBlocks: {
-      const TerminalGeometry g = gs.console.device.Geometry();
       CellGrid grid = ComposeCells(
           gs.fb, gs.adapter == Adapter::Braille ? CellStyle::Braille : CellStyle::HalfBlocks,
           kScreenCols, kScreenRows);
@@ -168,7 +306,6 @@ void SendFrame(GraphicsScreen& gs) {
       break;
     }
   }
-  const auto start = gs.clock();
   if (!bytes.empty()) gs.console.device.WriteRaw(bytes);
   const auto end = gs.clock();
   const auto took = std::chrono::duration_cast<std::chrono::microseconds>(end - start);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/Device.h"
 #include "graphics/Cells.h"
@@ -25,7 +26,7 @@ enum GraphicsResult : int {
   kGraphicsOk = 0,
   kGraphicsTurnedOff = -1,    // the setting says none
   kGraphicsNotAvailable = -2, // the terminal cannot show graphics at all
-  kGraphicsNoMode = -3,       // the chosen way has no mode that fits the terminal
+  kGraphicsNoMode = -3,       // no mode fits (no longer given: a forced way scales down)
   kGraphicsFontNotFound = -4, // no font file in the graphics driver directory
   kGraphicsFontInvalid = -5,  // the font file is not a Hershey font
 };
@@ -35,27 +36,79 @@ const char* GraphicsResultText(int code);
 
 // The font file, in the graphics driver directory.
 constexpr char kGraphicsFontFile[] = "futural.jhf";
+// Its path under the settings' directory.
+std::string GraphicsFontPath(const GraphicsSettings& settings);
 
 enum class Adapter { Kitty, Sixel, Braille, HalfBlocks };
 const char* AdapterName(Adapter a);
+
+// The window's text area in pixels and one cell's size, as far as they
+// are known: the Device's (the newest, from the window size), else the
+// probe's answer, else cells times the probe's cell size; else a guess of
+// 8x16 pixels per cell, and known is false.
+struct PixelArea {
+  int width = 0, height = 0;
+  int cellWidth = 0, cellHeight = 0;
+  bool known = false;
+};
+PixelArea TextArea(const TerminalCapabilities& terminal, const TerminalGeometry& geometry);
+
+// A rectangle in the window, in pixels from its top left corner.
+struct PixelBox {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const PixelBox&) const = default;
+};
+
+// The largest size of a width x height picture that fits an area of
+// areaWidth x areaHeight pixels with its aspect kept (the other side
+// rounded to the nearest pixel), centred in the area (the odd pixel of
+// the margins right and below). Empty for an empty area.
+PixelBox FitPicture(int width, int height, int areaWidth, int areaHeight);
+
+// Where a pixel protocol shows the framebuffer: its top left corner is in
+// cell (col, row), offsetX, offsetY pixels into it, and it is shown at
+// width x height pixels. Kitty places the picture there (the X and Y keys)
+// and scales it to cols x rows cells (a picture to be shrunk is shrunk
+// before it is sent); sixel is scaled before it is encoded and the
+// offsets become a black margin, as sixel begins at a cell's corner. When the window's pixels are unknown the picture is shown as it
+// is at the top left corner, and fitted is false.
+struct PicturePlacement {
+  bool fitted = false;
+  int col = 0, row = 0;
+  int offsetX = 0, offsetY = 0;
+  int width = 0, height = 0;
+  int cols = 0, rows = 0;  // kitty only; 0 when not fitted
+  bool operator==(const PicturePlacement&) const = default;
+};
+
+// The picture of a width x height framebuffer fitted to the text area.
+// Sixel keeps the last text row free (the cursor after the picture must
+// not scroll it); kitty covers whole cells, the nearest number that fits,
+// so its aspect is kept to within half a cell.
+PicturePlacement PlacePicture(Adapter adapter, int width, int height, const PixelArea& area);
 
 struct GraphicsMode {
   int result = kGraphicsOk;
   Adapter adapter = Adapter::Braille;
   int width = 0, height = 0;
+  std::string reason;  // why this way and this mode, or why none
 };
 
 // Picks the way of showing and its mode. Pixel protocols get the largest of
-// 640x480, 640x350 and 640x200 that fits the terminal's text area (for
-// sixel with one text row to spare, so that the cursor after the picture
-// does not scroll it); auto prefers kitty, then sixel, then cells.
+// 640x480, 640x350 and 640x200 that fits the terminal's text area at one
+// window pixel per pixel (for sixel with one text row to spare), shown
+// scaled to fill the window; auto prefers kitty, then sixel, then cells
+// when neither fits. A way asked for by the setting is used even in a
+// window too small for 640x200: that mode is shown scaled down.
 // Character cells always use 640x200: on 80x25 cells that is 8x8 pixels
-// per cell, 4x2 per braille dot.
+// per cell, 4x2 per braille dot. The reason is written for a user who
+// wants to know why the graph looks as it does (algarismos terminal).
 GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings,
                                 const TerminalCapabilities& terminal,
                                 const TerminalGeometry& geometry);
 
-// Counts of what was sent, for measuring what the terminal follows.
+// Counts of what was sent, for measuring what the terminal follows; the
+// times are of making a frame (scaling, encoding) and writing it.
 struct GraphicsStats {
   long frames = 0;
   long long bytes = 0;
@@ -81,14 +134,17 @@ struct GraphicsScreen {
   uint64_t shownVersion = 0;
   bool shownAny = false;
   CellGrid shownCells;
+  PicturePlacement shownPlacement;  // of the last picture a pixel protocol sent
+  std::vector<uint8_t> scaled;      // the scaled picture, its memory kept between frames
   std::chrono::steady_clock::time_point lastFrame{};
   std::chrono::microseconds frameInterval{kShortestFrameInterval};
   GraphicsStats stats;
 
   // Frames follow one another at 30 a second at most, and at 10 a second
   // at least when the terminal is slow: the gap is three times as long as
-  // the last frame took to write (a write blocks while the terminal is
-  // behind), kept between these two.
+  // the last frame took to make and write (a write blocks while the
+  // terminal is behind), kept between these two, so that the program
+  // computes at least two thirds of the time.
   static constexpr std::chrono::microseconds kShortestFrameInterval{33'333};
   static constexpr std::chrono::microseconds kLongestFrameInterval{100'000};
 

@@ -29,7 +29,7 @@ std::string Base64(std::string_view bytes) {
   return out;
 }
 
-std::string EncodeKittyFrame(const Framebuffer& fb) {
+std::string EncodeKittyFrame(const Framebuffer& fb, int cols, int rows, int offsetX, int offsetY) {
   // Speed matters more than size here: the frames are small anyway.
   const std::string png = EncodePng(fb, 1);
   if (png.empty()) return {};
@@ -39,8 +39,12 @@ std::string EncodeKittyFrame(const Framebuffer& fb) {
   for (std::size_t pos = 0; pos < data.size(); pos += kChunk) {
     const bool last = pos + kChunk >= data.size();
     out += "\x1b_G";
-    if (pos == 0)
+    if (pos == 0) {
       out += "a=T,f=100,i=" + std::to_string(kKittyImageId) + ",p=1,q=2,C=1,";
+      if (cols > 0 && rows > 0) out += "c=" + std::to_string(cols) + ",r=" + std::to_string(rows) + ",";
+      if (offsetX > 0) out += "X=" + std::to_string(offsetX) + ",";
+      if (offsetY > 0) out += "Y=" + std::to_string(offsetY) + ",";
+    }
     out += last ? "m=0;" : "m=1;";
     out.append(data, pos, kChunk);
     out += "\x1b\\";

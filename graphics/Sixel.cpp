@@ -12,7 +12,9 @@ int AppendSixel(char* data, int size, void* priv) {
 
 }  // namespace
 
-std::string EncodeSixel(const Framebuffer& fb) {
+std::string EncodeSixel(const Framebuffer& fb) { return EncodeSixel(fb.pixels.data(), fb.width, fb.height); }
+
+std::string EncodeSixel(const uint8_t* pixels, int width, int height) {
   std::string out;
   sixel_output_t* output = nullptr;
   sixel_dither_t* dither = nullptr;
@@ -30,8 +32,8 @@ std::string EncodeSixel(const Framebuffer& fb) {
   sixel_dither_set_palette(dither, palette);
   sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
   // libsixel reads the pixels without changing them.
-  auto* pixels = const_cast<unsigned char*>(fb.pixels.data());
-  const SIXELSTATUS status = sixel_encode(pixels, fb.width, fb.height, 8, dither, output);
+  const SIXELSTATUS status =
+      sixel_encode(const_cast<unsigned char*>(pixels), width, height, 8, dither, output);
   sixel_dither_unref(dither);
   sixel_output_unref(output);
   if (SIXEL_FAILED(status)) return {};

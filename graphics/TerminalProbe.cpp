@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 namespace alg {
@@ -17,7 +18,14 @@ const char kProbeQueries[] =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty graphics
     "\x1b[14t"                                    // text area in pixels
     "\x1b[16t"                                    // one cell in pixels
+    "\x1b[?u"                                     // keyboard protocol
     "\x1b[c";                                     // device attributes
+
+const char kKeyboardProbeQueries[] =
+    "\x1b"
+    "7"
+    "\x1b[?u"
+    "\x1b[c";
 
 namespace {
 
@@ -107,6 +115,9 @@ TerminalCapabilities ParseProbeReply(std::string_view reply) {
         caps.attributes = Parameters(params.substr(1));
         for (std::size_t k = 1; k < caps.attributes.size(); ++k)
           if (caps.attributes[k] == 4) caps.sixel = true;
+      } else if (final == 'u' && !params.empty() && params[0] == '?') {
+        caps.keyboardProtocol = true;
+        caps.keyboardFlags = Parameters(params.substr(1))[0];
       } else if (final == 't') {
         const std::vector<int> p = Parameters(params);
         if (p.size() == 3 && p[0] == 4) {
@@ -135,7 +146,9 @@ bool ProbeReplyComplete(std::string_view reply) {
   return false;
 }
 
-std::string ProbeTerminal(const std::string& ttyPath, int timeoutMs) {
+int ProbeTimeoutMs() { return std::getenv("SSH_CONNECTION") ? 1000 : 200; }
+
+std::string ProbeTerminal(const std::string& ttyPath, int timeoutMs, std::string_view queries) {
   const int fd = ::open(ttyPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return {};
   std::string reply;
@@ -149,7 +162,7 @@ std::string ProbeTerminal(const std::string& ttyPath, int timeoutMs) {
   raw.c_iflag &= ~tcflag_t(ICRNL | IXON);
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd, TCSANOW, &raw) == 0 && WriteAll(fd, kProbeQueries)) {
+  if (::tcsetattr(fd, TCSANOW, &raw) == 0 && WriteAll(fd, queries)) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!ProbeReplyComplete(reply)) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

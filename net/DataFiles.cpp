@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "net/FileNames.h"
 #include "net/RunError.h"
 
 namespace alg {
@@ -93,7 +94,8 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The classic codes for a file that cannot be opened, created or renamed.
+// The run-time error codes (listed in the README) for a file that cannot
+// be opened, created or renamed.
 int OpenErrorCode(int err, const std::string& name) {
   switch (err) {
     case ENOENT:
@@ -112,7 +114,9 @@ int OpenErrorCode(int err, const std::string& name) {
 
 struct FileCloser {
   int fd;
-  ~FileCloser() { ::close(fd); }
+  ~FileCloser() {
+    if (fd >= 0) ::close(fd);
+  }
 };
 
 // Closes a descriptor and removes a half-written temporary file unless
@@ -128,7 +132,10 @@ struct TempFile {
 };
 
 void ReadFile(const std::string& name, std::string& bytes, std::size_t size) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Two names that differ only in case leave the name meaning neither:
+  // opening it as written then fails with "file not found".
+  const std::string path = LookUpFileName(name).path;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) ThrowRunError(OpenErrorCode(errno, name), name);
   FileCloser closer{fd};
   struct stat st;
@@ -143,21 +150,72 @@ void ReadFile(const std::string& name, std::string& bytes, std::size_t size) {
   }
 }
 
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::string target = name;
-  struct stat st;
-  const bool exists = ::stat(name.c_str(), &st) == 0;
-  if (exists) {
-    if (S_ISDIR(st.st_mode)) ThrowRunError(kAccessDenied, name);
+// Writes all the bytes to fd from where it stands.
+void WriteAll(int fd, const std::string& bytes, const std::string& name) {
+  std::size_t put = 0;
+  while (put < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ThrowRunError(kShortWrite, name);
+    put += static_cast<std::size_t>(n);
+  }
+}
+
+// A folder the user may not write can still hold a file they may write
+// (a shared folder, a file handed to them): no temporary file can be made
+// beside it, so the new bytes go into the file itself. They are written
+// over the old ones from the start and the file is cut to their length
+// only afterwards, so a full disk does not find it already emptied; but a
+// failure half-way leaves a file partly new, which is why this is only
+// the way out where the safe replacement cannot be done.
+void WriteInPlace(const std::string& target, const std::string& bytes, const std::string& name) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) ThrowRunError(OpenErrorCode(errno, name), name);
+  {
+    FileCloser closer{fd};
+    WriteAll(fd, bytes, name);
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
+      ThrowRunError(kShortWrite, name);
+    closer.fd = -1;
+  }
+  if (::close(fd) != 0) ThrowRunError(kShortWrite, name);
+}
+
+// Where a save of name goes: the file the name stands for (found in
+// another case, it is replaced under its own name; a symbolic link keeps
+// pointing where it did, and what it names is replaced), or a new file
+// of that name. Throws what stops the save before anything is written.
+struct SaveTarget {
+  std::string path;
+  bool exists = false;
+  struct stat st {};
+};
+
+SaveTarget SaveTargetOf(const std::string& name) {
+  const FileLookup lookup = LookUpFileName(name);
+  // Two names that differ only in case: replacing either could be the
+  // wrong one, and a third would list as the same name once more.
+  if (lookup.ambiguous) ThrowRunError(kFileNotFound, name);
+  SaveTarget target{lookup.path};
+  target.exists = ::stat(target.path.c_str(), &target.st) == 0;
+  if (target.exists) {
+    if (S_ISDIR(target.st.st_mode)) ThrowRunError(kAccessDenied, name);
     // Replacing a file we may not write would be a quiet way round its
     // protection: refuse, as writing into it would.
-    if (::access(name.c_str(), W_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
-    // A symbolic link keeps pointing where it did: replace what it names.
-    if (char* real = ::realpath(name.c_str(), nullptr)) {
-      target = real;
+    if (::access(target.path.c_str(), W_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
+    if (char* real = ::realpath(target.path.c_str(), nullptr)) {
+      target.path = real;
       std::free(real);
     }
   }
+  return target;
+}
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  const SaveTarget saveTarget = SaveTargetOf(name);
+  const std::string& target = saveTarget.path;
+  const bool exists = saveTarget.exists;
+  const struct stat& st = saveTarget.st;
 
   // A new name beside the target, in the same folder and so on the same
   // file system, where rename() replaces the target in one step.
@@ -170,18 +228,13 @@ void WriteFile(const std::string& name, const std::string& bytes) {
     if (temp.fd < 0) {
       const int err = errno;
       temp.path.clear();
+      if (exists && (err == EACCES || err == EPERM)) return WriteInPlace(target, bytes, name);
       if (err != EEXIST || attempt == 99) ThrowRunError(OpenErrorCode(err, name), name);
     }
   }
   if (exists) ::fchmod(temp.fd, st.st_mode & 07777);
 
-  std::size_t put = 0;
-  while (put < bytes.size()) {
-    const ssize_t n = ::write(temp.fd, bytes.data() + put, bytes.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ThrowRunError(kShortWrite, name);
-    put += static_cast<std::size_t>(n);
-  }
+  WriteAll(temp.fd, bytes, name);
   if (::fsync(temp.fd) != 0) ThrowRunError(kShortWrite, name);
   const int fd = temp.fd;
   temp.fd = -1;
@@ -235,5 +288,12 @@ std::string LoadFileBytes(const std::string& name) {
 }
 
 int FileErrorCode(int err, const std::string& name) { return OpenErrorCode(err, name); }
+
+void CheckCanSave(const std::string& name) {
+  // An existing file that may be written can always be saved: in place
+  // where its folder takes no temporary file.
+  if (SaveTargetOf(name).exists) return;
+  if (::access(FolderOf(name).c_str(), W_OK | X_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
+}
 
 }  // namespace alg

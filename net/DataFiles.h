@@ -1,5 +1,5 @@
-// The pattern file and the network file: headerless, fixed-size, and
-// byte-compatible with the classic program's.
+// The pattern file and the network file: headerless and fixed-size, one
+// layout byte for byte:
 //
 //   pattern file  540 bytes: ten 54-byte patterns, digit 0 first, one
 //                 signed byte per element (0xFF background, 0x01 ink);
@@ -8,8 +8,9 @@
 //                 bias_o.
 //
 // Which of the two a name means is decided by its extension alone (see
-// IsNetworkFileName). Every failure stops the program with a run-time
-// error naming the file: 2 file not found, 3 path not found, 5 access
+// IsNetworkFileName). A name is found without regard to letter case (see
+// net/FileNames.h). Every failure stops the program with a run-time error
+// naming the file as given: 2 file not found, 3 path not found, 5 access
 // denied, 100 file shorter than its format, 101 short write (disk full).
 #pragma once
 
@@ -38,13 +39,20 @@ std::string DataFileExtension(std::string_view name);
 // Reads a whole file into the fields of its kind: a network file fills
 // W_ih, W_ho, bias_h and bias_o, a pattern file fills patterns; nothing else
 // changes, and nothing at all when the load fails. Bytes past the format's
-// size are ignored. The file is opened for reading only.
+// size are ignored. The file is opened for reading only. A name that is
+// not there as written opens its folder's one name equal to it without
+// regard to case ("DIGITOS.PAD" opens "DIGITOS.pad"); with two or more
+// such names and none as written, the load fails with 2.
 void LoadDataFile(NetworkState& net, const std::string& name);
 
 // Writes the fields of the name's kind to the file, creating it or
 // replacing it. The new bytes go to a temporary file in the same folder,
 // which is flushed to disk and then renamed over the target, so a failed
-// save leaves the old file as it was.
+// save leaves the old file as it was. In a folder the user may not write,
+// a file they may write is written in place instead. A name found in
+// another case is replaced under its own name ("abc.pad" over "ABC.PAD"
+// keeps "ABC.PAD"); with two or more such names and none as written, the
+// save fails with 2 and writes nothing.
 void SaveDataFile(const NetworkState& net, const std::string& name);
 
 // The same two, always as the given kind whatever the name says.
@@ -58,6 +66,12 @@ void SaveFileBytes(const std::string& name, const std::string& bytes);
 // A whole file's bytes (a text file of another command), with the errors
 // of LoadDataFile.
 std::string LoadFileBytes(const std::string& name);
+
+// Throws, before anything is written, the run-time error that would stop
+// a save of name (SaveDataFile, SaveFileBytes): a folder that is not
+// there or may not be written (unless the file is there and may be
+// written), a file that may not be replaced, two names in other cases.
+void CheckCanSave(const std::string& name);
 
 // The run-time error code for errno err from opening or creating name:
 // 2 file not found, 3 path not found, 5 access denied, 101 disk full.

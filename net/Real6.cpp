@@ -71,7 +71,7 @@ Real6 Real6::Largest() { return Real6(Exact{}, std::ldexp(2.0 - std::ldexp(1.0, 
 
 void Real6::Overflow(long double x) {
   char text[64];
-  std::snprintf(text, sizeof text, "real overflow (%.6Lg)", x);
+  std::snprintf(text, sizeof text, "value %.6Lg", x);  // RunErrorLine adds "real overflow"
   ThrowRunError(kRealOverflow, text);
 }
 

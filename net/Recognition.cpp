@@ -11,6 +11,7 @@
 
 #include "net/CompetitiveStage.h"
 #include "net/DataFiles.h"
+#include "net/FileNames.h"
 #include "net/ForwardPass.h"
 #include "net/RunError.h"
 
@@ -92,7 +93,10 @@ std::string BpSweepLine(const OperationState& op) { return SweepLine(op.Uref, op
 namespace {
 
 int CreateTextFile(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Found in another case, the file is the one the name stands for.
+  const FileLookup lookup = LookUpFileName(name);
+  if (lookup.ambiguous) ThrowRunError(kFileNotFound, name);
+  const int fd = ::open(lookup.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) ThrowRunError(FileErrorCode(errno, name), name);
   return fd;
 }
@@ -107,18 +111,6 @@ void WriteText(int fd, const std::string& text, const std::string& name) {
   }
 }
 
-// Stops at once, before any work, on what would stop the save at the end:
-// a folder that is not there or may not be written, a file of that name
-// that may not be replaced.
-void CheckCanSave(const std::string& name) {
-  const auto slash = name.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) ThrowRunError(FileErrorCode(errno, name), name);
-  struct stat st;
-  if (::stat(name.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || ::access(name.c_str(), W_OK) != 0))
-    ThrowRunError(kAccessDenied, name);
-}
-
 void CloseTextFile(int& fd, const std::string& name) {
   const int closing = fd;
   fd = -1;
@@ -130,6 +122,7 @@ void CloseTextFile(int& fd, const std::string& name) {
 SweepFiles::SweepFiles(std::string kh_name, std::string bp_name, SweepWriting writing)
     : kh_name_(std::move(kh_name)), bp_name_(std::move(bp_name)), writing_(writing) {
   if (writing_ == SweepWriting::WholeAtEnd) {
+    // Stops at once, before any work, on what would stop the save at the end.
     CheckCanSave(kh_name_);
     CheckCanSave(bp_name_);
     return;
@@ -188,8 +181,9 @@ std::string PatternFileNameFor(std::string_view network_name) {
 }
 
 bool NamesDataFile(const std::string& name) {
+  // "digitos.PAD" names DIGITOS.pad: a save would replace it.
   struct stat st;
-  if (::stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (::stat(LookUpFileName(name).path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   const std::string ext = DataFileExtension(name);
   return ext == "RED" || ext == "PAD";
 }

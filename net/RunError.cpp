@@ -7,9 +7,27 @@ RunError::RunError(int c, std::string d)
 
 void ThrowRunError(int code, std::string detail) { throw RunError(code, std::move(detail)); }
 
+std::string_view RunErrorWords(int code) {
+  switch (code) {
+    case kFileNotFound: return "file not found";
+    case kPathNotFound: return "path not found";
+    case kAccessDenied: return "access denied";
+    case kReadPastEnd: return "file too short";
+    case kShortWrite: return "disk full";
+    case kInvalidNumber: return "invalid number";
+    case kHeapExhausted: return "out of memory";
+    case kRealOverflow: return "real overflow";
+    default: return "";
+  }
+}
+
 std::string RunErrorLine(const RunError& e) {
   std::string line = "Runtime error " + std::to_string(e.code);
   if (!e.detail.empty()) line += ": " + e.detail;
+  if (const std::string_view words = RunErrorWords(e.code); !words.empty()) {
+    line += ": ";
+    line += words;
+  }
   return line;
 }
 

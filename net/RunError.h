@@ -1,12 +1,15 @@
 // The program's one way of stopping on a fatal failure: a run-time error
-// with the classic numeric code and a short detail (usually a file name).
-// main() catches it, restores the terminal, prints
-//   Runtime error N: detail
-// and exits with code N.
+// with its numeric code (the process's exit code, listed in the README)
+// and a short detail (usually a file name). main() catches it, restores
+// the terminal, prints
+//   Runtime error N: detail: what went wrong
+// (as "Runtime error 2: nothere.RED: file not found") and exits with
+// code N.
 #pragma once
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace alg {
 
@@ -30,7 +33,12 @@ struct RunError : std::runtime_error {
 
 [[noreturn]] void ThrowRunError(int code, std::string detail);
 
-// The one line main() prints for a run-time error, without line end.
+// What a code means, in a few English words ("file not found"); empty for
+// a code the program does not raise.
+std::string_view RunErrorWords(int code);
+
+// The one line main() prints for a run-time error, without line end: the
+// code, the detail when there is one, and the code's words.
 std::string RunErrorLine(const RunError& e);
 
 // A deliberate end of the program with its own message lines and exit

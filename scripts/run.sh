@@ -3,9 +3,15 @@
 # the bundled sample files. Files you make there are kept between runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The program is a full-screen one: say so before spending minutes on a
+# build that could not be used.
+if ! [ -t 0 ] || ! [ -t 1 ]; then
+  echo "scripts/run.sh: algarismos needs a terminal on standard input and output; run it from one" >&2
+  exit 1
+fi
 scripts/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default
+cmake --build --preset default --target algarismos
 mkdir -p work
 for f in samples/*; do
   [ -e "$f" ] || continue

@@ -8,8 +8,8 @@
 // On the terminal: the graph fills in (one point every 4 ms, or at full
 // speed with --fast) until a key is pressed or the curve is done; then a
 // key (or, with --wait, the end of MS milliseconds) closes it, another
-// (or MS more) ends the program, and what was sent and how long the
-// writes took goes to standard error. --png
+// (or MS more) ends the program, and what was sent and how long making
+// and writing the frames took goes to standard error. --png
 // writes the graph as a picture without a terminal. --measure N sends the
 // full graph N times back to back, then waits for the terminal to answer a
 // device attributes query, which it does once it has drawn them all: the
@@ -291,14 +291,17 @@ int main(int argc, char** argv) {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       const GraphicsStats st = gs.stats;
       if (measure > 0) summary = MeasureFrames(gs, measure);
-      const std::string mode = std::string(AdapterName(gs.adapter)) + " " +
-                               std::to_string(gs.fb.width) + "x" + std::to_string(gs.fb.height);
+      std::string mode = std::string(AdapterName(gs.adapter)) + " " +
+                         std::to_string(gs.fb.width) + "x" + std::to_string(gs.fb.height);
+      if (gs.shownPlacement.fitted)
+        mode += " shown at " + std::to_string(gs.shownPlacement.width) + "x" +
+                std::to_string(gs.shownPlacement.height);
       WaitForKey(console, waitMs);
       CloseErrorGraph(graph);
       char line[200];
       std::snprintf(line, sizeof line,
-                    "%s: %u points in %.2f s, %ld frames (%.1f/s), %lld bytes, write %.2f ms "
-                    "mean, %.2f ms longest",
+                    "%s: %u points in %.2f s, %ld frames (%.1f/s), %lld bytes, making and "
+                    "writing a frame %.2f ms mean, %.2f ms longest",
                     mode.c_str(), n - first, seconds, st.frames, st.frames / seconds, st.bytes,
                     st.frames ? st.writeTime.count() / 1000.0 / double(st.frames) : 0.0,
                     st.longestWrite.count() / 1000.0);

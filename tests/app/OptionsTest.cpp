@@ -8,7 +8,7 @@
 namespace alg {
 namespace {
 
-constexpr OptionSpec kSpecs[] = {{"net", true}, {"seed", true}, {"json", false}};
+constexpr OptionSpec kSpecs[] = {{"net", true}, {"seed", true}, {"sed", true}, {"json", false}};
 
 struct Parsed {
   std::optional<std::string> complaint;
@@ -44,6 +44,8 @@ TEST(OptionsTest, EveryMistakeIsNamed) {
       {{"--json=1"}, "option --json takes no value"},
       {{"--help=1"}, "option --help takes no value"},
       {{"--seed", "1", "--seed=2"}, "option --seed given twice"},
+      {{"--net", "--json"}, "option --net needs a value"},  // the value forgotten
+      {{"--s=1"}, "option --s is ambiguous (--seed, --sed)"},
   };
   for (const auto& c : cases) {
     const Parsed p = Parse(c.words);
@@ -58,6 +60,31 @@ TEST(OptionsTest, ParsesAgainAfterAnEarlierRunAndKeepsOperands) {
   ASSERT_FALSE(p.complaint);
   EXPECT_EQ(p.options.Get("seed"), "3");
   EXPECT_EQ(p.options.operands, (std::vector<std::string>{"rest", "--net", "y"}));
+}
+
+TEST(OptionsTest, AUniqueBeginningNamesTheOption) {
+  const Parsed p = Parse({"--n", "A.RED", "--see=3", "--j"});
+  ASSERT_FALSE(p.complaint) << *p.complaint;
+  EXPECT_EQ(p.options.Get("net"), "A.RED");
+  EXPECT_EQ(p.options.Get("seed"), "3");
+  EXPECT_TRUE(p.options.Has("json"));
+  EXPECT_EQ(*Parse({"--n=1", "--net=2"}).complaint, "option --net given twice");
+  EXPECT_EQ(*Parse({"--n"}).complaint, "option --net needs a value");
+  EXPECT_EQ(*Parse({"--j=1"}).complaint, "option --json takes no value");
+}
+
+TEST(OptionsTest, AValueStartingWithDashesOnlyAfterTheEqualsSign) {
+  const Parsed p = Parse({"--net=--json", "--seed", "-5"});
+  ASSERT_FALSE(p.complaint) << *p.complaint;
+  EXPECT_EQ(p.options.Get("net"), "--json");
+  EXPECT_EQ(p.options.Get("seed"), "-5");
+  EXPECT_FALSE(p.options.Has("json"));
+}
+
+TEST(OptionsTest, SeedsCoverTheGeneratorsWholeRange) {
+  EXPECT_EQ(ParseSeed("0"), 0u);
+  EXPECT_EQ(ParseSeed("18446744073709551615"), 18446744073709551615u);
+  for (const char* bad : {"", "-1", "18446744073709551616", "+3", "0x10", "7 "}) EXPECT_FALSE(ParseSeed(bad)) << bad;
 }
 
 TEST(OptionsTest, WholeNumbersInRange) {

@@ -26,9 +26,9 @@ TEST(RunAndReport, EveryEndRestoresFirstThenReports) {
   } cases[] = {
       {"returns", [] {}, 0, "|", "|"},
       {"run-time error", [] { ThrowRunError(kFileNotFound, "DIGITOS.PAD"); }, 2, "|",
-       "|Runtime error 2: DIGITOS.PAD\n"},
+       "|Runtime error 2: DIGITOS.PAD: file not found\n"},
       {"run-time error without detail", [] { ThrowRunError(kRealOverflow, ""); }, 205, "|",
-       "|Runtime error 205\n"},
+       "|Runtime error 205: real overflow\n"},
       {"abort", [] { throw ProgramAbort(1, "Graphics error: no driver\n"); }, 1,
        "|Graphics error: no driver\n", "|"},
       {"abort, last line unended", [] { throw ProgramAbort(1, "one\ntwo"); }, 1, "|one\ntwo\n", "|"},

@@ -3,6 +3,7 @@
 #include "app/Shell.h"
 #include "console/HeadlessDevice.h"
 #include "support/HeadlessProgram.h"
+#include "support/TempDirectory.h"
 #include "support/ScreenProbe.h"
 
 namespace alg {
@@ -112,7 +113,6 @@ TEST(MainMenu, KeysMoveTheBarAndWrap) {
   } cases[] = {
       {"", 1},     {"d", 2},    {"dd", 3},  {"ddd", 1}, {"u", 3},     {"uu", 2},
       {"P", 2},    {"H", 3},    {"HHP", 3}, {"hp", 1},  {"x5 \t", 1}, {"d\r", 2},
-      {"dd\r", 3},
   };
   for (const Case& c : cases) {
     test::HeadlessProgram hp;
@@ -153,6 +153,23 @@ TEST(MainMenu, AnActivityLeavesNothingBehindAndEscEndsOnABlankScreen) {
   }
   EXPECT_EQ(CursorColumn(end.screen()), 1);
   EXPECT_EQ(CursorRow(end.screen()), 1);
+}
+
+TEST(MainMenu, ItemThreeOpensTheNetworkPickerAndComesBack) {
+  // A folder without networks: the picker says "Nenhum", Enter leaves it
+  // with nothing chosen, and the menu is back with item 3 highlighted.
+  test::TempDirectory folder;
+  for (const bool leave : {false, true}) {
+    test::HeadlessProgram hp;
+    hp.device.TypeExtended(80);
+    hp.device.TypeExtended(80);
+    hp.device.Type(leave ? "\r\r" : "\r");
+    MenuState menu;
+    EXPECT_THROW(MainMenu(hp.program, menu), ScriptExhausted);
+    const bool picker = ScreenText(hp.screen()).find("Nenhum") != std::string::npos;
+    EXPECT_EQ(picker, !leave);
+    EXPECT_EQ(HighlightedItem(hp.screen()), leave ? 3 : 0);
+  }
 }
 
 }  // namespace

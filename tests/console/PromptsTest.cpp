@@ -24,6 +24,9 @@ TEST(FileExists, AnyExistingNameCounts) {
   ::chmod("LOCKED.pad", 0444);
   std::filesystem::create_directory("FOLDER.pad");
   std::filesystem::create_symlink("nowhere", "DANGLING.pad");
+  WriteFile("abcdefgh.pad");
+  WriteFile("Two.pad");
+  WriteFile("TWO.pad");
   const struct {
     std::string name;
     bool exists;
@@ -33,6 +36,10 @@ TEST(FileExists, AnyExistingNameCounts) {
       {"FOLDER.pad", true},
       {"DANGLING.pad", true},
       {"MISSING.pad", false},
+      {"ABCDEFGH.PAD", true},  // letter case does not count
+      {"plain.PAD", true},
+      {"Two.pad", true},
+      {"two.pad", false},  // two in other cases: neither is meant
       {"NOFOLDER/X.pad", false},
       {"", false},
       {"PLAIN.pad\0x"s, false},
@@ -54,6 +61,10 @@ TEST(ConfirmOverwrite, OnlySAnswersYes) {
       {"Enter", "\r", false, 0},
       {"other keys ignored", "xY\x1b \0H\0Ps"s, true, 0},
       {"ESC is no answer", "\x1b\x1bn"s, false, 0},
+      // An extended key's scan code is no letter: Delete (0, 83) is no S,
+      // the keypad's + (0, 78) no N.
+      {"Delete is no yes", "\0Sn"s, false, 0},
+      {"keypad + is no no", "\0Ns"s, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include "support/HeadlessProgram.h"
 #include "support/ScreenProbe.h"
 #include "support/TempDirectory.h"
+#include "support/Unprivileged.h"
 
 namespace alg {
 namespace {
@@ -186,13 +187,17 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
     std::string message;  // shown in the interior from its first column
     int left;             // absolute column of the message box
   } cases[] = {
-      {"a folder of that name", "PASTA\rs", "Erro ao gravar PASTA.pad (codigo 5)", 21},
-      {"a folder that does not exist", "NADA/X\r", "Erro ao gravar NADA/X.pad (codigo 3)", 21},
+      {"a folder of that name", "PASTA\rs", "Erro ao gravar PASTA.pad (codigo 5: acesso negado)", 14},
+      {"the longest message: a folder that does not exist, eight characters",
+       "NADA/XYZ\r", "Erro ao gravar NADA/XYZ.pad (codigo 3: caminho nao encontrado)", 8},
+      {"two names in other cases", "two\r", "Erro ao gravar two.pad (codigo 2: arquivo nao encontrado)", 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDirectory dir;
     std::filesystem::create_directory("PASTA.pad");
+    WriteFile("Two.pad");
+    WriteFile("TWO.pad");
     {
       HeadlessProgram p(c.keys);
       FillScreen(p.screen());
@@ -201,6 +206,7 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
       const std::string shown = TextAt(s, c.left + 1, 13, int(c.message.size()));
       EXPECT_EQ(shown, c.message);
       EXPECT_EQ(TextAt(s, c.left, 12, 1), "┌");
+      EXPECT_EQ(TextAt(s, c.left + int(c.message.size()) + 2, 12, 1), "┐");
       EXPECT_EQ(AttrAt(s, c.left + 1 + int(c.message.size()), 13), 0x11);
     }
     // Any key, an arrow's two bytes included, brings the dialog back.
@@ -211,6 +217,23 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
     EXPECT_TRUE(std::filesystem::is_directory("PASTA.pad"));
     EXPECT_EQ(p.device.KeysLeft(), 0u);
   }
+}
+
+// In a shared folder the user may not write, their own file there can
+// still be saved over, and the dialog is left.
+TEST(SavePatternsDialog, SavesOverAWritableFileInAFolderThatIsNot) {
+  TempDirectory dir;
+  WriteFile("MINE.pad", "old");
+  std::filesystem::permissions("MINE.pad", std::filesystem::perms(0666));
+  std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+  const std::string skipped = test::RunUnprivileged(dir.path(), [] {
+    HeadlessProgram p("MINE\rS");
+    DrawStairs(p.net);
+    SavePatternsDialog(p.program, ".pad");
+    EXPECT_EQ(FilesHere(), std::vector<std::string>{"MINE.pad"});
+    EXPECT_EQ(ReadWholeFile("MINE.pad"), PatternFileBytes(p.net));
+  });
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 }  // namespace

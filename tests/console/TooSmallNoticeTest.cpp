@@ -22,8 +22,18 @@ TEST(TooSmallNotice, FitsTheTerminalAndNamesItsSize) {
     if (z.rows >= 8) {
       EXPECT_NE(all.find("80x25"), std::string::npos) << all;
       EXPECT_NE(all.find(std::to_string(z.cols) + "x" + std::to_string(z.rows)), std::string::npos) << all;
+      EXPECT_NE(all.find("Ctrl+C"), std::string::npos) << all;
     }
   }
+}
+
+// Like every other text on the screen, the notice is Portuguese.
+TEST(TooSmallNotice, SaysItInPortuguese) {
+  std::string all;
+  for (const auto& l : TooSmallNotice(200, 25)) all += l;
+  EXPECT_EQ(all,
+            "algarismos precisa de um terminal de pelo menos 80x25; este tem 200x25. "
+            "Aumente a janela do terminal. Ctrl+C encerra o programa.");
 }
 
 }  // namespace

@@ -104,6 +104,36 @@ TEST(PatternEditorInTmux, DrawSaveThenRefuseAnOverwrite) {
   EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
 }
 
+// Alt+m (ESC and m at once) is no ESC: the editor goes on with the drawing
+// and saves it.
+TEST(PatternEditorInTmux, AltKeysKeepTheDrawing) {
+  TmuxSession t;
+  t.Start();
+  ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return ShowsEditor(c) && PromptsFor(c, 0); },
+                        "the editor on digit 0"));
+  t.Keys({"Enter", "M-m", "M-x", "Right", "Enter"});
+  ASSERT_TRUE(t.WaitFor(
+      [](const Capture& c) {
+        return ShowsEditor(c) && CellBackground(c, 0, 1, 1) == kGrey &&
+               CellBackground(c, 0, 1, 2) == kGrey;
+      },
+      "two ink cells on digit 0"));
+  for (int d = 0; d < 10; ++d) t.Keys({"Tab"});
+  ASSERT_TRUE(t.WaitFor(ShowsDialog, "the save dialog"));
+  t.Keys({"-l", "ALT"});
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu after saving"));
+  std::string expected(540, '\xFF');
+  expected[0] = expected[1] = '\x01';
+  EXPECT_EQ(FileIn(t, "ALT.pad"), expected);
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
 // A save that fails keeps the digits: the message, a key, another name.
 TEST(PatternEditorInTmux, FailedSaveAsksForAnotherName) {
   TmuxSession t;
@@ -114,7 +144,7 @@ TEST(PatternEditorInTmux, FailedSaveAsksForAnotherName) {
   TenDigitsToTheDialog(t, {"Enter"});
   t.Keys({"-l", "NADA/X"});
   t.Keys({"Enter"});
-  ASSERT_TRUE(t.WaitForText(22, 13, "Erro ao gravar NADA/X.pad (codigo 3)"));
+  ASSERT_TRUE(t.WaitForText(10, 13, "Erro ao gravar NADA/X.pad (codigo 3: caminho nao encontrado)"));
   t.Keys({"Up"});
   ASSERT_TRUE(t.WaitFor(ShowsDialog, "the dialog again"));
   t.Keys({"-l", "BOM"});

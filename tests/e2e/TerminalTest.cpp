@@ -144,6 +144,19 @@ TEST(MenuInTmux, HighlightMovesAndWrapsWithArrowsAndHP) {
   EXPECT_EQ(t.PaneFormat("#{cursor_x},#{cursor_y},#{cursor_flag}"), "37,15,0");
 }
 
+// A terminal sends Alt+x as ESC and x at once: an Alt key, which the menu
+// ignores like any extended key, not the ESC that ends the program.
+TEST(MenuInTmux, AltKeysAreNoEsc) {
+  TmuxSession t;
+  StartAtMenu(t);
+  t.Keys({"M-x", "M-q", "M-m", "M-1", "M-[", "M-]", "M-Enter", "M-Escape", "M-Up"});
+  t.Keys({"Down"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return ShowsMenu(c) && Highlighted(c) == 2; },
+                        "item 2 highlighted after the Alt keys"));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
 TEST(ExitInTmux, EscInTheMenuEndsWithZeroAndASaneTerminal) {
   TmuxSession t;
   StartAtMenu(t);
@@ -203,6 +216,7 @@ TEST(SmallTerminal, NoticeUntilLargeEnoughThenTheScreenAgain) {
   t.Start();
   ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("80x25") && c.Contains("60x20"); },
                         "the notice for 60x20"));
+  EXPECT_TRUE(t.Screen().Contains("Aumente a janela do terminal.")) << t.Screen().Dump();
   t.Resize(80, 25);
   ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen after enlarging"));
   t.Keys({"Enter"});
@@ -223,6 +237,35 @@ TEST(SmallTerminal, NoticeUntilLargeEnoughThenTheScreenAgain) {
   EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
   ExpectRestored(t);
   EXPECT_EQ(t.ErrorOutput(), "");
+}
+
+// Started small and then enlarged, the program leaves nothing of its
+// screen on the shell's: tmux folds the alternate screen's lines to the old
+// width when it gives the shell's screen back, and brings any cells of ours
+// back with them.
+TEST(SmallTerminal, EnlargedThenEndedLeavesNothingBehind) {
+  const struct {
+    const char* how;
+    std::vector<std::string> keys;
+    int code;
+  } cases[] = {
+      {"Ctrl+C on the presentation screen", {"C-c"}, 130},
+      {"ESC in the menu", {"Enter", "Escape"}, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.how);
+    TmuxSession t(60, 20);
+    t.Start();
+    ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("60x20"); }, "the notice for 60x20"));
+    t.Resize(80, 25);
+    ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen after enlarging"));
+    t.Keys(k.keys);
+    EXPECT_EQ(t.WaitForExit(), k.code) << t.ErrorOutput();
+    ExpectRestored(t);
+    const Capture after = t.Screen();
+    for (int row = 1; row <= 25; ++row)
+      EXPECT_EQ(after.Row(row).find_first_not_of(' '), std::string::npos) << "row " << row << ":\n" << after.Dump();
+  }
 }
 
 TEST(NoTerminal, OneLineOnStderrAndANonZeroExit) {
@@ -251,7 +294,8 @@ TEST(NoTerminal, RefusesWhatItCannotShow) {
     std::string says;
   } cases[] = {
       {"tmux-256color", {}, "> out.txt", "terminal"},  // standard input still a terminal
-      {"tmux-256color", {"LANG=pt_BR.ISO-8859-1"}, "", "UTF-8"},
+      {"tmux-256color", {"LANG=pt_BR.ISO-8859-1"}, "", "LC_CTYPE=C.UTF-8"},
+      {"tmux-256color", {"LC_ALL=pt_BR.ISO-8859-1"}, "", "LC_ALL=C.UTF-8"},
       {"dumb", {}, "", "cannot place the cursor"},
       {"no-such-terminal", {}, "", "unknown terminal type 'no-such-terminal'"},
   };
@@ -265,6 +309,19 @@ TEST(NoTerminal, RefusesWhatItCannotShow) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     ExpectRestored(t);
   }
+}
+
+// The interactive program's own options start it as usual (the words
+// after the binary go to it).
+TEST(OptionsInTmux, SeedAndPacesAreTaken) {
+  TmuxSession t;
+  t.Start("tmux-256color", {"ALGARISMOS_GRAPH_PACE=10"}, "--seed 42 --text-pace=0 --graphics cells");
+  ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+  EXPECT_EQ(t.ErrorOutput(), "");
 }
 
 // With no locale at all the screen still shows its glyphs.

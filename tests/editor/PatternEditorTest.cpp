@@ -206,6 +206,26 @@ TEST(PatternEditor, ElementOrderIsRowByRow) {
   EXPECT_EQ(AttrAt(p.screen(), 64, 22), 0xFF);  // digit 9, row 9, column 1
 }
 
+// A name typed in another case than the file's is that file: the question
+// comes first, and the file keeps its own name.
+TEST(PatternEditor, SaveOverTheSameNameInAnotherCase) {
+  TempDirectory dir;
+  test::WriteFile("ABCDEFGH.PAD", "old");
+  HeadlessProgram p(Times(kTab, 10) + "abcdefgh" + kRet);
+  EXPECT_THROW(PatternEditor(p.program), ScriptExhausted);
+  const std::string question = "OVERWRITE abcdefgh.pad ? (S/N)";
+  EXPECT_EQ(TextAt(p.screen(), 25, 13, int(question.size())), question);
+  EXPECT_EQ(ReadWholeFile("ABCDEFGH.PAD"), "old");
+
+  HeadlessProgram yes(Times(kTab, 10) + "abcdefgh" + kRet + "S");
+  PatternEditor(yes.program);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"ABCDEFGH.PAD"});
+  EXPECT_EQ(ReadWholeFile("ABCDEFGH.PAD"), std::string(540, '\xFF'));
+  EXPECT_EQ(yes.device.KeysLeft(), 0u);
+}
+
 TEST(PatternEditor, MenuItemOneStartsIt) {
   HeadlessProgram p(kRet + kEsc + kDown + kUp + kRet);
   MenuState menu;

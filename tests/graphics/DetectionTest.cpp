@@ -17,7 +17,7 @@ namespace {
 
 // Answers as terminals give them.
 const char kXtermVt340[] = "\x1b[4;600;800t\x1b[6;24;10t\x1b[?63;1;2;4;6;9;15;16;22;28c";
-const char kKitty[] = "\x1b_Gi=31;OK\x1b\\\x1b[4;700;1000t\x1b[6;28;12t\x1b[?62;c";
+const char kKitty[] = "\x1b_Gi=31;OK\x1b\\\x1b[4;700;1000t\x1b[6;28;12t\x1b[?0u\x1b[?62;c";
 const char kTmux[] = "\x1b[?1;2c";
 
 TEST(TerminalProbe, RepliesAreRead) {
@@ -25,10 +25,13 @@ TEST(TerminalProbe, RepliesAreRead) {
     std::string reply;
     bool answered, sixel, kitty;
     int pw, ph, cw, ch;
+    int keyboardFlags = -1;  // -1: no keyboard protocol
   };
   const Case cases[] = {
       {kXtermVt340, true, true, false, 800, 600, 10, 24},
-      {kKitty, true, false, true, 1000, 700, 12, 28},
+      {kKitty, true, false, true, 1000, 700, 12, 28, 0},
+      // A terminal that has its keyboard protocol's flags 1 and 4 on.
+      {"\x1b[?5u\x1b[?62;c", true, false, false, 0, 0, 0, 0, 5},
       {kTmux, true, false, false, 0, 0, 0, 0},
       {"\x1b[?6c", true, false, false, 0, 0, 0, 0},  // the Linux console
       // A kitty that refuses, and a 4 that is the class, not an attribute.
@@ -56,6 +59,7 @@ TEST(TerminalProbe, RepliesAreRead) {
     EXPECT_EQ(t.pixelHeight, c.ph);
     EXPECT_EQ(t.cellWidth, c.cw);
     EXPECT_EQ(t.cellHeight, c.ch);
+    EXPECT_EQ(t.keyboardProtocol ? t.keyboardFlags : -1, c.keyboardFlags);
     EXPECT_EQ(ProbeReplyComplete(c.reply), c.answered);
   }
 }
@@ -134,7 +138,8 @@ TEST(GraphicsMode, BestModeForTheTerminal) {
       {"sixel needs a spare row", AdapterChoice::Auto, "xterm", sized(sixel, 700, 490, 16), cells80x25, 0, Adapter::Sixel, 350},
       {"sixel, room for 200", AdapterChoice::Auto, "xterm", sized(sixel, 640, 360, 16), cells80x25, 0, Adapter::Sixel, 200},
       {"sixel too narrow: cells", AdapterChoice::Auto, "xterm", sized(sixel, 480, 312, 13), cells80x25, 0, Adapter::Braille, 200},
-      {"sixel forced, too narrow", AdapterChoice::Sixel, "xterm", sized(sixel, 480, 312, 13), cells80x25, kGraphicsNoMode, Adapter::Sixel, 0},
+      {"sixel forced, too narrow: scaled down", AdapterChoice::Sixel, "xterm", sized(sixel, 480, 312, 13), cells80x25, 0, Adapter::Sixel, 200},
+      {"kitty forced, too small: scaled down", AdapterChoice::Kitty, "xterm-kitty", kitty, {80, 25, 400, 300}, 0, Adapter::Kitty, 200},
       {"the window size wins", AdapterChoice::Auto, "xterm", sixel, {80, 25, 640, 300}, 0, Adapter::Sixel, 200},
       {"sixel, size unknown: 8x16 cells", AdapterChoice::Auto, "xterm", sized(sixel, 0, 0, 0), cells80x25, 0, Adapter::Sixel, 350},
       {"sixel, cell size only", AdapterChoice::Auto, "xterm", sized(sixel, 0, 0, 24), cells80x25, 0, Adapter::Sixel, 480},
@@ -170,9 +175,12 @@ TEST(GraphicsMode, OpeningUsesTheDetectedAdapter) {
     Adapter adapter;
     std::string marker;  // what its frames begin with
   };
+  // 800x600 pixels less a row of 24 for sixel: 768x576 from pixel 16 of
+  // row 0, cell 1 and a margin of 6. Kitty's 1000x700 in cells of 12x28:
+  // 78x25 cells (936x700) from pixel 32, 8 into cell 2.
   const Case cases[] = {
-      {kXtermVt340, Adapter::Sixel, "\x1b[H\x1bP"},
-      {kKitty, Adapter::Kitty, "\x1b[H\x1b_Ga=T,f=100"},
+      {kXtermVt340, Adapter::Sixel, "\x1b[1;2H\x1bP"},
+      {kKitty, Adapter::Kitty, "\x1b[1;3H\x1b_Ga=T,f=100,i=5301,p=1,q=2,C=1,c=78,r=25,X=8,"},
       {kTmux, Adapter::Braille, "\x1b[1;1H"},
   };
   for (const Case& c : cases) {
@@ -189,6 +197,121 @@ TEST(GraphicsMode, OpeningUsesTheDetectedAdapter) {
     FlushGraphics(gs);
     EXPECT_EQ(device.rawOutput.substr(before, c.marker.size()), c.marker) << AdapterName(c.adapter);
     CloseGraphics(gs);
+  }
+}
+
+// The reason given with the choice names what was answered, the sizes
+// that decided, and what is shown instead.
+TEST(GraphicsMode, ReasonSaysWhy) {
+  struct Case {
+    AdapterChoice choice;
+    std::string term;
+    TerminalCapabilities caps;
+    TerminalGeometry geometry;
+    std::string reason;
+  };
+  const TerminalGeometry cells80x25{80, 25, 0, 0};
+  const Case cases[] = {
+      {AdapterChoice::Auto, "xterm", ParseProbeReply(kXtermVt340), {80, 25, 480, 312},
+       "sixel answered; the window's 480x312 pixels (less the text row kept free below the "
+       "picture: 480x300) are smaller than 640x200, the smallest picture; character cells (braille)"},
+      {AdapterChoice::Auto, "xterm-kitty", ParseProbeReply(kKitty), cells80x25,
+       "kitty graphics answered; the window's 1000x700 pixels hold 640x480: kitty 640x480, shown "
+       "scaled up to 936x700, centred"},
+      {AdapterChoice::Auto, "xterm", ParseProbeReply(kXtermVt340), {80, 25, 640, 500},
+       "sixel answered; the window's 640x500 pixels (less the text row kept free below the picture: "
+       "640x480) hold 640x480: sixel 640x480, shown unscaled, centred"},
+      {AdapterChoice::Sixel, "xterm", ParseProbeReply(kTmux), {80, 25, 400, 300},
+       "sixel asked for by the graphics setting; the window's 400x300 pixels (less the text row kept "
+       "free below the picture: 400x288) are smaller than 640x200, the smallest picture: sixel "
+       "640x200, shown scaled down to 400x125, centred"},
+      {AdapterChoice::Auto, "xterm", ParseProbeReply("\x1b[?62;4c"), cells80x25,
+       "sixel answered; the guessed 640x400 pixels (the window's pixel size is unknown: 8x16 a cell "
+       "assumed) hold 640x350: sixel 640x350, shown unscaled at the top left corner"},
+      {AdapterChoice::Auto, "tmux-256color", ParseProbeReply(kTmux), cells80x25,
+       "the terminal answered neither the kitty graphics query nor sixel (attribute 4); character "
+       "cells (braille)"},
+      {AdapterChoice::Auto, "xterm", {}, cells80x25,
+       "the terminal did not answer the probe; character cells (braille)"},
+      {AdapterChoice::Auto, "linux", ParseProbeReply("\x1b[?6c"), cells80x25,
+       "the terminal answered neither the kitty graphics query nor sixel (attribute 4); TERM=linux "
+       "is the Linux console: half blocks"},
+      {AdapterChoice::Cells, "xterm-kitty", ParseProbeReply(kKitty), cells80x25,
+       "cells asked for by the graphics setting: character cells (braille)"},
+      {AdapterChoice::None, "xterm", {}, cells80x25, "the graphics setting is none"},
+  };
+  for (const Case& c : cases) {
+    GraphicsSettings s;
+    s.adapter = c.choice;
+    s.term = c.term;
+    EXPECT_EQ(ChooseGraphicsMode(s, c.caps, c.geometry).reason, c.reason);
+  }
+}
+
+TEST(PictureFit, LargestCentredWithItsAspect) {
+  struct Case {
+    int w, h, aw, ah;
+    PixelBox box;
+  };
+  const Case cases[] = {
+      {640, 480, 960, 600, {80, 0, 800, 600}},      // a third of the window black before
+      {640, 480, 1920, 1080, {240, 0, 1440, 1080}},
+      {640, 480, 640, 480, {0, 0, 640, 480}},
+      {640, 480, 2000, 2000, {0, 250, 2000, 1500}},  // the width decides
+      {640, 480, 400, 300, {0, 0, 400, 300}},        // smaller: scaled down
+      {640, 480, 480, 312, {32, 0, 416, 312}},
+      {640, 200, 800, 1000, {0, 375, 800, 250}},
+      {640, 350, 1001, 700, {0, 76, 1001, 547}},     // 547.42 rounded
+      {640, 480, 0, 600, {}},                        // no area
+  };
+  for (const Case& c : cases) {
+    const PixelBox b = FitPicture(c.w, c.h, c.aw, c.ah);
+    EXPECT_EQ(b, c.box) << c.w << "x" << c.h << " in " << c.aw << "x" << c.ah << ": " << b.left
+                        << "," << b.top << " " << b.width << "x" << b.height;
+  }
+}
+
+TEST(PictureFit, PlacedInTheWindowsCells) {
+  struct Case {
+    const char* what;
+    Adapter adapter;
+    int height;  // of the 640-wide mode
+    TerminalCapabilities caps;
+    TerminalGeometry geometry;
+    PicturePlacement placement;
+  };
+  const auto sixel = ParseProbeReply(kXtermVt340);
+  const auto kitty = ParseProbeReply(kKitty);
+  const Case cases[] = {
+      // 960x576 (a row of 24 kept free): 768x576 from pixel 96, cell 8.
+      {"sixel 960x600", Adapter::Sixel, 480, sixel, {80, 25, 960, 600}, {true, 8, 0, 0, 0, 768, 576, 0, 0}},
+      // Cells of 12x28 (1000/80 = 12.5): 896x672 from pixel 52, 4 into cell 4.
+      {"sixel 1000x700", Adapter::Sixel, 480, sixel, {80, 25, 1000, 700}, {true, 4, 0, 4, 0, 896, 672, 0, 0}},
+      // 800x600 fits; 67 cells of 12 come nearest (804), from pixel 78.
+      {"kitty 960x600", Adapter::Kitty, 480, kitty, {80, 25, 960, 600}, {true, 6, 0, 6, 0, 804, 600, 67, 25}},
+      // Smaller than the picture: 480x150 is 80 columns and 12 rows of 13 (156).
+      {"kitty 480x312", Adapter::Kitty, 200, kitty, {80, 24, 480, 312}, {true, 0, 6, 0, 0, 480, 156, 80, 12}},
+      // The probe's size when the window gives none.
+      {"kitty from the probe", Adapter::Kitty, 480, kitty, {80, 25, 0, 0}, {true, 2, 0, 8, 0, 936, 700, 78, 25}},
+      {"unknown size", Adapter::Sixel, 350, ParseProbeReply("\x1b[?62;4c"), {80, 25, 0, 0}, {false, 0, 0, 0, 0, 640, 350, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PixelArea area = TextArea(c.caps, c.geometry);
+    const PicturePlacement p = PlacePicture(c.adapter, 640, c.height, area);
+    EXPECT_EQ(p, c.placement) << "cell " << p.col << "," << p.row << " +" << p.offsetX << ","
+                              << p.offsetY << " " << p.width << "x" << p.height << " in " << p.cols
+                              << "x" << p.rows;
+    if (!p.fitted) continue;
+    // Inside the window, the sixel picture above its last row; the aspect
+    // kept to within a pixel, kitty's to within half a cell each way.
+    const int left = p.col * area.cellWidth + p.offsetX, top = p.row * area.cellHeight + p.offsetY;
+    EXPECT_LE(left + p.width, area.width);
+    EXPECT_LE(top + p.height, area.height - (c.adapter == Adapter::Sixel ? area.cellHeight : 0));
+    const double ratio = 640.0 / c.height;
+    const double slack =
+        c.adapter == Adapter::Kitty ? area.cellWidth / 2.0 + area.cellHeight / 2.0 * ratio : 0;
+    EXPECT_NEAR(p.height * ratio, p.width, slack + ratio);
   }
 }
 

@@ -78,6 +78,194 @@ TEST(SixelOutput, DecodesBackToTheFramebuffer) {
   }
 }
 
+// A sixel sequence decoded: its size and each pixel's nearest PC colour.
+struct DecodedSixel {
+  int width = 0, height = 0;
+  std::vector<uint8_t> colours;
+  uint8_t At(int x, int y) const { return colours[std::size_t(y * width + x)]; }
+};
+DecodedSixel DecodeSixel(std::string sixel) {
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int w = 0, h = 0, n = 0;
+  DecodedSixel out;
+  if (sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), int(sixel.size()), &pixels,
+                       &w, &h, &palette, &n, nullptr) != SIXEL_OK)
+    return out;
+  out.width = w;
+  out.height = h;
+  for (int i = 0; i < w * h; ++i) {
+    const unsigned char* rgb = palette + 3 * pixels[i];
+    out.colours.push_back(Nearest(rgb[0], rgb[1], rgb[2]));
+  }
+  std::free(pixels);
+  std::free(palette);
+  return out;
+}
+
+// Whole pixels: enlarged, each pixel repeated as evenly as the sizes allow;
+// shrunk, a one-pixel line or point stays, the brighter colour winning;
+// the margin black.
+TEST(ScaledOutput, WholePixels) {
+  Framebuffer fb;
+  ResetFramebuffer(fb, 4, 2);
+  PutPixel(fb, 0, 0, kWhite);
+  PutPixel(fb, 1, 1, kLightBlue);
+  PutPixel(fb, 2, 1, kYellow);
+  struct Case {
+    int w, h, left, top;
+    std::vector<uint8_t> rows;
+  };
+  constexpr uint8_t W = kWhite, B = kLightBlue, Y = kYellow;
+  const Case cases[] = {
+      {8, 4, 0, 0, {W, W, 0, 0, 0, 0, 0, 0,  //
+                    W, W, 0, 0, 0, 0, 0, 0,  //
+                    0, 0, B, B, Y, Y, 0, 0,  //
+                    0, 0, B, B, Y, Y, 0, 0}},
+      {6, 3, 1, 1, {0, 0, 0, 0, 0, 0, 0,  //
+                    0, W, 0, 0, 0, 0, 0,  // 1.5 times: 1, 2, 1, 2 across, 1, 2 down
+                    0, 0, B, B, Y, 0, 0,  //
+                    0, 0, B, B, Y, 0, 0}},
+      {2, 1, 0, 0, {W, Y}},  // halved: every colour in its half, the higher one
+      {1, 1, 0, 0, {W}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out;
+    ScalePixels(fb, c.w, c.h, c.left, c.top, out);
+    EXPECT_EQ(out, c.rows) << c.w << "x" << c.h;
+  }
+}
+
+// The graph in a 1000x700 sixel window: the picture scaled to 896x672 and
+// put 52 pixels in, as cell 4 and a black margin of 4; the sixel decodes
+// to the scaled framebuffer, every pixel of it.
+TEST(ScaledOutput, SixelFillsTheWindow) {
+  Rig rig(480);
+  rig.device.geometry = TerminalGeometry{80, 25, 1000, 700};
+  ErrorGraph g(rig.gs);
+  PlotErrorPoint(g, 1.0L, 1);
+  for (uint16_t n = 2; n < 500; ++n) PlotErrorPoint(g, 6.0L / n, n);
+  rig.device.rawOutput.clear();
+  rig.gs.shownAny = false;
+  ++rig.gs.fb.version;
+  FlushGraphics(rig.gs);
+  const std::string& out = rig.device.rawOutput;
+  ASSERT_EQ(out.substr(0, 8), "\x1b[1;5H\x1bP");
+  const DecodedSixel d = DecodeSixel(out.substr(6));
+  ASSERT_EQ(d.width, 4 + 896);
+  ASSERT_EQ(d.height, 672);
+  const Framebuffer& fb = rig.gs.fb;
+  int wrong = 0;
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x) {
+      // Enlarged by 1.4: the source pixel under the centre of this one.
+      const uint8_t want = x < 4 ? uint8_t(kBlack) : fb.At((2 * (x - 4) + 1) * 640 / (2 * 896), (2 * y + 1) * 480 / (2 * 672));
+      if (d.At(x, y) != want && ++wrong < 5) ADD_FAILURE() << "pixel " << x << "," << y;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+// A window that changes size while the graph is shown gets the picture
+// anew at its new place, with the old one cleared away first; the same
+// size again is no reason to clear.
+TEST(ScaledOutput, ResizedWindowIsFilledAgain) {
+  for (const bool kitty : {false, true}) {
+    HeadlessDevice device;
+    device.geometry = TerminalGeometry{80, 25, 960, 600};
+    Console console(device);
+    GraphicsScreen gs(console, GraphicsSettings{}, test::Terminal(!kitty, kitty));
+    gs.clock = [] { return std::chrono::steady_clock::time_point{}; };
+    ASSERT_EQ(OpenGraphics(gs), kGraphicsOk);
+    auto frame = [&](int x) {
+      device.rawOutput.clear();
+      PutPixel(gs.fb, x, 10, kWhite);
+      FlushGraphics(gs);
+      return device.rawOutput;
+    };
+    EXPECT_EQ(frame(1).substr(0, 6), kitty ? "\x1b[1;7H" : "\x1b[1;9H");
+    EXPECT_EQ(frame(2).substr(0, 6), kitty ? "\x1b[1;7H" : "\x1b[1;9H");
+    device.geometry = TerminalGeometry{100, 40, 1200, 960};
+    const std::string after = frame(3);
+    EXPECT_EQ(after.substr(0, 4), "\x1b[2J");
+    // 1200x960: kitty 1200x900 as 100x38 cells of 12x24 (912), from row 1;
+    // sixel 1200x900 in 1200x936, 18 pixels down from the first row.
+    if (kitty) {
+      EXPECT_EQ(after.substr(4, 6), "\x1b[2;1H");
+      EXPECT_NE(after.find(",c=100,r=38,m="), std::string::npos);
+    } else {
+      EXPECT_EQ(after.substr(4, 5), "\x1b[H\x1bP");
+      const DecodedSixel d = DecodeSixel(after.substr(4 + 3));
+      EXPECT_EQ(d.width, 1200);
+      EXPECT_EQ(d.height, 18 + 900);
+    }
+    CloseGraphics(gs);
+  }
+}
+
+std::string Unbase64(std::string_view data) {
+  std::string bytes;
+  unsigned bits = 0, count = 0;
+  for (char c : data) {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (c == '=') break;
+    bits = (bits << 6) | unsigned(std::strchr(digits, c) - digits);
+    if ((count += 6) >= 8) bytes += char((bits >> (count -= 8)) & 0xFF);
+  }
+  return bytes;
+}
+
+// The payloads of kitty's chunks put together, undone: the PNG.
+std::string KittyPng(std::string_view out) {
+  std::string data;
+  for (std::size_t pos = out.find("\x1b_G"); pos != std::string_view::npos;
+       pos = out.find("\x1b_G", pos + 1)) {
+    const std::size_t semi = out.find(';', pos), end = out.find("\x1b\\", pos);
+    data += out.substr(semi + 1, end - semi - 1);
+  }
+  return Unbase64(data);
+}
+
+// Kitty asked for in a window of 400x300 pixels, smaller than 640x200:
+// the picture is shrunk before it is sent, to the 80x10 cells of 5x12 it
+// covers, and the frame around the graph is whole.
+TEST(ScaledOutput, KittyShrunkBeforeItIsSent) {
+  HeadlessDevice device;
+  device.geometry = TerminalGeometry{80, 25, 400, 300};
+  Console console(device);
+  GraphicsSettings settings;
+  settings.adapter = AdapterChoice::Kitty;
+  GraphicsScreen gs(console, settings, test::Terminal(false, true));
+  ErrorGraph g(gs);
+  PlotErrorPoint(g, 1.0L, 1);
+  ASSERT_EQ(gs.fb.height, 200);
+  const std::string& out = device.rawOutput;
+  const std::size_t frame = out.find("\x1b_Ga=T");
+  ASSERT_NE(frame, std::string::npos);
+  // 400x120 from pixel 90 down: row 7, 6 pixels into it.
+  EXPECT_EQ(out.substr(frame - 6, 6), "\x1b[8;1H");
+  EXPECT_NE(out.find(",c=80,r=10,Y=6,", frame), std::string::npos);
+  const auto image = test::DecodePng(KittyPng(out.substr(frame)));
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width, 400);
+  ASSERT_EQ(image->height, 120);
+  auto colour = [&](int x, int y) {
+    const uint8_t* q = &image->rgb[std::size_t(y * 400 + x) * 3];
+    return Nearest(q[0], q[1], q[2]);
+  };
+  std::vector<uint8_t> want;
+  ScalePixels(gs.fb, 400, 120, 0, 0, want);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 400; ++x) ASSERT_EQ(colour(x, y), want[std::size_t(y * 400 + x)]) << x << "," << y;
+  // The label of the vertical axis reaches the top on 200 lines; the
+  // other three sides are whole.
+  for (int x = 0; x < 400; ++x) ASSERT_EQ(colour(x, 119), kLightBlue) << x;
+  for (int y = 0; y < 120; ++y) {
+    ASSERT_EQ(colour(0, y), kLightBlue) << y;
+    ASSERT_EQ(colour(399, y), kLightBlue) << y;
+  }
+  CloseGraphics(gs);
+}
+
 TEST(KittyOutput, ChunksCarryThePngOfTheFramebuffer) {
   const Framebuffer fb = [] {
     Rig rig(480);
@@ -115,15 +303,7 @@ TEST(KittyOutput, ChunksCarryThePngOfTheFramebuffer) {
   EXPECT_TRUE(last);
   EXPECT_GT(chunks, 1u);
   // Undo the base64 and the PNG: the same picture.
-  std::string png;
-  unsigned bits = 0, count = 0;
-  for (char c : data) {
-    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    if (c == '=') break;
-    bits = (bits << 6) | unsigned(std::strchr(digits, c) - digits);
-    if ((count += 6) >= 8) png += char((bits >> (count -= 8)) & 0xFF);
-  }
-  const auto image = test::DecodePng(png);
+  const auto image = test::DecodePng(Unbase64(data));
   ASSERT_TRUE(image);
   ASSERT_EQ(image->width, 640);
   ASSERT_EQ(image->height, 480);

@@ -6,10 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
+#include "net/FileNames.h"
 #include "net/NetTestSupport.h"
 #include "net/RunError.h"
+#include "support/Unprivileged.h"
 
 namespace alg {
 namespace {
@@ -112,6 +116,9 @@ TEST_F(DataFilesFileTest, RoundTripsByteForByte) {
     const std::string again = Path(std::string("COPY-") + c.name);
     SaveDataFile(loaded, again);
     EXPECT_EQ(Difference(ReadBytes(again), saved), "") << c.name;
+    // NET.red and NET.RED are one name: each case starts in an empty folder.
+    std::filesystem::remove(Path(c.name));
+    std::filesystem::remove(again);
   }
 }
 
@@ -126,14 +133,18 @@ TEST_F(DataFilesFileTest, ExponentZeroReadsAsZeroAndLongerFilesAreAccepted) {
   EXPECT_EQ(Difference(ReadBytes(Path("X.RED")), bytes.replace(6, 6, 6, '\0')), "");
 }
 
-// The classic program opened files for reading and writing to load them,
-// so a read-only file could not be loaded; here it can.
+// A load opens the file for reading only, so a read-only file (one shared
+// by another user, say) loads.
 TEST_F(DataFilesFileTest, LoadsAReadOnlyFile) {
   SaveDataFile(Distinct(), Path("SHARED.PAD"));
   ASSERT_EQ(::chmod(Path("SHARED.PAD").c_str(), 0444), 0);
-  NetworkState net;
-  LoadDataFile(net, Path("SHARED.PAD"));
-  EXPECT_EQ(Difference(PatternFileBytes(net), PatternFileBytes(Distinct())), "");
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  const std::string skipped = test::RunUnprivileged(folder_, [&] {
+    NetworkState net;
+    LoadDataFile(net, Path("SHARED.PAD"));
+    EXPECT_EQ(Difference(PatternFileBytes(net), PatternFileBytes(Distinct())), "");
+  });
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST_F(DataFilesFileTest, FailuresStopWithTheirCodeAndTheName) {
@@ -170,22 +181,140 @@ TEST_F(DataFilesFileTest, FailuresStopWithTheirCodeAndTheName) {
   }
 }
 
-TEST_F(DataFilesFileTest, AccessDeniedWithoutPermission) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  SaveDataFile(Distinct(), Path("LOCKED.RED"));
-  ASSERT_EQ(::chmod(Path("LOCKED.RED").c_str(), 0000), 0);
+// The names the program spells in different cases: the pattern editor
+// saves DIGITOS.pad, training writes DIGITOS.RED, and the operation screen
+// loads the pattern file DIGITOS.PAD that goes with DIGITOS.RED.
+TEST_F(DataFilesFileTest, NamesAreFoundWithoutRegardToCase) {
+  WriteBytes(Path("DIGITOS.pad"), ReadBytes(ALGARISMOS_SOURCE_DIR "/samples/DIGITOS.pad"));
+  const NetworkState trained = Distinct();
+  SaveDataFile(trained, Path("DIGITOS.RED"));
+  NetworkState net;
+  LoadDataFile(net, Path("DIGITOS.RED"));
+  LoadDataFile(net, Path("DIGITOS.PAD"));
+  EXPECT_EQ(Difference(NetworkFileBytes(net), NetworkFileBytes(trained)), "");
+  EXPECT_EQ(Difference(PatternFileBytes(net), ReadBytes(Path("DIGITOS.pad"))), "");
+
+  // A save in another case replaces the file under its own name.
+  SaveDataFile(NetworkState{}, Path("digitos.red"));
+  EXPECT_EQ(Difference(ReadBytes(Path("DIGITOS.RED")), std::string(3960, '\0')), "");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"DIGITOS.RED", "DIGITOS.pad"}));
+}
+
+TEST_F(DataFilesFileTest, LookUpOfANameInAnotherCase) {
+  for (const char* name : {"abc.PAD", "Two.pad", "TWO.pad", "\xC3\x89.pad", "sub/x.pad"}) {
+    std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
+    WriteBytes(Path(name), "x");
+  }
+  const struct {
+    const char* name;
+    const char* path;  // what it stands for
+    bool found, ambiguous;
+  } kCases[] = {
+      {"abc.PAD", "abc.PAD", true, false},      // as written
+      {"ABC.pad", "abc.PAD", true, false},      // the one name in another case
+      {"Two.pad", "Two.pad", true, false},      // two in other cases, one as written
+      {"two.pad", "two.pad", false, true},      // two, none as written
+      {"ab.pad", "ab.pad", false, false},       // no such name at all
+      {"\xC3\xA9.pad", "\xC3\xA9.pad", false, false},  // only ASCII letters fold: é is not É
+      {"sub/X.PAD", "sub/x.pad", true, false},  // in a folder
+      {"SUB/x.pad", "SUB/x.pad", false, false},  // folders are taken as written
+      {"sub", "sub", true, false},
+  };
+  for (const auto& c : kCases) {
+    const FileLookup got = LookUpFileName(Path(c.name));
+    EXPECT_EQ(got.path, Path(c.path)) << c.name;
+    EXPECT_EQ(got.found, c.found) << c.name;
+    EXPECT_EQ(got.ambiguous, c.ambiguous) << c.name;
+  }
+
+  // Two names in other cases and none as written: neither is loaded or
+  // replaced, and no third one is made.
   NetworkState net;
   for (bool save : {false, true}) {
     try {
       if (save)
-        SaveDataFile(net, Path("LOCKED.RED"));
+        SaveDataFile(net, Path("two.pad"));
       else
-        LoadDataFile(net, Path("LOCKED.RED"));
+        LoadDataFile(net, Path("two.pad"));
       ADD_FAILURE() << (save ? "saved" : "loaded");
     } catch (const RunError& e) {
-      EXPECT_EQ(e.code, 5);
+      EXPECT_EQ(e.code, 2);
+      EXPECT_EQ(e.detail, Path("two.pad"));
     }
   }
+  EXPECT_EQ(ReadBytes(Path("Two.pad")), "x");
+  EXPECT_EQ(ReadBytes(Path("TWO.pad")), "x");
+  EXPECT_FALSE(std::filesystem::exists(Path("two.pad")));
+}
+
+// Permissions as they bind an ordinary user. LOCKED.RED may not be read
+// or written, READONLY.RED only read; the folder SHUT may not be entered,
+// and SHARED may not be written but holds MINE.RED, which may.
+TEST_F(DataFilesFileTest, AccessDeniedToAnOrdinaryUser) {
+  const NetworkState old_net = Distinct();
+  for (const char* name : {"LOCKED.RED", "READONLY.RED", "SHUT/NET.RED", "SHARED/MINE.RED"}) {
+    std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path());
+    SaveDataFile(old_net, Path(name));
+  }
+  ASSERT_EQ(::chmod(Path("LOCKED.RED").c_str(), 0000), 0);
+  ASSERT_EQ(::chmod(Path("READONLY.RED").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(Path("SHUT").c_str(), 0000), 0);
+  ASSERT_EQ(::chmod(Path("SHARED/MINE.RED").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(Path("SHARED").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(folder_.c_str(), 0777), 0);
+
+  const std::string skipped = test::RunUnprivileged(folder_, [&] {
+    const struct {
+      bool save;
+      const char* name;
+      int code;
+    } kCases[] = {
+        {false, "LOCKED.RED", 5},  {true, "LOCKED.RED", 5},   {true, "READONLY.RED", 5},
+        {false, "SHUT/NET.RED", 5}, {true, "SHUT/NET.RED", 5}, {true, "SHARED/NEW.RED", 5},
+    };
+    for (const auto& c : kCases) {
+      NetworkState net;
+      if (c.save) {  // the check before a save says what the save says
+        try {
+          CheckCanSave(Path(c.name));
+          ADD_FAILURE() << "check passed " << c.name;
+        } catch (const RunError& e) {
+          EXPECT_EQ(e.code, c.code) << "check " << c.name;
+        }
+      }
+      try {
+        if (c.save)
+          SaveDataFile(net, Path(c.name));
+        else
+          LoadDataFile(net, Path(c.name));
+        ADD_FAILURE() << (c.save ? "saved " : "loaded ") << c.name;
+      } catch (const RunError& e) {
+        EXPECT_EQ(e.code, c.code) << c.name;
+        EXPECT_EQ(e.detail, Path(c.name));
+      }
+    }
+    EXPECT_EQ(Difference(ReadBytes(Path("READONLY.RED")), NetworkFileBytes(old_net)), "");
+
+    // No temporary file can be made in SHARED: the file is written in
+    // place, under its own name, found in any letter case.
+    NetworkState new_net;
+    new_net.bias_o[0] = 1.0L;
+    EXPECT_NO_THROW(CheckCanSave(Path("SHARED/mine.red")));
+    SaveDataFile(new_net, Path("SHARED/mine.red"));
+    EXPECT_EQ(Difference(ReadBytes(Path("SHARED/MINE.RED")), NetworkFileBytes(new_net)), "");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Path("SHARED")))
+      names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"MINE.RED"});
+    NetworkState loaded;
+    LoadDataFile(loaded, Path("SHARED/Mine.Red"));
+    EXPECT_EQ(Difference(NetworkFileBytes(loaded), NetworkFileBytes(new_net)), "");
+  });
+  ::chmod(Path("SHUT").c_str(), 0755);  // for the folder's removal
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // Limits the size of the files this process writes while it lives.

@@ -108,13 +108,14 @@ TEST_F(EvalCommandTest, BadFilesAndBadOptions) {
     int exit_code;
     std::string err;  // the start of stderr
   } kCases[] = {
-      {"--net " + Path("missing.red") + " " + Patterns(), 2, "Runtime error 2: " + Path("missing.red") + "\n"},
-      {"--net " + Path("short.red") + " " + Patterns(), 100, "Runtime error 100: " + Path("short.red") + "\n"},
-      {Net() + " --patterns " + Path("nofolder/x.pad"), 3, "Runtime error 3: " + Path("nofolder/x.pad") + "\n"},
+      {"--net " + Path("missing.red") + " " + Patterns(), 2, "Runtime error 2: " + Path("missing.red") + ": file not found\n"},
+      {"--net " + Path("short.red") + " " + Patterns(), 100, "Runtime error 100: " + Path("short.red") + ": file too short\n"},
+      {Net() + " --patterns " + Path("nofolder/x.pad"), 3, "Runtime error 3: " + Path("nofolder/x.pad") + ": path not found\n"},
       {Net() + " --patterns " + Path("short.red"), 0, ""},  // 3959 bytes hold a whole pattern file
+      {"--net=" + Path("weights.pad") + " --patterns=" + Path("digits.red") + " --uref=0.5", 0, ""},
       {Net(), 2, "algarismos eval: --patterns FILE is missing\nusage:\n"},
       {Patterns(), 2, "algarismos eval: --net FILE is missing\nusage:\n"},
-      {Net() + " " + Patterns() + " --bogus", 2, "algarismos eval: unknown option '--bogus'\nusage:\n"},
+      {Net() + " " + Patterns() + " --bogus", 2, "algarismos eval: unknown option --bogus\nusage:\n"},
       {Net() + " " + Patterns() + " --uref", 2, "algarismos eval: option --uref needs a value\nusage:\n"},
       {Net() + " " + Patterns() + " --uref 0,5", 2, "algarismos eval: --uref needs a number, not '0,5'\nusage:\n"},
       {Net() + " " + Patterns() + " --uref 1e39", 2, "algarismos eval: --uref 1e39 is beyond"},

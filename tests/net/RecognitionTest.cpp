@@ -302,14 +302,14 @@ class NamesDataFileTest : public test::TempFolder {};
 
 TEST_F(NamesDataFileTest, ExistingPatternAndNetworkFilesOnly) {
   // Without a ".", a name's first three characters are its extension.
-  for (const char* name : {"N.RED", "n.red", "D.pad", "d.PAD", "x.txt", "redes", "notes"}) WriteBytes(Path(name), "x");
+  for (const char* name : {"N.RED", "n.red", "D.pad", "d.PAD", "x.txt", "redes", "notes", "Mixed.Pad"}) WriteBytes(Path(name), "x");
   ASSERT_EQ(::mkdir(Path("folder.red").c_str(), 0777), 0);
   const struct {
     const char* name;
     bool names;
   } cases[] = {{"N.RED", true},  {"n.red", true},   {"D.pad", true},       {"d.PAD", true},
                {"x.txt", false}, {"redes", true},   {"notes", false},      {"missing.red", false},
-               {"folder.red", false}};
+               {"folder.red", false}, {"MIXED.PAD", true}};  // the file in another case
   for (const auto& c : cases) EXPECT_EQ(NamesDataFile(Path(c.name)), c.names) << c.name;
 }
 

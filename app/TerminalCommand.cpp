@@ -1,0 +1,208 @@
+#include "app/TerminalCommand.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "app/Options.h"
+#include "console/CellLook.h"
+#include "console/TerminalDevice.h"
+#include "graphics/GraphicsScreen.h"
+
+namespace alg {
+namespace {
+
+constexpr OptionSpec kSpecs[] = {{"graphics", true}, {"graphics-dir", true}};
+
+int Usage(const std::string& complaint) {
+  std::fprintf(stderr, "algarismos terminal: %s\nusage:\n%s", complaint.c_str(), kTerminalUsage);
+  return 2;
+}
+
+std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
+
+// Control bytes made visible: ESC as "ESC", others as \xNN.
+std::string Visible(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1b) {
+      out += "ESC";
+    } else if (c < 0x20 || c > 0x7e) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+
+// One item of the report: its name in a column of 18, the text wrapped at
+// 79 columns under itself.
+void Item(std::string& out, std::string_view name, std::string_view text) {
+  constexpr std::size_t kIndent = 18, kWidth = 79;
+  std::string line(name);
+  line.resize(kIndent, ' ');
+  std::size_t used = kIndent;
+  bool first = true;
+  while (!text.empty()) {
+    std::size_t space = text.find(' ');
+    // A word longer than a line (an answer full of typed keys) is cut.
+    if (std::min(space, text.size()) > kWidth - kIndent) space = kWidth - kIndent;
+    const std::string_view word = text.substr(0, space);
+    if (!first && used + 1 + word.size() > kWidth) {
+      out += line + "\n";
+      line.assign(kIndent, ' ');
+      used = kIndent;
+      first = true;
+    }
+    if (!first) {
+      line += ' ';
+      ++used;
+    }
+    line += word;
+    used += word.size();
+    first = false;
+    text = space >= text.size() ? std::string_view{}
+                                : text.substr(text[space] == ' ' ? space + 1 : space);
+  }
+  out += line + "\n";
+}
+
+std::string ColoursText(const TerminalFindings& f) {
+  if (f.colours < 0) return "unknown: the terminal database does not know TERM";
+  std::string s = std::to_string(f.colours) + " colours, " + std::to_string(std::max(f.pairs, 0)) +
+                  " colour pairs in the terminal database: ";
+  switch (DepthFor(f.colours, f.pairs)) {
+    case ColourDepth::Sixteen: s += "the 16 PC colours"; break;
+    case ColourDepth::Eight: s += "8 colours, bright foregrounds in bold"; break;
+    case ColourDepth::Mono: s += "no colours, light backgrounds in reverse video"; break;
+  }
+  if (!f.colorTerm.empty()) s += "; COLORTERM=" + f.colorTerm;
+  return s;
+}
+
+std::string WindowText(const TerminalGeometry& g) {
+  std::string s = Size(g.cols, g.rows) + " cells";
+  if (g.pixelWidth > 0 && g.pixelHeight > 0)
+    s += ", " + Size(g.pixelWidth, g.pixelHeight) + " pixels (cells of " +
+         Size(g.pixelWidth / std::max(g.cols, 1), g.pixelHeight / std::max(g.rows, 1)) + ")";
+  else
+    s += "; the system does not know its size in pixels";
+  if (g.cols < 80 || g.rows < 25) s += "; the program needs at least 80x25";
+  return s;
+}
+
+}  // namespace
+
+std::string KeyboardProtocolText(const TerminalCapabilities& t) {
+  if (!t.keyboardProtocol) return "no keyboard protocol answered: ESC acts after a wait of 25 ms";
+  return "the kitty keyboard protocol answered (flags " + std::to_string(t.keyboardFlags) +
+         "): the program turns on its unambiguous keys, and ESC acts at once";
+}
+
+std::string TerminalReport(const TerminalFindings& f) {
+  const TerminalCapabilities t = ParseProbeReply(f.reply);
+  std::string out;
+  Item(out, "TERM", f.term.empty() ? "not set" : f.term);
+  Item(out, "colours", ColoursText(f));
+  Item(out, "window", WindowText(f.geometry));
+  if (!t.answered) {
+    Item(out, "probe", (f.reply.empty() ? "no answer within " : "an answer cut short after ") +
+                           std::to_string(f.waitedMs) + " ms" +
+                           (f.reply.empty() ? "" : ": " + Visible(f.reply)));
+  } else {
+    std::string when = "answered in " + std::to_string(f.replyMs) + " ms";
+    if (f.replyMs > f.timeoutMs)
+      when += ", later than the " + std::to_string(f.timeoutMs) +
+              " ms the program waits: it would see no answer";
+    Item(out, "probe", when + ": " + Visible(f.reply));
+    std::string attributes;
+    for (std::size_t k = 0; k < t.attributes.size(); ++k)
+      attributes += (k ? ";" : "") + std::to_string(t.attributes[k]);
+    Item(out, "  attributes", attributes);
+    Item(out, "  text area", t.pixelWidth > 0 ? Size(t.pixelWidth, t.pixelHeight) + " pixels"
+                                              : "no answer");
+    Item(out, "  cell", t.cellWidth > 0 ? Size(t.cellWidth, t.cellHeight) + " pixels" : "no answer");
+  }
+  Item(out, "keyboard", KeyboardProtocolText(t));
+  Item(out, "kitty graphics", t.kitty ? "answered OK" : "no");
+  Item(out, "sixel", t.sixel ? "yes (attribute 4)" : "no");
+  Item(out, "graphics setting",
+       std::string(AdapterChoiceName(f.settings.adapter)) + " (" + f.settingFrom + ")");
+  Item(out, "font", GraphicsFontPath(f.settings) + (f.font == FontLoad::Ok         ? ""
+                            : f.font == FontLoad::NotFound ? ": not found; the graph cannot open"
+                                                           : ": not a Hershey font; the graph cannot open"));
+  // The very choice the graphics screen makes when the graph opens.
+  const GraphicsMode mode = ChooseGraphicsMode(f.settings, t, f.geometry);
+  if (mode.result != kGraphicsOk)
+    Item(out, "graph", std::string("cannot open: ") + GraphicsResultText(mode.result));
+  else
+    Item(out, "graph", std::string(AdapterName(mode.adapter)) + " " + Size(mode.width, mode.height));
+  Item(out, "why", mode.reason);
+  return out;
+}
+
+int RunTerminalCommand(std::span<char* const> args) {
+  ParsedOptions options;
+  if (auto complaint = ParseOptions(args, kSpecs, options)) return Usage(*complaint);
+  if (options.help) {
+    std::printf("usage:\n%s", kTerminalUsage);
+    return 0;
+  }
+  if (!options.operands.empty()) return Usage("unexpected argument '" + options.operands[0] + "'");
+
+  TerminalFindings f;
+  f.settingFrom = "default";
+  if (std::string bad = ReadGraphicsEnvironment(f.settings); !bad.empty()) return Usage(bad);
+  if (const char* v = std::getenv(kGraphicsVariable); v && *v) f.settingFrom = kGraphicsVariable;
+  if (options.Has("graphics")) {
+    const std::string name = options.Get("graphics");
+    const auto choice = ParseAdapterChoice(name);
+    if (!choice) return Usage("unknown graphics '" + name + "'");
+    f.settings.adapter = *choice;
+    f.settingFrom = "--graphics";
+  }
+  if (options.Has("graphics-dir")) f.settings.driverDir = options.Get("graphics-dir");
+
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty < 0) {
+    std::fprintf(stderr, "algarismos terminal: needs a terminal to ask, and /dev/tty cannot be opened: %s\n",
+                 std::strerror(errno));
+    return 1;
+  }
+  winsize ws{};
+  if (::ioctl(tty, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0)
+    f.geometry = TerminalGeometry{ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel};
+  ::close(tty);
+
+  if (const char* term = std::getenv("TERM")) f.term = term;
+  if (const char* ct = std::getenv("COLORTERM")) f.colorTerm = ct;
+  const TerminfoColours colours = LookUpTerminfoColours(f.term.c_str());
+  f.colours = colours.colours;
+  f.pairs = colours.pairs;
+  f.timeoutMs = ProbeTimeoutMs();
+  // A longer wait than the program's, to tell a late answer from none.
+  f.waitedMs = 2000;
+  const auto start = std::chrono::steady_clock::now();
+  f.reply = ProbeTerminal("/dev/tty", f.waitedMs);
+  f.replyMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count());
+  HersheyFont font;
+  f.font = LoadHersheyFont(GraphicsFontPath(f.settings), font);
+
+  const std::string report = TerminalReport(f);
+  std::fputs(report.c_str(), stdout);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+}  // namespace alg

@@ -1,0 +1,112 @@
+// What one frame of the error graph costs to make: the 640x480 picture
+// encoded as sixel at its own size and scaled to fill larger windows
+// (scaling and encoding, and the scaling alone), and as kitty's PNG, which
+// the terminal scales itself. Prints each scaled frame's time as a ratio
+// of the unscaled one at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "console/HeadlessDevice.h"
+#include "graphics/Kitty.h"
+#include "graphics/Sixel.h"
+#include "training/ErrorGraph.h"
+
+namespace alg {
+namespace {
+
+// The graph after 600 iterations of a falling error, as training leaves it.
+const Framebuffer& GraphPicture() {
+  static const Framebuffer fb = [] {
+    HeadlessDevice device;
+    device.geometry = TerminalGeometry{80, 25, 640, 500};
+    Console console(device);
+    TerminalCapabilities sixel;
+    sixel.answered = sixel.sixel = true;
+    GraphicsScreen gs(console, GraphicsSettings{}, sixel);
+    ErrorGraph g(gs);
+    uint32_t seed = 7;
+    for (unsigned n = 1; n <= 601; ++n) {
+      seed = seed * 1664525u + 1013904223u;
+      PlotErrorPoint(g, 5.0L * (seed >> 8) / 16777216.0L * 200 / (200 + n), uint16_t(n));
+    }
+    return gs.fb;
+  }();
+  return fb;
+}
+
+void BM_SixelFrame(benchmark::State& state) {
+  const Framebuffer& fb = GraphPicture();
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = EncodeSixel(fb).size();
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_SixelFrame)->Unit(benchmark::kMillisecond);
+
+// Scaled to width x height (the argument is the width) and encoded.
+void BM_SixelFrameScaled(benchmark::State& state) {
+  const Framebuffer& fb = GraphPicture();
+  const int w = int(state.range(0)), h = w * 3 / 4;
+  std::vector<uint8_t> scaled;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    ScalePixels(fb, w, h, 0, 0, scaled);
+    bytes = EncodeSixel(scaled.data(), w, h).size();
+  }
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_SixelFrameScaled)->Arg(480)->Arg(960)->Arg(1280)->Arg(1920)->Unit(benchmark::kMillisecond);
+
+void BM_ScalePixels(benchmark::State& state) {
+  const Framebuffer& fb = GraphPicture();
+  const int w = int(state.range(0)), h = w * 3 / 4;
+  std::vector<uint8_t> scaled;
+  for (auto _ : state) {
+    ScalePixels(fb, w, h, 0, 0, scaled);
+    benchmark::DoNotOptimize(scaled.data());
+  }
+}
+BENCHMARK(BM_ScalePixels)->Arg(480)->Arg(1920)->Unit(benchmark::kMillisecond);
+
+void BM_KittyFrame(benchmark::State& state) {
+  const Framebuffer& fb = GraphPicture();
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = EncodeKittyFrame(fb, 96, 40, 4, 0).size();
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_KittyFrame)->Unit(benchmark::kMillisecond);
+
+// The usual console output, and the ratios to the unscaled sixel frame.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double base = times_.count("BM_SixelFrame") ? times_["BM_SixelFrame"] : 0;
+    if (base <= 0) return;
+    for (const auto& [name, time] : times_)
+      if (name != "BM_SixelFrame")
+        std::printf("%s / BM_SixelFrame: %.2f\n", name.c_str(), time / base);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+}  // namespace alg
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  alg::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

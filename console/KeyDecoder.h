@@ -1,0 +1,62 @@
+// What the terminal sends, turned into the PC's key bytes, key by key.
+// The terminal library recognises the keys its terminal description
+// names (arrows, function keys); everything else arrives here as
+// characters, ESC among them:
+// - ESC followed at once (within the ESC wait) by a character is that key
+//   with Alt held, the PC's 0 and Alt scan code (ESC x gives 0, 45), or
+//   nothing where the PC has no such Alt key, never the ESC of a key that
+//   the user did not press;
+// - ESC with nothing after it within the wait is the ESC key (27);
+// - a control sequence (ESC [ ... final, ESC O final) is decoded where it
+//   names a key: the keyboard protocol's `CSI 27 u` is ESC at once,
+//   `CSI 120;3 u` Alt+x, `CSI 99;5 u` Ctrl+C; any other sequence (a late
+//   answer of the terminal, a key the program does not know) is dropped
+//   whole, so that its bytes never act as typed letters.
+// Knows nothing of the terminal library or of time: the device says when
+// the wait has passed with nothing more.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "console/KeyBytes.h"
+
+namespace alg {
+
+class KeyDecoder {
+ public:
+  // A character the terminal sent (ESC included).
+  void Char(char32_t c);
+  // A key the terminal library recognised.
+  void Key(NamedKey k);
+  // A key the terminal library recognised that the program does not know.
+  void OtherKey();
+  // Nothing more came within the ESC wait: an ESC waiting alone is the ESC
+  // key; a sequence cut short is dropped (an ESC [ alone is Alt+[).
+  void Idle();
+
+  // Whether a key is still incomplete: an ESC or a control sequence waits
+  // for what follows.
+  bool Waiting() const { return state_ != State::Ground; }
+  // Whether a control sequence has begun (ESC [ or ESC O has come): the
+  // rest of it is due at once, and the device waits the ESC wait for it.
+  bool InSequence() const { return state_ == State::Csi || state_ == State::Ss3; }
+
+  // Whether a decoded key waits to be taken.
+  bool HasKey() const { return !keys_.empty(); }
+  // The oldest decoded key's bytes (one byte, or 0 and a scan code).
+  std::string TakeKey();
+
+ private:
+  enum class State { Ground, Esc, Csi, Ss3 };
+  void Deliver(std::string bytes);
+  void EndCsi(char final);
+  void EndSs3(char final);
+
+  State state_ = State::Ground;
+  bool alt_ = false;    // two ESCs came: Alt with what the second begins
+  std::string params_;  // a control sequence's parameter bytes so far
+  std::deque<std::string> keys_;
+};
+
+}  // namespace alg

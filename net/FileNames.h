@@ -1,0 +1,37 @@
+// File names without regard to letter case. The program's names are
+// DOS-style and it spells them in different cases: the pattern editor
+// saves "NAME.pad", training lists PAD files and writes "NAME.RED", the
+// operation screen lists "red" files and loads "NAME.PAD" for "NAME.RED".
+// On a file system that tells upper from lower case, a name that is not
+// there as written stands for the one name of its folder that equals it
+// without regard to ASCII letter case. Loading, saving and the question
+// whether a file exists all go through this one lookup.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace alg {
+
+// Whether two names are equal without regard to ASCII letter case: a..z
+// match A..Z, every other byte (those of a UTF-8 character included) must
+// be the same.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// What a name stands for in its folder.
+struct FileLookup {
+  std::string path;        // what to open: the name as written, or the one name
+                           // of its folder equal to it without regard to case
+  bool found = false;      // something (a file, a folder, a link) is there under path
+  bool ambiguous = false;  // not there as written, and two or more names of the
+                           // folder match it: none of them is meant, path is the
+                           // name as written
+};
+
+// Looks the name up: as written first, then, only when that does not
+// exist, among the names of its folder. The folders on the way are taken
+// as written ("nets/DIGITOS.PAD" finds "nets/digitos.pad", not
+// "NETS/digitos.pad"). Opens nothing but the folder's listing.
+FileLookup LookUpFileName(const std::string& name);
+
+}  // namespace alg

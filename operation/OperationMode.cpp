@@ -1,0 +1,231 @@
+#include "operation/OperationMode.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "console/FilePicker.h"
+#include "console/LineEditor.h"
+#include "console/Popups.h"
+#include "net/DataFiles.h"
+#include "net/ParseReal.h"
+#include "net/Random.h"
+#include "operation/PerformanceSweep.h"
+
+namespace alg {
+namespace {
+
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kBlackCell = 0x00;  // the cleared screen and message row
+
+constexpr std::string_view kTitle =
+    "                      ****  MODO DE OPERACAO ****                        ";
+constexpr std::string_view kUnderline =
+    "                      ---------------------------                        ";
+constexpr std::string_view kLegend =
+    "   <R>uido      <O>peracao      <D>esempenho      <P>adrao       <U>ref  ";
+constexpr std::string_view kTestHeader =
+    "                            MODO DE OPERACAO                             ";
+static_assert(kTitle.size() == 73 && kUnderline.size() == 73 && kLegend.size() == 73 &&
+              kTestHeader.size() == 73);
+
+// The status lines stand from column 33 on rows 20, 21 and 22.
+constexpr int kStatusColumn = 33;
+
+// One member of the settings dialog.
+struct SettingDialog {
+  std::string_view title;
+  std::string_view prompt;
+  long double low, high;  // the accepted values, both included
+  int statusRow;
+};
+
+constexpr std::array<SettingDialog, 3> kDialogs = {{
+    {" Ruido ", "  Valor entre 0 e 30% : ", 0.0L, 30.0L, 20},
+    {" UREF  ", "  Valor entre -1 e 1 : ", -1.0L, 1.0L, 21},
+    {" Padrao ", "  1-Liga 0-Desliga: ", 0.0L, 1.0L, 22},
+}};
+
+const SettingDialog& DialogOf(Setting which) { return kDialogs[static_cast<std::size_t>(which)]; }
+
+// The typed text as a value of the setting, held as a Real6; none when
+// it is not a number or lies outside the range. A huge number is out of
+// range before it could overflow the Real6.
+std::optional<Real6> AcceptedValue(const SettingDialog& d, std::string_view text) {
+  const std::optional<long double> v = ParseReal(text);
+  if (!v || std::fabs(*v) > 1e9L) return std::nullopt;
+  const Real6 held = *v;
+  if (held.Value() < d.low || held.Value() > d.high) return std::nullopt;
+  return held;
+}
+
+void Apply(OperationState& op, Setting which, Real6 v) {
+  switch (which) {
+    case Setting::Noise:
+      op.NoiseLevel = v;
+      break;
+    case Setting::Uref:
+      op.Uref = v;
+      break;
+    case Setting::ShowPattern:
+      // To the nearest integer, a half to the even one: 0.5 gives 0.
+      op.ShowPattern = static_cast<int16_t>(std::nearbyint(v.Value()));
+      break;
+  }
+}
+
+void WriteAt(Screen& s, int column, int row, uint8_t attr, std::string_view text) {
+  s.attr = attr;
+  GotoXY(s, column, row);
+  Write(s, text);
+}
+
+void ClearMessageRow(Screen& s) {
+  s.attr = kBlackCell;
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  GotoXY(s, 1, kMessageRow);
+  Write(s, std::string(76, ' '));
+}
+
+// The tallies after the interactive test, from column 15 of the message row.
+std::string TallyLine(const OperationState& op) {
+  return "acer=" + std::to_string(op.acer_bp) + " duvi=" + std::to_string(op.duvi_bp) +
+         " errobp=" + std::to_string(op.erro_bp) + " acer=" + std::to_string(op.acer_kh) +
+         " duvi=" + std::to_string(op.duvi_kh) + " errok=" + std::to_string(op.erro_kh) +
+         " tot=" + std::to_string(op.tot);
+}
+
+}  // namespace
+
+void DrawGrid(Screen& s, int grid, const Pattern& pattern) {
+  for (int r = 1; r <= kGridRows; ++r)
+    for (int c = 1; c <= kGridColumns; ++c) {
+      const std::int8_t value = pattern[std::size_t((r - 1) * kGridColumns + c - 1)];
+      s.attr = value == kBackground ? kOpBackgroundCell : kOpInkCell;
+      SetWindow(s, 13 * grid + 2 * c - 1, r + 8, 13 * grid + 2 * c, r + 8);
+      ClearWindow(s);
+    }
+}
+
+std::string StatusLine(const OperationState& op, Setting which) {
+  switch (which) {
+    case Setting::Noise:
+      return "Ruido : " + FormatReal(op.NoiseLevel.Value(), 2, 0) + "%";
+    case Setting::Uref: {
+      // A negative threshold takes one character more; a blank after a
+      // positive one covers what a negative one left.
+      std::string line = "Uref  :  " + FormatReal(op.Uref.Value(), 4, 2);
+      if (line.size() < 14) line.resize(14, ' ');
+      return line;
+    }
+    case Setting::ShowPattern:
+      return op.ShowPattern == 0 ? "Padrao:  desligado" : "Padrao:  ligado   ";
+  }
+  return {};
+}
+
+void AskValue(Program& p, OperationState& op, Setting which) {
+  Screen& s = p.console.screen;
+  const SettingDialog& d = DialogOf(which);
+  OpenPopup(s, p.popups, 21, 20, 40, 3, d.title, kOpDialogAttr, kOpDialogAttr);
+  for (;;) {
+    ClearWindow(s);
+    WriteLn(s);
+    Write(s, d.prompt);
+    const std::string text = ReadLine(p.console, 12);
+    if (text.empty()) break;
+    if (const std::optional<Real6> v = AcceptedValue(d, text)) {
+      Apply(op, which, *v);
+      break;
+    }
+  }
+  ClosePopup(s, p.popups);
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  WriteAt(s, kStatusColumn, d.statusRow, kOpTextAttr, StatusLine(op, which));
+}
+
+void InteractiveTest(Program& p, OperationState& op) {
+  Console& c = p.console;
+  Screen& s = c.screen;
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  WriteAt(s, 4, kMessageRow, kOpDialogAttr, kTestHeader);
+  for (;;) {
+    uint8_t key;
+    do key = ReadKey(c);
+    while (key != kEsc && !(key >= '0' && key <= '9'));
+    if (key == kEsc) break;
+    const int digit = key - '0';
+    const Recognition r = RecognizeSample(p.net, p.rng, op, digit);
+    if (op.ShowPattern == 1) DrawGrid(s, 1, p.net.patterns[std::size_t(digit)]);
+    DrawGrid(s, 2, op.samples[std::size_t(digit)]);
+    DrawGrid(s, 3, r.bp ? p.net.patterns[std::size_t(*r.bp)] : op.BlankPattern);
+    DrawGrid(s, 4, r.kh ? p.net.patterns[std::size_t(*r.kh)] : op.BlankPattern);
+  }
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  WriteAt(s, 15, kMessageRow, kOpTextAttr, TallyLine(op));
+  // The key that dismisses the tallies stays for the screen's key loop.
+  while (!KeyPressed(c)) Delay(c, 10);
+}
+
+void DrawOperationScreen(Screen& s) {
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  s.attr = kBlackCell;
+  ClearWindow(s);
+  const OperationState fresh;
+  WriteAt(s, 4, 1, kOpTitleAttr, kTitle);
+  WriteAt(s, 4, 2, kOpTitleAttr, kUnderline);
+  WriteAt(s, 4, 25, kOpTitleAttr, kLegend);
+  WriteAt(s, 18, 6, kOpTextAttr, "Padrao");
+  WriteAt(s, 29, 6, kOpTextAttr, "Entrada");
+  WriteAt(s, kStatusColumn, 20, kOpTextAttr, StatusLine(fresh, Setting::Noise));
+  WriteAt(s, kStatusColumn, 21, kOpTextAttr, "Uref  :  " + FormatReal(fresh.Uref.Value(), 4, 2));
+  WriteAt(s, kStatusColumn, 22, kOpTextAttr, "Padrao:  Ligado   ");
+  WriteAt(s, 42, 6, kOpTextAttr, "Saida BP");
+  WriteAt(s, 54, 6, kOpTextAttr, "Saida BP+KH");
+  for (int g = 1; g <= 4; ++g) DrawGrid(s, g, fresh.BlankPattern);
+}
+
+void OperationKeyLoop(Program& p) {
+  OperationState op;
+  for (bool quit = false; !quit;) {
+    switch (UpCase(ReadKey(p.console))) {
+      case kEsc:
+        quit = true;
+        break;
+      case 'O':
+        InteractiveTest(p, op);
+        break;
+      case 'D':
+        PerformanceSweep(p, op);
+        break;
+      case 'R':
+        AskValue(p, op, Setting::Noise);
+        break;
+      case 'U':
+        AskValue(p, op, Setting::Uref);
+        break;
+      case 'P':
+        AskValue(p, op, Setting::ShowPattern);
+        break;
+      default:
+        break;
+    }
+    ClearMessageRow(p.console.screen);
+  }
+}
+
+void OperationMode(Program& p) {
+  Screen& s = p.console.screen;
+  p.rng.Reseed();
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  s.attr = kBlackCell;
+  ClearWindow(s);
+  const std::string name = PickFile(p.console, "red");
+  if (name.empty()) return;
+  LoadDataFile(p.net, name);
+  LoadDataFile(p.net, PatternFileNameFor(name));
+  DrawOperationScreen(s);
+  OperationKeyLoop(p);
+}
+
+}  // namespace alg

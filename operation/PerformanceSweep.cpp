@@ -1,0 +1,133 @@
+#include "operation/PerformanceSweep.h"
+
+#include <filesystem>
+
+#include "console/Cp437.h"
+#include "console/LineEditor.h"
+#include "operation/OperationMode.h"
+
+namespace alg {
+namespace {
+
+constexpr std::string_view kCountPrompt = "total digitos amostra?";
+constexpr std::string_view kKhPrompt = "nome do arq. saida KH?";
+constexpr std::string_view kBpPrompt = "nome do arq. saida BP?";
+constexpr std::string_view kSweepHeader =
+    "                           MODO DE DESEMPENHO                            ";
+static_assert(kSweepHeader.size() == 73);
+
+constexpr int kPromptColumn = 15;
+// The answers are typed right after the 22-character prompts, up to the
+// last column the key loop clears.
+constexpr int kAnswerColumn = kPromptColumn + 22;
+constexpr uint8_t kAnswerLength = 76 - kAnswerColumn + 1;
+constexpr std::size_t kMaxFileName = 12;  // a longer typed name is cut
+
+constexpr unsigned kBeepHz = 1000, kBeepMs = 100;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A line typed after a prompt of the message row.
+std::string ReadAnswer(Console& c) {
+  GotoXY(c.screen, kAnswerColumn, kMessageRow);
+  return ReadLine(c, kAnswerLength);
+}
+
+// The answer is asked again: what was typed goes.
+void ClearAnswer(Screen& s) {
+  GotoXY(s, kAnswerColumn, kMessageRow);
+  ClearToEol(s);
+}
+
+// Whether two names lead to the same file ("kh", "./kh", "sub/../kh").
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code error;
+  const auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(a, error), error);
+  if (error) return false;
+  const auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, error), error);
+  return !error && ca == cb;
+}
+
+// A file name at a prompt: the first 12 characters typed, as the file
+// system spells them. A blank name, one that names the other file, and
+// an existing pattern or network file (the user's digits or trained
+// network, lost without a question) are asked again.
+std::string ReadFileName(Console& c, const std::string& taken) {
+  for (;;) {
+    const std::string typed = ReadAnswer(c);
+    const std::string name = Cp437ToUtf8(std::string_view(typed).substr(0, kMaxFileName));
+    const bool blank = name.find_first_not_of(" \t") == std::string::npos;
+    const bool other = !taken.empty() && SameFile(name, taken);
+    if (!blank && !other && !NamesDataFile(name)) return name;
+    ClearAnswer(c.screen);
+  }
+}
+
+}  // namespace
+
+std::optional<int> SampleCountOf(std::string_view line) {
+  std::size_t k = 0;
+  while (k < line.size() && IsBlank(line[k])) ++k;
+  if (k == line.size()) return std::nullopt;
+  bool negative = false;
+  if (line[k] == '+' || line[k] == '-') negative = line[k++] == '-';
+  const std::size_t first = k;
+  long value = 0;
+  for (; k < line.size() && !IsBlank(line[k]); ++k) {
+    if (line[k] < '0' || line[k] > '9') return std::nullopt;
+    if (value <= kMaxSweepSamples) value = value * 10 + (line[k] - '0');
+  }
+  if (k == first || negative || value < 1 || value > kMaxSweepSamples) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+void PerformanceSweep(Program& p, OperationState& op) {
+  Console& c = p.console;
+  Screen& s = c.screen;
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  s.attr = kOpTextAttr;
+
+  GotoXY(s, kPromptColumn, kMessageRow);
+  Write(s, kCountPrompt);
+  std::optional<int> count;
+  while (!(count = SampleCountOf(ReadAnswer(c)))) ClearAnswer(s);
+
+  // Over the first prompt; the count typed after it goes too, so that it
+  // cannot be read as part of the name.
+  GotoXY(s, kPromptColumn, kMessageRow);
+  Write(s, kKhPrompt);
+  ClearToEol(s);
+  const std::string khName = ReadFileName(c, "");
+
+  GotoXY(s, kPromptColumn, kMessageRow);
+  ClearToEol(s);
+  Write(s, kBpPrompt);
+  const std::string bpName = ReadFileName(c, khName);
+
+  SweepFiles files(khName, bpName, SweepWriting::AsStepsFinish);
+  SweepHooks hooks;
+  hooks.beforeStep = [&](int) {
+    SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+    s.attr = kOpDialogAttr;
+    GotoXY(s, 4, kMessageRow);
+    Write(s, kSweepHeader);
+    c.device.Show(s);  // the header stands while the step computes
+  };
+  hooks.afterStep = [&](int) {
+    c.device.Sound(kBeepHz);
+    Delay(c, kBeepMs);
+    c.device.NoSound();
+    s.attr = kOpTextAttr;
+    GotoXY(s, kPromptColumn, kMessageRow);
+  };
+  PerformanceSweepSteps(p.net, p.rng, op, *count, files, hooks);
+
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  s.attr = kOpTextAttr;
+  GotoXY(s, 25, kMessageRow);
+  Write(s, "    Fim  ");
+  WriteLn(s);
+}
+
+}  // namespace alg

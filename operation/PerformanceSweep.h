@@ -1,0 +1,30 @@
+// Key D of the operation screen: the sample count and the names of the
+// two statistics files asked on the message row, then 40 thresholds
+// Uref = m / 20 - 1 (m = 1..40), each with that many noisy samples of
+// random digits, one beep after each, and one line per threshold in each
+// file (KH: the competitive stage, BP: the network), CR LF ended.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "console/Program.h"
+#include "net/Recognition.h"
+
+namespace alg {
+
+// The count typed at "total digitos amostra?": blanks before it skipped,
+// then an optional sign and decimal digits up to the next blank or the end,
+// the rest ignored. None for a blank line, for anything else in the number
+// ("12abc") and for a count outside 1..32767 (the 16-bit sample counter
+// could never stop at another); the prompt then asks again.
+std::optional<int> SampleCountOf(std::string_view line);
+
+// The sweep on the operation screen's state, through the same steps and
+// files as `algarismos sweep`, the files written as the steps finish.
+// Uref is left at 1.00 and the tallies at the last step's counts. A
+// statistics file that cannot be created or written stops the program
+// with the run-time error and its code; the lines written before stay.
+void PerformanceSweep(Program& p, OperationState& op);
+
+}  // namespace alg

@@ -1,0 +1,175 @@
+// Menu item 3 in a real terminal, on a network trained in the set-up from
+// the bundled digits: the noise setting, a few digits and their tallies,
+// then a sweep of 50 samples a threshold into two files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+
+#include "e2e/TmuxSession.h"
+#include "net/DataFiles.h"
+#include "net/Training.h"
+#include "support/TempDirectory.h"
+
+namespace alg::e2e {
+namespace {
+
+constexpr int kRed = 1, kGrey = 7;
+
+// A whole training run on the bundled digits, saved beside them in folder.
+NetworkState TrainedNetwork(const std::string& folder) {
+  NetworkState net;
+  LoadDataFile(net, ALGARISMOS_SOURCE_DIR "/samples/DIGITOS.pad");
+  Random rng = Random::Fixed(11);
+  TrainingState t = StartTraining(net, rng, 10);
+  while (!TrainingDone(t)) {
+    TrainIteration(net, rng, t);
+    AdvanceIteration(t);
+  }
+  SaveDataFile(net, folder + "/DIGITOS.RED");
+  SaveDataFile(net, folder + "/DIGITOS.PAD");
+  return net;
+}
+
+bool ShowsOperation(const Capture& c) { return c.Text(26, 1, 27) == "****  MODO DE OPERACAO ****"; }
+
+// The statistics file's 40 lines: thresholds -0.950 .. 1.000, CR LF ended,
+// the three counts adding up to count.
+void ExpectStatistics(const std::string& bytes, int count, const std::string& what) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  EXPECT_EQ(start, bytes.size()) << what << ": something after the last line end";
+  ASSERT_EQ(lines.size(), 40u) << what;
+  for (int m = 1; m <= 40; ++m) {
+    std::istringstream in(lines[std::size_t(m - 1)]);
+    std::string uref;
+    int correct = -1, undecided = -1, wrong = -1;
+    in >> uref >> correct >> undecided >> wrong;
+    char want[16];
+    std::snprintf(want, sizeof want, "%.3f", (m - 20) * 0.05);
+    EXPECT_EQ(uref, want) << what << " line " << m;
+    EXPECT_EQ(correct + undecided + wrong, count) << what << " line " << m;
+    EXPECT_TRUE(correct >= 0 && undecided >= 0 && wrong >= 0) << what << " line " << m;
+  }
+  EXPECT_EQ(lines.front().substr(0, 7), "-0.950 ") << what;
+  EXPECT_EQ(lines[19].substr(0, 6), "0.000 ") << what;
+  EXPECT_EQ(lines.back().substr(0, 6), "1.000 ") << what;
+}
+
+TEST(OperationInTmux, NoisyDigitsThenASweepIntoTwoFiles) {
+  TmuxSession t;
+  const NetworkState net = TrainedNetwork(t.folder());
+  t.Start();
+  ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsOperation, "the operation screen"));
+
+  t.Keys({"r", "20", "Enter"});
+  ASSERT_TRUE(t.WaitForText(33, 20, "Ruido : 20%"));
+  t.Keys({"o", "3", "7", "x", "1"});
+  ASSERT_TRUE(t.WaitFor(
+      [&](const Capture& c) {
+        // Grid 1 shows the clean 1.
+        for (int k = 0; k < 54; ++k) {
+          const int x = 13 + 2 * (k % 6) + 1, y = k / 6 + 9;
+          if (c.At(x, y).bg != (net.patterns[1][k] == kInk ? kGrey : kRed)) return false;
+        }
+        return c.Text(32, 24, 16) == "MODO DE OPERACAO";
+      },
+      "the clean 1 on grid 1 under the test's header"));
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor(
+      [](const Capture& c) {
+        static const std::regex tallies(
+            "acer=\\d duvi=\\d errobp=\\d acer=\\d duvi=\\d errok=\\d tot=3 *");
+        return std::regex_match(c.Text(15, 24, 60), tallies);
+      },
+      "the tallies of three digits"));
+
+  t.Keys({"d"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "total digitos amostra?"));
+  t.Keys({"50", "Enter"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "nome do arq. saida KH?  "));
+  t.Keys({"kh.txt", "Enter"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "nome do arq. saida BP?  "));
+  t.Keys({"bp.txt", "Enter"});
+  ASSERT_TRUE(t.WaitForText(31, 24, "MODO DE DESEMPENHO"));
+  // 40 steps of a beep and 100 ms: the row is clear again at the end.
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Text(1, 24, 80) == std::string(80, ' '); },
+                        "the end of the sweep", std::chrono::seconds(30)));
+  ExpectStatistics(test::ReadWholeFile(t.folder() + "/kh.txt"), 50, "kh.txt");
+  ExpectStatistics(test::ReadWholeFile(t.folder() + "/bp.txt"), 50, "bp.txt");
+
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
+// The screen's sweep, as the first thing after entering the operation
+// screen of a program started with --seed, writes what the sweep command
+// writes with that seed, byte for byte.
+TEST(OperationInTmux, TheScreensSweepIsTheCommandsWithTheSameSeed) {
+  TmuxSession t;
+  TrainedNetwork(t.folder());
+  t.Start("tmux-256color", {}, "--seed 5");
+  ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsOperation, "the operation screen"));
+  t.Keys({"r", "20", "Enter", "d"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "total digitos amostra?"));
+  t.Keys({"50", "Enter"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "nome do arq. saida KH?  "));
+  t.Keys({"kh.txt", "Enter"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "nome do arq. saida BP?  "));
+  t.Keys({"bp.txt", "Enter"});
+  ASSERT_TRUE(t.WaitForText(31, 24, "MODO DE DESEMPENHO"));
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Text(1, 24, 80) == std::string(80, ' '); },
+                        "the end of the sweep", std::chrono::seconds(30)));
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+
+  const std::string f = t.folder() + "/";
+  const CommandResult r = RunCommand({ALGARISMOS_BINARY, "sweep", "--net", f + "DIGITOS.RED", "--noise", "20",
+                                      "--samples", "50", "--seed", "5", "--kh", f + "kh2.txt", "--bp",
+                                      f + "bp2.txt"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(test::ReadWholeFile(f + "kh.txt"), test::ReadWholeFile(f + "kh2.txt"));
+  EXPECT_EQ(test::ReadWholeFile(f + "bp.txt"), test::ReadWholeFile(f + "bp2.txt"));
+  EXPECT_GT(test::ReadWholeFile(f + "kh.txt").size(), 40u * 8);  // 40 lines, not two empty files
+}
+
+// A network without its pattern file: the run-time error's line, on a
+// terminal given back in its ordinary settings.
+TEST(OperationInTmux, AMissingPatternFileStopsWithRunTimeError2) {
+  TmuxSession t;
+  TrainedNetwork(t.folder());
+  std::remove((t.folder() + "/DIGITOS.PAD").c_str());
+  t.Start();
+  ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
+  t.Keys({"Enter"});
+  EXPECT_EQ(t.WaitForExit(), 2);
+  EXPECT_NE(t.ErrorOutput().find("Runtime error 2: DIGITOS.PAD"), std::string::npos) << t.ErrorOutput();
+  EXPECT_NE(t.SettingsAfterExit().find(" echo "), std::string::npos) << t.SettingsAfterExit();
+  EXPECT_EQ(t.PaneFormat("#{alternate_on}"), "0");
+}
+
+}  // namespace
+}  // namespace alg::e2e

@@ -1,0 +1,163 @@
+// The performance sweep on the headless device: the prompts and what they
+// ask again, the two statistics files, and what the sweep leaves behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "console/HeadlessDevice.h"
+#include "net/RunError.h"
+#include "operation/HandNetworks.h"
+#include "operation/OperationMode.h"
+#include "operation/PerformanceSweep.h"
+#include "support/HeadlessProgram.h"
+#include "support/ScreenProbe.h"
+#include "support/TempDirectory.h"
+
+namespace alg {
+namespace {
+
+using test::HandNetwork;
+using test::ReadWholeFile;
+using test::RunHasAttr;
+using test::TextAt;
+
+TEST(SampleCountOf, WholeNumbersFromOneTo32767) {
+  const struct {
+    const char* line;
+    int count;  // 0: asked again
+  } cases[] = {
+      {"50", 50},   {"  7", 7},    {"\t12 and more", 12}, {"+3", 3},    {"32767", 32767},
+      {"1", 1},     {"", 0},       {"   ", 0},           {"12abc", 0}, {"0", 0},
+      {"32768", 0}, {"65537", 0},  {"-5", 0},            {"+", 0},     {"1.5", 0},
+      {"99999999999999999999", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SampleCountOf(c.line).value_or(0), c.count) << c.line;
+}
+
+// A sweep on the hand-made network that always decides correctly.
+struct Sweep {
+  explicit Sweep(std::string_view keys) : hp(keys) {
+    MakeHandNetwork(hp.net, HandNetwork::Correct);
+    DrawOperationScreen(hp.screen());
+  }
+  test::TempDirectory folder;
+  test::HeadlessProgram hp;
+  OperationState op;
+  void Run() { PerformanceSweep(hp.program, op); }
+};
+
+// The 40 lines a sweep writes when every sample gets the same answer:
+// decided at every threshold but the last for KH (its winner's net input
+// is just below 1), always for BP.
+std::string ExpectedLines(int count, bool kh) {
+  std::string out;
+  for (int m = 1; m <= 40; ++m) {
+    out += FormatReal(static_cast<long double>(m) / 20.0L - 1.0L, 5, 3);
+    const bool undecided = kh && m == 40;
+    out += undecided ? " 0 " + std::to_string(count) + " 0\r\n" : " " + std::to_string(count) + " 0 0\r\n";
+  }
+  return out;
+}
+
+TEST(PerformanceSweep, AsksAgainForBadCountsAndNamesThenWritesBothFiles) {
+  // Count: a blank line, 12abc, 0 and 40000 are asked again; then 1.
+  // KH: an empty name, the network and the pattern file of the folder are
+  // asked again. BP: the KH file, under its own name and another, is
+  // asked again.
+  Sweep t("\r12abc\r0\r40000\r  1 extra\r"
+          "\rNET.RED\rNET.PAD\rkh.txt\r"
+          "kh.txt\r./kh.txt\rbp.txt\r");
+  test::SaveHandNetwork(HandNetwork::Correct, "NET");
+  test::WriteFile("bp.txt", "an older sweep, replaced without a question");
+  t.Run();
+  EXPECT_EQ(t.hp.device.KeysLeft(), 0u);
+  EXPECT_EQ(ReadWholeFile("kh.txt"), ExpectedLines(1, true));
+  EXPECT_EQ(ReadWholeFile("bp.txt"), ExpectedLines(1, false));
+  EXPECT_EQ(ReadWholeFile("kh.txt").substr(0, 14), "-0.950 1 0 0\r\n");
+  EXPECT_EQ(ReadWholeFile("NET.RED").size(), 3960u);  // untouched
+  EXPECT_EQ(ReadWholeFile("NET.PAD").size(), 540u);
+
+  // One beep of 100 ms after each step; "Fim" at the end.
+  std::vector<unsigned> tones;
+  for (int m = 0; m < 40; ++m) tones.insert(tones.end(), {1000u, 0u});
+  EXPECT_EQ(t.hp.device.tones, tones);
+  EXPECT_EQ(t.hp.device.delayed, 4000u);
+  const Screen& s = t.hp.screen();
+  EXPECT_EQ(TextAt(s, 25, 24, 9), "    Fim  ");
+  EXPECT_TRUE(RunHasAttr(s, 25, 24, 9, 0x0F));
+  EXPECT_EQ(TextAt(s, 4, 24, 21), std::string(21, ' '));  // what the header left
+  EXPECT_TRUE(RunHasAttr(s, 4, 24, 21, 0x1F));
+
+  // Uref stays at the last step's 1.00, the tallies at its counts.
+  EXPECT_EQ(t.op.Uref.Value(), 1.0);
+  EXPECT_EQ(t.op.tot, 1);
+  EXPECT_EQ(t.op.acer_bp + t.op.duvi_kh, 2);
+}
+
+TEST(PerformanceSweep, ThePromptsOnTheMessageRow) {
+  const struct {
+    const char* keys;  // typed before the script runs out
+    std::string row;   // row 24 from column 15 then
+    int cursor;        // the cursor's column
+  } cases[] = {
+      {"", "total digitos amostra?     ", 37},
+      {"12abc", "total digitos amostra?12abc", 42},
+      {"12abc\r", "total digitos amostra?     ", 37},
+      {"1000\r", "nome do arq. saida KH?     ", 37},
+      {"1000\rkh\r", "nome do arq. saida BP?     ", 37},
+      {"1000\rkh\rkh\r", "nome do arq. saida BP?     ", 37},
+  };
+  for (const auto& c : cases) {
+    Sweep t(c.keys);
+    EXPECT_THROW(t.Run(), ScriptExhausted) << c.keys;
+    const Screen& s = t.hp.screen();
+    EXPECT_EQ(TextAt(s, 15, 24, int(c.row.size())), c.row) << c.keys;
+    EXPECT_TRUE(RunHasAttr(s, 15, 24, 22, 0x0F)) << c.keys;
+    EXPECT_EQ(CursorColumn(s), c.cursor) << c.keys;
+    EXPECT_EQ(CursorRow(s), 24) << c.keys;
+    EXPECT_FALSE(std::filesystem::exists("kh")) << c.keys;
+  }
+}
+
+TEST(PerformanceSweep, AFileThatCannotBeWrittenStopsAndKeepsWhatWasWritten) {
+  {
+    Sweep t("3\rnodir/kh\rbp\r");
+    try {
+      t.Run();
+      FAIL() << "no run-time error";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code, 3);
+      EXPECT_EQ(e.detail, "nodir/kh");
+    }
+    EXPECT_FALSE(std::filesystem::exists("bp"));
+  }
+  {
+    Sweep t("3\rkh\r/dev/full\r");
+    try {
+      t.Run();
+      FAIL() << "no run-time error";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code, 101);
+      EXPECT_EQ(e.detail, "/dev/full");
+    }
+    EXPECT_EQ(ReadWholeFile("kh"), "-0.950 3 0 0\r\n");
+  }
+}
+
+TEST(PerformanceSweep, NamesAreCutToTwelveCharacters) {
+  Sweep t("2\rABCDEFGHIJKLMNOP\rB\r");
+  t.Run();
+  EXPECT_EQ(ReadWholeFile("ABCDEFGHIJKL"), ExpectedLines(2, true));
+}
+
+TEST(PerformanceSweep, AnInteractiveTestAfterItGoesOnFromTheLastStep) {
+  // At Uref 1.00 the competitive stage does not decide: the sweep's last
+  // step counted one undecided sample, the test one more.
+  Sweep t("1\rkh\rbp\r3\x1bx");
+  t.Run();
+  InteractiveTest(t.hp.program, t.op);
+  EXPECT_EQ(TextAt(t.hp.screen(), 15, 24, 50), "acer=2 duvi=0 errobp=0 acer=0 duvi=2 errok=0 tot=2");
+}
+
+}  // namespace
+}  // namespace alg
