@@ -96,7 +96,7 @@ int PlotSweep(std::span<char* const> args) {
 
   const std::vector<SweepLine> khLines = ReadStatistics(kh), bpLines = ReadStatistics(bp);
   Figure f;
-  f.title = {"Sweep of the threshold Uref", "BP+KH " + kh + ", BP " + bp + ", " +
+  f.title = {"Sweep of the threshold Uref", "statistics files " + kh + " (BP+KH) and " + bp + " (BP), " +
                                                  std::to_string(khLines[0].acer + khLines[0].duvi + khLines[0].erro) +
                                                  " samples per threshold"};
   f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", "algarismos plot sweep kh=" + kh + " bp=" + bp}};
