@@ -7,6 +7,9 @@
 #include <string_view>
 
 #include "app/EvalCommand.h"
+#include "app/ExperimentCommands.h"
+#include "app/PlotCommand.h"
+#include "app/ShowCommand.h"
 #include "app/Interactive.h"
 #include "app/Shell.h"
 #include "app/SweepCommand.h"
@@ -35,6 +38,11 @@ constexpr BatchCommand kBatchCommands[] = {
     {"sweep", RunSweepCommand, kSweepUsage},
     {"terminal", RunTerminalCommand, kTerminalUsage},
     {"train", RunTrainCommand, kTrainUsage},
+    {"noise", RunNoiseCommand, kNoiseUsage},
+    {"confusion", RunConfusionCommand, kConfusionUsage},
+    {"hidden", RunHiddenCommand, kHiddenUsage},
+    {"plot", RunPlotCommand, kPlotUsage},
+    {"show", RunShowCommand, kShowUsage},
 };
 
 constexpr char kTextPaceVariable[] = "ALGARISMOS_TEXT_PACE";

@@ -281,6 +281,14 @@ void SaveNetworkFile(const NetworkState& net, const std::string& name) { WriteFi
 
 void SaveFileBytes(const std::string& name, const std::string& bytes) { WriteFile(name, bytes); }
 
+std::string LoadFileBytes(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
+  std::string bytes;
+  ReadFile(name, bytes, static_cast<std::size_t>(st.st_size));
+  return bytes;
+}
+
 int FileErrorCode(int err, const std::string& name) { return OpenErrorCode(err, name); }
 
 void CheckCanSave(const std::string& name) {

@@ -64,6 +64,10 @@ void SaveNetworkFile(const NetworkState& net, const std::string& name);
 // temporary file beside it, renamed over it.
 void SaveFileBytes(const std::string& name, const std::string& bytes);
 
+// A whole file's bytes (a text file of another command), with the errors
+// of LoadDataFile.
+std::string LoadFileBytes(const std::string& name);
+
 // Throws, before anything is written, the run-time error that would stop
 // a save of name (SaveDataFile, SaveFileBytes): a folder that is not
 // there or may not be written (unless the file is there and may be

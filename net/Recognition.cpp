@@ -22,10 +22,9 @@ int NoisyPixelCount(Real6 NoiseLevel) {
   return static_cast<int>(std::nearbyintl(NoiseLevel * 0.54L));
 }
 
-void NoisySample(const NetworkState& net, Random& rng, OperationState& op, int digit) {
-  Pattern& sample = op.samples[digit];
-  sample = net.patterns[digit];
-  const int k = std::min(NoisyPixelCount(op.NoiseLevel), kInputs);
+Pattern NoisyPattern(const Pattern& clean, Random& rng, int k) {
+  Pattern sample = clean;
+  k = std::min(k, kInputs);
   std::array<int, kInputs> position{};
   for (int i = 0; i < k; ++i) {
     int p;
@@ -38,6 +37,11 @@ void NoisySample(const NetworkState& net, Random& rng, OperationState& op, int d
     position[i] = p;
   }
   for (int i = 0; i < k; ++i) sample[position[i] - 1] = static_cast<std::int8_t>(-sample[position[i] - 1]);
+  return sample;
+}
+
+void NoisySample(const NetworkState& net, Random& rng, OperationState& op, int digit) {
+  op.samples[digit] = NoisyPattern(net.patterns[digit], rng, NoisyPixelCount(op.NoiseLevel));
 }
 
 namespace {

@@ -44,6 +44,11 @@ inline constexpr int kMaxSweepSamples = 32767;  // what the 16-bit sample counte
 // half to the even one: the number of pixels a sample inverts.
 int NoisyPixelCount(Real6 NoiseLevel);
 
+// A copy of clean with k distinct pixels inverted (all 54 when k is
+// larger), the positions 1..54 drawn one after another, a repeat drawn
+// again: the noise of every sample, on the screen and in the experiments.
+Pattern NoisyPattern(const Pattern& clean, Random& rng, int k);
+
 // The digit's clean pattern with k distinct pixels inverted, positions
 // drawn one after another (a repeat is drawn again), into op.samples[digit];
 // the other nine samples are left as they are. A k above 54 (a noise level

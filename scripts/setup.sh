@@ -8,6 +8,7 @@ packages=(
   libncurses-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libsixel-dev hershey-fonts-data
+  libplplot-dev plplot-driver-cairo
   tmux
   clang libclang-rt-14-dev
 )

@@ -1,0 +1,254 @@
+#include "app/PlotCommand.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ExperimentSupport.h"
+#include "app/Options.h"
+#include "net/DataFiles.h"
+#include "net/ParseReal.h"
+#include "net/Recognition.h"
+#include "net/RunError.h"
+#include "plot/Figure.h"
+
+namespace alg {
+
+namespace {
+
+constexpr std::uint32_t kCorrectRgb = 0x1A9850, kUndecidedRgb = 0xE69F00, kWrongRgb = 0xD73027;
+
+int Usage(const std::string& complaint) {
+  std::fprintf(stderr, "algarismos plot: %s\nusage:\n%s", complaint.c_str(), kPlotUsage);
+  return 2;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> Fields(const std::string& line, char separator) {
+  std::vector<std::string> fields;
+  std::string field;
+  std::istringstream in(line);
+  if (separator == ' ') {
+    while (in >> field) fields.push_back(field);
+  } else {
+    while (std::getline(in, field, separator)) fields.push_back(field);
+  }
+  return fields;
+}
+
+// One line of a statistics file: Uref and the three counts.
+struct SweepLine {
+  double Uref;
+  long acer, duvi, erro;
+};
+
+// The 40 lines of a statistics file; a missing line is a read past the
+// end (100), a line that is not four numbers an invalid number (106).
+std::vector<SweepLine> ReadStatistics(const std::string& name) {
+  const std::vector<std::string> lines = Lines(LoadFileBytes(name));
+  if (lines.size() < static_cast<std::size_t>(kSweepSteps)) throw RunError(kReadPastEnd, name);
+  std::vector<SweepLine> out;
+  for (int m = 0; m < kSweepSteps; ++m) {
+    const auto f = Fields(lines[m], ' ');
+    const auto u = f.size() == 4 ? ParseReal(f[0]) : std::nullopt;
+    const auto a = f.size() == 4 ? ParseWholeNumber(f[1], 0, kMaxSweepSamples) : std::nullopt;
+    const auto d = f.size() == 4 ? ParseWholeNumber(f[2], 0, kMaxSweepSamples) : std::nullopt;
+    const auto e = f.size() == 4 ? ParseWholeNumber(f[3], 0, kMaxSweepSamples) : std::nullopt;
+    if (!u || !a || !d || !e) throw RunError(kInvalidNumber, name + " line " + std::to_string(m + 1));
+    out.push_back({static_cast<double>(*u), *a, *d, *e});
+  }
+  return out;
+}
+
+Series Line(std::string name, std::uint32_t rgb, LineStyle style, bool marks = true) {
+  Series s;
+  s.name = std::move(name);
+  s.rgb = rgb;
+  s.style = style;
+  s.marks = marks;
+  return s;
+}
+
+int PlotSweep(std::span<char* const> args) {
+  static constexpr OptionSpec kSpecs[] = {{"kh", true}, {"bp", true}, {"out", true}};
+  ParsedOptions parsed;
+  if (auto c = ParseOptions(args, kSpecs, parsed)) return Usage(*c);
+  if (parsed.help) {
+    std::printf("usage:\n%s", kPlotUsage);
+    return 0;
+  }
+  if (!parsed.operands.empty()) return Usage("unexpected argument '" + parsed.operands.front() + "'");
+  for (const char* required : {"kh", "bp", "out"})
+    if (!parsed.Has(required)) return Usage("--" + std::string(required) + " is missing");
+  const std::string kh = parsed.Get("kh"), bp = parsed.Get("bp"), out = parsed.Get("out");
+  if (auto c = CheckOutputName("out", out, kh, bp)) return Usage(*c);
+
+  const std::vector<SweepLine> khLines = ReadStatistics(kh), bpLines = ReadStatistics(bp);
+  Figure f;
+  f.title = {"Sweep of the threshold Uref", "statistics files " + kh + " (BP+KH) and " + bp + " (BP), " +
+                                                 std::to_string(khLines[0].acer + khLines[0].duvi + khLines[0].erro) +
+                                                 " samples per threshold"};
+  f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", "algarismos plot sweep kh=" + kh + " bp=" + bp}};
+  LinePanel p;
+  p.xLabel = "threshold Uref";
+  p.yLabel = "samples (%)";
+  p.xMin = -1;
+  p.xMax = 1;
+  p.yMin = 0;
+  p.yMax = 100;
+  std::vector<Series> s = {Line("BP+KH correct", kCorrectRgb, LineStyle::Solid),
+                           Line("BP+KH no decision", kUndecidedRgb, LineStyle::Solid),
+                           Line("BP+KH wrong", kWrongRgb, LineStyle::Solid),
+                           Line("BP correct", kCorrectRgb, LineStyle::Dashed, false),
+                           Line("BP no decision", kUndecidedRgb, LineStyle::Dashed, false),
+                           Line("BP wrong", kWrongRgb, LineStyle::Dashed, false)};
+  for (int m = 0; m < kSweepSteps; ++m)
+    for (int stage = 0; stage < 2; ++stage) {
+      const SweepLine& l = stage == 0 ? khLines[m] : bpLines[m];
+      const int n = static_cast<int>(l.acer + l.duvi + l.erro);
+      const long v[3] = {l.acer, l.duvi, l.erro};
+      for (int i = 0; i < 3; ++i) {
+        s[3 * stage + i].x.push_back(l.Uref);
+        s[3 * stage + i].y.push_back(Percent(static_cast<int>(v[i]), n));
+      }
+    }
+  p.series = std::move(s);
+  f.lines.push_back(std::move(p));
+  SaveFigure(f, out);
+  return 0;
+}
+
+// The column whose header name contains word, or -1.
+int Column(const std::vector<std::string>& header, const std::string& word) {
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    std::string name = header[i];
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name.find(word) != std::string::npos) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int PlotCurve(std::span<char* const> args) {
+  static constexpr OptionSpec kSpecs[] = {{"trace", true}, {"out", true}};
+  constexpr int kWindow = 100;  // the moving average and the hit rate: as the training screen's window
+  ParsedOptions parsed;
+  if (auto c = ParseOptions(args, kSpecs, parsed)) return Usage(*c);
+  if (parsed.help) {
+    std::printf("usage:\n%s", kPlotUsage);
+    return 0;
+  }
+  if (!parsed.operands.empty()) return Usage("unexpected argument '" + parsed.operands.front() + "'");
+  for (const char* required : {"trace", "out"})
+    if (!parsed.Has(required)) return Usage("--" + std::string(required) + " is missing");
+  const std::string trace = parsed.Get("trace"), out = parsed.Get("out");
+  if (auto c = CheckOutputName("out", out, trace, "")) return Usage(*c);
+
+  // The trace: comment lines (#), a header line naming the columns, then
+  // one row per iteration. The columns are found by their names.
+  std::vector<std::string> lines = Lines(LoadFileBytes(trace));
+  std::string comment;
+  std::size_t at = 0;
+  for (; at < lines.size() && (lines[at].empty() || lines[at][0] == '#'); ++at)
+    if (comment.empty() && !lines[at].empty()) comment = lines[at].substr(lines[at].find_first_not_of("# "));
+  if (at >= lines.size()) throw RunError(kReadPastEnd, trace);
+  const std::vector<std::string> header = Fields(lines[at], ',');
+  const int iterationColumn = Column(header, "iteration"), errorColumn = Column(header, "error"),
+            hitColumn = Column(header, "hit");
+  if (iterationColumn < 0 || errorColumn < 0 || hitColumn < 0)
+    throw RunError(kInvalidNumber, trace + " (no iteration, error and hit columns)");
+
+  Series raw = Line("quadratic error", 0xB0B0B0, LineStyle::Solid, false);
+  raw.width = 1.0;
+  Series average = Line("average of " + std::to_string(kWindow), 0x2166AC, LineStyle::Solid, false);
+  Series hits = Line("hits in 100", 0x1A9850, LineStyle::Solid, false);
+  double windowSum = 0, maxError = 0, minError = 0;
+  std::vector<double> errors;
+  int hitCount = 0;
+  for (std::size_t i = at + 1; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    const auto f = Fields(lines[i], ',');
+    const int need = std::max({iterationColumn, errorColumn, hitColumn});
+    if (static_cast<int>(f.size()) <= need) throw RunError(kInvalidNumber, trace + " line " + std::to_string(i + 1));
+    const auto n = ParseWholeNumber(f[iterationColumn], 0, 1000000000);
+    const auto e = ParseReal(f[errorColumn]);
+    const std::string h = f[hitColumn];
+    const bool hit = h == "1" || h == "true" || h == "yes";
+    if (!n || !e || !(hit || h == "0" || h == "false" || h == "no"))
+      throw RunError(kInvalidNumber, trace + " line " + std::to_string(i + 1));
+    const double x = static_cast<double>(*n), err = static_cast<double>(*e);
+    raw.x.push_back(x);
+    raw.y.push_back(err);
+    errors.push_back(err);
+    maxError = std::max(maxError, err);
+    if (err > 0 && (minError == 0 || err < minError)) minError = err;
+    windowSum += err;
+    if (errors.size() > static_cast<std::size_t>(kWindow)) windowSum -= errors[errors.size() - 1 - kWindow];
+    if (errors.size() >= static_cast<std::size_t>(kWindow)) {
+      average.x.push_back(x);
+      average.y.push_back(windowSum / kWindow);
+    }
+    hitCount += hit ? 1 : 0;
+    if (errors.size() % kWindow == 0) {
+      hits.x.push_back(x);
+      hits.y.push_back(100.0 * hitCount / kWindow);
+      hitCount = 0;
+    }
+  }
+  if (errors.empty()) throw RunError(kReadPastEnd, trace);
+
+  Figure f;
+  f.layout = PanelLayout::Stacked;
+  f.title = {"Learning curve", "trace " + trace + (comment.empty() ? "" : " (" + comment + ")"),};
+  f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", "algarismos plot curve trace=" + trace}};
+  const double last = raw.x.back();
+  LinePanel e;
+  e.xLabel = "iteration";
+  e.yLabel = "quadratic error";
+  // Logarithmic axes: the error falls by orders of magnitude, most of it
+  // in the first few hundred iterations.
+  e.logX = e.logY = true;
+  e.xMin = 1;
+  e.xMax = std::max(last, 10.0);
+  e.yMin = std::max(minError, maxError * 1e-6);
+  e.yMax = maxError > 0 ? maxError * 1.5 : 1;
+  if (!(e.yMin > 0) || e.yMin >= e.yMax) e.yMin = e.yMax / 1e6;
+  e.series = {raw, average};
+  LinePanel h;
+  h.xLabel = "iteration";
+  h.yLabel = "hits (%)";
+  h.logX = true;
+  h.xMin = 1;
+  h.xMax = e.xMax;
+  h.yMin = 0;
+  h.yMax = 100;
+  h.series = {hits};
+  f.lines = {e, h};
+  SaveFigure(f, out);
+  return 0;
+}
+
+}  // namespace
+
+int RunPlotCommand(std::span<char* const> args) {
+  const std::string what = args.size() > 1 ? args[1] : "";
+  if (what == "--help") {
+    std::printf("usage:\n%s", kPlotUsage);
+    return 0;
+  }
+  if (what == "sweep") return PlotSweep(args.subspan(1));
+  if (what == "curve") return PlotCurve(args.subspan(1));
+  return Usage(what.empty() ? "sweep or curve is missing" : "unknown picture '" + what + "'");
+}
+
+}  // namespace alg

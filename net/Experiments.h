@@ -1,0 +1,115 @@
+// The numbers behind the experiment commands: recognition against the
+// number of flipped pixels, the confusion matrices of both stages, training
+// every hidden size with several seeds, and a network's and a pattern set's
+// summary. Plain computation on the same ForwardPass, CompetitiveStage and
+// training iteration as the screens; no screen and no files.
+//
+// Every independent run (a digit at a pixel count, a hidden size with a
+// seed) has its own generator, seeded from the run's seed and its place in
+// the table, so the results are the same whatever the number of threads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "net/Decisions.h"
+#include "net/NetworkState.h"
+#include "net/Random.h"
+
+namespace alg {
+
+inline constexpr int kMaxFlippedPixels = 16;  // the most a noise level of 30 per cent flips
+
+// Correct, no decision and wrong answers of one stage.
+struct StageTally {
+  int acer = 0, duvi = 0, erro = 0;
+  void Add(Decision d, int digit);
+  void Add(const StageTally& other);
+  int Total() const { return acer + duvi + erro; }
+};
+
+// The tallies of both stages over the same samples.
+struct Tallies {
+  StageTally bp, kh;
+  void Add(const Tallies& other);
+};
+
+// Called after each finished run with the runs done and the runs in all;
+// never from two threads at once.
+using ProgressHook = std::function<void(int done, int total)>;
+
+// The seed of run (a, b) of an experiment seeded with seed: distinct runs
+// get unrelated seeds.
+std::uint64_t DeriveSeed(std::uint64_t seed, std::uint64_t a, std::uint64_t b);
+
+// run(i) for every i in 0..count-1 on up to jobs threads (0: one per
+// core); returns when all are done. An exception of a run is rethrown here.
+void RunParallel(int count, int jobs, const std::function<void(int)>& run, const ProgressHook& progress = {});
+
+// Both decisions on one sample: ForwardPass, BpDecision, CompetitiveStage
+// at Uref, KhDecision. Uses net's working fields.
+struct StageDecisions {
+  Decision bp, kh;
+};
+StageDecisions DecideSample(NetworkState& net, const Pattern& sample, Real6 Uref);
+
+// samples noisy copies of every digit with k = 0..16 pixels flipped.
+struct NoiseCurve {
+  std::array<std::array<Tallies, kDigits>, kMaxFlippedPixels + 1> cells{};  // [k][digit]
+  Tallies Overall(int k) const;
+};
+NoiseCurve MeasureNoiseCurve(const NetworkState& net, Real6 Uref, int samples, std::uint64_t seed, int jobs,
+                             const ProgressHook& progress = {});
+
+// True digit x decided digit, the last column for no decision.
+inline constexpr int kNoDecisionColumn = kDigits;
+using ConfusionMatrix = std::array<std::array<int, kDigits + 1>, kDigits>;
+struct Confusion {
+  ConfusionMatrix bp{}, kh{};
+};
+// samples noisy copies of every digit with k pixels flipped.
+Confusion MeasureConfusion(const NetworkState& net, int k, Real6 Uref, int samples, std::uint64_t seed, int jobs,
+                           const ProgressHook& progress = {});
+
+// A full training run of 20000 iterations from a fresh InitWeights, as the
+// training screen runs it when no key is pressed.
+void TrainFully(NetworkState& net, Random& rng, int hidden);
+
+// One hidden size trained with one seed, then measured.
+struct HiddenRun {
+  int hidden = 0;           // hidden neurons in use
+  int seedIndex = 0;        // 0..seeds-1
+  std::uint64_t seed = 0;   // the run's own seed
+  Tallies tallies;          // samples noisy copies of every digit
+};
+// Every size from lowHidden to highHidden with seeds seeds each, in that
+// order (size by size, seed by seed).
+std::vector<HiddenRun> MeasureHiddenSizes(const PatternSet& patterns, int lowHidden, int highHidden, int seeds, int k,
+                                          Real6 Uref, int samples, std::uint64_t seed, int jobs,
+                                          const ProgressHook& progress = {});
+
+// What a network file holds, in a few numbers.
+struct WeightRange {
+  long double low = 0, high = 0;
+};
+struct NetworkSummary {
+  std::array<bool, kHidden> inUse{};  // a hidden neuron with any weight or bias not 0.0
+  int hiddenInUse = 0;
+  WeightRange W_ih, W_ho, bias_h, bias_o;  // over the neurons in use (bias_o: all ten)
+  // Each competitive unit's weight vector scaled to length 1: [o][0] the
+  // bias, [o][1 + h] hidden neuron h; all zero for a unit with no weights.
+  std::array<std::array<long double, kHidden + 1>, kOutputs> prototypes{};
+  // The cosine similarity of each pair of prototypes (their dot product).
+  std::array<std::array<long double, kOutputs>, kOutputs> cosine{};
+};
+NetworkSummary SummariseNetwork(const NetworkState& net);
+
+// The number of pixels in which each pair of patterns differ.
+using HammingMatrix = std::array<std::array<int, kDigits>, kDigits>;
+HammingMatrix PatternDistances(const PatternSet& patterns);
+// The smallest distance between two different digits.
+int ClosestDistance(const HammingMatrix& distances);
+
+}  // namespace alg
