@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libsixel-dev hershey-fonts-data
   tmux
+  man-db
 )
 
 missing=()

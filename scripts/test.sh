@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once optimised, once under the address and
-# undefined-behaviour sanitizers.
+# undefined-behaviour sanitizers; and checks the installed program and
+# its Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -8,4 +9,6 @@ for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
+  # The installed program and the Debian package, from the optimised build.
+  [ "$preset" = default ] && scripts/package-check.sh
 done
