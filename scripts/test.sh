@@ -10,5 +10,5 @@ for preset in default asan; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
   # The installed program and the Debian package, from the optimised build.
-  [ "$preset" = default ] && scripts/package-check.sh
+  if [ "$preset" = default ]; then scripts/package-check.sh; fi
 done
