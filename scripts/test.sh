@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once optimised, once under the address and
-# undefined-behaviour sanitizers; then a short run of each fuzz target.
+# undefined-behaviour sanitizers; checks the installed program and its
+# Debian package; then a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -8,6 +9,8 @@ for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
+  # The installed program and the Debian package, from the optimised build.
+  if [ "$preset" = default ]; then scripts/package-check.sh; fi
 done
 # A short bounded run of every fuzz target.
 scripts/fuzz.sh 10
