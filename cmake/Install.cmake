@@ -34,9 +34,10 @@ set(CPACK_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# The runtime libraries the program links with (ldd of the binary), and the
+# The runtime libraries the program links with (ldd of the binary), the
+# charts' cairo driver (loaded by PLplot at run time), and the
 # font of the error graph's texts.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, libncursesw6 (>= 6.1), libtinfo6 (>= 6.1), libpng16-16 (>= 1.6), libsixel1 (>= 1.8), zlib1g, hershey-fonts-data")
+    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, libncursesw6 (>= 6.1), libtinfo6 (>= 6.1), libpng16-16 (>= 1.6), libsixel1 (>= 1.8), libplplot17, plplot-driver-cairo, zlib1g, hershey-fonts-data")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
