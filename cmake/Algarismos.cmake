@@ -4,8 +4,12 @@ function(algarismos_warnings target)
   if(kind STREQUAL "INTERFACE_LIBRARY")
     return()
   endif()
+  # Warnings are errors with GCC, the project's compiler; clang builds only
+  # the fuzz targets, and its different reading of a few warnings must not
+  # stop them.
   target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Werror -Wpedantic -Wshadow -Wnon-virtual-dtor
+    $<$<CXX_COMPILER_ID:GNU>:-Werror>
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference
     -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
 endfunction()
