@@ -112,7 +112,7 @@ int RunNoiseCommand(std::span<char* const> args) {
   LoadPatternFile(net, o.pattern_file);
   if (!o.csv_file.empty()) CheckCanSave(o.csv_file);
   if (!o.plot_file.empty()) CheckCanSave(o.plot_file);
-  ProgressBar progress("noise");
+  ProgressBar progress("noise", "runs", std::chrono::seconds(1));
   const NoiseCurve curve = MeasureNoiseCurve(net, o.Uref, o.samples, o.seed, o.jobs,
                                              [&](int done, int total) { progress.Show(done, total); });
 
@@ -188,7 +188,7 @@ int RunConfusionCommand(std::span<char* const> args) {
   if (!o.csv_file.empty()) CheckCanSave(o.csv_file);
   if (!o.plot_file.empty()) CheckCanSave(o.plot_file);
   const int k = NoisyPixelCount(o.NoiseLevel);
-  ProgressBar progress("confusion");
+  ProgressBar progress("confusion", "runs", std::chrono::seconds(1));
   const Confusion c = MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
                                        [&](int done, int total) { progress.Show(done, total); });
 
@@ -272,7 +272,7 @@ int RunHiddenCommand(std::span<char* const> args) {
   if (!o.csv_file.empty()) CheckCanSave(o.csv_file);
   if (!o.plot_file.empty()) CheckCanSave(o.plot_file);
   const int k = NoisyPixelCount(o.NoiseLevel);
-  ProgressBar progress("hidden");
+  ProgressBar progress("hidden", "runs", std::chrono::seconds(1));
   const std::vector<HiddenRun> runs =
       MeasureHiddenSizes(patterns.patterns, low, high, seeds, k, o.Uref, o.samples, o.seed, o.jobs,
                          [&](int done, int total) { progress.Show(done, total); });

@@ -1,12 +1,11 @@
 #include "app/ExperimentSupport.h"
 
-#include <unistd.h>
-
+#include <chrono>
 #include <climits>
 #include <cstdio>
-#include <filesystem>
 
 #include "net/DataFiles.h"
+#include "net/FileNames.h"
 #include "net/ParseReal.h"
 #include "net/Recognition.h"
 #include "net/RunError.h"
@@ -25,13 +24,6 @@ std::optional<Real6> ReadReal(const std::string& text, long double low, long dou
   }
   if (!r || *r < low || *r > high) return std::nullopt;
   return r;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  std::error_code ea, eb;
-  const auto pa = std::filesystem::weakly_canonical(a, ea), pb = std::filesystem::weakly_canonical(b, eb);
-  return !ea && !eb && pa == pb;
 }
 
 }  // namespace
@@ -93,24 +85,6 @@ std::optional<std::string> CheckOutputName(const char* option, const std::string
     return o + " " + name + " would replace an existing " + (IsNetworkFileName(name) ? "network" : "pattern") +
            " file";
   return std::nullopt;
-}
-
-ProgressBar::ProgressBar(std::string label)
-    : label_(std::move(label)), terminal_(::isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
-
-ProgressBar::~ProgressBar() {
-  if (shown_) std::fputs("\r\033[K", stderr);
-}
-
-void ProgressBar::Show(int done, int total) {
-  if (!terminal_ || total <= 0) return;
-  if (!shown_ && std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
-  shown_ = true;
-  constexpr int kWidth = 40;
-  std::string bar(static_cast<std::size_t>(kWidth * done / total), '#');
-  bar.resize(kWidth, '.');
-  std::fprintf(stderr, "\r%s [%s] %d/%d", label_.c_str(), bar.c_str(), done, total);
-  std::fflush(stderr);
 }
 
 void WriteCsv(const std::string& file, const std::string& text) {

@@ -3,12 +3,12 @@
 // writing a CSV text whole or to stdout.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "app/Options.h"
+#include "app/ProgressBar.h"
 #include "net/Real6.h"
 
 namespace alg {
@@ -29,23 +29,6 @@ std::optional<std::string> ReadJobs(const ParsedOptions& parsed, int& jobs);
 // not another existing data file of the program.
 std::optional<std::string> CheckOutputName(const char* option, const std::string& name, const std::string& netFile,
                                            const std::string& patternFile);
-
-// Runs done, as a bar on stderr: only when stderr is a terminal and only
-// once the run has taken a second; wiped at the end however it ends.
-class ProgressBar {
- public:
-  explicit ProgressBar(std::string label);
-  ~ProgressBar();
-  ProgressBar(const ProgressBar&) = delete;
-  ProgressBar& operator=(const ProgressBar&) = delete;
-  void Show(int done, int total);
-
- private:
-  std::string label_;
-  bool terminal_;
-  bool shown_ = false;
-  std::chrono::steady_clock::time_point start_;
-};
 
 // The CSV text to the file, whole, or to stdout when file is empty.
 void WriteCsv(const std::string& file, const std::string& text);

@@ -1,13 +1,12 @@
 #include "app/SweepCommand.h"
 
-#include <unistd.h>
-
 #include <climits>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "app/Options.h"
+#include "app/ProgressBar.h"
 #include "net/DataFiles.h"
 #include "net/FileNames.h"
 #include "net/ParseReal.h"
@@ -88,28 +87,6 @@ std::optional<std::string> ReadOptions(std::span<char* const> args, SweepOptions
   return std::nullopt;
 }
 
-// The steps done, as a bar on stderr when it is a terminal; the line is
-// wiped however the sweep ends, so that a run-time error's line stands
-// alone.
-class ProgressBar {
- public:
-  ProgressBar() : shown_(::isatty(STDERR_FILENO) == 1) {}
-  ~ProgressBar() {
-    if (shown_) std::fputs("\r\033[K", stderr);
-  }
-  void Show(int m) const {
-    if (!shown_) return;
-    constexpr int kWidth = kSweepSteps;
-    std::string bar(static_cast<std::size_t>(m), '#');
-    bar.resize(kWidth, '.');
-    std::fprintf(stderr, "\rsweep [%s] %2d/%d", bar.c_str(), m, kSweepSteps);
-    std::fflush(stderr);
-  }
-
- private:
-  bool shown_;
-};
-
 }  // namespace
 
 int RunSweepCommand(std::span<char* const> args) {
@@ -131,10 +108,10 @@ int RunSweepCommand(std::span<char* const> args) {
   // A script reads the files when the command has ended: each is written
   // whole at the end, so a failed run never leaves half a file behind.
   SweepFiles files(o.kh_file, o.bp_file, SweepWriting::WholeAtEnd);
-  ProgressBar progress;
-  progress.Show(0);
+  ProgressBar progress("sweep", "steps");
+  progress.Show(0, kSweepSteps);
   SweepHooks hooks;
-  hooks.afterStep = [&](int m) { progress.Show(m); };
+  hooks.afterStep = [&](int m) { progress.Show(m, kSweepSteps); };
   PerformanceSweepSteps(net, rng, op, o.count, files, hooks);
   return 0;
 }

@@ -1,13 +1,11 @@
 #include "app/TrainCommand.h"
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "app/Options.h"
+#include "app/ProgressBar.h"
 #include "net/DataFiles.h"
 #include "net/FileNames.h"
 #include "net/ParseReal.h"
@@ -87,33 +85,6 @@ std::optional<std::string> ReadOptions(const ParsedOptions& parsed, TrainOptions
   return std::nullopt;
 }
 
-// A line of progress on a terminal, redrawn in place at most every tenth
-// of a second; nothing when stderr is not a terminal.
-class Progress {
- public:
-  explicit Progress(int total) : total_(total), shown_(::isatty(STDERR_FILENO) != 0) {}
-
-  void Update(int done) {
-    if (!shown_) return;
-    const auto now = Clock::now();
-    if (done != total_ && now - last_ < std::chrono::milliseconds(100)) return;
-    last_ = now;
-    constexpr int kWidth = 30;
-    const int filled = static_cast<int>(static_cast<long>(done) * kWidth / total_);
-    const double seconds = std::chrono::duration<double>(now - start_).count();
-    std::fprintf(stderr, "\r[%s%s] %5d/%d iterations %6.1f s", std::string(filled, '#').c_str(),
-                 std::string(kWidth - filled, '.').c_str(), done, total_, seconds);
-    if (done == total_) std::fputc('\n', stderr);
-    std::fflush(stderr);
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  int total_;
-  bool shown_;
-  Clock::time_point start_ = Clock::now(), last_{};
-};
-
 // One trace row: the iteration just done, its digit, the ALFA it used, its
 // quadratic error and whether it was a hit. 17 significant digits give
 // every Real6 back exactly.
@@ -147,13 +118,13 @@ int RunTrainCommand(std::span<char* const> args) {
     trace.reserve(static_cast<std::size_t>(options.iterations) * 40);
     trace = "iteration,digit,alfa,quadratic_error,hit\n";
   }
-  Progress progress(options.iterations);
+  ProgressBar progress("train", "iterations");
   for (int n = 1; n <= options.iterations; ++n) {
     const Real6 alfa = t.ALFA;
     TrainIteration(net, rng, t);
     if (!options.trace.empty()) AddTraceRow(trace, n, t, alfa);
     AdvanceIteration(t);
-    if (n % 256 == 0 || n == options.iterations) progress.Update(n);
+    if (n % 256 == 0 || n == options.iterations) progress.Show(n, options.iterations);
   }
 
   SaveNetworkFile(net, options.out);
