@@ -11,7 +11,7 @@ namespace alg {
 // ten terms (or ten quotients) is done in double, and again in long double
 // when that is unsure. The winner is then chosen in unit order, which is
 // what makes a tie go to the higher unit.
-int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
+ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   net.kh_in = net.hidden_out;
 
   // Length of each unit's weight vector: its bias and its ten weights.

@@ -38,13 +38,20 @@ Real6 Activation(Real6 x) {
 // terms is done in double (net/Real6.h), which gives the long double's
 // Real6 wherever it can tell; a step it is unsure of is done again from the
 // sums before it, in long double.
-void ForwardPass(NetworkState& net, Pattern input) {
+ALG_WIDE_VECTORS void ForwardPass(NetworkState& net, Pattern input) {
+  // The input layer is all done in double first, with one flag for its 540
+  // terms: unsure there is next to never, and then the whole layer is done
+  // again in long double.
   std::array<Real6, kHidden> s = net.bias_h;
-  for (int i = 0; i < kInputs; ++i) {
-    const long double x = input[i];  // the element's signed value, -1 or +1
-    StepOfTerms(
-        s, [&](std::size_t h, Real6 sh, Unsure& u) { return AddExactTerm(sh, net.W_ih[i][h], input[i], u); },
-        [&](std::size_t h, Real6 sh) { return sh + net.W_ih[i][h] * x; });
+  Unsure unsure;
+  for (int i = 0; i < kInputs; ++i)
+    for (int h = 0; h < kHidden; ++h) s[h] = AddExactTerm(s[h], net.W_ih[i][h], input[i], unsure);
+  if (unsure) {
+    s = net.bias_h;
+    for (int i = 0; i < kInputs; ++i) {
+      const long double x = input[i];
+      for (int h = 0; h < kHidden; ++h) s[h] = s[h] + net.W_ih[i][h] * x;
+    }
   }
   for (int h = 0; h < kHidden; ++h) net.hidden_out[h] = Activation(s[h]);
 

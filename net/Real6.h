@@ -122,6 +122,12 @@ inline double Real6::Narrow(long double x) {
 // trained network, next to never in the input layer, and a few steps of
 // ten products in a hundred.
 
+// The functions that run the ten sums side by side are built twice, for
+// 2 lanes of double (any x86-64) and for 4 (AVX2), the loader picking the
+// one the processor runs. AVX2 brings no fused multiply-add: every product
+// and sum stays rounded as the bounds say.
+#define ALG_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+
 // Marked when a term of the step could not be shown equal. Only the top
 // bit of `bits` counts, so that flags combine without branches or
 // compares: for v below 2^63, 0 - v has the top bit set exactly when v is
@@ -202,10 +208,14 @@ inline Real6 AddExactTerm(Real6 s, Real6 w, std::int8_t x, Unsure& unsure) {
 // within u|d| of s + p; the long double product and sum add 2^-64 times
 // as much. So the long double sum lies within 1.001 u (|d| + |p|) of d;
 // the bound taken, 4u (|d| + |p|), also covers the rounding of d +- bound.
-inline Real6 AddProductTerm(Real6 s, Real6 a, Real6 b, Unsure& unsure) {
-  const double p = a.Value() * b.Value();
+// AddProductTermOf takes the double product p = a * b made once for many
+// sums.
+inline Real6 AddProductTermOf(Real6 s, double p, Unsure& unsure) {
   const double d = s.Value() + p;
   return RoundWithin(d, (std::fabs(d) + std::fabs(p)) * 0x1p-51, unsure);
+}
+inline Real6 AddProductTerm(Real6 s, Real6 a, Real6 b, Unsure& unsure) {
+  return AddProductTermOf(s, a.Value() * b.Value(), unsure);
 }
 
 // a / b, b not 0: both quotients round the same exact quotient, the double

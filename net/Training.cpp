@@ -1,5 +1,6 @@
 #include "net/Training.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "net/ForwardPass.h"
@@ -66,7 +67,7 @@ TrainingState StartTraining(NetworkState& net, Random& rng, int hidden) {
 // stored. The 640 weight updates and the hidden sums go through double
 // where a bound shows the same Real6 (see AddProductTerm and
 // AddTwoProductsTerm), and through long double where it cannot.
-void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
+ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
   std::array<Real6, kOutputs> target;
   target.fill(-1.0L);
   t.TrainDigit = rng.Uniform(kDigits);
@@ -80,15 +81,16 @@ void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
   std::array<Real6, kOutputs> delta_o;
   for (int o = 0; o < kOutputs; ++o) delta_o[o] = ((1.0L - y[o] * y[o]) * 0.5L) * (target[o] - y[o]);
 
+  // A row of ten side by side: all ten in double, the row again in long
+  // double when any of them is unsure (so an overflow stops the iteration
+  // at the same value as the formulas in their order).
   for (int j = 0; j < kOutputs; ++j) {
     net.bias_o[j] = net.bias_o[j] + alfa * delta_o[j];
     if (j < t.HiddenCount)
-      for (int o = 0; o < kOutputs; ++o) {
-        Unsure unsure;
-        Real6 w = AddTwoProductsTerm(net.W_ho[j][o], t.ALFA, delta_o[o], z[j], unsure);
-        if (unsure) w = net.W_ho[j][o] + (alfa * delta_o[o]) * z[j];
-        net.W_ho[j][o] = w;
-      }
+      StepOfTerms(
+          net.W_ho[j],
+          [&](std::size_t o, Real6 w, Unsure& unsure) { return AddTwoProductsTerm(w, t.ALFA, delta_o[o], z[j], unsure); },
+          [&](std::size_t o, Real6 w) { return Real6(w + (alfa * delta_o[o]) * z[j]); });
   }
 
   // With the hidden-to-output weights just updated; a row of zeros (a
@@ -110,18 +112,31 @@ void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
   // double product of two Real6, AddProductTerm's case. An element of any
   // other value (a pattern file may hold any byte) goes the long double
   // way, as does any term AddProductTerm cannot show.
-  std::array<Real6, kHidden> minus_delta_h;
-  for (int h = 0; h < kHidden; ++h) minus_delta_h[h] = -static_cast<long double>(delta_h[h]);
+  // The double products ALFA x delta_h[h] and their negatives, made once.
+  std::array<double, kHidden> plus, minus;
+  for (int h = 0; h < kHidden; ++h) {
+    plus[h] = t.ALFA.Value() * delta_h[h].Value();
+    minus[h] = -plus[h];
+  }
   for (int i = 0; i < kInputs; ++i) {
     const std::int8_t xi = x[i];
-    const bool unit = xi == 1 || xi == -1;
-    const std::array<Real6, kHidden>& factor = xi == 1 ? delta_h : minus_delta_h;
-    for (int h = 0; h < t.HiddenCount; ++h) {
+    auto& row = net.W_ih[i];
+    if (xi == 1 || xi == -1) {
+      // A whole row of ten in double, again in long double when any term
+      // is unsure; a neuron not in use keeps its value.
+      const std::array<double, kHidden>& p = xi == 1 ? plus : minus;
+      std::array<Real6, kHidden> fast;
       Unsure unsure;
-      Real6 w = unit ? AddProductTerm(net.W_ih[i][h], t.ALFA, factor[h], unsure) : Real6();
-      if (!unit || unsure) w = net.W_ih[i][h] + (alfa * delta_h[h]) * static_cast<long double>(xi);
-      net.W_ih[i][h] = w;
+      for (int h = 0; h < kHidden; ++h) fast[h] = AddProductTermOf(row[h], p[h], unsure);
+      if (!unsure) {
+        if (t.HiddenCount == kHidden)
+          row = fast;
+        else
+          std::copy_n(fast.begin(), t.HiddenCount, row.begin());
+        continue;
+      }
     }
+    for (int h = 0; h < t.HiddenCount; ++h) row[h] = row[h] + (alfa * delta_h[h]) * static_cast<long double>(xi);
   }
   for (int h = 0; h < t.HiddenCount; ++h) net.bias_h[h] = net.bias_h[h] + alfa * delta_h[h];
 
