@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "net/Lanes.h"
+
 namespace alg {
 
 // The result is the formula's in long double, with the extended exp. The
@@ -42,11 +44,24 @@ ALG_WIDE_VECTORS void ForwardPass(NetworkState& net, Pattern input) {
   // The input layer is all done in double first, with one flag for its 540
   // terms: unsure there is next to never, and then the whole layer is done
   // again in long double.
-  std::array<Real6, kHidden> s = net.bias_h;
-  Unsure unsure;
-  for (int i = 0; i < kInputs; ++i)
-    for (int h = 0; h < kHidden; ++h) s[h] = AddExactTerm(s[h], net.W_ih[i][h], input[i], unsure);
-  if (unsure) {
+  // Neurons 0-3, 4-7 and 8-9 in three vectors of lanes (net/Lanes.h).
+  using namespace lanes;
+  std::array<Real6, kHidden> s;
+  D4 s0 = Load<D4>(&net.bias_h[0]), s1 = Load<D4>(&net.bias_h[4]);
+  D2 s2 = Load<D2>(&net.bias_h[8]);
+  U4 u0{}, u1{};
+  U2 u2{};
+  for (int i = 0; i < kInputs; ++i) {
+    const double x = input[i];
+    const Real6* w = net.W_ih[i].data();
+    s0 = AddExactTerm(s0, D4(Load<D4>(w) * x), u0);
+    s1 = AddExactTerm(s1, D4(Load<D4>(w + 4) * x), u1);
+    s2 = AddExactTerm(s2, D2(Load<D2>(w + 8) * x), u2);
+  }
+  Store(&s[0], s0);
+  Store(&s[4], s1);
+  Store(&s[8], s2);
+  if (AnyTop(u0 | u1) || AnyTop(u2)) {
     s = net.bias_h;
     for (int i = 0; i < kInputs; ++i) {
       const long double x = input[i];

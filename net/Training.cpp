@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "net/ForwardPass.h"
+#include "net/Lanes.h"
 
 namespace alg {
 
@@ -124,11 +125,18 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
     if (xi == 1 || xi == -1) {
       // A whole row of ten in double, again in long double when any term
       // is unsure; a neuron not in use keeps its value.
-      const std::array<double, kHidden>& p = xi == 1 ? plus : minus;
-      std::array<Real6, kHidden> fast;
-      Unsure unsure;
-      for (int h = 0; h < kHidden; ++h) fast[h] = AddProductTermOf(row[h], p[h], unsure);
-      if (!unsure) {
+      using namespace lanes;
+      const double* p = xi == 1 ? plus.data() : minus.data();
+      U4 u0{}, u1{};
+      U2 u2{};
+      const D4 w0 = AddProductTerm(Load<D4>(&row[0]), Load<D4>(p), u0);
+      const D4 w1 = AddProductTerm(Load<D4>(&row[4]), Load<D4>(p + 4), u1);
+      const D2 w2 = AddProductTerm(Load<D2>(&row[8]), Load<D2>(p + 8), u2);
+      if (!AnyTop(u0 | u1) && !AnyTop(u2)) {
+        std::array<Real6, kHidden> fast;
+        Store(&fast[0], w0);
+        Store(&fast[4], w1);
+        Store(&fast[8], w2);
         if (t.HiddenCount == kHidden)
           row = fast;
         else
