@@ -13,11 +13,13 @@ namespace alg {
 //   its slope in e times e being at most 1/2;
 // - each formula's three roundings add 3u or 3 * 2^-64 times its result q,
 //   with u = 2^-53;
-// - allowing eta = 2^-50 for the double exp and eta = 2^-56 for the extended
-//   one (4 and 128 times what the C library documents for them, about one
-//   unit in the last place), the two results are within 0.52 * 2^-50 +
-//   0.38 * 2^-50 |q| of each other; the bound taken, 2^-50 (1 + |q|), also
-//   covers the roundings of q +- bound.
+// - allowing eta = 2^-51 for the double exp and eta = 2^-60 for the extended
+//   one (2 and 8 times one unit in the last place, which the C library
+//   keeps to; its double exp keeps to about half a unit), the two results
+//   are within 2^-51 (0.51 + 0.76 |q|) of each other; the bound taken,
+//   2^-51 (1 + |q|), with |q| <= 1 also covers the roundings of q +- bound
+//   (each within 2^-53 (|q| + bound)). The random arguments of the tests
+//   show it is not loose by much: 2^-55 (1 + |q|) fails them.
 // x = 0 gives 0 either way: e^-0 is 1 exactly in both formats.
 Real6 Activation(Real6 x) {
   const double v = x.Value();  // exactly x
@@ -27,7 +29,7 @@ Real6 Activation(Real6 x) {
   const double ed = std::exp(-v);
   const double q = (1.0 - ed) / (ed + 1.0);
   Unsure unsure;
-  const Real6 fast = RoundWithin(q, 0x1p-50 * (1.0 + std::fabs(q)), unsure);
+  const Real6 fast = RoundWithin(q, 0x1p-51 * (1.0 + std::fabs(q)), unsure);
   if (!unsure) return fast;
   const long double e = std::exp(-static_cast<long double>(x));
   return (1.0L - e) / (e + 1.0L);
