@@ -20,7 +20,11 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   for (int i = 0; i < kHidden; ++i) {
     const auto& w = net.W_ho[i];
     StepOfTerms(
-        sum, [&](std::size_t j, Real6 sj, Unsure& u) { return AddProductTerm(sj, w[j], w[j], u); },
+        sum,
+        [&](std::size_t j, auto sj, auto& u) {
+          const auto wj = lanes::Load<decltype(sj)>(&w[j]);
+          return lanes::AddProductTerm(sj, decltype(sj)(wj * wj), u);
+        },
         [&](std::size_t j, Real6 sj) { return sj + w[j] * w[j]; });
   }
   std::array<Real6, kOutputs> length;
@@ -35,7 +39,11 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   for (int i = 0; i < kHidden; ++i) {
     const auto& w = net.W_ho[i];
     StepOfTerms(
-        net.kh_weights[i], [&](std::size_t j, Real6, Unsure& u) { return Quotient(w[j], divisor[j], u); },
+        net.kh_weights[i],
+        [&](std::size_t j, auto k, auto& u) {
+          using D = decltype(k);
+          return lanes::Quotient(lanes::Load<D>(&w[j]), lanes::Load<D>(&divisor[j]), u);
+        },
         [&](std::size_t j, Real6) { return w[j] / divisor[j]; });
   }
   for (int j = 0; j < kOutputs; ++j)
@@ -45,7 +53,11 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
     const auto& k = net.kh_weights[i];
     const Real6 x = net.kh_in[i];
     StepOfTerms(
-        input, [&](std::size_t j, Real6 nj, Unsure& u) { return AddProductTerm(nj, k[j], x, u); },
+        input,
+        [&](std::size_t j, auto nj, auto& u) {
+          using D = decltype(nj);
+          return lanes::AddProductTerm(nj, D(lanes::Load<D>(&k[j]) * x.Value()), u);
+        },
         [&](std::size_t j, Real6 nj) { return nj + k[j] * x; });
   }
   net.kh_out = input;

@@ -75,6 +75,12 @@ template <class D> [[gnu::always_inline]] inline D AddProductTerm(D s, D p, Bits
   return RoundWithin(d, D((Abs(d) + Abs(p)) * 0x1p-51), unsure);
 }
 
+// a / b, b not 0: see Quotient.
+template <class D> [[gnu::always_inline]] inline D Quotient(D a, D b, BitsOf<D>& unsure) {
+  const D q = a / b;
+  return RoundWithin(q, D(Abs(q) * 0x1p-51), unsure);
+}
+
 // Whether the top bit of any lane is set.
 [[gnu::always_inline]] inline bool AnyTop(std::uint64_t u) { return (u >> 63) != 0; }
 [[gnu::always_inline]] inline bool AnyTop(U4 u) { return ((u[0] | u[1] | u[2] | u[3]) >> 63) != 0; }

@@ -65,6 +65,7 @@ class Real6 {
   friend Real6 RoundWithin(double d, double error, Unsure& unsure);
   friend Real6 AddExactTerm(Real6 s, Real6 w, std::int8_t x, Unsure& unsure);
   friend Real6 AddProductTermOf(Real6 s, double p, Unsure& unsure);
+  friend Real6 Quotient(Real6 a, Real6 b, Unsure& unsure);
 
  private:
   // Rounds x to 40 significant bits; returns it as a double.
@@ -144,13 +145,25 @@ struct Unsure {
 // value before, unsure), the term done in double; when any of them is
 // unsure, the whole step is done again from the values before it with
 // exact(j, value before), the formula in long double.
-template <std::size_t N, class Fast, class Exact>
-inline void StepOfTerms(std::array<Real6, N>& sums, Fast fast, Exact exact) {
-  const std::array<Real6, N> before = sums;
-  Unsure unsure;
-  for (std::size_t j = 0; j < N; ++j) sums[j] = fast(j, before[j], unsure);
-  if (unsure)
-    for (std::size_t j = 0; j < N; ++j) sums[j] = exact(j, before[j]);
+// The ten sums go as lanes 0-3, 4-7 and 8-9 (net/Lanes.h): fast(j, sums
+// from j on, flags) takes a vector of lanes (of four or two) and returns
+// their new values.
+template <class Fast, class Exact>
+[[gnu::always_inline]] inline void StepOfTerms(std::array<Real6, 10>& sums, Fast fast, Exact exact) {
+  using namespace lanes;
+  U4 u0{}, u1{};
+  U2 u2{};
+  const D4 a = fast(std::size_t{0}, Load<D4>(&sums[0]), u0);
+  const D4 b = fast(std::size_t{4}, Load<D4>(&sums[4]), u1);
+  const D2 c = fast(std::size_t{8}, Load<D2>(&sums[8]), u2);
+  if (!AnyTop(u0 | u1) && !AnyTop(u2)) {
+    Store(&sums[0], a);
+    Store(&sums[4], b);
+    Store(&sums[8], c);
+    return;
+  }
+  const std::array<Real6, 10> before = sums;
+  for (std::size_t j = 0; j < 10; ++j) sums[j] = exact(j, before[j]);
 }
 
 // d rounded to 40 bits, halves away from zero, on its bit pattern, as in
@@ -206,8 +219,7 @@ inline Real6 AddProductTerm(Real6 s, Real6 a, Real6 b, Unsure& unsure) {
 // one within u|d| of it, so the long double one lies within 1.001 u|d| of
 // d; the bound taken is 4u|d|, as above.
 inline Real6 Quotient(Real6 a, Real6 b, Unsure& unsure) {
-  const double q = a.Value() / b.Value();
-  return RoundWithin(q, std::fabs(q) * 0x1p-51, unsure);
+  return Real6(Real6::Exact{}, lanes::Quotient(a.value_, b.value_, unsure.bits));
 }
 
 }  // namespace alg

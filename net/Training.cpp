@@ -26,10 +26,12 @@ Real6 DrawWeight(Random& rng) {
 // 1.002u (|d| + 2|q|) <= 2.004u (|d| + |q|) of d; the bound taken,
 // 4u (|d| + |q|), also covers the rounding of d +- bound, as in
 // AddProductTerm.
-Real6 AddTwoProductsTerm(Real6 s, Real6 a, Real6 b, Real6 c, Unsure& unsure) {
-  const double q = (a.Value() * b.Value()) * c.Value();
-  const double d = s.Value() + q;
-  return RoundWithin(d, (std::fabs(d) + std::fabs(q)) * 0x1p-51, unsure);
+// On lanes (net/Lanes.h): ab holds the double products a x b.
+template <class D>
+[[gnu::always_inline]] inline D AddTwoProductsTerm(D s, D ab, double c, lanes::BitsOf<D>& unsure) {
+  const D q = ab * c;
+  const D d = s + q;
+  return lanes::RoundWithin(d, D((lanes::Abs(d) + lanes::Abs(q)) * 0x1p-51), unsure);
 }
 
 }  // namespace
@@ -81,6 +83,8 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
 
   std::array<Real6, kOutputs> delta_o;
   for (int o = 0; o < kOutputs; ++o) delta_o[o] = ((1.0L - y[o] * y[o]) * 0.5L) * (target[o] - y[o]);
+  std::array<double, kOutputs> alfa_delta_o;  // the double products ALFA x delta_o[o]
+  for (int o = 0; o < kOutputs; ++o) alfa_delta_o[o] = t.ALFA.Value() * delta_o[o].Value();
 
   // A row of ten side by side: all ten in double, the row again in long
   // double when any of them is unsure (so an overflow stops the iteration
@@ -90,7 +94,9 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
     if (j < t.HiddenCount)
       StepOfTerms(
           net.W_ho[j],
-          [&](std::size_t o, Real6 w, Unsure& unsure) { return AddTwoProductsTerm(w, t.ALFA, delta_o[o], z[j], unsure); },
+          [&](std::size_t o, auto w, auto& unsure) {
+            return AddTwoProductsTerm(w, lanes::Load<decltype(w)>(&alfa_delta_o[o]), z[j].Value(), unsure);
+          },
           [&](std::size_t o, Real6 w) { return Real6(w + (alfa * delta_o[o]) * z[j]); });
   }
 
@@ -98,11 +104,18 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
   // neuron not in use) gives 0.
   // The ten sums side by side, each term s + delta_o[o] x W_ho[h][o] a
   // Real6 plus the long double product of two Real6: AddProductTerm's case.
+  // The lanes take hidden neurons side by side: the weights by output unit.
+  std::array<std::array<double, kHidden>, kOutputs> w_ho_by_o;
+  for (int h = 0; h < kHidden; ++h)
+    for (int o = 0; o < kOutputs; ++o) w_ho_by_o[o][h] = net.W_ho[h][o].Value();
   std::array<Real6, kHidden> delta_h{};
   for (int o = 0; o < kOutputs; ++o)
     StepOfTerms(
         delta_h,
-        [&](std::size_t h, Real6 s, Unsure& unsure) { return AddProductTerm(s, delta_o[o], net.W_ho[h][o], unsure); },
+        [&](std::size_t h, auto s, auto& unsure) {
+          using D = decltype(s);
+          return lanes::AddProductTerm(s, D(lanes::Load<D>(&w_ho_by_o[o][h]) * delta_o[o].Value()), unsure);
+        },
         [&](std::size_t h, Real6 s) { return Real6(s + delta_o[o] * net.W_ho[h][o]); });
   for (int h = 0; h < kHidden; ++h) delta_h[h] = (delta_h[h] * 0.5L) * (1.0L - z[h] * z[h]);
 
