@@ -63,7 +63,7 @@ ALG_WIDE_VECTORS void ForwardPass(NetworkState& net, Pattern input) {
   Store(&s[0], s0);
   Store(&s[4], s1);
   Store(&s[8], s2);
-  if (AnyTop(u0 | u1) || AnyTop(u2)) {
+  if (AnyTop(u0 | u1, u2)) {
     s = net.bias_h;
     for (int i = 0; i < kInputs; ++i) {
       const long double x = input[i];

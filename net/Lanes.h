@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <emmintrin.h>
+
 
 namespace alg::lanes {
 
@@ -83,8 +85,12 @@ template <class D> [[gnu::always_inline]] inline D Quotient(D a, D b, BitsOf<D>&
 
 // Whether the top bit of any lane is set.
 [[gnu::always_inline]] inline bool AnyTop(std::uint64_t u) { return (u >> 63) != 0; }
-[[gnu::always_inline]] inline bool AnyTop(U4 u) { return ((u[0] | u[1] | u[2] | u[3]) >> 63) != 0; }
-[[gnu::always_inline]] inline bool AnyTop(U2 u) { return ((u[0] | u[1]) >> 63) != 0; }
+// Of a row's flags: the two halves of a and c in one pair, its sign bits
+// by movmskpd (SSE2, in every x86-64).
+[[gnu::always_inline]] inline bool AnyTop(U4 a, U2 c) {
+  const U2 r = __builtin_shufflevector(a, a, 0, 1) | __builtin_shufflevector(a, a, 2, 3) | c;
+  return _mm_movemask_pd(std::bit_cast<__m128d>(r)) != 0;
+}
 
 template <class V> [[gnu::always_inline]] inline V Load(const void* p) {
   V v;

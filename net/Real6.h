@@ -156,7 +156,7 @@ template <class Fast, class Exact>
   const D4 a = fast(std::size_t{0}, Load<D4>(&sums[0]), u0);
   const D4 b = fast(std::size_t{4}, Load<D4>(&sums[4]), u1);
   const D2 c = fast(std::size_t{8}, Load<D2>(&sums[8]), u2);
-  if (!AnyTop(u0 | u1) && !AnyTop(u2)) {
+  if (!AnyTop(u0 | u1, u2)) {
     Store(&sums[0], a);
     Store(&sums[4], b);
     Store(&sums[8], c);

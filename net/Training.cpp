@@ -145,15 +145,13 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
       const D4 w0 = AddProductTerm(Load<D4>(&row[0]), Load<D4>(p), u0);
       const D4 w1 = AddProductTerm(Load<D4>(&row[4]), Load<D4>(p + 4), u1);
       const D2 w2 = AddProductTerm(Load<D2>(&row[8]), Load<D2>(p + 8), u2);
-      if (!AnyTop(u0 | u1) && !AnyTop(u2)) {
+      if (!AnyTop(u0 | u1, u2)) {
         std::array<Real6, kHidden> fast;
-        Store(&fast[0], w0);
-        Store(&fast[4], w1);
-        Store(&fast[8], w2);
-        if (t.HiddenCount == kHidden)
-          row = fast;
-        else
-          std::copy_n(fast.begin(), t.HiddenCount, row.begin());
+        Real6* to = t.HiddenCount == kHidden ? row.data() : fast.data();
+        Store(to, w0);
+        Store(to + 4, w1);
+        Store(to + 8, w2);
+        if (t.HiddenCount != kHidden) std::copy_n(fast.begin(), t.HiddenCount, row.begin());
         continue;
       }
     }
