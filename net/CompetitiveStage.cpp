@@ -21,7 +21,7 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
     const auto& w = net.W_ho[i];
     StepOfTerms(
         sum,
-        [&](std::size_t j, auto sj, auto& u) {
+        [&](std::size_t j, auto sj, auto& u) ALG_INLINE {
           const auto wj = lanes::Load<decltype(sj)>(&w[j]);
           return lanes::AddProductTerm(sj, decltype(sj)(wj * wj), u);
         },
@@ -40,7 +40,7 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
     const auto& w = net.W_ho[i];
     StepOfTerms(
         net.kh_weights[i],
-        [&](std::size_t j, auto k, auto& u) {
+        [&](std::size_t j, auto k, auto& u) ALG_INLINE {
           using D = decltype(k);
           return lanes::Quotient(lanes::Load<D>(&w[j]), lanes::Load<D>(&divisor[j]), u);
         },
@@ -54,7 +54,7 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
     const Real6 x = net.kh_in[i];
     StepOfTerms(
         input,
-        [&](std::size_t j, auto nj, auto& u) {
+        [&](std::size_t j, auto nj, auto& u) ALG_INLINE {
           using D = decltype(nj);
           return lanes::AddProductTerm(nj, D(lanes::Load<D>(&k[j]) * x.Value()), u);
         },

@@ -76,7 +76,11 @@ ALG_WIDE_VECTORS void ForwardPass(NetworkState& net, Pattern input) {
   for (int h = 0; h < kHidden; ++h) {
     const Real6 z = net.hidden_out[h];
     StepOfTerms(
-        t, [&](std::size_t o, auto to, auto& u) { return AddProductTerm(to, decltype(to)(Load<decltype(to)>(&net.W_ho[h][o]) * z.Value()), u); },
+        t,
+        [&](std::size_t o, auto to, auto& u) ALG_INLINE {
+          using D = decltype(to);
+          return AddProductTerm(to, D(Load<D>(&net.W_ho[h][o]) * z.Value()), u);
+        },
         [&](std::size_t o, Real6 to) { return to + net.W_ho[h][o] * z; });
   }
   for (int o = 0; o < kOutputs; ++o) net.bp_out[o] = Activation(t[o]);

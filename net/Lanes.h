@@ -14,9 +14,14 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include <emmintrin.h>
 
+
+// For the lambdas that take vectors of lanes: inlined into the function
+// built for AVX2 as into the other, never called across the two builds.
+#define ALG_INLINE __attribute__((always_inline))
 
 namespace alg::lanes {
 
@@ -31,8 +36,20 @@ template <> struct BitsOfT<D4> { using type = U4; };
 template <> struct BitsOfT<D2> { using type = U2; };
 template <class D> using BitsOf = typename BitsOfT<D>::type;
 
-template <class D> [[gnu::always_inline]] inline BitsOf<D> Bits(D d) { return std::bit_cast<BitsOf<D>>(d); }
-template <class D> [[gnu::always_inline]] inline D Value(BitsOf<D> u) { return std::bit_cast<D>(u); }
+// The bits of a value and back: a vector cast reinterprets lanes as they
+// are (std::bit_cast of vectors trips the undefined-behaviour sanitizer).
+template <class D> [[gnu::always_inline]] inline BitsOf<D> Bits(D d) {
+  if constexpr (std::is_same_v<D, double>)
+    return std::bit_cast<std::uint64_t>(d);
+  else
+    return (BitsOf<D>)d;
+}
+template <class D> [[gnu::always_inline]] inline D Value(BitsOf<D> u) {
+  if constexpr (std::is_same_v<D, double>)
+    return std::bit_cast<double>(u);
+  else
+    return (D)u;
+}
 
 inline constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
 inline constexpr std::uint64_t kDropped = (std::uint64_t{1} << 13) - 1;  // 52 - 39 fraction bits
@@ -89,7 +106,7 @@ template <class D> [[gnu::always_inline]] inline D Quotient(D a, D b, BitsOf<D>&
 // by movmskpd (SSE2, in every x86-64).
 [[gnu::always_inline]] inline bool AnyTop(U4 a, U2 c) {
   const U2 r = __builtin_shufflevector(a, a, 0, 1) | __builtin_shufflevector(a, a, 2, 3) | c;
-  return _mm_movemask_pd(std::bit_cast<__m128d>(r)) != 0;
+  return _mm_movemask_pd((__m128d)r) != 0;
 }
 
 template <class V> [[gnu::always_inline]] inline V Load(const void* p) {

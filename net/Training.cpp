@@ -94,7 +94,7 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
     if (j < t.HiddenCount)
       StepOfTerms(
           net.W_ho[j],
-          [&](std::size_t o, auto w, auto& unsure) {
+          [&](std::size_t o, auto w, auto& unsure) ALG_INLINE {
             return AddTwoProductsTerm(w, lanes::Load<decltype(w)>(&alfa_delta_o[o]), z[j].Value(), unsure);
           },
           [&](std::size_t o, Real6 w) { return Real6(w + (alfa * delta_o[o]) * z[j]); });
@@ -112,7 +112,7 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
   for (int o = 0; o < kOutputs; ++o)
     StepOfTerms(
         delta_h,
-        [&](std::size_t h, auto s, auto& unsure) {
+        [&](std::size_t h, auto s, auto& unsure) ALG_INLINE {
           using D = decltype(s);
           return lanes::AddProductTerm(s, D(lanes::Load<D>(&w_ho_by_o[o][h]) * delta_o[o].Value()), unsure);
         },
