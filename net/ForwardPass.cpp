@@ -49,21 +49,23 @@ ALG_WIDE_VECTORS void ForwardPass(NetworkState& net, Pattern input) {
   // Neurons 0-3, 4-7 and 8-9 in three vectors of lanes (net/Lanes.h).
   using namespace lanes;
   std::array<Real6, kHidden> s;
-  D4 s0 = Load<D4>(&net.bias_h[0]), s1 = Load<D4>(&net.bias_h[4]);
+  std::array<DW, kParts> sw;
+  std::array<UW, kParts> uw{};
+  #pragma GCC unroll 4
+  for (std::size_t k = 0; k < kParts; ++k) sw[k] = Load<DW>(&net.bias_h[k * kWide]);
   D2 s2 = Load<D2>(&net.bias_h[8]);
-  U4 u0{}, u1{};
   U2 u2{};
   for (int i = 0; i < kInputs; ++i) {
     const double x = input[i];
     const Real6* w = net.W_ih[i].data();
-    s0 = AddExactTerm(s0, D4(Load<D4>(w) * x), u0);
-    s1 = AddExactTerm(s1, D4(Load<D4>(w + 4) * x), u1);
+    #pragma GCC unroll 4
+    for (std::size_t k = 0; k < kParts; ++k) sw[k] = AddExactTerm(sw[k], DW(Load<DW>(w + k * kWide) * x), uw[k]);
     s2 = AddExactTerm(s2, D2(Load<D2>(w + 8) * x), u2);
   }
-  Store(&s[0], s0);
-  Store(&s[4], s1);
+  #pragma GCC unroll 4
+  for (std::size_t k = 0; k < kParts; ++k) Store(&s[k * kWide], sw[k]);
   Store(&s[8], s2);
-  if (AnyTop(u0 | u1, u2)) {
+  if (AnyTop(uw, u2)) {
     s = net.bias_h;
     for (int i = 0; i < kInputs; ++i) {
       const long double x = input[i];

@@ -5,13 +5,15 @@
 // them on single values; the layers run them four lanes at a time.
 //
 // A row of ten neurons is taken as lanes 0-3, 4-7 and 8-9: two vectors of
-// four and one of two. Without AVX2 the compiler splits the four-lane
-// vectors into pairs itself. Everything here is inlined: no vector ever
+// four and one of two (see kWide). Without AVX2 the compiler splits the
+// four-lane vectors into pairs itself. Everything here is inlined: no vector ever
 // crosses a call, so the files that use the vectors build with -Wno-psabi
 // (GCC's note that a vector argument's ABI differs with AVX).
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -102,11 +104,30 @@ template <class D> [[gnu::always_inline]] inline D Quotient(D a, D b, BitsOf<D>&
 
 // Whether the top bit of any lane is set.
 [[gnu::always_inline]] inline bool AnyTop(std::uint64_t u) { return (u >> 63) != 0; }
-// Of a row's flags: the two halves of a and c in one pair, its sign bits
-// by movmskpd (SSE2, in every x86-64).
-[[gnu::always_inline]] inline bool AnyTop(U4 a, U2 c) {
-  const U2 r = __builtin_shufflevector(a, a, 0, 1) | __builtin_shufflevector(a, a, 2, 3) | c;
-  return _mm_movemask_pd((__m128d)r) != 0;
+// Lanes 0-7 of a row go in parts of kWide lanes, lanes 8-9 as a pair.
+// clang refuses vectors of four in the build for any x86-64 (their ABI
+// differs with AVX), inlined or not, so with clang the parts are pairs.
+#if defined(__clang__)
+using DW = D2;
+using UW = U2;
+[[gnu::always_inline]] inline U2 Pair(U2 a) { return a; }
+#else
+using DW = D4;
+using UW = U4;
+[[gnu::always_inline]] inline U2 Pair(U4 a) { return __builtin_shufflevector(a, a, 0, 1) | __builtin_shufflevector(a, a, 2, 3); }
+#endif
+inline constexpr std::size_t kWide = sizeof(DW) / sizeof(double);
+inline constexpr std::size_t kParts = 8 / kWide;
+// The loops over the parts carry `#pragma GCC unroll`: unrolled, the parts'
+// arrays live in registers (left as loops, in memory: a quarter slower).
+
+// Of a row's flags: all in one pair, its sign bits by movmskpd (SSE2, in
+// every x86-64).
+[[gnu::always_inline]] inline bool AnyTop(const std::array<UW, kParts>& a, U2 c) {
+  UW r = a[0];
+  #pragma GCC unroll 4
+  for (std::size_t k = 1; k < kParts; ++k) r |= a[k];
+  return _mm_movemask_pd((__m128d)(Pair(r) | c)) != 0;
 }
 
 template <class V> [[gnu::always_inline]] inline V Load(const void* p) {

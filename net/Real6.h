@@ -151,14 +151,15 @@ struct Unsure {
 template <class Fast, class Exact>
 [[gnu::always_inline]] inline void StepOfTerms(std::array<Real6, 10>& sums, Fast fast, Exact exact) {
   using namespace lanes;
-  U4 u0{}, u1{};
+  std::array<DW, kParts> a;
+  std::array<UW, kParts> u{};
   U2 u2{};
-  const D4 a = fast(std::size_t{0}, Load<D4>(&sums[0]), u0);
-  const D4 b = fast(std::size_t{4}, Load<D4>(&sums[4]), u1);
+  #pragma GCC unroll 4
+  for (std::size_t k = 0; k < kParts; ++k) a[k] = fast(k * kWide, Load<DW>(&sums[k * kWide]), u[k]);
   const D2 c = fast(std::size_t{8}, Load<D2>(&sums[8]), u2);
-  if (!AnyTop(u0 | u1, u2)) {
-    Store(&sums[0], a);
-    Store(&sums[4], b);
+  if (!AnyTop(u, u2)) {
+    #pragma GCC unroll 4
+    for (std::size_t k = 0; k < kParts; ++k) Store(&sums[k * kWide], a[k]);
     Store(&sums[8], c);
     return;
   }

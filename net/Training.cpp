@@ -140,16 +140,18 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
       // is unsure; a neuron not in use keeps its value.
       using namespace lanes;
       const double* p = xi == 1 ? plus.data() : minus.data();
-      U4 u0{}, u1{};
+      std::array<DW, kParts> w;
+      std::array<UW, kParts> u{};
       U2 u2{};
-      const D4 w0 = AddProductTerm(Load<D4>(&row[0]), Load<D4>(p), u0);
-      const D4 w1 = AddProductTerm(Load<D4>(&row[4]), Load<D4>(p + 4), u1);
+      #pragma GCC unroll 4
+      for (std::size_t k = 0; k < kParts; ++k)
+        w[k] = AddProductTerm(Load<DW>(&row[k * kWide]), Load<DW>(p + k * kWide), u[k]);
       const D2 w2 = AddProductTerm(Load<D2>(&row[8]), Load<D2>(p + 8), u2);
-      if (!AnyTop(u0 | u1, u2)) {
+      if (!AnyTop(u, u2)) {
         std::array<Real6, kHidden> fast;
         Real6* to = t.HiddenCount == kHidden ? row.data() : fast.data();
-        Store(to, w0);
-        Store(to + 4, w1);
+        #pragma GCC unroll 4
+        for (std::size_t k = 0; k < kParts; ++k) Store(to + k * kWide, w[k]);
         Store(to + 8, w2);
         if (t.HiddenCount != kHidden) std::copy_n(fast.begin(), t.HiddenCount, row.begin());
         continue;
