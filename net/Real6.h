@@ -141,13 +141,11 @@ struct Unsure {
   explicit operator bool() const { return (bits >> 63) != 0; }
 };
 
-// One step of a layer's side-by-side sums: every sum becomes fast(j, its
-// value before, unsure), the term done in double; when any of them is
-// unsure, the whole step is done again from the values before it with
-// exact(j, value before), the formula in long double.
-// The ten sums go as lanes 0-3, 4-7 and 8-9 (net/Lanes.h): fast(j, sums
-// from j on, flags) takes a vector of lanes (of four or two) and returns
-// their new values.
+// One step of a layer's ten side-by-side sums, in parts of lanes
+// (net/Lanes.h): fast(j, the values before of sums j on, flags) does the
+// term of those sums in double and returns their new values; when any of
+// them is unsure, the whole step is done again from the values before it
+// with exact(j, value before), the formula in long double.
 template <class Fast, class Exact>
 [[gnu::always_inline]] inline void StepOfTerms(std::array<Real6, 10>& sums, Fast fast, Exact exact) {
   using namespace lanes;
