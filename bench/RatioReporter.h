@@ -14,12 +14,17 @@ namespace alg {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  // Each pair prints "first / second: ratio" when both ran.
-  explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs) : pairs_(std::move(pairs)) {}
+  // Each pair prints "first / second: ratio" when both ran; of the CPU
+  // times, or of the wall-clock times (for benchmarks that wait for other
+  // processes).
+  enum class Clock { Cpu, Real };
+  explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs, Clock clock = Clock::Cpu)
+      : pairs_(std::move(pairs)), clock_(clock) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Iteration)
+        times_[run.benchmark_name()] = clock_ == Clock::Cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -31,6 +36,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::vector<std::pair<std::string, std::string>> pairs_;
+  Clock clock_;
   std::map<std::string, double> times_;
 };
 

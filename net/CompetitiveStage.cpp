@@ -11,7 +11,7 @@ namespace alg {
 // ten terms (or ten quotients) is done in double, and again in long double
 // when that is unsure. The winner is then chosen in unit order, which is
 // what makes a tie go to the higher unit.
-int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
+ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   net.kh_in = net.hidden_out;
 
   // Length of each unit's weight vector: its bias and its ten weights.
@@ -20,7 +20,11 @@ int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   for (int i = 0; i < kHidden; ++i) {
     const auto& w = net.W_ho[i];
     StepOfTerms(
-        sum, [&](std::size_t j, Real6 sj, Unsure& u) { return AddProductTerm(sj, w[j], w[j], u); },
+        sum,
+        [&](std::size_t j, auto sj, auto& u) ALG_INLINE {
+          const auto wj = lanes::Load<decltype(sj)>(&w[j]);
+          return lanes::AddProductTerm(sj, decltype(sj)(wj * wj), u);
+        },
         [&](std::size_t j, Real6 sj) { return sj + w[j] * w[j]; });
   }
   std::array<Real6, kOutputs> length;
@@ -35,7 +39,11 @@ int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   for (int i = 0; i < kHidden; ++i) {
     const auto& w = net.W_ho[i];
     StepOfTerms(
-        net.kh_weights[i], [&](std::size_t j, Real6, Unsure& u) { return Quotient(w[j], divisor[j], u); },
+        net.kh_weights[i],
+        [&](std::size_t j, auto k, auto& u) ALG_INLINE {
+          using D = decltype(k);
+          return lanes::Quotient(lanes::Load<D>(&w[j]), lanes::Load<D>(&divisor[j]), u);
+        },
         [&](std::size_t j, Real6) { return w[j] / divisor[j]; });
   }
   for (int j = 0; j < kOutputs; ++j)
@@ -45,7 +53,11 @@ int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
     const auto& k = net.kh_weights[i];
     const Real6 x = net.kh_in[i];
     StepOfTerms(
-        input, [&](std::size_t j, Real6 nj, Unsure& u) { return AddProductTerm(nj, k[j], x, u); },
+        input,
+        [&](std::size_t j, auto nj, auto& u) ALG_INLINE {
+          using D = decltype(nj);
+          return lanes::AddProductTerm(nj, D(lanes::Load<D>(&k[j]) * x.Value()), u);
+        },
         [&](std::size_t j, Real6 nj) { return nj + k[j] * x; });
   }
   net.kh_out = input;

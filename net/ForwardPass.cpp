@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "net/Lanes.h"
+
 namespace alg {
 
 // The result is the formula's in long double, with the extended exp. The
@@ -11,11 +13,13 @@ namespace alg {
 //   its slope in e times e being at most 1/2;
 // - each formula's three roundings add 3u or 3 * 2^-64 times its result q,
 //   with u = 2^-53;
-// - allowing eta = 2^-50 for the double exp and eta = 2^-56 for the extended
-//   one (4 and 128 times what the C library documents for them, about one
-//   unit in the last place), the two results are within 0.52 * 2^-50 +
-//   0.38 * 2^-50 |q| of each other; the bound taken, 2^-50 (1 + |q|), also
-//   covers the roundings of q +- bound.
+// - allowing eta = 2^-51 for the double exp and eta = 2^-60 for the extended
+//   one (2 and 8 times one unit in the last place, which the C library
+//   keeps to; its double exp keeps to about half a unit), the two results
+//   are within 2^-51 (0.51 + 0.76 |q|) of each other; the bound taken,
+//   2^-51 (1 + |q|), with |q| <= 1 also covers the roundings of q +- bound
+//   (each within 2^-53 (|q| + bound)). The random arguments of the tests
+//   show it is not loose by much: 2^-55 (1 + |q|) fails them.
 // x = 0 gives 0 either way: e^-0 is 1 exactly in both formats.
 Real6 Activation(Real6 x) {
   const double v = x.Value();  // exactly x
@@ -25,7 +29,7 @@ Real6 Activation(Real6 x) {
   const double ed = std::exp(-v);
   const double q = (1.0 - ed) / (ed + 1.0);
   Unsure unsure;
-  const Real6 fast = RoundWithin(q, 0x1p-50 * (1.0 + std::fabs(q)), unsure);
+  const Real6 fast = RoundWithin(q, 0x1p-51 * (1.0 + std::fabs(q)), unsure);
   if (!unsure) return fast;
   const long double e = std::exp(-static_cast<long double>(x));
   return (1.0L - e) / (e + 1.0L);
@@ -38,13 +42,35 @@ Real6 Activation(Real6 x) {
 // terms is done in double (net/Real6.h), which gives the long double's
 // Real6 wherever it can tell; a step it is unsure of is done again from the
 // sums before it, in long double.
-void ForwardPass(NetworkState& net, Pattern input) {
-  std::array<Real6, kHidden> s = net.bias_h;
+ALG_WIDE_VECTORS void ForwardPass(NetworkState& net, Pattern input) {
+  // The input layer is all done in double first, with one flag for its 540
+  // terms: unsure there is next to never, and then the whole layer is done
+  // again in long double.
+  // Neurons 0-3, 4-7 and 8-9 in three vectors of lanes (net/Lanes.h).
+  using namespace lanes;
+  std::array<Real6, kHidden> s;
+  std::array<DW, kParts> sw;
+  std::array<UW, kParts> uw{};
+  #pragma GCC unroll 4
+  for (std::size_t k = 0; k < kParts; ++k) sw[k] = Load<DW>(&net.bias_h[k * kWide]);
+  D2 s2 = Load<D2>(&net.bias_h[8]);
+  U2 u2{};
   for (int i = 0; i < kInputs; ++i) {
-    const long double x = input[i];  // the element's signed value, -1 or +1
-    StepOfTerms(
-        s, [&](std::size_t h, Real6 sh, Unsure& u) { return AddExactTerm(sh, net.W_ih[i][h], input[i], u); },
-        [&](std::size_t h, Real6 sh) { return sh + net.W_ih[i][h] * x; });
+    const double x = input[i];
+    const Real6* w = net.W_ih[i].data();
+    #pragma GCC unroll 4
+    for (std::size_t k = 0; k < kParts; ++k) sw[k] = AddExactTerm(sw[k], DW(Load<DW>(w + k * kWide) * x), uw[k]);
+    s2 = AddExactTerm(s2, D2(Load<D2>(w + 8) * x), u2);
+  }
+  #pragma GCC unroll 4
+  for (std::size_t k = 0; k < kParts; ++k) Store(&s[k * kWide], sw[k]);
+  Store(&s[8], s2);
+  if (AnyTop(uw, u2)) {
+    s = net.bias_h;
+    for (int i = 0; i < kInputs; ++i) {
+      const long double x = input[i];
+      for (int h = 0; h < kHidden; ++h) s[h] = s[h] + net.W_ih[i][h] * x;
+    }
   }
   for (int h = 0; h < kHidden; ++h) net.hidden_out[h] = Activation(s[h]);
 
@@ -52,7 +78,11 @@ void ForwardPass(NetworkState& net, Pattern input) {
   for (int h = 0; h < kHidden; ++h) {
     const Real6 z = net.hidden_out[h];
     StepOfTerms(
-        t, [&](std::size_t o, Real6 to, Unsure& u) { return AddProductTerm(to, net.W_ho[h][o], z, u); },
+        t,
+        [&](std::size_t o, auto to, auto& u) ALG_INLINE {
+          using D = decltype(to);
+          return AddProductTerm(to, D(Load<D>(&net.W_ho[h][o]) * z.Value()), u);
+        },
         [&](std::size_t o, Real6 to) { return to + net.W_ho[h][o] * z; });
   }
   for (int o = 0; o < kOutputs; ++o) net.bp_out[o] = Activation(t[o]);

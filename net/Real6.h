@@ -29,6 +29,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "net/Lanes.h"
+
 namespace alg {
 
 // The six bytes of one Real6 as they lie in the file.
@@ -62,6 +64,8 @@ class Real6 {
   // (see the end of this file).
   friend Real6 RoundWithin(double d, double error, Unsure& unsure);
   friend Real6 AddExactTerm(Real6 s, Real6 w, std::int8_t x, Unsure& unsure);
+  friend Real6 AddProductTermOf(Real6 s, double p, Unsure& unsure);
+  friend Real6 Quotient(Real6 a, Real6 b, Unsure& unsure);
 
  private:
   // Rounds x to 40 significant bits; returns it as a double.
@@ -122,6 +126,12 @@ inline double Real6::Narrow(long double x) {
 // trained network, next to never in the input layer, and a few steps of
 // ten products in a hundred.
 
+// The functions that run the ten sums side by side are built twice, for
+// 2 lanes of double (any x86-64) and for 4 (AVX2), the loader picking the
+// one the processor runs. AVX2 brings no fused multiply-add: every product
+// and sum stays rounded as the bounds say.
+#define ALG_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+
 // Marked when a term of the step could not be shown equal. Only the top
 // bit of `bits` counts, so that flags combine without branches or
 // compares: for v below 2^63, 0 - v has the top bit set exactly when v is
@@ -131,48 +141,48 @@ struct Unsure {
   explicit operator bool() const { return (bits >> 63) != 0; }
 };
 
-// One step of a layer's side-by-side sums: every sum becomes fast(j, its
-// value before, unsure), the term done in double; when any of them is
-// unsure, the whole step is done again from the values before it with
-// exact(j, value before), the formula in long double.
-template <std::size_t N, class Fast, class Exact>
-inline void StepOfTerms(std::array<Real6, N>& sums, Fast fast, Exact exact) {
-  const std::array<Real6, N> before = sums;
-  Unsure unsure;
-  for (std::size_t j = 0; j < N; ++j) sums[j] = fast(j, before[j], unsure);
-  if (unsure)
-    for (std::size_t j = 0; j < N; ++j) sums[j] = exact(j, before[j]);
+// One step of a layer's ten side-by-side sums, in parts of lanes
+// (net/Lanes.h): fast(j, the values before of sums j on, flags) does the
+// term of those sums in double and returns their new values; when any of
+// them is unsure, the whole step is done again from the values before it
+// with exact(j, value before), the formula in long double.
+template <class Fast, class Exact>
+[[gnu::always_inline]] inline void StepOfTerms(std::array<Real6, 10>& sums, Fast fast, Exact exact) {
+  using namespace lanes;
+  std::array<DW, kParts> a;
+  std::array<UW, kParts> u{};
+  U2 u2{};
+  #pragma GCC unroll 4
+  for (std::size_t k = 0; k < kParts; ++k) a[k] = fast(k * kWide, Load<DW>(&sums[k * kWide]), u[k]);
+  const D2 c = fast(std::size_t{8}, Load<D2>(&sums[8]), u2);
+  if (!AnyTop(u, u2)) {
+    #pragma GCC unroll 4
+    for (std::size_t k = 0; k < kParts; ++k) Store(&sums[k * kWide], a[k]);
+    Store(&sums[8], c);
+    return;
+  }
+  const std::array<Real6, 10> before = sums;
+  for (std::size_t j = 0; j < 10; ++j) sums[j] = exact(j, before[j]);
 }
 
 // d rounded to 40 bits, halves away from zero, on its bit pattern, as in
 // Narrow: add half of the last kept bit, clear the 13 bits below it.
-inline std::uint64_t Real6::RoundedBits(double d) {
-  constexpr std::uint64_t kDropped = (std::uint64_t{1} << 13) - 1, kHalf = std::uint64_t{1} << 12;
-  return (std::bit_cast<std::uint64_t>(d) + kHalf) & ~kDropped;
-}
+inline std::uint64_t Real6::RoundedBits(double d) { return lanes::RoundedBits(d); }
 
 // A rounded value stands as it is when it is 0 or inside the range. At
 // 2^-128 itself the value before rounding may have been below 2^-128,
 // which stores 0; below it, and above the largest value (an overflow,
 // whose message needs the long double), the long double way decides. So
 // does infinity or a not-a-number: their magnitude bits lie above all.
+// The magnitude's bits lie in the order of the values (net/Lanes.h).
 inline Real6 Real6::InRange(std::uint64_t rounded, Unsure& unsure) {
-  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
-  constexpr std::uint64_t kSmallestBits = std::bit_cast<std::uint64_t>(0x1p-128);
-  constexpr std::uint64_t kLargestBits = std::bit_cast<std::uint64_t>(0x1.fffffffffep126);
-  const std::uint64_t m = rounded & ~kSign;  // the magnitude's bits, in the order of the values
-  // Top bits: m <= 2^-128, m above the largest, m not 0.
-  unsure.bits |= ((m - (kSmallestBits + 1)) | (kLargestBits - m)) & (0 - m);
-  return Real6(Exact{}, std::bit_cast<double>(rounded));
+  return Real6(Exact{}, lanes::InRange<double>(rounded, unsure.bits));
 }
 
 // The Real6 of a long double value known to lie within `error` of d: when
 // d - error and d + error round alike, so does everything between them.
 inline Real6 RoundWithin(double d, double error, Unsure& unsure) {
-  const std::uint64_t low = Real6::RoundedBits(d - error), high = Real6::RoundedBits(d + error);
-  const std::uint64_t differ = low ^ high;
-  unsure.bits |= differ | (0 - differ);  // the top bit when they differ
-  return Real6::InRange(low, unsure);
+  return Real6(Real6::Exact{}, lanes::RoundWithin(d, error, unsure.bits));
 }
 
 // s + w * x where x is a pattern element: w has 40 significant bits and x
@@ -184,16 +194,9 @@ inline Real6 RoundWithin(double d, double error, Unsure& unsure) {
 // defers). Whether d is v shows in the two differences (d - s) - t and
 // (d - t) - s: both are 0 when the sum is exact; when it is not, the one
 // that takes away the larger operand is computed exactly and is not 0.
+// (The formula, on one value or on lanes: lanes::AddExactTerm.)
 inline Real6 AddExactTerm(Real6 s, Real6 w, std::int8_t x, Unsure& unsure) {
-  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
-  constexpr std::uint64_t kDropped = (std::uint64_t{1} << 13) - 1, kHalf = std::uint64_t{1} << 12;
-  const double t = w.value_ * x;
-  const double d = s.value_ + t;
-  const std::uint64_t inexact =
-      (std::bit_cast<std::uint64_t>((d - s.value_) - t) | std::bit_cast<std::uint64_t>((d - t) - s.value_)) & ~kSign;
-  const std::uint64_t off_halfway = (std::bit_cast<std::uint64_t>(d) & kDropped) ^ kHalf;
-  unsure.bits |= (off_halfway - 1) & (0 - inexact);  // top bits: on a halfway point, inexact
-  return Real6::InRange(Real6::RoundedBits(d), unsure);
+  return Real6(Real6::Exact{}, lanes::AddExactTerm(s.value_, w.value_ * x, unsure.bits));
 }
 
 // s + a * b: the long double product of two 40-bit values rounds at 64
@@ -202,18 +205,20 @@ inline Real6 AddExactTerm(Real6 s, Real6 w, std::int8_t x, Unsure& unsure) {
 // within u|d| of s + p; the long double product and sum add 2^-64 times
 // as much. So the long double sum lies within 1.001 u (|d| + |p|) of d;
 // the bound taken, 4u (|d| + |p|), also covers the rounding of d +- bound.
+// AddProductTermOf takes the double product p = a * b made once for many
+// sums.
+inline Real6 AddProductTermOf(Real6 s, double p, Unsure& unsure) {
+  return Real6(Real6::Exact{}, lanes::AddProductTerm(s.value_, p, unsure.bits));
+}
 inline Real6 AddProductTerm(Real6 s, Real6 a, Real6 b, Unsure& unsure) {
-  const double p = a.Value() * b.Value();
-  const double d = s.Value() + p;
-  return RoundWithin(d, (std::fabs(d) + std::fabs(p)) * 0x1p-51, unsure);
+  return AddProductTermOf(s, a.Value() * b.Value(), unsure);
 }
 
 // a / b, b not 0: both quotients round the same exact quotient, the double
 // one within u|d| of it, so the long double one lies within 1.001 u|d| of
 // d; the bound taken is 4u|d|, as above.
 inline Real6 Quotient(Real6 a, Real6 b, Unsure& unsure) {
-  const double q = a.Value() / b.Value();
-  return RoundWithin(q, std::fabs(q) * 0x1p-51, unsure);
+  return Real6(Real6::Exact{}, lanes::Quotient(a.value_, b.value_, unsure.bits));
 }
 
 }  // namespace alg

@@ -1,8 +1,10 @@
 #include "net/Training.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "net/ForwardPass.h"
+#include "net/Lanes.h"
 
 namespace alg {
 
@@ -24,10 +26,12 @@ Real6 DrawWeight(Random& rng) {
 // 1.002u (|d| + 2|q|) <= 2.004u (|d| + |q|) of d; the bound taken,
 // 4u (|d| + |q|), also covers the rounding of d +- bound, as in
 // AddProductTerm.
-Real6 AddTwoProductsTerm(Real6 s, Real6 a, Real6 b, Real6 c, Unsure& unsure) {
-  const double q = (a.Value() * b.Value()) * c.Value();
-  const double d = s.Value() + q;
-  return RoundWithin(d, (std::fabs(d) + std::fabs(q)) * 0x1p-51, unsure);
+// On lanes (net/Lanes.h): ab holds the double products a x b.
+template <class D>
+[[gnu::always_inline]] inline D AddTwoProductsTerm(D s, D ab, double c, lanes::BitsOf<D>& unsure) {
+  const D q = ab * c;
+  const D d = s + q;
+  return lanes::RoundWithin(d, D((lanes::Abs(d) + lanes::Abs(q)) * 0x1p-51), unsure);
 }
 
 }  // namespace
@@ -66,7 +70,7 @@ TrainingState StartTraining(NetworkState& net, Random& rng, int hidden) {
 // stored. The 640 weight updates and the hidden sums go through double
 // where a bound shows the same Real6 (see AddProductTerm and
 // AddTwoProductsTerm), and through long double where it cannot.
-void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
+ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
   std::array<Real6, kOutputs> target;
   target.fill(-1.0L);
   t.TrainDigit = rng.Uniform(kDigits);
@@ -79,27 +83,39 @@ void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
 
   std::array<Real6, kOutputs> delta_o;
   for (int o = 0; o < kOutputs; ++o) delta_o[o] = ((1.0L - y[o] * y[o]) * 0.5L) * (target[o] - y[o]);
+  std::array<double, kOutputs> alfa_delta_o;  // the double products ALFA x delta_o[o]
+  for (int o = 0; o < kOutputs; ++o) alfa_delta_o[o] = t.ALFA.Value() * delta_o[o].Value();
 
+  // A row of ten side by side: all ten in double, the row again in long
+  // double when any of them is unsure (so an overflow stops the iteration
+  // at the same value as the formulas in their order).
   for (int j = 0; j < kOutputs; ++j) {
     net.bias_o[j] = net.bias_o[j] + alfa * delta_o[j];
     if (j < t.HiddenCount)
-      for (int o = 0; o < kOutputs; ++o) {
-        Unsure unsure;
-        Real6 w = AddTwoProductsTerm(net.W_ho[j][o], t.ALFA, delta_o[o], z[j], unsure);
-        if (unsure) w = net.W_ho[j][o] + (alfa * delta_o[o]) * z[j];
-        net.W_ho[j][o] = w;
-      }
+      StepOfTerms(
+          net.W_ho[j],
+          [&](std::size_t o, auto w, auto& unsure) ALG_INLINE {
+            return AddTwoProductsTerm(w, lanes::Load<decltype(w)>(&alfa_delta_o[o]), z[j].Value(), unsure);
+          },
+          [&](std::size_t o, Real6 w) { return Real6(w + (alfa * delta_o[o]) * z[j]); });
   }
 
   // With the hidden-to-output weights just updated; a row of zeros (a
   // neuron not in use) gives 0.
   // The ten sums side by side, each term s + delta_o[o] x W_ho[h][o] a
   // Real6 plus the long double product of two Real6: AddProductTerm's case.
+  // The lanes take hidden neurons side by side: the weights by output unit.
+  std::array<std::array<double, kHidden>, kOutputs> w_ho_by_o;
+  for (int h = 0; h < kHidden; ++h)
+    for (int o = 0; o < kOutputs; ++o) w_ho_by_o[o][h] = net.W_ho[h][o].Value();
   std::array<Real6, kHidden> delta_h{};
   for (int o = 0; o < kOutputs; ++o)
     StepOfTerms(
         delta_h,
-        [&](std::size_t h, Real6 s, Unsure& unsure) { return AddProductTerm(s, delta_o[o], net.W_ho[h][o], unsure); },
+        [&](std::size_t h, auto s, auto& unsure) ALG_INLINE {
+          using D = decltype(s);
+          return lanes::AddProductTerm(s, D(lanes::Load<D>(&w_ho_by_o[o][h]) * delta_o[o].Value()), unsure);
+        },
         [&](std::size_t h, Real6 s) { return Real6(s + delta_o[o] * net.W_ho[h][o]); });
   for (int h = 0; h < kHidden; ++h) delta_h[h] = (delta_h[h] * 0.5L) * (1.0L - z[h] * z[h]);
 
@@ -110,18 +126,38 @@ void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
   // double product of two Real6, AddProductTerm's case. An element of any
   // other value (a pattern file may hold any byte) goes the long double
   // way, as does any term AddProductTerm cannot show.
-  std::array<Real6, kHidden> minus_delta_h;
-  for (int h = 0; h < kHidden; ++h) minus_delta_h[h] = -static_cast<long double>(delta_h[h]);
+  // The double products ALFA x delta_h[h] and their negatives, made once.
+  std::array<double, kHidden> plus, minus;
+  for (int h = 0; h < kHidden; ++h) {
+    plus[h] = t.ALFA.Value() * delta_h[h].Value();
+    minus[h] = -plus[h];
+  }
   for (int i = 0; i < kInputs; ++i) {
     const std::int8_t xi = x[i];
-    const bool unit = xi == 1 || xi == -1;
-    const std::array<Real6, kHidden>& factor = xi == 1 ? delta_h : minus_delta_h;
-    for (int h = 0; h < t.HiddenCount; ++h) {
-      Unsure unsure;
-      Real6 w = unit ? AddProductTerm(net.W_ih[i][h], t.ALFA, factor[h], unsure) : Real6();
-      if (!unit || unsure) w = net.W_ih[i][h] + (alfa * delta_h[h]) * static_cast<long double>(xi);
-      net.W_ih[i][h] = w;
+    auto& row = net.W_ih[i];
+    if (xi == 1 || xi == -1) {
+      // A whole row of ten in double, again in long double when any term
+      // is unsure; a neuron not in use keeps its value.
+      using namespace lanes;
+      const double* p = xi == 1 ? plus.data() : minus.data();
+      std::array<DW, kParts> w;
+      std::array<UW, kParts> u{};
+      U2 u2{};
+      #pragma GCC unroll 4
+      for (std::size_t k = 0; k < kParts; ++k)
+        w[k] = AddProductTerm(Load<DW>(&row[k * kWide]), Load<DW>(p + k * kWide), u[k]);
+      const D2 w2 = AddProductTerm(Load<D2>(&row[8]), Load<D2>(p + 8), u2);
+      if (!AnyTop(u, u2)) {
+        std::array<Real6, kHidden> fast;
+        Real6* to = t.HiddenCount == kHidden ? row.data() : fast.data();
+        #pragma GCC unroll 4
+        for (std::size_t k = 0; k < kParts; ++k) Store(to + k * kWide, w[k]);
+        Store(to + 8, w2);
+        if (t.HiddenCount != kHidden) std::copy_n(fast.begin(), t.HiddenCount, row.begin());
+        continue;
+      }
     }
+    for (int h = 0; h < t.HiddenCount; ++h) row[h] = row[h] + (alfa * delta_h[h]) * static_cast<long double>(xi);
   }
   for (int h = 0; h < t.HiddenCount; ++h) net.bias_h[h] = net.bias_h[h] + alfa * delta_h[h];
 

@@ -221,14 +221,14 @@ TEST(StraightPassTest, ActivationAgreesBitForBit) {
 }
 
 // The activation's double exp may stand in for the extended one when the
-// two stay within 2^-50 + 2^-56 of e^-x: check that they are within 2^-51
+// two stay within 2^-51 + 2^-60 of e^-x: check that they are within 2^-52
 // of each other.
 TEST(StraightPassTest, DoubleAndExtendedExpAgreeClosely) {
   for (Real6 x : ActivationArguments()) {
     if (std::fabs(x.Value()) > 30) continue;
     const long double extended = std::exp(-static_cast<long double>(x));
     const long double plain = std::exp(-x.Value());
-    ASSERT_LE(std::fabs(plain - extended), std::ldexp(extended, -51)) << Hex(x);
+    ASSERT_LE(std::fabs(plain - extended), std::ldexp(extended, -52)) << Hex(x);
   }
 }
 

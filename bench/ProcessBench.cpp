@@ -1,0 +1,95 @@
+// Whole processes side by side: `algarismos train` (20000 iterations) and
+// `algarismos sweep` (40 thresholds x 1000 samples) against fann_peer, the
+// same work on the FANN library in float (bench/FannPeer.cpp). Each run
+// starts the program and waits for it; the ratios are printed at the end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/RatioReporter.h"
+
+extern char** environ;
+
+namespace {
+
+std::string Directory() {
+  static const std::string dir = [] {
+    char name[] = "/tmp/algarismos-bench-XXXXXX";
+    return std::string(mkdtemp(name) ? name : "/tmp");
+  }();
+  return dir;
+}
+
+// Runs the program; false unless it exits with 0.
+bool Run(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const std::string kPatterns = ALGARISMOS_SAMPLES "/DIGITOS.pad";
+const std::string kNetwork = ALGARISMOS_SAMPLES "/DIGITOS.RED";
+
+void Repeat(benchmark::State& state, const std::vector<std::string>& args) {
+  for (auto _ : state)
+    if (!Run(args)) {
+      state.SkipWithError("the program failed");
+      break;
+    }
+}
+
+void BM_TrainProcess(benchmark::State& state) {
+  Repeat(state, {ALGARISMOS_PROGRAM, "train", "--patterns", kPatterns, "--out", Directory() + "/T.RED", "--seed", "1"});
+}
+BENCHMARK(BM_TrainProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_TrainProcessFann(benchmark::State& state) {
+  Repeat(state, {FANN_PEER, "train", kPatterns, Directory() + "/fann.net"});
+}
+BENCHMARK(BM_TrainProcessFann)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_SweepProcess(benchmark::State& state) {
+  Repeat(state, {ALGARISMOS_PROGRAM, "sweep", "--net", kNetwork, "--patterns", kPatterns, "--noise", "20", "--samples",
+                 "1000", "--seed", "1", "--kh", Directory() + "/KH.TXT", "--bp", Directory() + "/BP.TXT"});
+}
+BENCHMARK(BM_SweepProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// Sweeps the network the FANN training benchmark saved.
+void BM_SweepProcessFann(benchmark::State& state) {
+  if (!Run({FANN_PEER, "train", kPatterns, Directory() + "/fann.net"})) state.SkipWithError("no FANN network");
+  Repeat(state, {FANN_PEER, "sweep", kPatterns, Directory() + "/fann.net", Directory() + "/fann.txt"});
+}
+BENCHMARK(BM_SweepProcessFann)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  alg::RatioReporter reporter(
+      {{"BM_TrainProcess/iterations:10/real_time", "BM_TrainProcessFann/iterations:10/real_time"},
+       {"BM_SweepProcess/iterations:10/real_time", "BM_SweepProcessFann/iterations:10/real_time"}},
+      alg::RatioReporter::Clock::Real);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const int removed = std::system(("rm -rf " + Directory()).c_str());
+  (void)removed;
+  return 0;
+}
