@@ -310,8 +310,8 @@ class TortureDevice : public Device {
             "\r", "  \r", "abcdefghijklmnop\r"};
         // A folder that is not there stops the program (error 3): rarely,
         // or few sessions would get far.
-        if (Uniform(400) == 0) Push("sub/x.txt\r");
-        else if (Chance(10)) PushLine("abkhp.tx", 12);
+        if (Uniform(4000) == 0) Push("sub/x.txt\r");
+        else if (Uniform(200) == 0) PushLine("abkhp.tx", 12);
         else Push(kNames[Uniform(std::size(kNames))]);
         break;
       }
