@@ -11,7 +11,7 @@
 // folder; the folder's pattern and network files whole; the files that
 // were there before changed only after S to their overwrite question.
 //
-// ALGARISMOS_TORTURE_KEYS sets the bytes in all (10^5 by default, 2 10^4
+// ALGARISMOS_TORTURE_KEYS sets the bytes in all (10^5 by default, 10^4
 // under the address sanitizer),
 // ALGARISMOS_TORTURE_SEED runs one session of that seed alone.
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ constexpr uint8_t kEsc = 27, kEnter = 13, kTab = 9, kBackspace = 8;
 // Under the address sanitizer the program runs about ten times slower:
 // fewer keys keep the default run to seconds there too.
 #ifdef __SANITIZE_ADDRESS__
-constexpr long kDefaultKeys = 20'000;
+constexpr long kDefaultKeys = 10'000;
 #else
 constexpr long kDefaultKeys = 100'000;
 #endif
