@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "net/CompetitiveStage.h"
 #include "net/DataFiles.h"
@@ -69,9 +70,11 @@ Recognition RecognizeSample(NetworkState& net, Random& rng, OperationState& op, 
   const Decision bp = BpDecision(net);
   CompetitiveStage(net, op.samples[digit], op.Uref);
   const Decision kh = KhDecision(net);
-  Tally(bp, digit, op.acer_bp, op.duvi_bp, op.erro_bp);
-  Tally(kh, digit, op.acer_kh, op.duvi_kh, op.erro_kh);
-  ++op.tot;
+  if (op.tot < std::numeric_limits<int16_t>::max()) {
+    Tally(bp, digit, op.acer_bp, op.duvi_bp, op.erro_bp);
+    Tally(kh, digit, op.acer_kh, op.duvi_kh, op.erro_kh);
+    ++op.tot;
+  }
   return {bp, kh};
 }
 

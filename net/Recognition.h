@@ -62,7 +62,11 @@ struct Recognition {
 };
 
 // A noisy sample of digit, ForwardPass, BpDecision, CompetitiveStage with
-// op.Uref, KhDecision, then the tallies of both stages and tot.
+// op.Uref, KhDecision, then the tallies of both stages and tot. The
+// tallies are 16-bit: once tot is 32767 they stand still (the sample is
+// still recognised) rather than wrap to negative counts, which an
+// interactive test held long enough would otherwise reach; a sweep's step
+// never gets there, as its count is at most 32767.
 Recognition RecognizeSample(NetworkState& net, Random& rng, OperationState& op, int digit);
 
 // Step m (1..40) of the sweep: Uref = m / 20 - 1, the tallies at 0, then

@@ -55,7 +55,8 @@ std::optional<Real6> AcceptedValue(const SettingDialog& d, std::string_view text
   const std::optional<long double> v = ParseReal(text);
   if (!v || std::fabs(*v) > 1e9L) return std::nullopt;
   const Real6 held = *v;
-  if (held.Value() < d.low || held.Value() > d.high) return std::nullopt;
+  const long double value = static_cast<long double>(held.Value());
+  if (value < d.low || value > d.high) return std::nullopt;
   return held;
 }
 
@@ -110,11 +111,11 @@ void DrawGrid(Screen& s, int grid, const Pattern& pattern) {
 std::string StatusLine(const OperationState& op, Setting which) {
   switch (which) {
     case Setting::Noise:
-      return "Ruido : " + FormatReal(op.NoiseLevel.Value(), 2, 0) + "%";
+      return "Ruido : " + FormatReal(static_cast<long double>(op.NoiseLevel.Value()), 2, 0) + "%";
     case Setting::Uref: {
       // A negative threshold takes one character more; a blank after a
       // positive one covers what a negative one left.
-      std::string line = "Uref  :  " + FormatReal(op.Uref.Value(), 4, 2);
+      std::string line = "Uref  :  " + FormatReal(static_cast<long double>(op.Uref.Value()), 4, 2);
       if (line.size() < 14) line.resize(14, ' ');
       return line;
     }
@@ -178,7 +179,7 @@ void DrawOperationScreen(Screen& s) {
   WriteAt(s, 18, 6, kOpTextAttr, "Padrao");
   WriteAt(s, 29, 6, kOpTextAttr, "Entrada");
   WriteAt(s, kStatusColumn, 20, kOpTextAttr, StatusLine(fresh, Setting::Noise));
-  WriteAt(s, kStatusColumn, 21, kOpTextAttr, "Uref  :  " + FormatReal(fresh.Uref.Value(), 4, 2));
+  WriteAt(s, kStatusColumn, 21, kOpTextAttr, "Uref  :  " + FormatReal(static_cast<long double>(fresh.Uref.Value()), 4, 2));
   WriteAt(s, kStatusColumn, 22, kOpTextAttr, "Padrao:  Ligado   ");
   WriteAt(s, 42, 6, kOpTextAttr, "Saida BP");
   WriteAt(s, 54, 6, kOpTextAttr, "Saida BP+KH");

@@ -15,7 +15,7 @@ cmake --build --preset fuzz
 mkdir -p build/fuzz/crashes
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in DataFileFuzz NetworkFuzz NumberFuzz FontFuzz ProbeFuzz; do
+for target in DataFileFuzz NetworkFuzz NumberFuzz FontFuzz ProbeFuzz KeyDecoderFuzz SampleCountFuzz; do
   mkdir -p "$work/$target"
   if [ -n "$runs" ]; then
     jobs=$(( $(nproc) > 2 ? $(nproc) - 1 : 1 ))

@@ -1,0 +1,102 @@
+#include "FileFaults.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <climits>
+
+namespace alg::test {
+namespace {
+
+bool armed = false;
+FileFault fault;
+long injected = 0;
+
+template <class F>
+F Next(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+bool InFolder(const char* path) {
+  if (path[0] != '/') return true;
+  const std::string p(path);
+  return p.size() > fault.folder.size() && p.compare(0, fault.folder.size(), fault.folder) == 0 &&
+         p[fault.folder.size()] == '/';
+}
+
+// Whether fd is an ordinary file of the armed folder.
+bool FdInFolder(int fd) {
+  char link[64], path[PATH_MAX];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = ::readlink(link, path, sizeof path - 1);
+  if (n <= 0) return false;
+  path[n] = '\0';
+  return path[0] == '/' && InFolder(path);
+}
+
+bool Fail(int err) {
+  ++injected;
+  errno = err;
+  return true;
+}
+
+// Whether this call is one the armed fault fails (errno then set).
+bool Faulted(FaultAt at, int fd) {
+  if (!armed || fault.at != at || !FdInFolder(fd)) return false;
+  if (at == FaultAt::Write && fault.passWrites > 0) {
+    --fault.passWrites;
+    return false;
+  }
+  return Fail(fault.err);
+}
+
+}  // namespace
+
+void ArmFileFault(const FileFault& f) {
+  fault = f;
+  injected = 0;
+  armed = true;
+}
+void DisarmFileFault() { armed = false; }
+long FaultsInjected() { return injected; }
+
+}  // namespace alg::test
+
+using alg::test::FaultAt;
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = mode_t(va_arg(args, int));
+    va_end(args);
+  }
+  if (alg::test::armed && alg::test::fault.at == FaultAt::Create &&
+      (flags & (O_WRONLY | O_RDWR | O_CREAT)) && alg::test::InFolder(path)) {
+    alg::test::Fail(alg::test::fault.err);
+    return -1;
+  }
+  static const auto next = alg::test::Next<int (*)(const char*, int, ...)>("open");
+  return next(path, flags, mode);
+}
+
+ssize_t write(int fd, const void* bytes, size_t n) {
+  if (alg::test::Faulted(FaultAt::Write, fd)) return -1;
+  static const auto next = alg::test::Next<ssize_t (*)(int, const void*, size_t)>("write");
+  return next(fd, bytes, n);
+}
+
+int fsync(int fd) {
+  if (alg::test::Faulted(FaultAt::Sync, fd)) return -1;
+  static const auto next = alg::test::Next<int (*)(int)>("fsync");
+  return next(fd);
+}
+
+}  // extern "C"

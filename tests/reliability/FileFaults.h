@@ -1,0 +1,31 @@
+// Failures of the file system on demand, for this test program only: it
+// defines open, write and fsync itself, in front of the C library's (and
+// the sanitizers'), and passes every call on unless a fault is armed. An
+// armed fault fails the calls that write into one folder with an errno,
+// as a full disk, a read-only file system or a refused folder would.
+#pragma once
+
+#include <string>
+
+namespace alg::test {
+
+enum class FaultAt {
+  Create,  // opening a file for writing (a temporary file or the file itself)
+  Write,   // writing into a file of the folder
+  Sync,    // flushing such a file to the disk
+};
+
+struct FileFault {
+  FaultAt at = FaultAt::Write;
+  int err = 0;         // the errno the call fails with
+  std::string folder;  // absolute; relative names count as inside it
+  long passWrites = 0; // writes let through before the first failure
+};
+
+// Arms the fault until DisarmFileFault; counts what it failed.
+void ArmFileFault(const FileFault& fault);
+void DisarmFileFault();
+// How many calls the armed faults failed since the last ArmFileFault.
+long FaultsInjected();
+
+}  // namespace alg::test
