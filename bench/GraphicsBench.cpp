@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/RatioReporter.h"
 #include "console/HeadlessDevice.h"
 #include "graphics/Kitty.h"
 #include "graphics/Sixel.h"
@@ -78,34 +78,20 @@ void BM_KittyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_KittyFrame)->Unit(benchmark::kMillisecond);
 
-// The usual console output, and the ratios to the unscaled sixel frame.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double base = times_.count("BM_SixelFrame") ? times_["BM_SixelFrame"] : 0;
-    if (base <= 0) return;
-    for (const auto& [name, time] : times_)
-      if (name != "BM_SixelFrame")
-        std::printf("%s / BM_SixelFrame: %.2f\n", name.c_str(), time / base);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 }  // namespace alg
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  alg::RatioReporter reporter;
+  // Every frame against the unscaled sixel frame.
+  alg::RatioReporter reporter({{"BM_SixelFrameScaled/480", "BM_SixelFrame"},
+                               {"BM_SixelFrameScaled/960", "BM_SixelFrame"},
+                               {"BM_SixelFrameScaled/1280", "BM_SixelFrame"},
+                               {"BM_SixelFrameScaled/1920", "BM_SixelFrame"},
+                               {"BM_ScalePixels/480", "BM_SixelFrame"},
+                               {"BM_ScalePixels/1920", "BM_SixelFrame"},
+                               {"BM_KittyFrame", "BM_SixelFrame"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

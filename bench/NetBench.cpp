@@ -11,10 +11,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <thread>
 
+#include "bench/RatioReporter.h"
 #include "net/CompetitiveStage.h"
 #include "net/ForwardPass.h"
 #include "net/Random.h"
@@ -259,40 +259,17 @@ void BM_SweepBeeps(benchmark::State& state) {
 }
 BENCHMARK(BM_SweepBeeps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// The usual console output, and the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) {
-        cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        real_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    Ratio(cpu_, "BM_Real6", "BM_PlainDouble");
-    Ratio(cpu_, "BM_Real6", "BM_PlainDoubleSideBySide");
-    Ratio(cpu_, "BM_Recognition", "BM_RecognitionPlainDouble");
-    Ratio(real_, "BM_SweepCompute/real_time", "BM_SweepBeeps/iterations:1/real_time");
-  }
-
- private:
-  static void Ratio(std::map<std::string, double>& times, const std::string& a, const std::string& b) {
-    if (times.count(a) && times.count(b) && times[b] > 0)
-      std::printf("%s / %s: %.3f\n", a.c_str(), b.c_str(), times[a] / times[b]);
-  }
-  std::map<std::string, double> cpu_, real_;
-};
-
 }  // namespace
 }  // namespace alg
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  alg::RatioReporter reporter;
+  using Clock = alg::RatioReporter::Clock;
+  alg::RatioReporter reporter({{"BM_Real6", "BM_PlainDouble"},
+                               {"BM_Real6", "BM_PlainDoubleSideBySide"},
+                               {"BM_Recognition", "BM_RecognitionPlainDouble"},
+                               {"BM_SweepCompute/real_time", "BM_SweepBeeps/iterations:1/real_time", Clock::Real}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

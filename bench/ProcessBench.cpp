@@ -83,10 +83,10 @@ BENCHMARK(BM_SweepProcessFann)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  using Clock = alg::RatioReporter::Clock;
   alg::RatioReporter reporter(
-      {{"BM_TrainProcess/iterations:10/real_time", "BM_TrainProcessFann/iterations:10/real_time"},
-       {"BM_SweepProcess/iterations:10/real_time", "BM_SweepProcessFann/iterations:10/real_time"}},
-      alg::RatioReporter::Clock::Real);
+      {{"BM_TrainProcess/iterations:10/real_time", "BM_TrainProcessFann/iterations:10/real_time", Clock::Real},
+       {"BM_SweepProcess/iterations:10/real_time", "BM_SweepProcessFann/iterations:10/real_time", Clock::Real}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const int removed = std::system(("rm -rf " + Directory()).c_str());

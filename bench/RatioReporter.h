@@ -14,30 +14,36 @@ namespace alg {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  // Each pair prints "first / second: ratio" when both ran; of the CPU
-  // times, or of the wall-clock times (for benchmarks that wait for other
-  // processes).
+  // Of the CPU times, or of the wall-clock times (for benchmarks that wait
+  // or that wait for other processes).
   enum class Clock { Cpu, Real };
-  explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs, Clock clock = Clock::Cpu)
-      : pairs_(std::move(pairs)), clock_(clock) {}
+  // One pair: prints "a / b: ratio" when both ran.
+  struct Ratio {
+    std::string a, b;
+    Clock clock = Clock::Cpu;
+  };
+  explicit RatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times_[run.benchmark_name()] = clock_ == Clock::Cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration) {
+        cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        real_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const auto& [a, b] : pairs_)
-      if (times_.count(a) && times_.count(b) && times_[b] > 0)
-        std::printf("%s / %s: %.2f\n", a.c_str(), b.c_str(), times_[a] / times_[b]);
+    for (const Ratio& r : ratios_) {
+      auto& times = r.clock == Clock::Cpu ? cpu_ : real_;
+      if (times.count(r.a) && times.count(r.b) && times[r.b] > 0)
+        std::printf("%s / %s: %.3f\n", r.a.c_str(), r.b.c_str(), times[r.a] / times[r.b]);
+    }
   }
 
  private:
-  std::vector<std::pair<std::string, std::string>> pairs_;
-  Clock clock_;
-  std::map<std::string, double> times_;
+  std::vector<Ratio> ratios_;
+  std::map<std::string, double> cpu_, real_;
 };
 
 }  // namespace alg

@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/RatioReporter.h"
 #include "console/HeadlessDevice.h"
 #include "console/Popups.h"
 #include "console/Program.h"
@@ -60,31 +60,13 @@ void BM_BareTrainingRun(benchmark::State& state) {
 }
 BENCHMARK(BM_BareTrainingRun)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const std::string a = "BM_TrainingScreenRun", b = "BM_BareTrainingRun";
-    if (cpu_.count(a) && cpu_.count(b) && cpu_[b] > 0)
-      std::printf("%s / %s: %.3f\n", a.c_str(), b.c_str(), cpu_[a] / cpu_[b]);
-  }
-
- private:
-  std::map<std::string, double> cpu_;
-};
-
 }  // namespace
 }  // namespace alg
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  alg::RatioReporter reporter;
+  alg::RatioReporter reporter({alg::RatioReporter::Ratio{"BM_TrainingScreenRun", "BM_BareTrainingRun"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
