@@ -33,8 +33,7 @@ struct ExperimentOptions {
 };
 
 int Usage(const char* command, const char* usage, const std::string& complaint) {
-  std::fprintf(stderr, "algarismos %s: %s\nusage:\n%s", command, complaint.c_str(), usage);
-  return 2;
+  return UsageMistake(std::string("algarismos ") + command, complaint, usage);
 }
 
 // The options every one of the three reads; needNet says whether --net is
@@ -82,15 +81,6 @@ void TallyColumns(std::string& csv, const StageTally& t) {
   csv += "," + std::to_string(t.acer) + "," + std::to_string(t.duvi) + "," + std::to_string(t.erro);
 }
 
-Series Line(std::string name, std::uint32_t rgb, LineStyle style) {
-  Series s;
-  s.name = std::move(name);
-  s.rgb = rgb;
-  s.style = style;
-  s.marks = true;
-  return s;
-}
-
 }  // namespace
 
 // ---- noise ----
@@ -101,10 +91,7 @@ int RunNoiseCommand(std::span<char* const> args) {
   ParsedOptions parsed;
   ExperimentOptions o;
   if (auto c = ParseOptions(args, kSpecs, parsed)) return Usage("noise", kNoiseUsage, *c);
-  if (parsed.help) {
-    std::printf("usage:\n%s", kNoiseUsage);
-    return 0;
-  }
+  if (parsed.help) return PrintUsage(kNoiseUsage);
   if (auto c = ReadCommon(parsed, true, o)) return Usage("noise", kNoiseUsage, *c);
 
   NetworkState net;
@@ -176,10 +163,7 @@ int RunConfusionCommand(std::span<char* const> args) {
   ParsedOptions parsed;
   ExperimentOptions o;
   if (auto c = ParseOptions(args, kSpecs, parsed)) return Usage("confusion", kConfusionUsage, *c);
-  if (parsed.help) {
-    std::printf("usage:\n%s", kConfusionUsage);
-    return 0;
-  }
+  if (parsed.help) return PrintUsage(kConfusionUsage);
   if (auto c = ReadCommon(parsed, true, o)) return Usage("confusion", kConfusionUsage, *c);
 
   NetworkState net;
@@ -247,10 +231,7 @@ int RunHiddenCommand(std::span<char* const> args) {
   ExperimentOptions o;
   o.samples = kDefaultHiddenSamples;
   if (auto c = ParseOptions(args, kSpecs, parsed)) return Usage("hidden", kHiddenUsage, *c);
-  if (parsed.help) {
-    std::printf("usage:\n%s", kHiddenUsage);
-    return 0;
-  }
+  if (parsed.help) return PrintUsage(kHiddenUsage);
   if (auto c = ReadCommon(parsed, false, o)) return Usage("hidden", kHiddenUsage, *c);
   int seeds = kDefaultSeeds;
   if (auto c = ReadCount(parsed, "seeds", 1, 1000, seeds)) return Usage("hidden", kHiddenUsage, *c);

@@ -20,10 +20,7 @@ namespace {
 
 constexpr std::uint32_t kCorrectRgb = 0x1A9850, kUndecidedRgb = 0xE69F00, kWrongRgb = 0xD73027;
 
-int Usage(const std::string& complaint) {
-  std::fprintf(stderr, "algarismos plot: %s\nusage:\n%s", complaint.c_str(), kPlotUsage);
-  return 2;
-}
+int Usage(const std::string& complaint) { return UsageMistake("algarismos plot", complaint, kPlotUsage); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -71,23 +68,11 @@ std::vector<SweepLine> ReadStatistics(const std::string& name) {
   return out;
 }
 
-Series Line(std::string name, std::uint32_t rgb, LineStyle style, bool marks = true) {
-  Series s;
-  s.name = std::move(name);
-  s.rgb = rgb;
-  s.style = style;
-  s.marks = marks;
-  return s;
-}
-
 int PlotSweep(std::span<char* const> args) {
   static constexpr OptionSpec kSpecs[] = {{"kh", true}, {"bp", true}, {"out", true}};
   ParsedOptions parsed;
   if (auto c = ParseOptions(args, kSpecs, parsed)) return Usage(*c);
-  if (parsed.help) {
-    std::printf("usage:\n%s", kPlotUsage);
-    return 0;
-  }
+  if (parsed.help) return PrintUsage(kPlotUsage);
   if (!parsed.operands.empty()) return Usage("unexpected argument '" + parsed.operands.front() + "'");
   for (const char* required : {"kh", "bp", "out"})
     if (!parsed.Has(required)) return Usage("--" + std::string(required) + " is missing");
@@ -144,10 +129,7 @@ int PlotCurve(std::span<char* const> args) {
   constexpr int kWindow = 100;  // the moving average and the hit rate: as the training screen's window
   ParsedOptions parsed;
   if (auto c = ParseOptions(args, kSpecs, parsed)) return Usage(*c);
-  if (parsed.help) {
-    std::printf("usage:\n%s", kPlotUsage);
-    return 0;
-  }
+  if (parsed.help) return PrintUsage(kPlotUsage);
   if (!parsed.operands.empty()) return Usage("unexpected argument '" + parsed.operands.front() + "'");
   for (const char* required : {"trace", "out"})
     if (!parsed.Has(required)) return Usage("--" + std::string(required) + " is missing");
@@ -242,10 +224,7 @@ int PlotCurve(std::span<char* const> args) {
 
 int RunPlotCommand(std::span<char* const> args) {
   const std::string what = args.size() > 1 ? args[1] : "";
-  if (what == "--help") {
-    std::printf("usage:\n%s", kPlotUsage);
-    return 0;
-  }
+  if (what == "--help") return PrintUsage(kPlotUsage);
   if (what == "sweep") return PlotSweep(args.subspan(1));
   if (what == "curve") return PlotCurve(args.subspan(1));
   return Usage(what.empty() ? "sweep or curve is missing" : "unknown picture '" + what + "'");

@@ -13,10 +13,7 @@ namespace alg {
 
 namespace {
 
-int Usage(const std::string& complaint) {
-  std::fprintf(stderr, "algarismos show: %s\nusage:\n%s", complaint.c_str(), kShowUsage);
-  return 2;
-}
+int Usage(const std::string& complaint) { return UsageMistake("algarismos show", complaint, kShowUsage); }
 
 // v right-aligned in width with decimals decimals.
 std::string Fixed(long double v, int width, int decimals) {
@@ -116,10 +113,7 @@ int RunShowCommand(std::span<char* const> args) {
   }
   ParsedOptions parsed;
   if (auto c = ParseOptions(rest, kSpecs, parsed)) return Usage(*c);
-  if (parsed.help) {
-    std::printf("usage:\n%s", kShowUsage);
-    return 0;
-  }
+  if (parsed.help) return PrintUsage(kShowUsage);
   if (file.empty() && !parsed.operands.empty()) {
     file = parsed.operands.front();
     parsed.operands.erase(parsed.operands.begin());

@@ -21,10 +21,7 @@ namespace {
 
 constexpr OptionSpec kSpecs[] = {{"graphics", true}, {"graphics-dir", true}};
 
-int Usage(const std::string& complaint) {
-  std::fprintf(stderr, "algarismos terminal: %s\nusage:\n%s", complaint.c_str(), kTerminalUsage);
-  return 2;
-}
+int Usage(const std::string& complaint) { return UsageMistake("algarismos terminal", complaint, kTerminalUsage); }
 
 std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
@@ -154,10 +151,7 @@ std::string TerminalReport(const TerminalFindings& f) {
 int RunTerminalCommand(std::span<char* const> args) {
   ParsedOptions options;
   if (auto complaint = ParseOptions(args, kSpecs, options)) return Usage(*complaint);
-  if (options.help) {
-    std::printf("usage:\n%s", kTerminalUsage);
-    return 0;
-  }
+  if (options.help) return PrintUsage(kTerminalUsage);
   if (!options.operands.empty()) return Usage("unexpected argument '" + options.operands[0] + "'");
 
   TerminalFindings f;

@@ -28,6 +28,16 @@ struct Series {
   std::vector<double> low, high;  // empty, or one pair per point
 };
 
+// A series of the given look, with marks at its points unless told not.
+inline Series Line(std::string name, std::uint32_t rgb, LineStyle style, bool marks = true) {
+  Series s;
+  s.name = std::move(name);
+  s.rgb = rgb;
+  s.style = style;
+  s.marks = marks;
+  return s;
+}
+
 struct LinePanel {
   std::string title, xLabel, yLabel;
   double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
