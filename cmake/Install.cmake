@@ -18,8 +18,11 @@ add_custom_command(
 add_custom_target(algarismos_man ALL DEPENDS ${PROJECT_BINARY_DIR}/man/algarismos.1.gz)
 install(FILES ${PROJECT_BINARY_DIR}/man/algarismos.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-file(GLOB doc_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.png)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${doc_files} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README with docs/ beside it, as in the repository, so that its links
+# to docs/... and the pictures in docs/experiments/ hold where it is installed.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME algarismos)

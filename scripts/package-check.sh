@@ -21,7 +21,15 @@ check() {  # check ROOT-PREFIX: the installed program, its samples and its manua
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || { echo "$warnings" >&2; return 1; }
   lexgrog "$page" | grep -q 'algarismos - '
-  [ -s "$prefix/share/doc/algarismos/file-formats.md" ]
+  # The documents, and every relative link in them leads to an installed file.
+  local doc=$prefix/share/doc/algarismos md target
+  [ -s "$doc/README.md" ]
+  [ -s "$doc/docs/file-formats.md" ]
+  for md in "$doc"/README.md "$doc"/docs/*.md; do
+    for target in $(grep -oE '\]\([^)]*\)' "$md" | sed 's/^](//; s/)$//; s/#.*//' | grep -v -e '^$' -e '://'); do
+      [ -e "$(dirname "$md")/$target" ] || { echo "package-check: $md links to $target, not installed" >&2; return 1; }
+    done
+  done
 }
 
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
@@ -31,6 +39,10 @@ echo "package-check: cmake --install gives a working program"
 (cd "$build" && cpack -G DEB -B "$tmp/deb" >/dev/null)
 deb=$(ls "$tmp"/deb/algarismos_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q 'hershey-fonts-data'
+# The README names every package of the Depends line.
+for dep in $(dpkg-deb -f "$deb" Depends | sed 's/([^)]*)//g; s/,/ /g'); do
+  grep -qF "\`$dep\`" README.md || { echo "package-check: README.md does not name the dependency $dep" >&2; exit 1; }
+done
 dpkg-deb -x "$deb" "$tmp/root"
 check "$tmp/root/usr"
 echo "package-check: the Debian package $(basename "$deb") gives a working program"
