@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs each benchmark program of the default build several times and sums
 # the runs up: for every ratio a program prints (two benchmarks run side by
-# side in one run), the smallest, the median and the largest over the runs;
-# for every benchmark the median of its times, which is this machine's
-# figure only.
+# side in one run, each the median of three repetitions that take turns
+# with the other benchmarks'), the smallest, the median and the largest
+# over the runs; for every benchmark the median of its times, which is
+# this machine's figure only.
 #   scripts/bench.sh [RUNS] [PROGRAM...]   (RUNS 5; every bench_* program)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +26,8 @@ for p in "${programs[@]}"; do
     continue
   fi
   for ((i = 0; i < runs; i++)); do
-    "$build/$p" 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g'
+    "$build/$p" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true 2>/dev/null |
+      sed 's/\x1b\[[0-9;]*m//g'
   done > "$tmp/out"
   echo
   printf '%-50s %6s %6s %6s\n' "$p" min median max
@@ -35,8 +37,9 @@ for p in "${programs[@]}"; do
     printf '  %-48s %6s %6s %6s\n' "$pair" "$lo" "$mid" "$hi"
   done
   # Benchmark lines: "BM_Name  71.7 ms  71.7 ms  10" (wall clock, CPU,
-  # iterations); the ratio lines begin with a name too.
-  grep '^BM_' "$tmp/out" | grep -v ' / ' > "$tmp/times" || true
+  # iterations); the ratio lines and the repetitions' sums begin with a
+  # name too.
+  grep '^BM_' "$tmp/out" | grep -v -e ' / ' -e '^[^ ]*_\(mean\|median\|stddev\|cv\) ' > "$tmp/times" || true
   awk '{ print $1 }' "$tmp/times" | sort -u | while read -r name; do
     unit=$(awk -v n="$name" '$1 == n { print $3; exit }' "$tmp/times")
     read -r _ wall _ < <(awk -v n="$name" '$1 == n { print $2 }' "$tmp/times" | spread)
