@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-5}
 [ $# -gt 0 ] && shift
 programs=("$@")
-[ ${#programs[@]} -gt 0 ] || programs=(bench_net bench_train bench_training bench_processes)
+[ ${#programs[@]} -gt 0 ] || programs=(bench_net bench_train bench_training bench_processes bench_graphics)
 build=build/default/bench
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
