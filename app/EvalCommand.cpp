@@ -9,8 +9,8 @@
 #include "net/DataFiles.h"
 #include "net/Decisions.h"
 #include "net/ForwardPass.h"
-#include "net/ParseReal.h"
-#include "net/RunError.h"
+#include "base/ParseReal.h"
+#include "base/RunError.h"
 
 namespace alg {
 

@@ -10,7 +10,7 @@
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
 #include "net/Recognition.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 #include "plot/Figure.h"
 
 namespace alg {

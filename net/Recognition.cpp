@@ -12,9 +12,9 @@
 
 #include "net/CompetitiveStage.h"
 #include "net/DataFiles.h"
-#include "net/FileNames.h"
+#include "base/FileNames.h"
 #include "net/ForwardPass.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 namespace alg {
 

@@ -8,9 +8,9 @@
 #include "console/LineEditor.h"
 #include "console/Popups.h"
 #include "net/DataFiles.h"
-#include "net/ParseReal.h"
-#include "net/Random.h"
-#include "net/RunError.h"
+#include "base/ParseReal.h"
+#include "base/Random.h"
+#include "base/RunError.h"
 #include "operation/PerformanceSweep.h"
 
 namespace alg {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/Program.h"
+#include "program/Program.h"
 #include "net/Recognition.h"
 
 namespace alg {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/Program.h"
+#include "program/Program.h"
 #include "net/Recognition.h"
 
 namespace alg {

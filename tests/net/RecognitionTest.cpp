@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "net/NetTestSupport.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 namespace alg {
 namespace {

@@ -20,6 +20,12 @@ namespace alg {
 // be the same.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
+// The extension that tells the program's files apart: up to three
+// characters after the first "." of the file's own name (its first three
+// when it has none), upper-cased in ASCII. "NET.red" gives "RED",
+// "a.b.red" gives "B.R"; folders in front do not count.
+std::string DataFileExtension(std::string_view name);
+
 // What a name stands for in its folder.
 struct FileLookup {
   std::string path;        // what to open: the name as written, or the one name
