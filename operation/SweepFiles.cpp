@@ -46,46 +46,46 @@ void CloseTextFile(int& fd, const std::string& name) {
 
 }  // namespace
 
-SweepFiles::SweepFiles(std::string kh_name, std::string bp_name, SweepWriting writing)
-    : kh_name_(std::move(kh_name)), bp_name_(std::move(bp_name)), writing_(writing) {
+SweepFiles::SweepFiles(std::string khName, std::string bpName, SweepWriting writing)
+    : khName_(std::move(khName)), bpName_(std::move(bpName)), writing_(writing) {
   if (writing_ == SweepWriting::WholeAtEnd) {
     // Stops at once, before any work, on what would stop the save at the end.
-    CheckCanSave(kh_name_);
-    CheckCanSave(bp_name_);
+    CheckCanSave(khName_);
+    CheckCanSave(bpName_);
     return;
   }
-  kh_fd_ = CreateTextFile(kh_name_);
+  khFd_ = CreateTextFile(khName_);
   try {
-    bp_fd_ = CreateTextFile(bp_name_);
+    bpFd_ = CreateTextFile(bpName_);
   } catch (...) {
-    ::close(kh_fd_);  // the destructor of a half-built object does not run
+    ::close(khFd_);  // the destructor of a half-built object does not run
     throw;
   }
 }
 
 SweepFiles::~SweepFiles() {
-  if (kh_fd_ >= 0) ::close(kh_fd_);
-  if (bp_fd_ >= 0) ::close(bp_fd_);
+  if (khFd_ >= 0) ::close(khFd_);
+  if (bpFd_ >= 0) ::close(bpFd_);
 }
 
 void SweepFiles::Append(const OperationState& op) {
   if (writing_ == SweepWriting::WholeAtEnd) {
-    kh_text_ += KhSweepLine(op);
-    bp_text_ += BpSweepLine(op);
+    khText_ += KhSweepLine(op);
+    bpText_ += BpSweepLine(op);
     return;
   }
-  WriteText(kh_fd_, KhSweepLine(op), kh_name_);
-  WriteText(bp_fd_, BpSweepLine(op), bp_name_);
+  WriteText(khFd_, KhSweepLine(op), khName_);
+  WriteText(bpFd_, BpSweepLine(op), bpName_);
 }
 
 void SweepFiles::Finish() {
   if (writing_ == SweepWriting::WholeAtEnd) {
-    SaveFileBytes(kh_name_, kh_text_);
-    SaveFileBytes(bp_name_, bp_text_);
+    SaveFileBytes(khName_, khText_);
+    SaveFileBytes(bpName_, bpText_);
     return;
   }
-  CloseTextFile(kh_fd_, kh_name_);
-  CloseTextFile(bp_fd_, bp_name_);
+  CloseTextFile(khFd_, khName_);
+  CloseTextFile(bpFd_, bpName_);
 }
 
 void PerformanceSweepSteps(NetworkState& net, Random& rng, OperationState& op, int count, SweepFiles& files,

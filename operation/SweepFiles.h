@@ -28,7 +28,7 @@ enum class SweepWriting {
 // 101 when a write or the close fails.
 class SweepFiles {
  public:
-  SweepFiles(std::string kh_name, std::string bp_name, SweepWriting writing);
+  SweepFiles(std::string khName, std::string bpName, SweepWriting writing);
   ~SweepFiles();  // closes what is open; unfinished WholeAtEnd files are not written
   SweepFiles(const SweepFiles&) = delete;
   SweepFiles& operator=(const SweepFiles&) = delete;
@@ -39,10 +39,10 @@ class SweepFiles {
   void Finish();
 
  private:
-  std::string kh_name_, bp_name_;
+  std::string khName_, bpName_;
   SweepWriting writing_;
-  int kh_fd_ = -1, bp_fd_ = -1;   // AsStepsFinish
-  std::string kh_text_, bp_text_;  // WholeAtEnd
+  int khFd_ = -1, bpFd_ = -1;   // AsStepsFinish
+  std::string khText_, bpText_;  // WholeAtEnd
 };
 
 // What runs around each step m (1..40); either may be empty. The screen
