@@ -11,7 +11,7 @@ packages=(
   libplplot-dev plplot-driver-cairo
   tmux
   clang libclang-rt-14-dev
-  man-db
+  man-db lintian
 )
 
 missing=()
