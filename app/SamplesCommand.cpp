@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "base/FileNames.h"
+#include "base/Files.h"
+#include "base/RunError.h"
 #include "net/DataFiles.h"
-#include "net/FileNames.h"
-#include "net/RunError.h"
 
 #ifndef ALGARISMOS_SAMPLES_FROM_PROGRAM
 #define ALGARISMOS_SAMPLES_FROM_PROGRAM "../share/algarismos"

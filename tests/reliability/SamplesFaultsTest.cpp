@@ -8,7 +8,7 @@
 
 #include "FileFaults.h"
 #include "app/SamplesCommand.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 #include "support/TempDirectory.h"
 
 namespace alg::test {
