@@ -9,7 +9,7 @@
 #include "app/Options.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
-#include "net/Recognition.h"
+#include "net/DataFiles.h"
 #include "base/RunError.h"
 #include "plot/Figure.h"
 

@@ -10,7 +10,7 @@
 #include "app/Options.h"
 #include "net/DataFiles.h"
 #include "base/ParseReal.h"
-#include "net/Recognition.h"
+#include "operation/OperationState.h"
 #include "base/RunError.h"
 #include "plot/Figure.h"
 

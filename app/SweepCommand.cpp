@@ -11,7 +11,7 @@
 #include "base/FileNames.h"
 #include "base/ParseReal.h"
 #include "base/Random.h"
-#include "net/Recognition.h"
+#include "operation/SweepFiles.h"
 #include "base/RunError.h"
 
 namespace alg {

@@ -1,5 +1,5 @@
 // File names without regard to letter case. The program's names are
-// DOS-style and it spells them in different cases: the pattern editor
+// short names of 8 + 3 characters and it spells them in different cases: the pattern editor
 // saves "NAME.pad", training lists PAD files and writes "NAME.RED", the
 // operation screen lists "red" files and loads "NAME.PAD" for "NAME.RED".
 // On a file system that tells upper from lower case, a name that is not

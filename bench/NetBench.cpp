@@ -18,7 +18,7 @@
 #include "net/CompetitiveStage.h"
 #include "net/ForwardPass.h"
 #include "base/Random.h"
-#include "net/Recognition.h"
+#include "operation/OperationState.h"
 
 namespace alg {
 namespace {

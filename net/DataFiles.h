@@ -60,6 +60,12 @@ void LoadNetworkFile(NetworkState& net, const std::string& name);
 void LoadPatternFile(NetworkState& net, const std::string& name);
 void SaveNetworkFile(const NetworkState& net, const std::string& name);
 
+// The pattern file that goes with a network file: its name up to and
+// including the first "." of the file's own name, then "PAD" (NET1.RED
+// gives NET1.PAD, nets/a.red gives nets/a.PAD); a name without a "." gets
+// ".PAD" added.
+std::string PatternFileNameFor(std::string_view network_name);
+
 // The exact bytes of each format, and back.
 std::string NetworkFileBytes(const NetworkState& net);
 std::string PatternFileBytes(const NetworkState& net);

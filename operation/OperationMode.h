@@ -9,7 +9,7 @@
 #include <string>
 
 #include "program/Program.h"
-#include "net/Recognition.h"
+#include "operation/OperationState.h"
 
 namespace alg {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "program/Program.h"
-#include "net/Recognition.h"
+#include "operation/OperationState.h"
 
 namespace alg {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Random.h"
-#include "net/Recognition.h"
+#include "operation/OperationState.h"
 
 namespace alg::test {
 namespace {
