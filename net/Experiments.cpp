@@ -77,7 +77,7 @@ void RunParallel(int count, int jobs, const std::function<void(int)>& run, const
 StageDecisions DecideSample(NetworkState& net, const Pattern& sample, Real6 Uref) {
   ForwardPass(net, sample);
   const Decision bp = BpDecision(net);
-  CompetitiveStage(net, sample, Uref);
+  CompetitiveStage(net, Uref);
   return {bp, KhDecision(net)};
 }
 

@@ -68,7 +68,7 @@ Recognition RecognizeSample(NetworkState& net, Random& rng, OperationState& op, 
   NoisySample(net, rng, op, digit);
   ForwardPass(net, op.samples[digit]);
   const Decision bp = BpDecision(net);
-  CompetitiveStage(net, op.samples[digit], op.Uref);
+  CompetitiveStage(net, op.Uref);
   const Decision kh = KhDecision(net);
   if (op.tot < std::numeric_limits<int16_t>::max()) {
     Tally(bp, digit, op.acer_bp, op.duvi_bp, op.erro_bp);

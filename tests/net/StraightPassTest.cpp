@@ -174,7 +174,7 @@ TEST(StraightPassTest, ForwardPassAndCompetitionAgreeBitForBit) {
             NetworkState copy = out.net;
             Real6 best;
             out.winner = CompetitiveNetInputs(copy, &best);
-            CompetitiveStage(out.net, start.patterns[d], Uref);
+            CompetitiveStage(out.net, Uref);
           }
         } catch (const RunError& e) {
           out.overflow = std::to_string(e.code) + " " + e.detail;
