@@ -17,7 +17,7 @@
 #include "bench/RatioReporter.h"
 #include "net/CompetitiveStage.h"
 #include "net/ForwardPass.h"
-#include "net/Random.h"
+#include "base/Random.h"
 #include "net/Recognition.h"
 
 namespace alg {

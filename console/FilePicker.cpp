@@ -6,7 +6,7 @@
 
 #include "console/Cp437.h"
 #include "console/Frames.h"
-#include "net/FileNames.h"
+#include "base/FileNames.h"
 
 namespace alg {
 namespace {

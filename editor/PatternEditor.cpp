@@ -1,6 +1,7 @@
 #include "editor/PatternEditor.h"
 
 #include "console/Prompts.h"
+#include "net/DataFiles.h"
 #include "net/NetworkState.h"
 
 namespace alg {
@@ -137,7 +138,7 @@ void PatternEditor(Program& p) {
     for (std::size_t r = 0; r < 9; ++r)
       for (std::size_t col = 0; col < 6; ++col)
         p.net.patterns[d][6 * r + col] = e.EditGrids[d][r][col];
-  SavePatternsDialog(p, ".pad");
+  SavePatternsDialog(p.console, ".pad", [&](const std::string& file) { SaveDataFile(p.net, file); });
 }
 
 }  // namespace alg

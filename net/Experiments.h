@@ -16,7 +16,7 @@
 
 #include "net/Decisions.h"
 #include "net/NetworkState.h"
-#include "net/Random.h"
+#include "base/Random.h"
 
 namespace alg {
 

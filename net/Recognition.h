@@ -12,7 +12,7 @@
 
 #include "net/Decisions.h"
 #include "net/NetworkState.h"
-#include "net/Random.h"
+#include "base/Random.h"
 
 namespace alg {
 
@@ -134,10 +134,5 @@ void PerformanceSweepSteps(NetworkState& net, Random& rng, OperationState& op, i
 // gives NET1.PAD, nets/a.red gives nets/a.PAD); a name without a "." gets
 // ".PAD" added.
 std::string PatternFileNameFor(std::string_view network_name);
-
-// Whether name is an existing file that the data files' extension rule
-// makes a network file (RED) or a pattern file of the program (PAD): a
-// statistics file of that name would destroy it.
-bool NamesDataFile(const std::string& name);
 
 }  // namespace alg

@@ -3,7 +3,7 @@
 // step of 32767 samples still ends.
 #include <gtest/gtest.h>
 
-#include "net/Random.h"
+#include "base/Random.h"
 #include "net/Recognition.h"
 
 namespace alg::test {
