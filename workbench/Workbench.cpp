@@ -176,26 +176,25 @@ int8_t Toggled(int8_t v) { return v == kBackground ? kInk : kBackground; }
 // Left button: a press toggles its cell and starts a drag that paints the
 // press's value over every cell it passes; the release ends it. Other
 // buttons and the wheel do nothing.
-bool OnMouse(WorkbenchState& w, const MouseReport& m) {
+void OnMouse(WorkbenchState& w, const MouseReport& m) {
   if (m.kind == MouseReport::Kind::Release) {
     w.dragging = false;
-    return false;
+    return;
   }
-  if (m.button != 0) return false;
+  if (m.button != 0) return;
   const std::optional<GridCell> at = GridCellAt(m.column, m.row);
   if (m.kind == MouseReport::Kind::Press) {
-    if (!at) return false;
+    if (!at) return;
     int8_t& cell = CellAt(w, at->row, at->column);
     cell = Toggled(cell);
     w.dragging = true;
     w.dragValue = cell;
   } else {
-    if (!w.dragging || !at) return false;
+    if (!w.dragging || !at) return;
     CellAt(w, at->row, at->column) = w.dragValue;
   }
   w.row = at->row;
   w.column = at->column;
-  return true;
 }
 
 void MoveCursor(WorkbenchState& w, uint8_t key) {
@@ -342,22 +341,29 @@ void DrawWorkbench(Screen& s, const WorkbenchState& w) {
   s.attr = kBlack;
 }
 
-void Workbench(Program& p, bool withNetwork, Real6 Uref) {
+WorkbenchState OpenWorkbench(Program& p, bool withNetwork, Real6 Uref) {
   WorkbenchState w;
   w.grids = p.net.patterns;
   w.stored = p.net.patterns;
   w.withNetwork = withNetwork;
   w.Uref = Uref;
   if (withNetwork) w.hiddenInUse = SummariseNetwork(p.net).inUse;
+  Redraw(p, w);
+  return w;
+}
+
+void WorkbenchInput(Program& p, WorkbenchState& w, const InputEvent& e) {
+  if (e.mouse)
+    OnMouse(w, *e.mouse);
+  else
+    OnKey(p, w, e.key);
+  if (!w.quit) Redraw(p, w);
+}
+
+void Workbench(Program& p, bool withNetwork, Real6 Uref) {
   MouseReporting mouse(p.console.device);
-  while (!w.quit) {
-    Redraw(p, w);
-    const InputEvent e = ReadInput(p.console);
-    if (e.mouse)
-      OnMouse(w, *e.mouse);
-    else
-      OnKey(p, w, e.key);
-  }
+  WorkbenchState w = OpenWorkbench(p, withNetwork, Uref);
+  while (!w.quit) WorkbenchInput(p, w, ReadInput(p.console));
 }
 
 }  // namespace alg

@@ -84,9 +84,16 @@ void DrawBar(Screen& s, int column, int row, long double v, long double range, u
 // The shade of a hidden output y in -1..1: 0 (blank) to 4 (full block).
 int HiddenShade(long double y);
 
+// The screen's state for p.net (see Workbench), drawn.
+WorkbenchState OpenWorkbench(Program& p, bool withNetwork, Real6 Uref);
+// What one key byte or mouse report does; the screen is drawn again
+// unless it made w.quit.
+void WorkbenchInput(Program& p, WorkbenchState& w, const InputEvent& e);
+
 // The workbench on p.net: its patterns are the ten digits to start from
 // (all background for blank grids), its weights the network when
-// withNetwork. Leaves p.net.patterns as last saved.
+// withNetwork. The mouse reporting is on while it runs. Leaves
+// p.net.patterns as last saved.
 void Workbench(Program& p, bool withNetwork, Real6 Uref);
 
 }  // namespace alg
