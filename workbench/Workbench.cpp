@@ -1,6 +1,8 @@
 #include "workbench/Workbench.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -174,8 +176,10 @@ int8_t& CellAt(WorkbenchState& w, int row, int column) {
 int8_t Toggled(int8_t v) { return v == kBackground ? kInk : kBackground; }
 
 // Left button: a press toggles its cell and starts a drag that paints the
-// press's value over every cell it passes; the release ends it. Other
-// buttons and the wheel do nothing.
+// press's value over every cell it passes; the release ends it. A fast
+// drag is reported a few cells apart (the terminal sends the cells the
+// pointer was seen in), so the cells on the line between two reports are
+// painted too. Other buttons and the wheel do nothing.
 void OnMouse(WorkbenchState& w, const MouseReport& m) {
   if (m.kind == MouseReport::Kind::Release) {
     w.dragging = false;
@@ -183,15 +187,21 @@ void OnMouse(WorkbenchState& w, const MouseReport& m) {
   }
   if (m.button != 0) return;
   const std::optional<GridCell> at = GridCellAt(m.column, m.row);
+  if (!at) return;
   if (m.kind == MouseReport::Kind::Press) {
-    if (!at) return;
     int8_t& cell = CellAt(w, at->row, at->column);
     cell = Toggled(cell);
     w.dragging = true;
     w.dragValue = cell;
   } else {
-    if (!w.dragging || !at) return;
-    CellAt(w, at->row, at->column) = w.dragValue;
+    if (!w.dragging) return;
+    const int dr = at->row - w.row, dc = at->column - w.column;
+    const int steps = std::max(std::abs(dr), std::abs(dc));
+    for (int i = 1; i <= steps; ++i) {
+      const int r = w.row + int(std::lround(double(dr * i) / steps));
+      const int c = w.column + int(std::lround(double(dc * i) / steps));
+      CellAt(w, r, c) = w.dragValue;
+    }
   }
   w.row = at->row;
   w.column = at->column;

@@ -163,6 +163,15 @@ TEST(Workbench, MouseClickTogglesAndDragPaintsWhatThePressMade) {
   b.Feed();
   EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({7}));
   EXPECT_EQ(AttrAt(h.screen(), kBenchGridLeft + 4, kBenchGridTop + 3), kBenchCursorOnBackground);
+
+  // A fast stroke comes as reports cells apart: the cells between are
+  // painted too.
+  h.device.Type("L");
+  h.device.TypeMouse(At(Kind::Press, 1, 1));
+  h.device.TypeMouse(At(Kind::Drag, 1, 4));
+  h.device.TypeMouse(At(Kind::Drag, 5, 6));
+  b.Feed();
+  EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({0, 1, 2, 3, 10, 16, 23, 29}));
 }
 
 TEST(Workbench, MouseReportingIsOnForTheScreenOnlyAndDialogsGetNoReports) {
