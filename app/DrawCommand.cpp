@@ -11,9 +11,9 @@
 #include "graphics/TerminalProbe.h"
 #include "net/DataFiles.h"
 #include "net/NetworkState.h"
-#include "net/ParseReal.h"
-#include "net/Random.h"
-#include "net/RunError.h"
+#include "base/ParseReal.h"
+#include "base/Random.h"
+#include "base/RunError.h"
 #include "workbench/Workbench.h"
 
 namespace alg {

@@ -6,9 +6,9 @@
 
 #include "app/Options.h"
 #include "net/DataFiles.h"
-#include "net/ParseReal.h"
+#include "base/ParseReal.h"
+#include "base/RunError.h"
 #include "net/PatternEvaluation.h"
-#include "net/RunError.h"
 
 namespace alg {
 
@@ -115,7 +115,7 @@ int RunEvalCommand(std::span<char* const> args) {
   LoadNetworkFile(net, options.net_file);
   LoadPatternFile(net, options.pattern_file);
   std::array<EvalRow, kDigits> rows;
-  for (int d = 0; d < kDigits; ++d) rows[d] = Evaluate(net, d, options.Uref);
+  for (int d = 0; d < kDigits; ++d) rows[d] = WithNumbersOf(options.net_file, [&] { return Evaluate(net, d, options.Uref); });
   if (options.json)
     PrintJson(options, rows);
   else

@@ -12,19 +12,16 @@
 #include "console/LineEditor.h"
 #include "console/Popups.h"
 #include "console/Prompts.h"
+#include "net/DataFiles.h"
 #include "net/Experiments.h"
-#include "net/ParseReal.h"
+#include "base/ParseReal.h"
 #include "net/Recognition.h"
 
 namespace alg {
 namespace {
 
-constexpr uint8_t kBlack = 0x00;
-
-// Keys, after upper-casing; the arrows act through their scan codes, so
-// H, K, M and P move too.
-constexpr uint8_t kTab = 9, kBackTab = 15, kSpace = ' ';
-constexpr uint8_t kUp = 72, kLeft = 75, kRight = 77, kDown = 80;
+constexpr uint8_t kBlackCell = 0x00;  // the cleared screen, where the cursor hides
+constexpr uint8_t kSpace = ' ';
 
 // Glyphs of code page 437.
 constexpr uint8_t kFullBlock = 0xDB, kLeftHalf = 0xDD, kRightHalf = 0xDE;
@@ -209,9 +206,9 @@ void OnMouse(WorkbenchState& w, const MouseReport& m) {
 
 void MoveCursor(WorkbenchState& w, uint8_t key) {
   switch (key) {
-    case kUp: w.row = w.row == 1 ? kGridRows : w.row - 1; break;
-    case kDown: w.row = w.row == kGridRows ? 1 : w.row + 1; break;
-    case kLeft: w.column = w.column == 1 ? kGridColumns : w.column - 1; break;
+    case kScanUp: w.row = w.row == 1 ? kGridRows : w.row - 1; break;
+    case kScanDown: w.row = w.row == kGridRows ? 1 : w.row + 1; break;
+    case kScanLeft: w.column = w.column == 1 ? kGridColumns : w.column - 1; break;
     default: w.column = w.column == kGridColumns ? 1 : w.column + 1; break;
   }
 }
@@ -242,11 +239,13 @@ void AskSetting(Program& p, std::string_view title, std::string_view prompt, lon
 // S: the program's save dialog on the ten grids; an empty name may give
 // up. What was saved becomes the stored digits.
 void SaveGrids(Program& p, WorkbenchState& w) {
+  NetworkState saved;
+  saved.patterns = w.grids;
+  if (!SaveDataDialog(p.console, kSaveTitle, ".pad", kAbandonSave, std::nullopt,
+                      [&](const std::string& file) { SaveDataFile(saved, file); }))
+    return;
+  w.stored = w.grids;
   p.net.patterns = w.grids;
-  if (SaveDataDialog(p, kSaveTitle, ".pad", kAbandonSave, std::nullopt))
-    w.stored = w.grids;
-  else
-    p.net.patterns = w.stored;
 }
 
 void OnKey(Program& p, WorkbenchState& w, uint8_t key) {
@@ -255,7 +254,7 @@ void OnKey(Program& p, WorkbenchState& w, uint8_t key) {
     case kEsc:
       w.quit = !Unsaved(w) || AskYesNo(p.console, 18, 12, 63, 14, 2, kLeaveUnsaved);
       break;
-    case kUp: case kDown: case kLeft: case kRight:
+    case kScanUp: case kScanDown: case kScanLeft: case kScanRight:
       MoveCursor(w, UpCase(key));
       break;
     case kEnter: case kSpace: {
@@ -266,7 +265,7 @@ void OnKey(Program& p, WorkbenchState& w, uint8_t key) {
     case kTab:
       w.digit = (w.digit + 1) % kDigits;
       break;
-    case kBackTab:
+    case kScanShiftTab:
       w.digit = (w.digit + kDigits - 1) % kDigits;
       break;
     case 'L':
@@ -338,7 +337,7 @@ void DrawBar(Screen& s, int column, int row, long double v, long double range, u
 
 void DrawWorkbench(Screen& s, const WorkbenchState& w) {
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
-  s.attr = kBlack;
+  s.attr = kBlackCell;
   ClearWindow(s);
   DrawHeaders(s, w);
   DrawGridCells(s, w);
@@ -348,7 +347,7 @@ void DrawWorkbench(Screen& s, const WorkbenchState& w) {
   // The hardware cursor rests on a black cell, where it is hidden.
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
   GotoXY(s, kScreenCols, 23);
-  s.attr = kBlack;
+  s.attr = kBlackCell;
 }
 
 WorkbenchState OpenWorkbench(Program& p, bool withNetwork, Real6 Uref) {

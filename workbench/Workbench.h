@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/Program.h"
+#include "program/Program.h"
 #include "net/NetworkState.h"
 #include "net/PatternEvaluation.h"
 
