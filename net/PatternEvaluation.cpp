@@ -16,7 +16,7 @@ PatternEvaluation EvaluatePattern(NetworkState& net, const Pattern& pattern, Rea
   Real6 best;
   CompetitiveNetInputs(net, &best);
   e.kh_net = net.kh_out;
-  CompetitiveStage(net, pattern, Uref);
+  CompetitiveStage(net, Uref);
   e.kh_decided = net.kh_decided;
   e.kh_out = net.kh_out;
   e.kh = KhDecision(net);
