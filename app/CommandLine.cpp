@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/DrawCommand.h"
 #include "app/EvalCommand.h"
 #include "app/ExperimentCommands.h"
 #include "app/PlotCommand.h"
@@ -45,6 +46,7 @@ constexpr BatchCommand kBatchCommands[] = {
     {"hidden", RunHiddenCommand, kHiddenUsage},
     {"plot", RunPlotCommand, kPlotUsage},
     {"show", RunShowCommand, kShowUsage},
+    {"draw", RunDrawCommand, kDrawUsage},
 };
 
 constexpr char kTextPaceVariable[] = "ALGARISMOS_TEXT_PACE";

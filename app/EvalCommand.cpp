@@ -5,12 +5,10 @@
 #include <string>
 
 #include "app/Options.h"
-#include "net/CompetitiveStage.h"
 #include "net/DataFiles.h"
-#include "net/Decisions.h"
-#include "net/ForwardPass.h"
 #include "base/ParseReal.h"
 #include "base/RunError.h"
+#include "net/PatternEvaluation.h"
 
 namespace alg {
 
@@ -24,12 +22,8 @@ struct EvalOptions {
 };
 
 // What the two stages computed for one clean pattern.
-struct EvalRow {
+struct EvalRow : PatternEvaluation {
   int digit;
-  Decision bp, kh;
-  bool kh_decided;
-  std::array<Real6, kHidden> hidden_out;
-  std::array<Real6, kOutputs> bp_out, kh_net, kh_out;
 };
 
 constexpr OptionSpec kEvalOptions[] = {
@@ -58,21 +52,8 @@ std::optional<std::string> ReadOptions(const ParsedOptions& parsed, EvalOptions&
 
 EvalRow Evaluate(NetworkState& net, int digit, Real6 Uref) {
   EvalRow row{};
+  static_cast<PatternEvaluation&>(row) = EvaluatePattern(net, net.patterns[digit], Uref);
   row.digit = digit;
-  const Pattern& sample = net.patterns[digit];
-  ForwardPass(net, sample);
-  row.hidden_out = net.hidden_out;
-  row.bp_out = net.bp_out;
-  row.bp = BpDecision(net);
-  // The stage in its two halves, to keep the net inputs its decision
-  // overwrites.
-  Real6 best;
-  CompetitiveNetInputs(net, &best);
-  row.kh_net = net.kh_out;
-  CompetitiveStage(net, Uref);
-  row.kh_decided = net.kh_decided;
-  row.kh_out = net.kh_out;
-  row.kh = KhDecision(net);
   return row;
 }
 

@@ -130,8 +130,10 @@ struct TerminalDevice::State {
   bool sounding = false;
   Clock::time_point lastShow{};
   Clock::time_point lastInputPoll{};
-  std::deque<uint8_t> keys;    // key bytes read and not yet delivered
+  std::deque<InputEvent> keys;  // key bytes and mouse reports read and not yet delivered
   bool keyboardProtocol = false;  // the disambiguated keys are pushed
+  bool mouseReporting = false;    // the terminal reports the mouse
+  std::string restoreBytes;       // what an emergency writes with the mouse off
   KeyDecoder decoder;          // what the terminal sent, as keys
 
   void SetCursorVisible(bool visible) {
@@ -215,6 +217,11 @@ struct TerminalDevice::State {
     PlaceCursor();
   }
 
+  // Mouse reports at the front of the queue, for a reader of keys alone.
+  void DropMouseReports() {
+    while (!keys.empty() && keys.front().mouse) keys.pop_front();
+  }
+
   // Everything the terminal has sent so far, as key bytes in the queue.
   // Returns whether anything came. Ctrl+C ends the program; keys typed
   // while the notice hides the screen are dropped.
@@ -247,10 +254,16 @@ struct TerminalDevice::State {
       }
       any = true;
       while (decoder.HasKey()) {
+        if (decoder.MouseNext()) {
+          // A click on the notice hits nothing of the screen.
+          const MouseReport report = decoder.TakeMouse();
+          if (!notice) keys.push_back({report, 0});
+          continue;
+        }
         const std::string bytes = decoder.TakeKey();
         if (bytes.size() == 1 && uint8_t(bytes[0]) == kCtrlC) throw Interrupted{SIGINT};
         if (notice) continue;
-        for (char b : bytes) keys.push_back(uint8_t(b));
+        for (char b : bytes) keys.push_back({std::nullopt, uint8_t(b)});
       }
     }
     lastInputPoll = Clock::now();
@@ -286,6 +299,10 @@ TerminalDevice::TerminalDevice(TerminalSetup setup) : st_(std::make_unique<State
     throw TerminalUnusable("algarismos: the terminal library has no memory left");
   }
   keypad(st_->input, TRUE);
+  // The mouse's reports go to the key decoder whole: the terminal library
+  // would take the start of one for its own mouse key (xterm's describes
+  // it as `CSI <`) and leave the rest as typed characters.
+  keyok(KEY_MOUSE, FALSE);
   nodelay(st_->input, TRUE);
   intrflush(st_->input, FALSE);
   scrollok(stdscr, FALSE);
@@ -304,8 +321,9 @@ TerminalDevice::TerminalDevice(TerminalSetup setup) : st_(std::make_unique<State
   // What a signal handler writes when it must give the terminal back
   // itself: plain colours, a cleared screen (as the destructor leaves it),
   // the cursor, the keypad, the keys as they were and the earlier screen.
-  SetEmergencyRestoreBytes(Capability("sgr0") + Capability("clear") + Capability("cnorm") + Capability("rmkx") +
-                           (setup.keyboardProtocol ? kPopKeyboardMode : "") + Capability("rmcup"));
+  st_->restoreBytes = Capability("sgr0") + Capability("clear") + Capability("cnorm") + Capability("rmkx") +
+                     (setup.keyboardProtocol ? kPopKeyboardMode : "") + Capability("rmcup");
+  SetEmergencyRestoreBytes(st_->restoreBytes);
   werase(stdscr);
   if (setup.keyboardProtocol) {
     // Past the terminal library's output, once its switch to the
@@ -334,6 +352,7 @@ TerminalDevice::~TerminalDevice() {
     doupdate();  // whatever the terminal library still holds goes out first
     WriteAll(kPopKeyboardMode);
   }
+  if (st_->mouseReporting) WriteAll(kMouseReportingOff);
   endwin();
   delwin(st_->input);
   delscreen(st_->screen);
@@ -355,7 +374,7 @@ void TerminalDevice::Refresh(const Screen& s) {
   Show(s);
 }
 
-uint8_t TerminalDevice::ReadKey(const Screen& s) {
+InputEvent TerminalDevice::ReadInput(const Screen& s) {
   Show(s);
   while (st_->keys.empty()) {
     ThrowIfSignalled();
@@ -363,16 +382,43 @@ uint8_t TerminalDevice::ReadKey(const Screen& s) {
     pollfd in{STDIN_FILENO, POLLIN, 0};
     poll(&in, 1, kWakeMs);
   }
-  const uint8_t k = st_->keys.front();
+  const InputEvent e = st_->keys.front();
   st_->keys.pop_front();
-  return k;
+  return e;
+}
+
+uint8_t TerminalDevice::ReadKey(const Screen& s) {
+  for (;;) {
+    const InputEvent e = ReadInput(s);
+    if (!e.mouse) return e.key;
+  }
 }
 
 bool TerminalDevice::KeyPressed(const Screen& s) {
   Refresh(s);
+  st_->DropMouseReports();
   if (!st_->keys.empty()) return true;
   if (Clock::now() - st_->lastInputPoll >= kInputPollInterval) st_->ReadInput(s);
+  st_->DropMouseReports();
   return !st_->keys.empty();
+}
+
+// Never throws: the screen's guard turns the reporting off on its way out,
+// a signal's included.
+void TerminalDevice::SetMouseReporting(bool on) {
+  if (on == st_->mouseReporting) return;
+  // What the terminal library holds goes out before the switch.
+  doupdate();
+  st_->mouseReporting = on;
+  st_->decoder.SetMouseWanted(on);
+  if (on) {
+    SetEmergencyRestoreBytes(std::string(kMouseReportingOff) + st_->restoreBytes);
+    WriteAll(kMouseReportingOn);
+  } else {
+    WriteAll(kMouseReportingOff);
+    SetEmergencyRestoreBytes(st_->restoreBytes);
+    st_->DropMouseReports();
+  }
 }
 
 // Sleeps in poll, so a paced loop costs no processor time between its
@@ -383,6 +429,7 @@ bool TerminalDevice::WaitForKey(const Screen& s, unsigned ms) {
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     ThrowIfSignalled();
+    st_->DropMouseReports();
     if (!st_->keys.empty()) return true;
     if (st_->ReadInput(s)) continue;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
