@@ -91,6 +91,35 @@ TEST(TrainingInTmux, DefaultPaceCountsVisiblyAndEscStops) {
   EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
 }
 
+// At one iteration a second, a key's redraw and the next iteration show
+// at once, each in its turn: after iteration n comes n + 1, never n + 2.
+TEST(TrainingInTmux, SlowPaceShowsEveryIterationAfterAKey) {
+  TmuxSession t;
+  std::filesystem::copy_file(kSamplePatterns, t.folder() + "/DIGITOS.pad");
+  t.Start("tmux-256color", {"ALGARISMOS_TEXT_PACE=1"});
+  ToHiddenQuestion(t, true);
+  t.Keys({"Enter"});
+  auto iteration = [](const Capture& c) {
+    const std::string v = c.Text(44, 10, 5);
+    return v.find_first_not_of(' ') == std::string::npos ? 0 : std::stoi(v);
+  };
+  int shown = 0;
+  ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return ShowsTraining(c) && (shown = iteration(c)) >= 1; },
+                        "the first iteration"));
+  t.Keys({"x"});
+  int next = 0;
+  ASSERT_TRUE(t.WaitFor([&](const Capture& c) {
+    const int v = iteration(c);
+    if (v != shown && v != 0) next = v;
+    return next != 0;
+  }, "the next iteration after the key"));
+  EXPECT_EQ(next, shown + 1);
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
 // A stray N at the overwrite question keeps the old file and the trained
 // network: the save dialog asks for another name. On the way, the graph
 // and back: the cursor stays hidden on the statistics screen.
