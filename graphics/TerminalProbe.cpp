@@ -18,7 +18,7 @@ const char kProbeQueries[] =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty graphics
     "\x1b[14t"                                    // text area in pixels
     "\x1b[16t"                                    // one cell in pixels
-    "\x1b[?2;1S"                                  // the largest sixel picture
+    "\x1b[?2;4;0S"                                // the largest sixel picture
     "\x1b[?u"                                     // keyboard protocol
     "\x1b[c";                                     // device attributes
 
@@ -118,6 +118,10 @@ TerminalCapabilities ParseProbeReply(std::string_view reply) {
           if (caps.attributes[k] == 4) caps.sixel = true;
       } else if (final == 'S' && !params.empty() && params[0] == '?') {
         // Item 2 (the sixel picture's size), status 0 (done): width, height.
+        // The query reads the maximum (action 4), not the current size
+        // (action 1), which is the window's at start-up and would hold the
+        // picture to it after the window grew; xterm answers neither
+        // without the third parameter.
         const std::vector<int> p = Parameters(params.substr(1));
         if (p.size() == 4 && p[0] == 2 && p[1] == 0 && p[2] > 0 && p[3] > 0) {
           caps.sixelMaxWidth = p[2];
