@@ -355,7 +355,7 @@ void SendFrame(GraphicsScreen& gs) {
   // After a resize everything goes out again on a cleared terminal.
   const bool whole = gs.windowChanged || gs.shownNotice;
   if (whole) {
-    bytes = "\x1b[0m\x1b[2J";
+    bytes = "\x1b[0;40m\x1b[2J";  // black, as when the graph opened
     gs.shownAny = false;
     gs.shownCells = CellGrid{};
     gs.shownNotice = false;

@@ -232,11 +232,11 @@ TEST(ScaledOutput, EveryResizeGetsTheWholeGraphFitted) {
     std::string begins;  // what the frame after the change begins with
   };
   const Step steps[] = {
-      {"grown past the largest sixel picture", {80, 25, 1100, 800}, Adapter::Sixel, 480, "\x1b[0m\x1b[2J\x1b[1;4H\x1bP"},
-      {"xterm's default font", {80, 25, 480, 325}, Adapter::Sixel, 350, "\x1b[0m\x1b[2J\x1b[2;1H\x1bP"},
-      {"too small for pixels", {80, 25, 320, 200}, Adapter::Braille, 200, "\x1b[0m\x1b[2J\x1b[1;1H"},
+      {"grown past the largest sixel picture", {80, 25, 1100, 800}, Adapter::Sixel, 480, "\x1b[0;40m\x1b[2J\x1b[1;4H\x1bP"},
+      {"xterm's default font", {80, 25, 480, 325}, Adapter::Sixel, 350, "\x1b[0;40m\x1b[2J\x1b[2;1H\x1bP"},
+      {"too small for pixels", {80, 25, 320, 200}, Adapter::Braille, 200, "\x1b[0;40m\x1b[2J\x1b[1;1H"},
       {"too few cells", {60, 20, 240, 160}, Adapter::Braille, 200, "\x1b[0m\x1b[2J\x1b[9;"},
-      {"back again", {80, 25, 1100, 800}, Adapter::Sixel, 480, "\x1b[0m\x1b[2J\x1b[1;4H\x1bP"},
+      {"back again", {80, 25, 1100, 800}, Adapter::Sixel, 480, "\x1b[0;40m\x1b[2J\x1b[1;4H\x1bP"},
   };
   uint16_t last = 400;
   for (const Step& step : steps) {
