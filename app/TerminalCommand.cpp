@@ -129,6 +129,9 @@ std::string TerminalReport(const TerminalFindings& f) {
     Item(out, "  text area", t.pixelWidth > 0 ? Size(t.pixelWidth, t.pixelHeight) + " pixels"
                                               : "no answer");
     Item(out, "  cell", t.cellWidth > 0 ? Size(t.cellWidth, t.cellHeight) + " pixels" : "no answer");
+    Item(out, "  sixel limit", t.sixelMaxWidth > 0
+                                   ? "pictures up to " + Size(t.sixelMaxWidth, t.sixelMaxHeight) + " pixels"
+                                   : "no answer");
   }
   Item(out, "keyboard", KeyboardProtocolText(t));
   Item(out, "kitty graphics", t.kitty ? "answered OK" : "no");
