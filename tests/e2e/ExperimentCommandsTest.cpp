@@ -143,16 +143,16 @@ TEST_F(ExperimentCommandsTest, MistakesGiveTheUsageAndExitTwoWritingNothing) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"noise"}, "algarismos noise: --net is missing"},
+      {{"noise"}, "algarismos noise: --net FILE is missing"},
       {{"noise", "--net", "NET.RED", "--uref", "2"}, "algarismos noise: --uref needs a number from -1 to 1, not '2'"},
       {{"noise", "--net", "NET.RED", "--csv", "NET.PAD"}, "--csv NET.PAD is the pattern file"},
       {{"confusion", "--net", "NET.RED", "--noise", "31", "--csv", "out.csv"}, "--noise needs a number from 0 to 30"},
       {{"confusion", "--net", "NET.RED", "--jobs", "0", "--csv", "out.csv"}, "--jobs needs a whole number from 1"},
-      {{"hidden", "--patterns", "NET.PAD", "--hidden", "5..2", "--csv", "out.csv"}, "--hidden needs a size 1 to 10"},
+      {{"hidden", "--patterns", "NET.PAD", "--hidden", "5..2", "--csv", "out.csv"}, "--hidden needs a whole number from 1 to 10 or a range"},
       {{"hidden", "--net", "NET.RED"}, "algarismos hidden: unknown option --net"},
       {{"plot"}, "algarismos plot: sweep or curve is missing"},
       {{"plot", "bars"}, "algarismos plot: unknown picture 'bars'"},
-      {{"plot", "sweep", "--kh", "a", "--bp", "b"}, "algarismos plot: --out is missing"},
+      {{"plot", "sweep", "--kh", "a", "--bp", "b"}, "algarismos plot: --out FILE is missing"},
       {{"show"}, "algarismos show: the file to show is missing"},
   };
   for (const Case& c : cases) {

@@ -68,8 +68,14 @@ TEST_F(TrainCommand, SameSeedSameBytesAsTheTrainingFunctions) {
   const Outcome first = Run(withOut("one.net", {"--initial-out", Path("start.bin"), "--trace", Path("trace.csv")}));
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out, "");
-  EXPECT_EQ(first.err, "");  // no progress line when stderr is not a terminal
-  ASSERT_EQ(Run(withOut("two.RED")).status, 0);
+  // No progress line when stderr is not a terminal: the summary alone.
+  EXPECT_TRUE(first.err.starts_with("algarismos train: 500 iterations, hit rate ")) << first.err;
+  EXPECT_TRUE(first.err.ends_with(" in the last 100, seed 7, wrote " + Path("one.net") + ", " + Path("start.bin") +
+                                  ", " + Path("trace.csv") + "\n"))
+      << first.err;
+  const Outcome quiet = Run(withOut("two.RED", {"--quiet"}));
+  ASSERT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
   const std::string bytes = ReadAll(Path("one.net"));
   ASSERT_EQ(bytes.size(), 3960u);  // a network file whatever the name says
   EXPECT_TRUE(bytes == ReadAll(Path("two.RED")));
@@ -78,8 +84,7 @@ TEST_F(TrainCommand, SameSeedSameBytesAsTheTrainingFunctions) {
   NetworkState net;
   LoadPatternFile(net, kSamples + "DIGITOS.pad");
   Random rng = Random::Fixed(7);
-  TrainingState t = StartTraining(net, rng, 3);
-  t.AlfaBase = t.ALFA = 0.7L;
+  TrainingState t = StartTraining(net, rng, 3, 0.7L);
   EXPECT_TRUE(NetworkFileBytes(net) == ReadAll(Path("start.bin")));
   int hits = 0;
   for (int n = 0; n < 500; ++n) {
@@ -91,9 +96,11 @@ TEST_F(TrainCommand, SameSeedSameBytesAsTheTrainingFunctions) {
   // Hidden neurons 4..10 of the file are zeros.
   for (int h = 3; h < kHidden; ++h) EXPECT_EQ(net.bias_h[h], 0.0L);
 
-  // The trace: a header, then one row per iteration.
+  // The trace: the run's parameters, a header, then one row per iteration.
   std::istringstream trace(ReadAll(Path("trace.csv")));
   std::string line;
+  std::getline(trace, line);
+  EXPECT_EQ(line, "# algarismos train patterns=" + kSamples + "DIGITOS.pad hidden=3 iterations=500 alfa=0.7 seed=7");
   std::getline(trace, line);
   EXPECT_EQ(line, "iteration,digit,alfa,quadratic_error,hit");
   int rows = 0, traceHits = 0;
@@ -116,6 +123,13 @@ TEST_F(TrainCommand, SameSeedSameBytesAsTheTrainingFunctions) {
   }
   EXPECT_EQ(rows, 500);
   EXPECT_EQ(traceHits, hits);
+  // The summary's hit rate is that of the trace's last 100 rows.
+  int lastHits = 0;
+  std::istringstream again(ReadAll(Path("trace.csv")));
+  for (int n = -2; std::getline(again, line); ++n)
+    if (n >= 400) lastHits += line.back() == '1';
+  EXPECT_NE(first.err.find("hit rate " + std::to_string(lastHits) + " % in the last 100"), std::string::npos)
+      << first.err;
 }
 
 TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
