@@ -9,6 +9,7 @@
 #include "net/DataFiles.h"
 #include "net/Decisions.h"
 #include "net/ForwardPass.h"
+#include "net/RunError.h"
 
 namespace alg {
 
@@ -123,7 +124,7 @@ int RunEvalCommand(std::span<char* const> args) {
   LoadNetworkFile(net, options.net_file);
   LoadPatternFile(net, options.pattern_file);
   std::array<EvalRow, kDigits> rows;
-  for (int d = 0; d < kDigits; ++d) rows[d] = Evaluate(net, d, options.Uref);
+  for (int d = 0; d < kDigits; ++d) rows[d] = WithNumbersOf(options.net_file, [&] { return Evaluate(net, d, options.Uref); });
   if (options.json)
     PrintJson(options, rows);
   else

@@ -10,6 +10,7 @@
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
 #include "net/Recognition.h"
+#include "net/RunError.h"
 #include "plot/Figure.h"
 
 namespace alg {
@@ -68,18 +69,17 @@ Complaint ReadCommon(const ParsedOptions& parsed, ExperimentOptions& o) {
   o.seed = seed ? *seed : ClockSeed();
   if (auto c = ReadJobs(parsed, o.jobs)) return c;
   if (parsed.Has("csv")) {
-    o.csv_file = parsed.Get("csv");
-    if (!IsStandardOutput(o.csv_file))
-      if (auto c = CheckOutputName("csv", o.csv_file, o.net_file, o.pattern_file)) return c;
+    if (auto c = ReadFileName(parsed, "csv", o.csv_file)) return c;
   } else if (!parsed.Has("plot")) {
     o.csv_file = kStandardOutput;  // a chart alone keeps the table off the terminal
   }
-  if (parsed.Has("plot")) {
-    if (auto c = ReadPictureName(parsed, "plot", o.plot_file)) return c;
-    if (auto c = CheckOutputName("plot", o.plot_file, o.net_file, o.pattern_file)) return c;
-    if (o.plot_file == o.csv_file) return "--csv and --plot name the same file";
-  }
-  return std::nullopt;
+  if (auto c = ReadFileName(parsed, "plot", o.plot_file)) return c;
+  // Standard output is no file to guard.
+  const RunFile outputs[] = {{"--csv", IsStandardOutput(o.csv_file) ? std::string() : o.csv_file},
+                             {"--plot", o.plot_file}};
+  const RunFile inputs[] = {{"network", o.net_file}, {"pattern", o.pattern_file}};
+  if (auto c = CheckRunFiles(outputs, inputs)) return c;
+  return ReadPictureName(parsed, "plot", o.plot_file);
 }
 
 // Checks the outputs' folders before the work, so that a long run does not
@@ -141,8 +141,10 @@ int RunNoiseCommand(std::span<char* const> args) {
   LoadPatternFile(net, o.pattern_file);
   CheckOutputs(o);
   ProgressBar progress("noise", "runs", std::chrono::seconds(1), o.quiet);
-  const NoiseCurve curve = MeasureNoiseCurve(net, o.Uref, o.samples, o.seed, o.jobs,
-                                             [&](int done, int total) { progress.Show(done, total); });
+  const NoiseCurve curve = WithNumbersOf(o.net_file, [&] {
+    return MeasureNoiseCurve(net, o.Uref, o.samples, o.seed, o.jobs,
+                             [&](int done, int total) { progress.Show(done, total); });
+  });
 
   const std::string parameters = Parameters("noise", o, false);
   std::string csv = "# " + parameters + "\nk,digit,stage,correct,no_decision,wrong\n";
@@ -228,8 +230,10 @@ int RunConfusionCommand(std::span<char* const> args) {
   CheckOutputs(o);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
-  const Confusion c = MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
-                                       [&](int done, int total) { progress.Show(done, total); });
+  const Confusion c = WithNumbersOf(o.net_file, [&] {
+    return MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
+                            [&](int done, int total) { progress.Show(done, total); });
+  });
 
   const std::string parameters = Parameters("confusion", o, true);
   std::string csv = "# " + parameters + "\nstage,digit";

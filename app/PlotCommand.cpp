@@ -93,8 +93,10 @@ int PlotSweep(std::span<char* const> args) {
   std::string kh, bp, out;
   for (auto [name, file] : {std::pair{"kh", &kh}, std::pair{"bp", &bp}})
     if (auto c = ReadFileName(parsed, name, *file)) return CommandMistake(kPlotSweepCommand, *c);
+  if (auto c = ReadFileName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
+  if (auto c = CheckOutputNames({{"--out", out}}, {{"--kh", kh}, {"--bp", bp}}))
+    return CommandMistake(kPlotSweepCommand, *c);
   if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
-  if (auto c = CheckOutputName("out", out, kh, bp)) return CommandMistake(kPlotSweepCommand, *c);
 
   const std::vector<SweepLine> khLines = ReadStatistics(kh), bpLines = ReadStatistics(bp);
   Figure f;
@@ -147,8 +149,9 @@ int PlotCurve(std::span<char* const> args) {
   if (const auto done = ParseCommand(args, kPlotCurveCommand, parsed)) return *done;
   std::string trace, out;
   if (auto c = ReadFileName(parsed, "trace", trace)) return CommandMistake(kPlotCurveCommand, *c);
+  if (auto c = ReadFileName(parsed, "out", out)) return CommandMistake(kPlotCurveCommand, *c);
+  if (auto c = CheckOutputNames({{"--out", out}}, {{"--trace", trace}})) return CommandMistake(kPlotCurveCommand, *c);
   if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotCurveCommand, *c);
-  if (auto c = CheckOutputName("out", out, trace, "")) return CommandMistake(kPlotCurveCommand, *c);
 
   // The trace: comment lines (#), a header line naming the columns, then
   // one row per iteration. The columns are found by their names.

@@ -51,7 +51,7 @@ void InteractiveTest(Program& p, OperationState& op);
 void DrawOperationScreen(Screen& s);
 
 // The key loop of the operation screen on a fresh OperationState, until ESC.
-void OperationKeyLoop(Program& p);
+void OperationKeyLoop(Program& p, const std::string& netFile = "");
 
 // The steps of entering the operation screen, also those of the sweep
 // command: reseed the generator (from the time of day, or not at all for
