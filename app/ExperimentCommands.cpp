@@ -49,7 +49,7 @@ constexpr OptionSpec kJobsOption = {"jobs", true, "J", "threads, 1 to 256 (defau
 constexpr OptionSpec kCsvOption = {"csv", true, "FILE",
                                    "the table as CSV, - for standard output (default: standard output, none with "
                                    "--plot)"};
-constexpr OptionSpec kPlotOption = {"plot", true, "FILE", "the chart, 800x500, of the type its name ends in: {pictures}"};
+constexpr OptionSpec kPlotOption = {"plot", true, "FILE", "the chart, 800x500, of the type its name ends in: {pictures} (default: none)"};
 constexpr OptionSpec kQuietOption = {"quiet", false, nullptr, "no progress bar"};
 
 // The options every one of the three reads; the pattern file defaults to

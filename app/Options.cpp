@@ -300,8 +300,8 @@ Complaint ReadFileName(const ParsedOptions& parsed, const char* name, std::strin
 }
 
 Complaint ReadPictureName(const ParsedOptions& parsed, const char* name, std::string& file) {
+  if (!parsed.Has(name)) return std::nullopt;
   if (auto c = ReadFileName(parsed, name, file)) return c;
-  if (file.empty()) return std::nullopt;
   const auto dot = file.rfind('.');
   std::string ending = dot == std::string::npos ? "" : file.substr(dot);
   for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -14,7 +14,7 @@ namespace alg {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"patterns", true, "FILE", "with a network file: its decisions on the clean digits of this pattern file"},
+    {"patterns", true, "FILE", "with a network file: its decisions on the clean digits of this pattern file (default: none, the summary alone)"},
     {"uref", true, "U", "the competitive stage's threshold for those decisions, -1 to 1 (default 0)"},
 };
 

@@ -26,9 +26,10 @@ constexpr OptionSpec kOptions[] = {
      "the random draws' seed, 0 to 2^64 - 1, for the same network every time (default: from the clock, named in "
      "the summary and the trace)"},
     {"alfa", true, "A", "the base learning rate (default 0.5)"},
-    {"initial-out", true, "FILE", "also save the starting weights (a network file)"},
+    {"initial-out", true, "FILE", "also save the starting weights, a network file (default: none)"},
     {"trace", true, "FILE",
-     "a CSV file, one row per iteration: iteration, digit, alfa, quadratic error, hit; - for standard output"},
+     "a CSV file, one row per iteration: iteration, digit, alfa, quadratic error, hit; - for standard output "
+     "(default: none)"},
     {"quiet", false, nullptr, "no progress bar and no summary"},
 };
 

@@ -177,6 +177,46 @@ TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
   EXPECT_EQ(help.err, "");
 }
 
+// "--trace -" is the trace on standard output, the summary staying on
+// stderr; without --seed a seed is drawn and named, and gives the same
+// network again. On a terminal the progress bar shows, and --quiet
+// silences it and the summary.
+TEST_F(TrainCommand, TraceOnStandardOutputTheSeedItDrewAndQuiet) {
+  const std::vector<std::string> args = {"train", "--patterns", kSamples + "DIGITOS.pad", "--iterations", "300"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const Outcome drawn = Run(with({"--out", Path("a.RED"), "--trace", "-"}));
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_FALSE(std::filesystem::exists("-"));
+  EXPECT_TRUE(drawn.out.starts_with("# algarismos train patterns=")) << drawn.out.substr(0, 100);
+  EXPECT_NE(drawn.out.find("\niteration,digit,alfa,quadratic_error,hit\n1,"), std::string::npos);
+  const auto at = drawn.err.find(", seed ");
+  ASSERT_NE(at, std::string::npos) << drawn.err;
+  const std::string seed = drawn.err.substr(at + 7, drawn.err.find(',', at + 7) - at - 7);
+  EXPECT_NE(drawn.out.find(" seed=" + seed + "\n"), std::string::npos) << seed;
+  EXPECT_TRUE(drawn.err.ends_with(", wrote " + Path("a.RED") + "\n")) << drawn.err;
+  ASSERT_EQ(Run(with({"--out", Path("b.RED"), "--seed", seed, "--quiet"})).status, 0);
+  EXPECT_TRUE(ReadAll(Path("a.RED")) == ReadAll(Path("b.RED")));
+
+  // stdout and stderr on a terminal (script gives the command one).
+  auto onTerminal = [&](const std::string& more) {
+    std::string line;
+    for (const std::string& word : with({"--out", Path("c.RED")})) line += " " + ShellQuote(word);
+    return RunCommand({"script", "-qec", ShellQuote(ALGARISMOS_BINARY) + line + more, "/dev/null"}, "/dev/null",
+                      Path("script.txt"));
+  };
+  const CommandResult shown = onTerminal("");
+  ASSERT_EQ(shown.status, 0) << shown.out;
+  EXPECT_NE(shown.out.find("train [#"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("algarismos train: 300 iterations"), std::string::npos) << shown.out;
+  const CommandResult quiet = onTerminal(" --quiet");
+  ASSERT_EQ(quiet.status, 0) << quiet.out;
+  EXPECT_EQ(quiet.out, "");
+}
+
 TEST_F(TrainCommand, RunTimeErrorsWriteNothing) {
   const struct {
     std::vector<std::string> args;
