@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "console/Program.h"
+#include "program/Program.h"
 #include "graphics/GraphicsSettings.h"
 
 namespace alg {

@@ -9,7 +9,7 @@
 #include "net/DataFiles.h"
 #include "net/Decisions.h"
 #include "net/ForwardPass.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 namespace alg {
 

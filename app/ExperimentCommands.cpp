@@ -9,8 +9,8 @@
 #include "app/Options.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
-#include "net/Recognition.h"
-#include "net/RunError.h"
+#include "net/DataFiles.h"
+#include "base/RunError.h"
 #include "plot/Figure.h"
 
 namespace alg {

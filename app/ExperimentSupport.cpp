@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "net/DataFiles.h"
-#include "net/FileNames.h"
+#include "base/FileNames.h"
 #include "net/Recognition.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 namespace alg {
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "net/ParseReal.h"
-#include "net/RunError.h"
+#include "base/ParseReal.h"
+#include "base/RunError.h"
 
 namespace alg {
 

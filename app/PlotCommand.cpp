@@ -9,9 +9,9 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "net/DataFiles.h"
-#include "net/ParseReal.h"
-#include "net/Recognition.h"
-#include "net/RunError.h"
+#include "base/ParseReal.h"
+#include "operation/OperationState.h"
+#include "base/RunError.h"
 #include "plot/Figure.h"
 
 namespace alg {

@@ -6,11 +6,11 @@
 
 #include "app/ProgressBar.h"
 #include "net/DataFiles.h"
-#include "net/FileNames.h"
-#include "net/Random.h"
-#include "net/Recognition.h"
-#include "net/RunError.h"
+#include "base/FileNames.h"
+#include "base/Random.h"
+#include "base/RunError.h"
 #include "operation/OperationMode.h"
+#include "operation/SweepFiles.h"
 
 namespace alg {
 

@@ -10,7 +10,8 @@
 #include "app/Options.h"
 #include "app/ProgressBar.h"
 #include "net/DataFiles.h"
-#include "net/Random.h"
+#include "base/Random.h"
+#include "base/RunError.h"
 #include "net/Training.h"
 
 namespace alg {

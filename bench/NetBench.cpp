@@ -17,8 +17,8 @@
 #include "bench/RatioReporter.h"
 #include "net/CompetitiveStage.h"
 #include "net/ForwardPass.h"
-#include "net/Random.h"
-#include "net/Recognition.h"
+#include "base/Random.h"
+#include "operation/OperationState.h"
 
 namespace alg {
 namespace {

@@ -11,7 +11,7 @@
 #include "net/CompetitiveStage.h"
 #include "net/DataFiles.h"
 #include "net/ForwardPass.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 #include "net/Training.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "net/Decisions.h"
 #include "net/ForwardPass.h"
 #include "net/NetTestSupport.h"
-#include "net/Random.h"
+#include "base/Random.h"
 
 namespace alg {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "net/NetTestSupport.h"
 #include "net/Real6.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 namespace alg {
 namespace {

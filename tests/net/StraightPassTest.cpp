@@ -19,7 +19,7 @@
 #include "net/CompetitiveStage.h"
 #include "net/ForwardPass.h"
 #include "net/NetTestSupport.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 #include "net/StraightPass.h"
 
 namespace alg {
