@@ -24,6 +24,7 @@ std::string HammingText(const PatternSet& patterns);
 extern const CommandHelp kShowCommand;
 inline constexpr const char* kShowUsage =
     "       algarismos show FILE [--patterns FILE] [--uref U]\n"
-    "                               a pattern file's grids, or a network file's summary\n";
+    "                               a pattern file's grids, or a network file's\n"
+    "                               summary\n";
 
 }  // namespace alg

@@ -21,9 +21,9 @@ int RunTrainCommand(std::span<char* const> args);
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kTrainCommand;
 inline constexpr const char* kTrainUsage =
-    "       algarismos train --patterns FILE --out FILE [--hidden N] [--iterations N]\n"
-    "                        [--seed S] [--alfa A] [--initial-out FILE] [--trace FILE]\n"
-    "                        [--quiet]\n"
+    "       algarismos train --patterns FILE --out FILE [--hidden N]\n"
+    "                        [--iterations N] [--seed S] [--alfa A]\n"
+    "                        [--initial-out FILE] [--trace FILE] [--quiet]\n"
     "                               trains a network on a pattern file and saves it\n";
 
 }  // namespace alg
