@@ -84,8 +84,9 @@ void ReadFile(const std::string& name, std::string& bytes, std::size_t size) {
   }
 }
 
-// Writes all the bytes to fd from where it stands.
-void WriteAll(int fd, const std::string& bytes, const std::string& name) {
+}  // namespace
+
+void WriteBytesTo(int fd, const std::string& bytes, const std::string& name) {
   std::size_t put = 0;
   while (put < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
@@ -94,6 +95,21 @@ void WriteAll(int fd, const std::string& bytes, const std::string& name) {
     put += static_cast<std::size_t>(n);
   }
 }
+
+int CreateInPlace(const std::string& name) {
+  // Found in another case or through a link, the file is the one the name
+  // stands for; a device or a FIFO is written to where it is.
+  const FileIdentity target = IdentifyFile(name);
+  if (target.ambiguous) ThrowRunError(kFileNotFound, name);
+  if (target.folder) ThrowRunError(kAccessDenied, name);
+  const int flags = target.exists && !target.regular ? O_WRONLY | O_NOCTTY : O_WRONLY | O_CREAT | O_TRUNC;
+  const int fd = ::open(target.path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowRunError(OpenErrorCode(errno, name), name);
+  return fd;
+}
+
+namespace {
+
 
 // A folder the user may not write can still hold a file they may write
 // (a shared folder, a file handed to them): no temporary file can be made
@@ -107,7 +123,7 @@ void WriteInPlace(const std::string& target, const std::string& bytes, const std
   if (fd < 0) ThrowRunError(OpenErrorCode(errno, name), name);
   {
     FileCloser closer{fd};
-    WriteAll(fd, bytes, name);
+    WriteBytesTo(fd, bytes, name);
     if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
       ThrowRunError(kShortWrite, name);
     closer.fd = -1;
@@ -140,7 +156,7 @@ void WriteToSpecialFile(const std::string& path, const std::string& bytes, const
   if (fd < 0) ThrowRunError(OpenErrorCode(errno, name), name);
   {
     FileCloser closer{fd};
-    WriteAll(fd, bytes, name);
+    WriteBytesTo(fd, bytes, name);
     closer.fd = -1;
   }
   if (::close(fd) != 0) ThrowRunError(kShortWrite, name);
@@ -172,7 +188,7 @@ void WriteFile(const std::string& name, const std::string& bytes) {
     if (::stat(target.c_str(), &st) == 0) ::fchmod(temp.fd, st.st_mode & 07777);
   }
 
-  WriteAll(temp.fd, bytes, name);
+  WriteBytesTo(temp.fd, bytes, name);
   if (::fsync(temp.fd) != 0) ThrowRunError(kShortWrite, name);
   const int fd = temp.fd;
   temp.fd = -1;

@@ -64,6 +64,15 @@ std::optional<std::string> DataFileReplacedBy(const std::string& name);
 // is that input. Empty names are skipped.
 std::optional<std::string> CheckRunFiles(std::span<const RunFile> outputs, std::span<const RunFile> inputs);
 
+// A file written in place, line by line as a long job goes (what was
+// written stays when the program stops half way): the file the name
+// stands for after the case lookup and its links, created or emptied; a
+// device or a FIFO is opened as it is. Returns the descriptor; the
+// failure to open is the run-time error of the name.
+int CreateInPlace(const std::string& name);
+// Writes all of bytes to fd from where it stands; 101 when a write fails.
+void WriteBytesTo(int fd, const std::string& bytes, const std::string& name);
+
 // The run-time error code for errno err from opening or creating name:
 // 2 file not found, 3 path not found, 5 access denied, 101 disk full.
 int FileErrorCode(int err, const std::string& name);

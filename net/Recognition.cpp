@@ -35,7 +35,7 @@ Pattern NoisyPattern(const Pattern& clean, Random& rng, int k) {
 StageDecisions DecideSample(NetworkState& net, const Pattern& sample, Real6 Uref) {
   ForwardPass(net, sample);
   const Decision bp = BpDecision(net);
-  CompetitiveStage(net, sample, Uref);
+  CompetitiveStage(net, Uref);
   return {bp, KhDecision(net)};
 }
 

@@ -1,42 +1,13 @@
 #include "operation/SweepFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
-#include "base/FileNames.h"
 #include "base/Files.h"
 #include "base/RunError.h"
 
 namespace alg {
 
-// ---- the statistics files ----
-
 namespace {
-
-int CreateTextFile(const std::string& name) {
-  // Found in another case or through a link, the file is the one the name
-  // stands for; a device or a FIFO is written to where it is.
-  const FileIdentity target = IdentifyFile(name);
-  if (target.ambiguous) ThrowRunError(kFileNotFound, name);
-  if (target.folder) ThrowRunError(kAccessDenied, name);
-  const int flags = target.exists && !target.regular ? O_WRONLY | O_NOCTTY : O_WRONLY | O_CREAT | O_TRUNC;
-  const int fd = ::open(target.path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) ThrowRunError(FileErrorCode(errno, name), name);
-  return fd;
-}
-
-void WriteText(int fd, const std::string& text, const std::string& name) {
-  std::size_t put = 0;
-  while (put < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + put, text.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ThrowRunError(kShortWrite, name);
-    put += static_cast<std::size_t>(n);
-  }
-}
 
 void CloseTextFile(int& fd, const std::string& name) {
   const int closing = fd;
@@ -54,9 +25,9 @@ SweepFiles::SweepFiles(std::string khName, std::string bpName, SweepWriting writ
     CheckCanSave(bpName_);
     return;
   }
-  khFd_ = CreateTextFile(khName_);
+  khFd_ = CreateInPlace(khName_);
   try {
-    bpFd_ = CreateTextFile(bpName_);
+    bpFd_ = CreateInPlace(bpName_);
   } catch (...) {
     ::close(khFd_);  // the destructor of a half-built object does not run
     throw;
@@ -74,8 +45,8 @@ void SweepFiles::Append(const OperationState& op) {
     bpText_ += BpSweepLine(op);
     return;
   }
-  WriteText(khFd_, KhSweepLine(op), khName_);
-  WriteText(bpFd_, BpSweepLine(op), bpName_);
+  WriteBytesTo(khFd_, KhSweepLine(op), khName_);
+  WriteBytesTo(bpFd_, BpSweepLine(op), bpName_);
 }
 
 void SweepFiles::Finish() {

@@ -254,7 +254,7 @@ TEST_F(TrainCommand, SampleNetworkIsWhatItsScriptMakes) {
   for (int d = 0; d < kDigits; ++d) {
     ForwardPass(net, net.patterns[d]);
     EXPECT_EQ(BpDecision(net), d);
-    CompetitiveStage(net, net.patterns[d], 0.0L);
+    CompetitiveStage(net, 0.0L);
     EXPECT_EQ(KhDecision(net), d);
   }
 }
