@@ -303,6 +303,8 @@ TEST(PictureFit, LargestCentredWithItsAspect) {
       {640, 480, 480, 312, {32, 0, 416, 312}},
       {640, 200, 800, 1000, {0, 375, 800, 250}},
       {640, 350, 1001, 700, {0, 76, 1001, 547}},     // 547.42 rounded
+      {640, 350, 1000, 700, {0, 76, 1000, 547}},     // 546.875 rounded up, not cut to 546
+      {640, 480, 1000, 482, {178, 0, 643, 482}},     // 642.67 across: the other side rounds too
       {640, 480, 0, 600, {}},                        // no area
   };
   for (const Case& c : cases) {
