@@ -6,7 +6,6 @@
 
 #include "app/Options.h"
 #include "net/DataFiles.h"
-#include "base/ParseReal.h"
 #include "base/RunError.h"
 #include "net/PatternEvaluation.h"
 
@@ -26,28 +25,19 @@ struct EvalRow : PatternEvaluation {
   int digit;
 };
 
-constexpr OptionSpec kEvalOptions[] = {
-    {"net", true}, {"patterns", true}, {"uref", true}, {"json", false}};
+constexpr OptionSpec kOptions[] = {
+    {"net", true, "FILE", "the network file", Need::Required},
+    {"patterns", true, "FILE", "the pattern file", Need::Required},
+    {"uref", true, "U", "the competitive stage's threshold, -1 to 1 (default 0)"},
+    {"json", false, nullptr, "one JSON object with the exact values instead of the table"},
+};
 
 // Reads the parsed options; a complaint when they are wrong.
-std::optional<std::string> ReadOptions(const ParsedOptions& parsed, EvalOptions& options) {
-  if (!parsed.operands.empty()) return "unexpected argument '" + parsed.operands.front() + "'";
-  options.net_file = parsed.Get("net");
-  options.pattern_file = parsed.Get("patterns");
+Complaint ReadOptions(const ParsedOptions& parsed, EvalOptions& options) {
   options.json = parsed.Has("json");
-  if (parsed.Has("uref")) {
-    const std::string value = parsed.Get("uref");
-    const auto u = ParseReal(value);
-    if (!u) return "--uref needs a number, not '" + value + "'";
-    try {
-      options.Uref = *u;
-    } catch (const RunError&) {
-      return "--uref " + value + " is beyond the range of the network's reals";
-    }
-  }
-  if (options.net_file.empty()) return "--net FILE is missing";
-  if (options.pattern_file.empty()) return "--patterns FILE is missing";
-  return std::nullopt;
+  if (auto c = ReadFileName(parsed, "net", options.net_file)) return c;
+  if (auto c = ReadFileName(parsed, "patterns", options.pattern_file)) return c;
+  return ReadUref(parsed, options.Uref);
 }
 
 EvalRow Evaluate(NetworkState& net, int digit, Real6 Uref) {
@@ -102,13 +92,13 @@ void PrintTable(const EvalOptions& options, const std::array<EvalRow, kDigits>& 
 
 }  // namespace
 
+const CommandHelp kEvalCommand = {"algarismos eval", kEvalUsage, kOptions};
+
 int RunEvalCommand(std::span<char* const> args) {
-  constexpr const char* kWho = "algarismos eval";
   ParsedOptions parsed;
-  if (const auto complaint = ParseOptions(args, kEvalOptions, parsed)) return UsageMistake(kWho, *complaint, kEvalUsage);
-  if (parsed.help) return PrintUsage(kEvalUsage);
+  if (const auto done = ParseCommand(args, kEvalCommand, parsed)) return *done;
   EvalOptions options;
-  if (const auto complaint = ReadOptions(parsed, options)) return UsageMistake(kWho, *complaint, kEvalUsage);
+  if (const auto complaint = ReadOptions(parsed, options)) return CommandMistake(kEvalCommand, *complaint);
   NetworkState net;
   // The names decide nothing here: --net is a network file and
   // --patterns a pattern file whatever they are called.

@@ -70,7 +70,8 @@ class Device {
 
   // Raw output for the graphics screen: while raw, the text screen is not
   // drawn and the bytes written go to the terminal as they are. EndRaw
-  // gives the terminal back to the text screen and draws it whole.
+  // gives the terminal back to the text screen, cleared; the next showing
+  // draws the screen whole, as it is then.
   virtual void BeginRaw() = 0;
   virtual void WriteRaw(std::string_view bytes) = 0;
   virtual void EndRaw() = 0;

@@ -166,6 +166,15 @@ struct TerminalDevice::State {
 
   bool TooSmall() const { return COLS < kScreenCols || LINES < kScreenRows; }
 
+  // Whether the terminal lags behind s: a cell or the cursor changed since
+  // the last showing.
+  bool Behind(const Screen& s) const {
+    if (raw) return false;
+    if (!shownValid) return true;
+    return s.version != shownVersion || Clamp(s.cursorX, kScreenCols - 1) != shownCursorX ||
+           Clamp(s.cursorY, kScreenRows - 1) != shownCursorY;
+  }
+
   void ShowNotice() {
     if (notice && noticeCols == COLS && noticeRows == LINES) return;
     werase(stdscr);
@@ -424,6 +433,9 @@ void TerminalDevice::SetMouseReporting(bool on) {
 // Sleeps in poll, so a paced loop costs no processor time between its
 // steps, and wakes at least every ESC delay so that a lone ESC (which the
 // terminal library gives out only after that delay) ends the wait soon.
+// What changed on the screen is shown as soon as the refresh interval since
+// the last showing allows, however long the wait: a slow pace must not keep
+// the old values up for a whole step.
 bool TerminalDevice::WaitForKey(const Screen& s, unsigned ms) {
   Refresh(s);
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
@@ -432,10 +444,21 @@ bool TerminalDevice::WaitForKey(const Screen& s, unsigned ms) {
     st_->DropMouseReports();
     if (!st_->keys.empty()) return true;
     if (st_->ReadInput(s)) continue;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    const auto now = Clock::now();
+    if (st_->Behind(s) && now - st_->lastShow >= kRefreshInterval) {
+      Show(s);
+      continue;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
     if (left <= 0) return false;
+    long long nap = std::min<long long>(left, kEscDelayMs);
+    if (st_->Behind(s))
+      nap = std::min<long long>(
+          nap, std::max<long long>(1, std::chrono::ceil<std::chrono::milliseconds>(
+                                          st_->lastShow + kRefreshInterval - now)
+                                          .count()));
     pollfd in{STDIN_FILENO, POLLIN, 0};
-    poll(&in, 1, int(std::min<long long>(left, kEscDelayMs)));
+    poll(&in, 1, int(nap));
   }
 }
 
@@ -478,26 +501,25 @@ void TerminalDevice::WriteRaw(std::string_view bytes) {
 void TerminalDevice::EndRaw() {
   if (!st_->raw) return;
   st_->raw = false;
-  // Nothing the raw bytes left on the terminal is known: clear it and draw
-  // the text screen as it was shown last.
+  // Nothing the raw bytes left on the terminal is known, the cursor's
+  // visibility neither: the terminal is cleared and the terminal library
+  // told the cursor shows (which it then makes true), so that the next
+  // showing hides it again where the cell under it asks. The text screen
+  // is drawn whole at the next showing, which comes at once, as it is
+  // now: the one shown before the raw output is out of date.
   clearok(curscr, TRUE);
   werase(stdscr);
-  st_->cursorVisibility = -1;
+  curs_set(1);
+  st_->cursorVisibility = 1;
+  st_->notice = false;
+  st_->shownValid = false;
+  st_->lastShow = {};
   if (st_->TooSmall()) {
-    st_->notice = false;
     st_->ShowNotice();
     return;
   }
-  st_->notice = false;
-  if (!st_->everShown) {
-    wnoutrefresh(stdscr);
-    doupdate();
-    return;
-  }
-  for (int r = 0; r < kScreenRows; ++r)
-    for (int c = 0; c < kScreenCols; ++c) st_->PaintCell(c, r, st_->shown[r * kScreenCols + c]);
-  st_->shownValid = true;
-  st_->PlaceCursor();
+  wnoutrefresh(stdscr);
+  doupdate();
 }
 
 TerminalGeometry TerminalDevice::Geometry() const {
