@@ -1,6 +1,8 @@
 #include "console/Screen.h"
 
+#include <cfloat>
 #include <cstdio>
+#include <cstring>
 
 #include "console/Cp437.h"
 
@@ -114,12 +116,77 @@ std::string FormatInt(long value, int width) {
   return text;
 }
 
+namespace {
+
+// "%.*Lf" of a finite x87 long double below 2^63 with at most 18 decimals,
+// the text the C library gives, worked out on the value's exact bits: the
+// 64-bit significand m and the power 2^-k with |value| = m / 2^k, so that
+// |value| x 10^decimals = m x 10^decimals / 2^k, whose numerator (below
+// 2^64 x 10^18 < 2^124) and quotient a 128-bit integer hold exactly. The
+// quotient is rounded to nearest, a tie to even, as the library does in
+// the default rounding mode, and the sign is the sign bit's (-0.0 and a
+// negative value that rounds to 0 keep their "-"). The statistics of the
+// training screen are formatted every iteration: this is about a tenth of
+// the library's time. Returns false, and leaves out empty, for the values
+// it does not take (infinities, NaNs, 2^63 and above, an unnormal).
+bool FormatFixedExactly(long double value, int decimals, std::string& out) {
+  static_assert(LDBL_MANT_DIG == 64 && sizeof(long double) >= 10, "x87 extended long double");
+  if (decimals > 18) return false;
+  std::uint64_t m;
+  std::uint16_t signExp;
+  std::memcpy(&m, &value, 8);
+  std::memcpy(&signExp, reinterpret_cast<const char*>(&value) + 8, 2);
+  const bool negative = signExp & 0x8000;
+  const int biased = signExp & 0x7FFF;
+  // Normal numbers carry the integer bit; denormals (biased 0) are m x
+  // 2^(1 - 16383 - 63), as the smallest normals.
+  if (biased == 0x7FFF || (biased != 0 && !(m >> 63))) return false;
+  const int k = 16383 + 63 - (biased == 0 ? 1 : biased);
+  if (k <= 0) return false;  // 2^63 and above
+  static constexpr std::uint64_t kTens[19] = {
+      1ULL,           10ULL,           100ULL,           1000ULL,           10000ULL,
+      100000ULL,      1000000ULL,      10000000ULL,      100000000ULL,      1000000000ULL,
+      10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
+      1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL};
+  __extension__ typedef unsigned __int128 U128;
+  const U128 n = U128(m) * kTens[decimals];
+  U128 q = 0;
+  if (k < 128) {
+    q = n >> k;
+    const U128 rest = n - (q << k);
+    const U128 half = U128(1) << (k - 1);
+    if (rest > half || (rest == half && (q & 1))) ++q;
+  }
+  // k of 128 or more: n < 2^124 is below half of 2^k, the quotient 0.
+  // The digits, last first, at least one before the point.
+  char digits[48];
+  int len = 0;
+  while (q > ~std::uint64_t{0}) {
+    digits[len++] = char('0' + int(q % 10));
+    q /= 10;
+  }
+  for (std::uint64_t v = std::uint64_t(q); v != 0 || len <= decimals; v /= 10)
+    digits[len++] = char('0' + int(v % 10));
+  out.clear();
+  if (negative) out += '-';
+  for (int i = len - 1; i >= 0; --i) {
+    out += digits[i];
+    if (i == decimals && decimals > 0) out += '.';
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string FormatReal(long double value, int width, int decimals) {
   if (decimals < 0) decimals = 0;
-  // Only LC_CTYPE is taken from the user's locale, so the point is a point.
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*Lf", decimals, value);
-  std::string text = buf;
+  std::string text;
+  if (!FormatFixedExactly(value, decimals, text)) {
+    // Only LC_CTYPE is taken from the user's locale, so the point is a point.
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.*Lf", decimals, value);
+    text = buf;
+  }
   if (int(text.size()) < width) text.insert(0, std::size_t(width - int(text.size())), ' ');
   return text;
 }

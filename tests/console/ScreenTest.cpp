@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+
 #include "support/ScreenProbe.h"
 
 namespace alg {
@@ -128,6 +134,49 @@ TEST(Screen, NumberFormats) {
   EXPECT_EQ(FormatInt(7, 2), " 7");
   EXPECT_EQ(FormatInt(-12, 5), "  -12");
   EXPECT_EQ(FormatInt(20000, 2), "20000");
+}
+
+// The C library's own text, the one FormatReal must give for every value.
+std::string LibraryText(long double value, int decimals) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*Lf", decimals, value);
+  return buf;
+}
+
+TEST(Screen, FixedPointTextIsTheLibrarysAtTiesSignsAndEnds) {
+  const long double kInf = std::numeric_limits<long double>::infinity();
+  const long double values[] = {
+      // Exact ties round to even: 312.5 and 2.5 down, 0.3125 x 10 and 3.5 up.
+      0.03125L, 0.09375L, 2.5L, 3.5L, 0.5L, 1.5L, -2.5L, 0.3125L, 0.0000625L,
+      // One unit of the last place either side of a tie.
+      std::nextafter(0.03125L, 0.0L), std::nextafter(0.03125L, 1.0L), std::nextafter(2.5L, 3.0L),
+      // Signs: -0 and a negative value that rounds to zero keep the minus.
+      -0.0L, -0.00001L, -1e-300L,
+      // The ends: the smallest denormal and normal, just below and at 2^63,
+      // the largest, infinities and NaN (these three the library's own).
+      LDBL_TRUE_MIN, LDBL_MIN, std::nextafter(9223372036854775808.0L, 0.0L),
+      9223372036854775808.0L, 1e30L, LDBL_MAX, kInf, -kInf, std::numeric_limits<long double>::quiet_NaN(),
+      // The training screen's values: an error of 10 or more, the last ALFA.
+      12.345678L, 0.5L * (1 - 20000.0L / 20001), 99.995L, 0.99995L};
+  for (long double v : values)
+    for (int d : {0, 1, 2, 4, 6, 18, 19})
+      EXPECT_EQ(FormatReal(v, 0, d), LibraryText(v, d)) << double(v) << " with " << d;
+
+  // Random significands at every power of two from 2^-80 to 2^70, and
+  // random values of the screen's range, all with the screen's decimals.
+  std::mt19937_64 rng(22);
+  for (int e = -80; e <= 70; ++e)
+    for (int i = 0; i < 40; ++i) {
+      const long double v = std::ldexp(static_cast<long double>(rng() | (1ULL << 63)), e - 63);
+      const long double signedV = i % 2 ? -v : v;
+      for (int d : {0, 2, 4, 7})
+        ASSERT_EQ(FormatReal(signedV, 0, d), LibraryText(signedV, d)) << double(v) << " with " << d;
+    }
+  std::uniform_real_distribution<double> screen(0.0, 20.0);
+  for (int i = 0; i < 20000; ++i) {
+    const long double v = static_cast<long double>(screen(rng)) / 3;
+    ASSERT_EQ(FormatReal(v, 0, 4), LibraryText(v, 4)) << double(v);
+  }
 }
 
 TEST(Screen, UpCaseChangesOnlyAsciiLetters) {
