@@ -126,7 +126,7 @@ namespace {
 // quotient is rounded to nearest, a tie to even, as the library does in
 // the default rounding mode, and the sign is the sign bit's (-0.0 and a
 // negative value that rounds to 0 keep their "-"). The statistics of the
-// training screen are formatted every iteration: this is about a tenth of
+// training screen are formatted every iteration: this takes about a quarter of
 // the library's time. Returns false, and leaves out empty, for the values
 // it does not take (infinities, NaNs, 2^63 and above, an unnormal).
 bool FormatFixedExactly(long double value, int decimals, std::string& out) {
@@ -167,12 +167,14 @@ bool FormatFixedExactly(long double value, int decimals, std::string& out) {
   }
   for (std::uint64_t v = std::uint64_t(q); v != 0 || len <= decimals; v /= 10)
     digits[len++] = char('0' + int(v % 10));
-  out.clear();
-  if (negative) out += '-';
+  char text[52];
+  int at = 0;
+  if (negative) text[at++] = '-';
   for (int i = len - 1; i >= 0; --i) {
-    out += digits[i];
-    if (i == decimals && decimals > 0) out += '.';
+    text[at++] = digits[i];
+    if (i == decimals && decimals > 0) text[at++] = '.';
   }
+  out.assign(text, std::size_t(at));
   return true;
 }
 
