@@ -101,6 +101,17 @@ void WriteChar(Screen& s, uint8_t ch) {
 }
 
 void Write(Screen& s, std::string_view text) {
+  if (text.empty()) return;
+  ClampCursor(s);
+  // Text that ends left of the window's right edge neither wraps nor
+  // scrolls: its cells in one go.
+  if (s.cursorX + text.size() <= s.right) {
+    Cell* cell = &s.At(s.cursorX, s.cursorY);
+    for (unsigned char ch : text) *cell++ = Cell{ch, s.attr};
+    s.cursorX = uint8_t(s.cursorX + text.size());
+    ++s.version;
+    return;
+  }
   for (unsigned char ch : text) WriteChar(s, ch);
 }
 

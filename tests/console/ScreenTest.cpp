@@ -31,6 +31,24 @@ TEST(Screen, WriteWrapsAtTheRightEdgeAndScrollsTheWindowOnly) {
   EXPECT_EQ(CursorRow(s), 2);
 }
 
+TEST(Screen, TextEndingJustLeftOfTheEdgeStaysOnItsRowAndTheNextWraps) {
+  Screen s = FreshScreen();
+  SetWindow(s, 3, 2, 6, 3);
+  Write(s, "abc");
+  EXPECT_EQ(CursorColumn(s), 4);
+  EXPECT_EQ(CursorRow(s), 1);
+  Write(s, "d");
+  EXPECT_EQ(CursorColumn(s), 1);
+  EXPECT_EQ(CursorRow(s), 2);
+  // A cursor the corners left behind is taken into the window first.
+  s.left = 9;
+  s.right = 14;
+  Write(s, "xy");
+  EXPECT_EQ(TextAt(s, 10, 3, 3), "xy ");
+  EXPECT_EQ(TextAt(s, 3, 2, 4), "abcd");
+  EXPECT_EQ(CursorColumn(s), 3);
+}
+
 TEST(Screen, TextFillingAOneRowWindowExactlyScrollsItAway) {
   Screen s = FreshScreen();
   SetWindow(s, 28, 13, 52, 13);
