@@ -144,13 +144,14 @@ Real6 Activation(Real6 x) {
 // terms is done in double (net/Lanes.h), which gives the long double's
 // Real6 wherever it can tell; a step it is unsure of is done again from the
 // sums before it, in long double.
-ALG_WIDE_VECTORS void ForwardPass(NetworkState& net, Pattern input) {
+ALG_WIDE_VECTORS bool ForwardPass(NetworkState& net, Pattern input) {
   // The input layer is all done in double first, with one flag for its 540
   // terms: unsure there is next to never, and then the whole layer is done
   // again, with the range checked on every term when the weights are
   // outside the window, and in long double when still unsure.
   std::array<Real6, kHidden> s;
-  if (!InputSums<false>(net, input, s) && !InputSums<true>(net, input, s)) {
+  const bool in_window = InputSums<false>(net, input, s);
+  if (!in_window && !InputSums<true>(net, input, s)) {
     s = net.bias_h;
     for (int i = 0; i < kInputs; ++i) {
       const long double x = input[i];
@@ -171,6 +172,7 @@ ALG_WIDE_VECTORS void ForwardPass(NetworkState& net, Pattern input) {
         [&](std::size_t o, Real6 to) { return to + net.W_ho[h][o] * z; });
   }
   Activations(t, net.bp_out);
+  return in_window;
 }
 
 }  // namespace alg

@@ -15,6 +15,10 @@ Real6 Activation(Real6 x);
 // for all ten hidden neurons, then bp_out. Reads W_ih, W_ho, bias_h,
 // bias_o. A hidden neuron whose weights and bias are all 0.0 (one above the
 // trained count) gets activation 0 and adds nothing to the outputs.
-void ForwardPass(NetworkState& net, Pattern input);
+// Returns true only when every input weight and hidden bias lies in the
+// input layer's window (net/Lanes.h: 0, or a magnitude from 2^-88 to
+// 2^112); false says nothing (a sum in double it could not show stops the
+// look at the window).
+bool ForwardPass(NetworkState& net, Pattern input);
 
 }  // namespace alg

@@ -113,11 +113,14 @@ template <class D> [[gnu::always_inline]] inline D InRange(BitsOf<D> rounded, Bi
 // d - error and d + error round alike, so does everything between them.
 // (The two ends are computed in double, each within u|d +- error| of the
 // end itself: the bounds below leave room for that.)
-template <class D> [[gnu::always_inline]] inline D RoundWithin(D d, D error, BitsOf<D>& unsure) {
+template <class D> [[gnu::always_inline]] inline BitsOf<D> RoundedWithin(D d, D error, BitsOf<D>& unsure) {
   const BitsOf<D> low = RoundedBits(d - error), high = RoundedBits(d + error);
   const BitsOf<D> differ = low ^ high;
   unsure |= differ | (0 - differ);
-  return InRange<D>(low, unsure);
+  return low;
+}
+template <class D> [[gnu::always_inline]] inline D RoundWithin(D d, D error, BitsOf<D>& unsure) {
+  return InRange<D>(RoundedWithin(d, error, unsure), unsure);
 }
 
 // s + t with t = w * x, w a Real6 and x a pattern element: w has 40
@@ -197,6 +200,13 @@ template <class D> [[gnu::always_inline]] inline void Widen(D w, D& low, D& high
 template <class D> [[gnu::always_inline]] inline D AddProductTerm(D s, D p, BitsOf<D>& unsure) {
   const D d = s + p;
   return RoundWithin(d, D((Abs(d) + Abs(p)) * kFourU), unsure);
+}
+
+// AddProductTerm without InRange's test, for the input-weight update
+// inside its windows (net/Training.cpp), where no term can leave the range.
+template <class D> [[gnu::always_inline]] inline D AddProductTermInRange(D s, D p, BitsOf<D>& unsure) {
+  const D d = s + p;
+  return Value<D>(RoundedWithin(d, D((Abs(d) + Abs(p)) * kFourU), unsure));
 }
 
 // s + (a x b) x c as long double computes it, ab the double product a x b

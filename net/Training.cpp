@@ -53,6 +53,118 @@ TrainingState StartTraining(NetworkState& net, Random& rng, int hidden, Real6 al
   return t;
 }
 
+namespace {
+
+// The windows of the input-weight update (below). kWindowLow and
+// kWindowHigh (net/Lanes.h) bound the weights, these the steps.
+constexpr double kStepLow = 0x1p-63;
+constexpr double kStepHigh = 0x1p112;
+
+// The rows of the input weights in double, the range tested on every term
+// (kChecked) or not; returns the lanes of each row left for the long
+// double, lane j as bit j, in later.
+template <bool kChecked>
+[[gnu::always_inline]] inline unsigned InputWeightRows(NetworkState& net, const Pattern& x, const double* plus,
+                                                      const double* minus, const KeptLanes& kept,
+                                                      std::array<std::uint16_t, kInputs>& later) {
+  unsigned any_later = 0;
+  for (int i = 0; i < kInputs; ++i) {
+    const std::int8_t xi = x[i];
+    if (xi == 1 || xi == -1) {
+      const double* p = xi == 1 ? plus : minus;
+      later[i] = static_cast<std::uint16_t>(StepOrDefer(
+          net.W_ih[i],
+          [&](std::size_t h, auto w, auto& unsure) ALG_INLINE {
+            if constexpr (kChecked)
+              return lanes::AddProductTerm(w, lanes::Load<decltype(w)>(p + h), unsure);
+            else
+              return lanes::AddProductTermInRange(w, lanes::Load<decltype(w)>(p + h), unsure);
+          },
+          kept));
+    } else {
+      later[i] = static_cast<std::uint16_t>(~kept.bits & 0x3FF);
+    }
+    any_later |= later[i];
+  }
+  return any_later;
+}
+
+}  // namespace
+
+// The range test can go from the 540 terms when the weights and the
+// steps lie in windows where no term can leave the range. With w =
+// W_ih[i][h] and P the long double product ALFA x delta_h[h] (its product
+// by x[i] = +-1 exact), the formula stores the Real6 of v, w + P rounded
+// at 64 bits:
+// - the weights: w is 0 or has a magnitude from kWindowLow = 2^-88 to
+//   kWindowHigh = 2^112, as ForwardPass has just seen (weightsInWindow) on
+//   these very weights. Every path that writes an input weight: InitWeights
+//   and a network file's load (before any iteration), this loop (each
+//   weight once, after reading it) and the long double terms after it (on
+//   the values the loop kept). None runs between the forward pass and the
+//   loop, so the window is checked afresh every iteration and need not be
+//   kept by any writer;
+// - the steps: the double product p = ALFA x delta_h[h] is 0 or has a
+//   magnitude from kStepLow = 2^-63 to kStepHigh = 2^112, checked here for
+//   the ten. p is 0 exactly when P is (a product of two Real6 is 0 or at
+//   least 2^-256, nowhere near double's underflow), and both round the same
+//   product, within 2^-53 and 2^-64 of it: so P is 0 or 2^-64 <= |P| < 2^113;
+// - below: w, 40 bits and at least 2^-88, is a multiple of 2^-127; so is
+//   P, 64 bits and at least 2^-64; so is their sum, and its rounding at 64
+//   bits (exact below 2^-64, else a multiple of a last bit of at least
+//   2^-127). v is 0 or at least 2^-127 in magnitude, and so is its Real6:
+//   never the 2^-128 or less that InRange sends to the long double;
+// - above: |v| <= (2^112 + 2^113)(1 + 2^-64) < 2^114, far below the largest
+//   Real6 (about 2^127).
+// A term shown is v's Real6 (AddProductTerm's proof), so InRange's test
+// could only pass, and AddProductTermInRange leaves it out. Outside either
+// window every term is tested as before. The margins are wide (2^39 and
+// more above the smallest Real6, 2^-13 below the largest). Either upper end
+// at the largest Real6 lets an overflow through unseen; the lower ends let
+// a sum below 2^-128 through only both at 2^-128 together (with one of them
+// kept, such a sum is a cancellation that AddProductTerm's bound sends to
+// the long double), and the test of the windows fails then.
+ALG_WIDE_VECTORS void UpdateInputWeights(NetworkState& net, const Pattern& x, const std::array<Real6, kHidden>& delta_h,
+                                         Real6 alfaReal, int hidden, bool weightsInWindow) {
+  const long double alfa = alfaReal;
+  // W_ih[i][h] + (ALFA x delta_h[h]) x x[i]. For an element of +-1 the
+  // last product is exact, and the long double product ALFA x delta_h[h]
+  // with its sign changed is the long double product ALFA x (-delta_h[h]),
+  // so the formula is W + ALFA x (delta_h[h] x x[i]): a Real6 plus the long
+  // double product of two Real6, AddProductTerm's case. An element of any
+  // other value (a pattern file may hold any byte) goes the long double
+  // way, as does any term AddProductTerm cannot show.
+  // The double products ALFA x delta_h[h] and their negatives, made once.
+  std::array<double, kHidden> plus, minus;
+  for (int h = 0; h < kHidden; ++h) {
+    plus[h] = alfaReal.Value() * delta_h[h].Value();
+    minus[h] = -plus[h];
+  }
+  // A row of ten in double without a branch: an unsure term keeps its
+  // weight, as does a neuron not in use, and the unsure ones (and the rows
+  // of other elements) are done in long double after the loop, in row and
+  // lane order, so an overflow stops at the value the formulas in their
+  // order stop at (no term shown in double overflows).
+  const KeptLanes kept = LanesFrom(hidden);
+  bool steps_in_window = true;
+  for (const double step : plus) {
+    const double m = step < 0 ? -step : step;
+    steps_in_window = steps_in_window && (m == 0.0 || (m >= kStepLow && m <= kStepHigh));
+  }
+  std::array<std::uint16_t, kInputs> later;
+  const unsigned any_later =
+      weightsInWindow && steps_in_window
+          ? InputWeightRows<false>(net, x, plus.data(), minus.data(), kept, later)
+          : InputWeightRows<true>(net, x, plus.data(), minus.data(), kept, later);
+  if (any_later)
+    for (int i = 0; i < kInputs; ++i)
+      for (unsigned lanes = later[i]; lanes; lanes &= lanes - 1) {
+        const int h = std::countr_zero(lanes);
+        auto& w = net.W_ih[i][h];
+        w = w + (alfa * delta_h[h]) * static_cast<long double>(x[i]);
+      }
+}
+
 // Every formula as long double computes it, each stored value rounded to a
 // Real6 once; a product inside a formula, such as ALFA x delta_o[o], is not
 // stored. The 640 weight updates and the hidden sums go through double
@@ -65,7 +177,7 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
   t.TrainDigit = rng.Uniform(kDigits);
   target[t.TrainDigit] = 1.0L;
   const Pattern& x = net.patterns[t.TrainDigit];
-  ForwardPass(net, x);
+  const bool weights_in_window = ForwardPass(net, x);
   const std::array<Real6, kOutputs> y = net.bp_out;
   const std::array<Real6, kHidden> z = net.hidden_out;
   const long double alfa = t.ALFA;
@@ -139,49 +251,11 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
     }
   }
 
-  // W_ih[i][h] + (ALFA x delta_h[h]) x x[i]. For an element of +-1 the
-  // last product is exact, and the long double product ALFA x delta_h[h]
-  // with its sign changed is the long double product ALFA x (-delta_h[h]),
-  // so the formula is W + ALFA x (delta_h[h] x x[i]): a Real6 plus the long
-  // double product of two Real6, AddProductTerm's case. An element of any
-  // other value (a pattern file may hold any byte) goes the long double
-  // way, as does any term AddProductTerm cannot show.
-  // The double products ALFA x delta_h[h] and their negatives, made once.
-  std::array<double, kHidden> plus, minus;
-  for (int h = 0; h < kHidden; ++h) {
-    plus[h] = t.ALFA.Value() * delta_h[h].Value();
-    minus[h] = -plus[h];
-  }
-  // A row of ten in double without a branch: an unsure term keeps its
-  // weight, as does a neuron not in use, and the unsure ones (and the rows
-  // of other elements) are done in long double after the loop, in row and
-  // lane order, so an overflow stops at the value the formulas in their
-  // order stop at (no term shown in double overflows).
+  UpdateInputWeights(net, x, delta_h, t.ALFA, t.HiddenCount, weights_in_window);
+  // The hidden biases' steps, the double products ALFA x delta_h[h].
+  std::array<double, kHidden> plus;
+  for (int h = 0; h < kHidden; ++h) plus[h] = t.ALFA.Value() * delta_h[h].Value();
   const KeptLanes kept = LanesFrom(t.HiddenCount);
-  std::array<std::uint16_t, kInputs> later;
-  unsigned any_later = 0;
-  for (int i = 0; i < kInputs; ++i) {
-    const std::int8_t xi = x[i];
-    if (xi == 1 || xi == -1) {
-      const double* p = xi == 1 ? plus.data() : minus.data();
-      later[i] = static_cast<std::uint16_t>(StepOrDefer(
-          net.W_ih[i],
-          [&](std::size_t h, auto w, auto& unsure) ALG_INLINE {
-            return lanes::AddProductTerm(w, lanes::Load<decltype(w)>(p + h), unsure);
-          },
-          kept));
-    } else {
-      later[i] = static_cast<std::uint16_t>(~kept.bits & 0x3FF);
-    }
-    any_later |= later[i];
-  }
-  if (any_later)
-    for (int i = 0; i < kInputs; ++i)
-      for (unsigned lanes = later[i]; lanes; lanes &= lanes - 1) {
-        const int h = std::countr_zero(lanes);
-        auto& w = net.W_ih[i][h];
-        w = w + (alfa * delta_h[h]) * static_cast<long double>(x[i]);
-      }
   // The hidden biases as the input weights: AddProductTerm's case, in
   // double without a branch, the lanes it cannot show after, in order.
   const unsigned biases_later = StepOrDefer(

@@ -4,6 +4,7 @@
 // seed gives the same network, byte for byte.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -42,6 +43,14 @@ TrainingState StartTraining(NetworkState& net, Random& rng, int hidden, Real6 al
 // above 0, and it is the digit's). Sets TrainDigit, QuadError and Hit, adds
 // a hit to HitCount. Leaves Iteration and ALFA for AdvanceIteration.
 void TrainIteration(NetworkState& net, Random& rng, TrainingState& t);
+
+// The input weights' step of an iteration: W_ih[i][h] += (ALFA x
+// delta_h[h]) x x[i] for the hidden neurons in use, each term as the long
+// double formula gives it, in row and neuron order. weightsInWindow is
+// what ForwardPass returned for these weights (true only when it saw them
+// all inside the input layer's window).
+void UpdateInputWeights(NetworkState& net, const Pattern& x, const std::array<Real6, kHidden>& delta_h,
+                        Real6 alfa, int hidden, bool weightsInWindow);
 
 // The counters after an iteration's display: the next iteration number,
 // its ALFA = AlfaBase x (1 - Iteration / 20001), and at a multiple of 100

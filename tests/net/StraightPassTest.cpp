@@ -200,7 +200,10 @@ std::string PassDifference(const NetworkState& start, const Pattern& input) {
   auto run = [&](bool straight) {
     Outcome out{start, std::nullopt};
     try {
-      straight ? StraightForwardPass(out.net, input) : ForwardPass(out.net, input);
+      if (straight)
+        StraightForwardPass(out.net, input);
+      else
+        ForwardPass(out.net, input);
     } catch (const RunError& e) {
       out.overflow = std::to_string(e.code) + " " + e.detail;
     }

@@ -13,6 +13,7 @@
 
 #include "net/NetTestSupport.h"
 #include "base/RunError.h"
+#include "net/ForwardPass.h"
 #include "net/StraightPass.h"
 #include "net/Training.h"
 
@@ -298,6 +299,70 @@ std::string WeightDifference(const NetworkState& got, const NetworkState& want) 
   for (int k = 0; k < kHidden && d.empty(); ++k) d = differ("hidden_out", k, got.hidden_out[k], want.hidden_out[k]);
   for (int k = 0; k < kOutputs && d.empty(); ++k) d = differ("bp_out", k, got.bp_out[k], want.bp_out[k]);
   return d;
+}
+
+// The input-weight update's windows: weights of 0 or 2^-88 to 2^112 (the
+// forward pass's window), steps ALFA x delta_h of 0 or 2^-63 to 2^112.
+// Row 0 holds w and row 1 -w, so that the forward pass itself neither
+// overflows nor sees anything outside what w brings; every element is +1.
+// At the windows' ends the update is the formulas'; beyond them it must be
+// too: a step below 2^-128 onto a weight of 0 stores 0, a cancellation to
+// 2^-130 stores 0, an update past the largest Real6 stops with the
+// overflow. Lower ends at 2^-128, upper ends at the largest Real6, or no
+// look at the steps, let one of these through unseen.
+TEST(TrainingTest, InputWeightWindowsEndsAndBeyond) {
+  // The sums past the largest Real6 are not on a halfway point, where the
+  // double's bound would send them to the long double anyway.
+  const struct {
+    const char* what;
+    long double w, alfa, delta;  // every hidden neuron alike
+    bool overflows;
+  } kCases[] = {
+      {"at the bottom of both windows", std::ldexp(1.0L, -88), std::ldexp(1.0L, -40), -std::ldexp(1.0L, -23), false},
+      {"at the top of both windows", std::ldexp(1.0L, 112), std::ldexp(1.0L, 56), std::ldexp(1.0L, 56), false},
+      {"a step of 2^-140 onto 0 stores 0", 0.0L, std::ldexp(1.0L, -70), std::ldexp(1.0L, -70), false},
+      {"2^-120 less (1 - 2^-10) 2^-120 stores 0", std::ldexp(1.0L, -120), std::ldexp(1 - 0x1p-5L, -60),
+       -std::ldexp(1 + 0x1p-5L, -60), false},
+      {"a weight of (2 - 2^-38) 2^126 and a step of 2^112 overflow", std::ldexp(2 - 0x1p-38L, 126),
+       std::ldexp(1.0L, 56), std::ldexp(1.0L, 56), true},
+      {"2^112 and a step of (2 - 2^-38) 2^126 overflow", std::ldexp(1.0L, 112), std::ldexp(1.0L, 63),
+       std::ldexp(2 - 0x1p-38L, 63), true},
+  };
+  for (const auto& c : kCases) {
+    NetworkState net;
+    for (int h = 0; h < kHidden; ++h) {
+      net.W_ih[0][h] = c.w;
+      net.W_ih[1][h] = -c.w;
+    }
+    Pattern x;
+    x.fill(kInk);
+    const bool inWindow = ForwardPass(net, x);
+    std::array<Real6, kHidden> delta;
+    delta.fill(c.delta);
+    const Real6 alfa = c.alfa;
+
+    // The formulas in their order; an overflow stops the program, with
+    // the value that overflowed in its message.
+    NetworkState want = net;
+    std::string wantOverflow, overflow;
+    try {
+      for (int i = 0; i < kInputs; ++i)
+        for (int h = 0; h < kHidden; ++h)
+          want.W_ih[i][h] = want.W_ih[i][h] + (static_cast<long double>(alfa) * delta[h]) * 1.0L;
+    } catch (const RunError& e) {
+      wantOverflow = e.detail;
+    }
+    ASSERT_EQ(!wantOverflow.empty(), c.overflows) << c.what;
+    try {
+      UpdateInputWeights(net, x, delta, alfa, kHidden, inWindow);
+    } catch (const RunError& e) {
+      overflow = e.detail;
+    }
+    EXPECT_EQ(overflow, wantOverflow) << c.what;
+    if (!c.overflows) {
+      EXPECT_EQ(WeightDifference(net, want), "") << c.what;
+    }
+  }
 }
 
 // Random states of several kinds: the starting weights of a run, weights
