@@ -1,6 +1,7 @@
 #include "app/ExperimentCommands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "net/DataFiles.h"
+#include "net/FileNames.h"
 #include "net/Experiments.h"
 #include "net/Recognition.h"
 #include "plot/Figure.h"
@@ -15,10 +17,6 @@
 namespace alg {
 
 namespace {
-
-// Colours of the three outcomes, the same in every chart.
-constexpr std::uint32_t kCorrectRgb = 0x1A9850, kUndecidedRgb = 0xE69F00, kWrongRgb = 0xD73027;
-constexpr std::uint32_t kBpRgb = 0x2166AC, kKhRgb = 0xB2182B;
 
 constexpr int kDefaultSamples = 100;
 
@@ -77,6 +75,18 @@ std::string Parameters(const char* command, const ExperimentOptions& o, bool wit
   return p;
 }
 
+// A file's name in a chart's subtitle as it is on disk: "DIGITOS.pad"
+// for the "DIGITOS.PAD" that found it.
+std::string OnDisk(const std::string& name) { return LookUpFileName(name).path; }
+
+// A per cent axis with room above 100 and below 0, so that no point sits
+// on the frame.
+void PercentAxis(LinePanel& p) {
+  p.yMin = -3;
+  p.yMax = 104;
+  p.yTick = 20;
+}
+
 void TallyColumns(std::string& csv, const StageTally& t) {
   csv += "," + std::to_string(t.acer) + "," + std::to_string(t.duvi) + "," + std::to_string(t.erro);
 }
@@ -119,7 +129,7 @@ int RunNoiseCommand(std::span<char* const> args) {
 
   if (!o.plot_file.empty()) {
     Figure f;
-    f.title = {"Recognition against flipped pixels", "net " + o.net_file + ", patterns " + o.pattern_file +
+    f.title = {"Recognition against flipped pixels", "net " + OnDisk(o.net_file) + ", patterns " + OnDisk(o.pattern_file) +
                                                           ", Uref " + FormatSetting(o.Uref) + ", " +
                                                           std::to_string(o.samples) + " samples per digit and k, seed " +
                                                           std::to_string(o.seed)};
@@ -127,16 +137,16 @@ int RunNoiseCommand(std::span<char* const> args) {
     LinePanel p;
     p.xLabel = "pixels flipped (k)";
     p.yLabel = "samples (%)";
-    p.xMin = 0;
-    p.xMax = kMaxFlippedPixels;
-    p.yMin = 0;
-    p.yMax = 100;
-    std::vector<Series> s = {Line("BP correct", kCorrectRgb, LineStyle::Solid),
-                             Line("BP no decision", kUndecidedRgb, LineStyle::Solid),
-                             Line("BP wrong", kWrongRgb, LineStyle::Solid),
-                             Line("BP+KH correct", kCorrectRgb, LineStyle::Dashed),
-                             Line("BP+KH no decision", kUndecidedRgb, LineStyle::Dashed),
-                             Line("BP+KH wrong", kWrongRgb, LineStyle::Dashed)};
+    p.xMin = -0.5;
+    p.xMax = kMaxFlippedPixels + 0.5;
+    p.xTick = 2;
+    PercentAxis(p);
+    std::vector<Series> s = {OutcomeLine("BP correct", Outcome::Correct, false),
+                             OutcomeLine("BP no decision", Outcome::Undecided, false),
+                             OutcomeLine("BP wrong", Outcome::Wrong, false),
+                             OutcomeLine("BP+KH correct", Outcome::Correct, true),
+                             OutcomeLine("BP+KH no decision", Outcome::Undecided, true),
+                             OutcomeLine("BP+KH wrong", Outcome::Wrong, true)};
     for (int k = 0; k <= kMaxFlippedPixels; ++k) {
       const Tallies t = curve.Overall(k);
       const int n = t.bp.Total();
@@ -159,7 +169,8 @@ int RunNoiseCommand(std::span<char* const> args) {
 int RunConfusionCommand(std::span<char* const> args) {
   static constexpr OptionSpec kSpecs[] = {{"net", true},     {"patterns", true}, {"noise", true},
                                           {"uref", true},    {"samples", true},  {"seed", true},
-                                          {"jobs", true},    {"csv", true},      {"plot", true}};
+                                          {"jobs", true},    {"csv", true},      {"plot", true},
+                                          {"percent", false}};
   ParsedOptions parsed;
   ExperimentOptions o;
   if (auto c = ParseOptions(args, kSpecs, parsed)) return Usage("confusion", kConfusionUsage, *c);
@@ -176,20 +187,29 @@ int RunConfusionCommand(std::span<char* const> args) {
   const Confusion c = MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
                                        [&](int done, int total) { progress.Show(done, total); });
 
-  const std::string parameters = Parameters("confusion", o, true);
+  // --percent: each row in per cent of its digit's samples, in the table
+  // with one decimal, in the picture whole ("<1" for a few samples).
+  const bool percent = parsed.Has("percent");
+  auto share = [&](int n) { return 100.0 * n / o.samples; };
+  const std::string parameters = Parameters("confusion", o, true) + (percent ? " percent" : "");
   std::string csv = "# " + parameters + "\nstage,digit";
   for (int d = 0; d < kDigits; ++d) csv += ",decided_" + std::to_string(d);
   csv += ",no_decision\n";
   for (const auto& [stage, m] : {std::pair{"bp", &c.bp}, std::pair{"kh", &c.kh}})
     for (int d = 0; d < kDigits; ++d) {
       csv += std::string(stage) + "," + std::to_string(d);
-      for (int n : (*m)[d]) csv += "," + std::to_string(n);
+      for (int n : (*m)[d]) {
+        char cell[16];
+        std::snprintf(cell, sizeof cell, ",%.1f", share(n));
+        csv += percent ? std::string(cell) : "," + std::to_string(n);
+      }
       csv += "\n";
     }
 
   if (!o.plot_file.empty()) {
     Figure f;
-    f.title = {"Confusion matrices", "net " + o.net_file + ", noise " + FormatSetting(o.NoiseLevel) + "% (" +
+    f.title = {"Confusion matrices" + std::string(percent ? " (per cent of each true digit)" : ""),
+               "net " + OnDisk(o.net_file) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" +
                                          std::to_string(k) + " pixels), Uref " + FormatSetting(o.Uref) + ", " +
                                          std::to_string(o.samples) + " samples per digit, seed " +
                                          std::to_string(o.seed)};
@@ -203,13 +223,14 @@ int RunConfusionCommand(std::span<char* const> args) {
       p.columns.push_back("-");
       for (int d = 0; d < kDigits; ++d) {
         p.rows.push_back(std::to_string(d));
-        std::vector<double> share;
+        std::vector<double> value;
         std::vector<std::string> text;
         for (int n : (*m)[d]) {
-          share.push_back(static_cast<double>(n) / o.samples);
-          text.push_back(n ? std::to_string(n) : "");
+          value.push_back(static_cast<double>(n) / o.samples);
+          const long whole = std::lround(share(n));
+          text.push_back(n == 0 ? "" : !percent ? std::to_string(n) : whole == 0 ? "<1" : std::to_string(whole));
         }
-        p.share.push_back(std::move(share));
+        p.value.push_back(std::move(value));
         p.text.push_back(std::move(text));
       }
       f.matrices.push_back(std::move(p));
@@ -274,7 +295,7 @@ int RunHiddenCommand(std::span<char* const> args) {
   if (!o.plot_file.empty()) {
     Figure f;
     f.title = {"Recognition against hidden neurons",
-               "patterns " + o.pattern_file + ", " + std::to_string(seeds) + " seeds per size, noise " +
+               "patterns " + OnDisk(o.pattern_file) + ", " + std::to_string(seeds) + " seeds per size, noise " +
                    FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) + " pixels), Uref " +
                    FormatSetting(o.Uref) + ", " + std::to_string(o.samples) + " samples per digit, seed " +
                    std::to_string(o.seed)};
@@ -284,12 +305,12 @@ int RunHiddenCommand(std::span<char* const> args) {
     p.yLabel = "samples (%), mean and range over seeds";
     p.xMin = low - 0.5;
     p.xMax = high + 0.5;
-    p.yMin = 0;
-    p.yMax = 100;
-    Series bpCorrect = Line("BP correct", kBpRgb, LineStyle::Solid);
-    Series khCorrect = Line("BP+KH correct", kKhRgb, LineStyle::Solid);
-    Series bpWrong = Line("BP wrong", kBpRgb, LineStyle::Dashed);
-    Series khWrong = Line("BP+KH wrong", kKhRgb, LineStyle::Dashed);
+    p.xTick = 1;  // the sizes are whole numbers
+    PercentAxis(p);
+    Series bpCorrect = OutcomeLine("BP correct", Outcome::Correct, false);
+    Series khCorrect = OutcomeLine("BP+KH correct", Outcome::Correct, true);
+    Series bpWrong = OutcomeLine("BP wrong", Outcome::Wrong, false);
+    Series khWrong = OutcomeLine("BP+KH wrong", Outcome::Wrong, true);
     for (int h = low; h <= high; ++h) {
       struct Acc {
         double sum = 0, low = 101, high = -1;

@@ -20,8 +20,9 @@ inline constexpr const char* kNoiseUsage =
 inline constexpr const char* kConfusionUsage =
     "       algarismos confusion --net FILE [--patterns FILE] [--noise P] [--uref U]\n"
     "                        [--samples N] [--seed S] [--jobs J] [--csv FILE]\n"
-    "                        [--plot FILE.png]\n"
-    "                               the confusion matrix of each stage\n";
+    "                        [--plot FILE.png] [--percent]\n"
+    "                               the confusion matrix of each stage (--percent:\n"
+    "                               each row in per cent of its digit's samples)\n";
 inline constexpr const char* kHiddenUsage =
     "       algarismos hidden --patterns FILE [--hidden H or L..H] [--seeds N]\n"
     "                        [--noise P] [--uref U] [--samples N] [--seed S]\n"
