@@ -134,7 +134,7 @@ int RunEvalCommand(std::span<char* const> args) {
   LoadNetworkFile(net, options.net_file);
   LoadPatternFile(net, options.pattern_file);
   std::array<EvalRow, kDigits> rows;
-  for (int d = 0; d < kDigits; ++d) rows[d] = Evaluate(net, d, options.Uref);
+  for (int d = 0; d < kDigits; ++d) rows[d] = WithNumbersOf(options.net_file, [&] { return Evaluate(net, d, options.Uref); });
   if (options.json)
     PrintJson(options, rows);
   else

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "net/FileNames.h"
 #include "net/RunError.h"
@@ -181,41 +182,42 @@ void WriteInPlace(const std::string& target, const std::string& bytes, const std
   if (::close(fd) != 0) ThrowRunError(kShortWrite, name);
 }
 
-// Where a save of name goes: the file the name stands for (found in
-// another case, it is replaced under its own name; a symbolic link keeps
-// pointing where it did, and what it names is replaced), or a new file
-// of that name. Throws what stops the save before anything is written.
-struct SaveTarget {
-  std::string path;
-  bool exists = false;
-  struct stat st {};
-};
-
-SaveTarget SaveTargetOf(const std::string& name) {
-  const FileLookup lookup = LookUpFileName(name);
+// Where a save of name goes: the file the name stands for once looked up
+// and followed through its links (found in another case, it is replaced
+// under its own name; a symbolic link stays a link and what it names is
+// written), or a new file of that name. Throws what stops the save before
+// anything is written.
+FileIdentity SaveTargetOf(const std::string& name) {
+  const FileIdentity target = IdentifyFile(name);
   // Two names that differ only in case: replacing either could be the
   // wrong one, and a third would list as the same name once more.
-  if (lookup.ambiguous) ThrowRunError(kFileNotFound, name);
-  SaveTarget target{lookup.path};
-  target.exists = ::stat(target.path.c_str(), &target.st) == 0;
-  if (target.exists) {
-    if (S_ISDIR(target.st.st_mode)) ThrowRunError(kAccessDenied, name);
-    // Replacing a file we may not write would be a quiet way round its
-    // protection: refuse, as writing into it would.
-    if (::access(target.path.c_str(), W_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
-    if (char* real = ::realpath(target.path.c_str(), nullptr)) {
-      target.path = real;
-      std::free(real);
-    }
-  }
+  if (target.ambiguous) ThrowRunError(kFileNotFound, name);
+  if (target.folder) ThrowRunError(kAccessDenied, name);
+  // Replacing a file we may not write would be a quiet way round its
+  // protection: refuse, as writing into it would.
+  if (target.exists && ::access(target.path.c_str(), W_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
   return target;
 }
 
+// A device, a FIFO, a socket or a stream such as /dev/fd/3 is written to,
+// never replaced: /dev/null takes the bytes, /dev/full says the disk is
+// full, a pipe passes them on, and the special file itself stays.
+void WriteToSpecialFile(const std::string& path, const std::string& bytes, const std::string& name) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) ThrowRunError(OpenErrorCode(errno, name), name);
+  {
+    FileCloser closer{fd};
+    WriteAll(fd, bytes, name);
+    closer.fd = -1;
+  }
+  if (::close(fd) != 0) ThrowRunError(kShortWrite, name);
+}
+
 void WriteFile(const std::string& name, const std::string& bytes) {
-  const SaveTarget saveTarget = SaveTargetOf(name);
+  const FileIdentity saveTarget = SaveTargetOf(name);
   const std::string& target = saveTarget.path;
+  if (saveTarget.exists && !saveTarget.regular) return WriteToSpecialFile(target, bytes, name);
   const bool exists = saveTarget.exists;
-  const struct stat& st = saveTarget.st;
 
   // A new name beside the target, in the same folder and so on the same
   // file system, where rename() replaces the target in one step.
@@ -232,7 +234,10 @@ void WriteFile(const std::string& name, const std::string& bytes) {
       if (err != EEXIST || attempt == 99) ThrowRunError(OpenErrorCode(err, name), name);
     }
   }
-  if (exists) ::fchmod(temp.fd, st.st_mode & 07777);
+  if (exists) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) ::fchmod(temp.fd, st.st_mode & 07777);
+  }
 
   WriteAll(temp.fd, bytes, name);
   if (::fsync(temp.fd) != 0) ThrowRunError(kShortWrite, name);
@@ -293,9 +298,45 @@ int FileErrorCode(int err, const std::string& name) { return OpenErrorCode(err, 
 
 void CheckCanSave(const std::string& name) {
   // An existing file that may be written can always be saved: in place
-  // where its folder takes no temporary file.
-  if (SaveTargetOf(name).exists) return;
-  if (::access(FolderOf(name).c_str(), W_OK | X_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
+  // where its folder takes no temporary file, and a special file is
+  // written to where it is.
+  const FileIdentity target = SaveTargetOf(name);
+  if (target.exists) return;
+  if (::access(FolderOf(target.path).c_str(), W_OK | X_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
+}
+
+std::optional<std::string> DataFileReplacedBy(const std::string& name) {
+  const FileIdentity target = IdentifyFile(name);
+  if (!target.exists || !target.regular) return std::nullopt;
+  const std::string ext = DataFileExtension(target.path);
+  if (ext == "RED") return "network";
+  if (ext == "PAD") return "pattern";
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckRunFiles(std::span<const RunFile> outputs, std::span<const RunFile> inputs) {
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    const RunFile& out = outputs[k];
+    if (out.name.empty()) continue;
+    const std::string named = out.role + " " + out.name;
+    for (const RunFile& in : inputs)
+      if (!in.name.empty() && SameFile(out.name, in.name)) return named + " is the " + in.role + " file";
+    for (std::size_t j = 0; j < k; ++j)
+      if (!outputs[j].name.empty() && SameFile(out.name, outputs[j].name))
+        return outputs[j].role + " and " + out.role + " name the same file (" + outputs[j].name + ", " + out.name +
+               ")";
+    if (!out.dataFile)
+      if (const auto kind = DataFileReplacedBy(out.name)) {
+        // Through a link, the file that would be lost is named too.
+        const std::string real = IdentifyFile(out.name).path;
+        std::string complaint = named + " would replace an existing " + *kind + " file";
+        if (!SameNameIgnoringCase(std::filesystem::path(real).filename().string(),
+                                  std::filesystem::path(out.name).filename().string()))
+          complaint += " " + real;
+        return complaint;
+      }
+  }
+  return std::nullopt;
 }
 
 }  // namespace alg

@@ -14,6 +14,8 @@
 // denied, 100 file shorter than its format, 101 short write (disk full).
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,13 +48,17 @@ std::string DataFileExtension(std::string_view name);
 void LoadDataFile(NetworkState& net, const std::string& name);
 
 // Writes the fields of the name's kind to the file, creating it or
-// replacing it. The new bytes go to a temporary file in the same folder,
-// which is flushed to disk and then renamed over the target, so a failed
-// save leaves the old file as it was. In a folder the user may not write,
-// a file they may write is written in place instead. A name found in
-// another case is replaced under its own name ("abc.pad" over "ABC.PAD"
-// keeps "ABC.PAD"); with two or more such names and none as written, the
-// save fails with 2 and writes nothing.
+// replacing it. A regular file is replaced whole: the new bytes go to a
+// temporary file in the same folder, which is flushed to disk and then
+// renamed over the target, so a failed save leaves the old file as it
+// was. In a folder the user may not write, a file they may write is
+// written in place instead. A special file (a device, a FIFO, a socket, a
+// /dev/fd/N stream) is written to and never replaced; a folder is refused
+// with 5. The name is followed through its symbolic links: the link stays
+// and the file it names is written. A name found in another case is
+// replaced under its own name ("abc.pad" over "ABC.PAD" keeps
+// "ABC.PAD"); with two or more such names and none as written, the save
+// fails with 2 and writes nothing.
 void SaveDataFile(const NetworkState& net, const std::string& name);
 
 // The same, always as the given kind whatever the name says.
@@ -73,6 +79,31 @@ std::string LoadFileBytes(const std::string& name);
 // there or may not be written (unless the file is there and may be
 // written), a file that may not be replaced, two names in other cases.
 void CheckCanSave(const std::string& name);
+
+// A file a command reads or writes, named in messages by its role: an
+// option ("--kh") or what it is ("network", "pattern").
+struct RunFile {
+  std::string role;
+  std::string name;
+  bool dataFile = false;  // an output that is itself a network or pattern file
+                          // (train --out), which may replace one
+};
+
+// "network" or "pattern" when a save of name would replace an existing
+// network or pattern file, judged by the extension of the file that would
+// be written once the name is looked up and followed through its links
+// ("chart.png" linked to DIGITOS.RED replaces a network file).
+std::optional<std::string> DataFileReplacedBy(const std::string& name);
+
+// The one guard of every command's outputs, before anything is written:
+// the complaint about the first output that is one of the run's inputs
+// ("--out k.txt is the --kh file"), is the same file as an earlier output
+// ("--kh and --bp name the same file, klink"), or, not being a data file
+// itself, would replace an existing network or pattern file. Files are
+// compared by what they are (device and inode, after the case lookup and
+// the links), never by how their names are spelt: a hard link to an input
+// is that input. Empty names are skipped.
+std::optional<std::string> CheckRunFiles(std::span<const RunFile> outputs, std::span<const RunFile> inputs);
 
 // The run-time error code for errno err from opening or creating name:
 // 2 file not found, 3 path not found, 5 access denied, 101 disk full.

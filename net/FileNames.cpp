@@ -2,8 +2,11 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 
 namespace alg {
@@ -64,13 +67,71 @@ FileLookup LookUpFileName(const std::string& name) {
   return lookup;
 }
 
+namespace {
+
+// The folder part of a path with its slash ("sub/" of "sub/a"), "" for none.
+std::string FolderPrefix(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+FileIdentity IdentifyFile(const std::string& name) {
+  FileIdentity id;
+  FileLookup lookup = LookUpFileName(name);
+  id.path = lookup.path;
+  id.ambiguous = lookup.ambiguous;
+  if (name.empty() || name.find('\0') != std::string::npos) return id;
+
+  // A symbolic link that the system cannot follow (it points at a name
+  // in another case, or at nothing yet) is followed here, each target
+  // looked up in its folder as a typed name is, to the file it stands for
+  // or the name a save would create; a loop of links ends after as many
+  // steps as the system itself allows.
+  struct stat st {};
+  for (int hops = 0; ::stat(id.path.c_str(), &st) != 0; ++hops) {
+    struct stat lst {};
+    if (hops == 40 || ::lstat(id.path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return id;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(id.path.c_str(), target.data(), target.size());
+    if (n <= 0) return id;
+    target.resize(static_cast<std::size_t>(n));
+    lookup = LookUpFileName(target.front() == '/' ? target : FolderPrefix(id.path) + target);
+    id.path = lookup.path;
+    id.ambiguous = lookup.ambiguous;
+  }
+
+  id.exists = true;
+  id.regular = S_ISREG(st.st_mode);
+  id.folder = S_ISDIR(st.st_mode);
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  // A regular file is replaced under its own name, in its own folder; a
+  // stream such as /dev/stdout or /dev/fd/3 is kept as named, since what
+  // its link reads ("pipe:[123]") names nothing that can be opened.
+  if (id.regular)
+    if (char* real = ::realpath(id.path.c_str(), nullptr)) {
+      id.path = real;
+      std::free(real);
+    }
+  return id;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;
+  const FileIdentity ia = IdentifyFile(a), ib = IdentifyFile(b);
+  if (ia.exists || ib.exists) return ia.exists && ib.exists && ia.device == ib.device && ia.inode == ib.inode;
+  // Neither is there: one folder (as the system resolves it) and one name
+  // without regard to case.
+  namespace fs = std::filesystem;
   std::error_code error;
-  const auto ca = std::filesystem::weakly_canonical(std::filesystem::absolute(LookUpFileName(a).path, error), error);
+  const fs::path pa = fs::absolute(ia.path, error), pb = fs::absolute(ib.path, error);
   if (error) return false;
-  const auto cb = std::filesystem::weakly_canonical(std::filesystem::absolute(LookUpFileName(b).path, error), error);
-  return !error && SameNameIgnoringCase(ca.string(), cb.string());
+  const fs::path fa = fs::weakly_canonical(pa.parent_path(), error);
+  if (error) return false;
+  const fs::path fb = fs::weakly_canonical(pb.parent_path(), error);
+  return !error && fa == fb && SameNameIgnoringCase(pa.filename().string(), pb.filename().string());
 }
 
 }  // namespace alg

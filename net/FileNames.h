@@ -8,6 +8,8 @@
 // whether a file exists all go through this one lookup.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -34,10 +36,29 @@ struct FileLookup {
 // "NETS/digitos.pad"). Opens nothing but the folder's listing.
 FileLookup LookUpFileName(const std::string& name);
 
-// Whether two names lead to one file once each is looked up and "./",
-// ".." and links are resolved ("kh", "./kh", "sub/../KH"), or would once
-// the first of them is created: names equal without regard to case count
-// as one, since the second then finds the first.
+// What a name stands for on disk: the name looked up as above, then
+// followed through its symbolic links (each link's target looked up the
+// same way), so that a file is known by what it is, not by how its name
+// is spelt.
+struct FileIdentity {
+  std::string path;        // where a save writes: a regular file's resolved name, a
+                           // special file's name as found (a /dev/fd/N stream opens
+                           // only through its own name), or, for a file not there
+                           // yet, the name a save creates (a dangling link's target)
+  bool ambiguous = false;  // two or more names of a folder match, none as written
+  bool exists = false;     // something is there (after following links)
+  bool regular = false;    // an ordinary file, which a save replaces whole
+  bool folder = false;     // a folder, which no save may take
+  dev_t device = 0;        // the device and inode of what exists: one file,
+  ino_t inode = 0;         // whatever names, links or hard links lead to it
+};
+
+FileIdentity IdentifyFile(const std::string& name);
+
+// Whether two names lead to one file: the same device and inode for files
+// that are there (a symbolic or hard link to a file is that file), or, for
+// names not there yet, the same folder and names equal without regard to
+// case (the second to be made would find the first).
 bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace alg

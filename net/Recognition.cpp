@@ -96,10 +96,13 @@ std::string BpSweepLine(const OperationState& op) { return SweepLine(op.Uref, op
 namespace {
 
 int CreateTextFile(const std::string& name) {
-  // Found in another case, the file is the one the name stands for.
-  const FileLookup lookup = LookUpFileName(name);
-  if (lookup.ambiguous) ThrowRunError(kFileNotFound, name);
-  const int fd = ::open(lookup.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Found in another case or through a link, the file is the one the name
+  // stands for; a device or a FIFO is written to where it is.
+  const FileIdentity target = IdentifyFile(name);
+  if (target.ambiguous) ThrowRunError(kFileNotFound, name);
+  if (target.folder) ThrowRunError(kAccessDenied, name);
+  const int flags = target.exists && !target.regular ? O_WRONLY | O_NOCTTY : O_WRONLY | O_CREAT | O_TRUNC;
+  const int fd = ::open(target.path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) ThrowRunError(FileErrorCode(errno, name), name);
   return fd;
 }
@@ -183,12 +186,5 @@ std::string PatternFileNameFor(std::string_view network_name) {
   return std::string(network_name.substr(0, dot + 1)) + "PAD";
 }
 
-bool NamesDataFile(const std::string& name) {
-  // "digitos.PAD" names DIGITOS.pad: a save would replace it.
-  struct stat st;
-  if (::stat(LookUpFileName(name).path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  const std::string ext = DataFileExtension(name);
-  return ext == "RED" || ext == "PAD";
-}
 
 }  // namespace alg

@@ -135,9 +135,4 @@ void PerformanceSweepSteps(NetworkState& net, Random& rng, OperationState& op, i
 // ".PAD" added.
 std::string PatternFileNameFor(std::string_view network_name);
 
-// Whether name is an existing file that the data files' extension rule
-// makes a network file (RED) or a pattern file of the program (PAD): a
-// statistics file of that name would destroy it.
-bool NamesDataFile(const std::string& name);
-
 }  // namespace alg

@@ -10,6 +10,7 @@
 #include "net/DataFiles.h"
 #include "net/ParseReal.h"
 #include "net/Random.h"
+#include "net/RunError.h"
 #include "operation/PerformanceSweep.h"
 
 namespace alg {
@@ -186,7 +187,7 @@ void DrawOperationScreen(Screen& s) {
   for (int g = 1; g <= 4; ++g) DrawGrid(s, g, fresh.BlankPattern);
 }
 
-void OperationKeyLoop(Program& p) {
+void OperationKeyLoop(Program& p, const std::string& netFile) {
   OperationState op;
   for (bool quit = false; !quit;) {
     switch (UpCase(ReadKey(p.console))) {
@@ -197,7 +198,7 @@ void OperationKeyLoop(Program& p) {
         InteractiveTest(p, op);
         break;
       case 'D':
-        PerformanceSweep(p, op);
+        PerformanceSweep(p, op, netFile);
         break;
       case 'R':
         AskValue(p, op, Setting::Noise);
@@ -226,7 +227,7 @@ void OperationMode(Program& p) {
   LoadDataFile(p.net, name);
   LoadDataFile(p.net, PatternFileNameFor(name));
   DrawOperationScreen(s);
-  OperationKeyLoop(p);
+  WithNumbersOf(name, [&] { OperationKeyLoop(p, name); });
 }
 
 }  // namespace alg

@@ -138,8 +138,12 @@ TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
       {{"--patterns", pad, "--out", out, "--seed"}, "option --seed needs a value"},
       {{"--patterns", pad, "--out", out, "--out", out}, "option --out given twice"},
       {{"--patterns", pad, "--out", out, "extra"}, "unexpected argument 'extra'"},
-      {{"--patterns", pad, "--out", kSamples + "../samples/DIGITOS.pad"}, "--out names the pattern file"},
-      {{"--patterns", pad, "--out", kSamples + "digitos.PAD"}, "--out names the pattern file"},  // found in its case
+      {{"--patterns", pad, "--out", kSamples + "../samples/DIGITOS.pad"},
+       "--out " + kSamples + "../samples/DIGITOS.pad is the pattern file"},
+      {{"--patterns", pad, "--out", kSamples + "digitos.PAD"},
+       "--out " + kSamples + "digitos.PAD is the pattern file"},  // found in its case
+      {{"--patterns", pad, "--out", out, "--trace", kSamples + "DIGITOS.RED"},
+       "--trace " + kSamples + "DIGITOS.RED would replace an existing network file"},
       {{"--patterns", pad, "--out", out, "--trace", out}, "--out and --trace name the same file"},
   };
   for (const auto& c : cases) {

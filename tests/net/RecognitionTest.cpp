@@ -1,3 +1,4 @@
+#include "net/DataFiles.h"
 #include "net/Recognition.h"
 
 #include <gtest/gtest.h>
@@ -310,7 +311,7 @@ TEST_F(NamesDataFileTest, ExistingPatternAndNetworkFilesOnly) {
   } cases[] = {{"N.RED", true},  {"n.red", true},   {"D.pad", true},       {"d.PAD", true},
                {"x.txt", false}, {"redes", true},   {"notes", false},      {"missing.red", false},
                {"folder.red", false}, {"MIXED.PAD", true}};  // the file in another case
-  for (const auto& c : cases) EXPECT_EQ(NamesDataFile(Path(c.name)), c.names) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(DataFileReplacedBy(Path(c.name)).has_value(), c.names) << c.name;
 }
 
 }  // namespace
