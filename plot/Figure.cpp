@@ -25,6 +25,9 @@ constexpr PLINT kBackgroundColour = 0, kInkColour = 1, kGridColour = 2, kWhiteCo
                 kFirstSeriesColour = 5;
 constexpr PLINT kColourMapSize = 64;
 
+// The texts' size against PLplot's default.
+constexpr double kTextSize = 0.85;
+
 // Room around the panels, in pixels of the page: the title's lines, the
 // numbers and the label under and over a frame.
 constexpr double kTitleLine = 25, kTitleRoom = 60, kSecondTitleLine = 20, kRoomAbove = 30, kRoomBelow = 60;
@@ -232,7 +235,7 @@ void DrawColourBar(const ColourBar& bar) {
   plbox("bc", 0, 0, "bc", 0, 0);
   plwind(0, 1, bar.low, bar.high);
   plbox("", 0, 0, "mstv", 0, 0);
-  if (!bar.label.empty()) plmtex("t", 1.0, 0.5, 0.5, bar.label.c_str());
+  if (!bar.label.empty()) plmtex("r", 4.2, 0.5, 0.5, bar.label.c_str());
 }
 
 bool HasDevice(const char* wanted) {
@@ -448,27 +451,26 @@ std::string RenderFigure(const Figure& f, PictureType type) {
   SetColour(kWhiteColour, 0xFFFFFF);
   plinit();
   pladv(0);
-  plschr(0, 0.85);
-
+  const double text = kTextSize * f.textSize;
   plvpor(0, 1, 0, 1);
   plwind(0, 1, 0, 1);
   plcol0(kInkColour);
   for (std::size_t i = 0; i < f.title.size(); ++i) {
-    plschr(0, i == 0 ? 1.0 : 0.8);
+    plschr(0, (i == 0 ? 1.0 : 0.8) * f.textSize);
     plptex(0.5, 1 - (kTitleLine * (static_cast<double>(i) + 0.9)) / f.height, 1, 0, 0.5, f.title[i].c_str());
   }
   for (const Figure::Label& l : f.labels) {
-    plschr(0, 0.85 * l.size);
+    plschr(0, text * l.size);
     plptex(l.x, l.y, 1, 0, 0.5, l.text.c_str());
   }
-  plschr(0, 0.85);
+  plschr(0, text);
 
   PLINT nextColour = kFirstSeriesColour;
   int index = 0;
   for (const LinePanel& p : f.lines) DrawLinePanel(p, PanelBox(f, index++), nextColour);
   for (std::size_t m = 0; m < f.matrices.size(); ++m)
     DrawMatrixPanel(f.matrices[m], MatrixFrame(f, static_cast<int>(m)));
-  if (f.colourBar) DrawColourBar(*f.colourBar);
+  for (const ColourBar& bar : f.colourBars) DrawColourBar(bar);
   plend();
 
   std::string bytes;

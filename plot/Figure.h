@@ -138,7 +138,7 @@ struct Figure {
   std::vector<std::string> title;  // one or two lines over the panels
   std::vector<LinePanel> lines;
   std::vector<MatrixPanel> matrices;  // after the line panels
-  std::optional<ColourBar> colourBar;
+  std::vector<ColourBar> colourBars;
   // Free texts: each at a point of the page (parts of width and height),
   // centred on it.
   struct Label {
@@ -150,6 +150,7 @@ struct Figure {
   PanelLayout layout = PanelLayout::SideBySide;
   std::vector<std::pair<std::string, std::string>> text;  // the file's text fields: keyword, value
   int width = kFigureWidth, height = kFigureHeight;
+  double textSize = 1.0;  // of every text, against the charts' own
 };
 
 // The colours of the two matrix scales, exact: a cell of value v is
