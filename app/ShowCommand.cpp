@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -178,13 +179,14 @@ std::string PlainMapsText(const NetworkState& net, const NetworkWeights& w, cons
       }
     }
   }
-  out += "hidden to output weights (b: the output unit's bias):\n  unit";
+  // Ten neurons and the bias fit in 80 columns.
+  out += "hidden to output weights (rows: the output units; b: their biases):\nout";
   for (int h : w.hidden) out += Fixed(h + 1, 7, 0);
-  out += "       b\n";
+  out += "      b\n";
   for (int o = 0; o < kOutputs; ++o) {
-    out += "  " + std::to_string(o) + "   ";
+    out += "  " + std::to_string(o);
     for (int h : w.hidden) out += Fixed(net.W_ho[h][o], 7, 2);
-    out += " " + Fixed(net.bias_o[o], 7, 2) + "\n";
+    out += Fixed(net.bias_o[o], 7, 2) + "\n";
   }
   if (patterns && !w.hidden.empty()) {
     const auto answers = HiddenAnswers(net, *patterns);
@@ -210,28 +212,38 @@ MapColours ChooseMapColours(bool terminal, bool noColorOption, const char* noCol
 }
 
 int NearestPaletteEntry(std::uint32_t rgb) {
-  const int r = static_cast<int>((rgb >> 16) & 0xFF), g = static_cast<int>((rgb >> 8) & 0xFF),
-            b = static_cast<int>(rgb & 0xFF);
-  auto distance = [&](int pr, int pg, int pb) { return (r - pr) * (r - pr) + (g - pg) * (g - pg) + (b - pb) * (b - pb); };
-  // The cube's six levels of each primary.
-  static constexpr int kLevels[] = {0, 95, 135, 175, 215, 255};
-  auto nearestLevel = [](int v) {
-    int best = 0;
-    for (int i = 1; i < 6; ++i)
-      if (std::abs(kLevels[i] - v) < std::abs(kLevels[best] - v)) best = i;
-    return best;
+  // Nearest as the eye judges it, in CIE L*a*b*: by plain RGB distance
+  // the scale's dark blue would come out teal.
+  struct Lab {
+    double L, a, b;
   };
-  const int cr = nearestLevel(r), cg = nearestLevel(g), cb = nearestLevel(b);
-  int entry = 16 + 36 * cr + 6 * cg + cb;
-  int best = distance(kLevels[cr], kLevels[cg], kLevels[cb]);
-  for (int k = 0; k < 24; ++k) {  // the greys 8, 18, ..., 238
-    const int grey = 8 + 10 * k;
-    if (distance(grey, grey, grey) < best) {
-      best = distance(grey, grey, grey);
-      entry = 232 + k;
+  auto lab = [](int r, int g, int b) {
+    auto linear = [](int c) {
+      const double v = c / 255.0;
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double R = linear(r), G = linear(g), B = linear(b);
+    // D65 white.
+    const double x = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047, y = 0.2126 * R + 0.7152 * G + 0.0722 * B,
+                 z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
+    auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+    return Lab{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+  };
+  static constexpr int kLevels[] = {0, 95, 135, 175, 215, 255};  // the cube's six levels of each primary
+  const Lab want = lab(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                       static_cast<int>(rgb & 0xFF));
+  int best = 16;
+  double bestDistance = 1e300;
+  for (int entry = 16; entry < 256; ++entry) {
+    const int k = entry - 16, grey = 8 + 10 * (entry - 232);
+    const Lab c = entry < 232 ? lab(kLevels[k / 36], kLevels[k / 6 % 6], kLevels[k % 6]) : lab(grey, grey, grey);
+    const double d = (c.L - want.L) * (c.L - want.L) + (c.a - want.a) * (c.a - want.a) + (c.b - want.b) * (c.b - want.b);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = entry;
     }
   }
-  return entry;
+  return best;
 }
 
 std::string WeightMapsText(const NetworkState& net, const PatternSet* patterns, MapColours colours) {

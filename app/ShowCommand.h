@@ -36,8 +36,8 @@ enum class MapColours {
 // COLORTERM says truecolor or 24bit; 256 colours otherwise.
 MapColours ChooseMapColours(bool terminal, bool noColorOption, const char* noColor, const char* colorTerm);
 
-// The 256-colour palette's entry nearest to a colour: one of the 6x6x6
-// cube (16..231) or of the grey ramp (232..255).
+// The 256-colour palette's entry nearest to a colour to the eye: one of
+// the 6x6x6 cube (16..231) or of the grey ramp (232..255).
 int NearestPaletteEntry(std::uint32_t rgb);
 
 // A network's weights as maps: each hidden neuron in use as its 6x9

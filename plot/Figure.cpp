@@ -358,7 +358,10 @@ std::string AddPdfInfo(const std::string& pdf, const std::vector<std::pair<std::
   out += std::to_string(size) + " 0 obj\n<<";
   for (const auto& [keyword, value] : text) {
     // PNG's keywords to PDF's names.
-    const std::string name = keyword == "Comment" ? "Subject" : keyword == "Software" ? "Creator" : keyword;
+    const std::string name = keyword == "Comment"     ? "Subject"
+                             : keyword == "Software"  ? "Creator"
+                             : keyword == "Description" ? "Keywords"
+                                                        : keyword;
     out += " /" + name + " " + PdfString(value);
   }
   out += " >>\nendobj\n";
@@ -481,17 +484,20 @@ std::string RenderFigure(const Figure& f, PictureType type) {
     throw;
   }
   ::unlink(name);
+  // The subtitle says what the run was: the files and the parameters.
+  std::vector<std::pair<std::string, std::string>> text = f.text;
+  if (f.title.size() > 1) text.emplace_back("Description", f.title[1]);
   switch (type) {
     case PictureType::Png:
       if (bytes.size() < 8 || bytes.compare(1, 3, "PNG") != 0) throw RunError(kShortWrite, "the picture of the figure");
-      return AddPngText(bytes, f.text);
+      return AddPngText(bytes, text);
     case PictureType::Svg:
       if (bytes.find("</svg>") == std::string::npos) throw RunError(kShortWrite, "the picture of the figure");
-      return AddSvgText(bytes, f.text);
+      return AddSvgText(bytes, text);
     case PictureType::Pdf:
       if (bytes.compare(0, 5, "%PDF-") != 0 || bytes.rfind("%%EOF") == std::string::npos)
         throw RunError(kShortWrite, "the picture of the figure");
-      return AddPdfInfo(bytes, f.text);
+      return AddPdfInfo(bytes, text);
   }
   return bytes;
 }

@@ -161,7 +161,8 @@ std::uint32_t DivergingRgb(double v);
 // The figure's bytes as a picture of the type. Throws RunError 1 when the
 // PLplot device for the type is not installed. The text fields go into
 // the picture: PNG tEXt chunks, the SVG's title and description, the
-// PDF's document information.
+// PDF's document information; the title's second line goes in too, as
+// the field "Description".
 std::string RenderFigure(const Figure& figure, PictureType type = PictureType::Png);
 
 // Writes the picture whole (a temporary file renamed over path), of the
