@@ -454,7 +454,7 @@ std::string RenderFigure(const Figure& f, PictureType type) {
   SetColour(kWhiteColour, 0xFFFFFF);
   plinit();
   pladv(0);
-  const double text = kTextSize * f.textSize;
+  const double textHeight = kTextSize * f.textSize;
   plvpor(0, 1, 0, 1);
   plwind(0, 1, 0, 1);
   plcol0(kInkColour);
@@ -463,10 +463,10 @@ std::string RenderFigure(const Figure& f, PictureType type) {
     plptex(0.5, 1 - (kTitleLine * (static_cast<double>(i) + 0.9)) / f.height, 1, 0, 0.5, f.title[i].c_str());
   }
   for (const Figure::Label& l : f.labels) {
-    plschr(0, text * l.size);
+    plschr(0, textHeight * l.size);
     plptex(l.x, l.y, 1, 0, 0.5, l.text.c_str());
   }
-  plschr(0, text);
+  plschr(0, textHeight);
 
   PLINT nextColour = kFirstSeriesColour;
   int index = 0;
