@@ -112,6 +112,7 @@ std::string ColourMapsText(const NetworkState& net, const NetworkWeights& w, con
       std::snprintf(name, sizeof name, " %-6s", ("h" + std::to_string(h + 1)).c_str());
       out += name;
     }
+    while (out.back() == ' ') out.pop_back();
     out += "\n";
     for (int row = 0; row < kGridRows; row += 2) {
       out += " ";
