@@ -9,8 +9,8 @@
 #include "net/DataFiles.h"
 #include "net/Decisions.h"
 #include "net/ForwardPass.h"
-#include "net/ParseReal.h"
-#include "net/RunError.h"
+#include "base/ParseReal.h"
+#include "base/RunError.h"
 
 namespace alg {
 
@@ -69,7 +69,7 @@ EvalRow Evaluate(NetworkState& net, int digit, Real6 Uref) {
   Real6 best;
   CompetitiveNetInputs(net, &best);
   row.kh_net = net.kh_out;
-  CompetitiveStage(net, sample, Uref);
+  CompetitiveStage(net, Uref);
   row.kh_decided = net.kh_decided;
   row.kh_out = net.kh_out;
   row.kh = KhDecision(net);

@@ -9,10 +9,10 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "net/DataFiles.h"
-#include "net/FileNames.h"
+#include "base/FileNames.h"
 #include "net/Experiments.h"
-#include "net/Recognition.h"
-#include "net/RunError.h"
+#include "net/DataFiles.h"
+#include "base/RunError.h"
 #include "plot/Figure.h"
 
 namespace alg {

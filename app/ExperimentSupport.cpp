@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "net/DataFiles.h"
-#include "net/FileNames.h"
-#include "net/ParseReal.h"
+#include "base/FileNames.h"
+#include "base/ParseReal.h"
 #include "net/Recognition.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 namespace alg {
 

@@ -1,6 +1,7 @@
 #include "app/PlotCommand.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -9,10 +10,10 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "net/DataFiles.h"
-#include "net/FileNames.h"
-#include "net/ParseReal.h"
-#include "net/Recognition.h"
-#include "net/RunError.h"
+#include "base/FileNames.h"
+#include "base/ParseReal.h"
+#include "operation/OperationState.h"
+#include "base/RunError.h"
 #include "plot/Figure.h"
 
 namespace alg {

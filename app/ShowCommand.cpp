@@ -14,7 +14,7 @@
 #include "app/Options.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
-#include "net/FileNames.h"
+#include "base/FileNames.h"
 #include "plot/NetworkPicture.h"
 
 namespace alg {

@@ -8,11 +8,11 @@
 #include "app/Options.h"
 #include "app/ProgressBar.h"
 #include "net/DataFiles.h"
-#include "net/FileNames.h"
-#include "net/ParseReal.h"
-#include "net/Random.h"
-#include "net/Recognition.h"
-#include "net/RunError.h"
+#include "base/FileNames.h"
+#include "base/ParseReal.h"
+#include "base/Random.h"
+#include "operation/SweepFiles.h"
+#include "base/RunError.h"
 
 namespace alg {
 

@@ -7,9 +7,9 @@
 #include "app/Options.h"
 #include "app/ProgressBar.h"
 #include "net/DataFiles.h"
-#include "net/ParseReal.h"
-#include "net/Random.h"
-#include "net/RunError.h"
+#include "base/ParseReal.h"
+#include "base/Random.h"
+#include "base/RunError.h"
 #include "net/Training.h"
 
 namespace alg {

@@ -9,16 +9,15 @@
 //
 // Which of the two a name means is decided by its extension alone (see
 // IsNetworkFileName). A name is found without regard to letter case (see
-// net/FileNames.h). Every failure stops the program with a run-time error
+// base/FileNames.h). Every failure stops the program with a run-time error
 // naming the file as given: 2 file not found, 3 path not found, 5 access
 // denied, 100 file shorter than its format, 101 short write (disk full).
 #pragma once
 
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
+#include "base/Files.h"
 #include "net/NetworkState.h"
 
 namespace alg {
@@ -32,11 +31,6 @@ inline constexpr int kNetworkFileSize = 6 * (kInputs * kHidden + kHidden * kOutp
 // and A.B.RED are pattern files. Folders in front ("../nets/NET.RED") do
 // not count.
 bool IsNetworkFileName(std::string_view name);
-
-// The extension the test above reads: up to three characters after the
-// first "." of the file's own name (its first three when it has none),
-// upper-cased in ASCII. "NET.red" gives "RED", "a.b.red" gives "B.R".
-std::string DataFileExtension(std::string_view name);
 
 // Reads a whole file into the fields of its kind: a network file fills
 // W_ih, W_ho, bias_h and bias_o, a pattern file fills patterns; nothing else
@@ -66,48 +60,11 @@ void LoadNetworkFile(NetworkState& net, const std::string& name);
 void LoadPatternFile(NetworkState& net, const std::string& name);
 void SaveNetworkFile(const NetworkState& net, const std::string& name);
 
-// Writes bytes to the file whole, in the same way as SaveDataFile: a
-// temporary file beside it, renamed over it.
-void SaveFileBytes(const std::string& name, const std::string& bytes);
-
-// A whole file's bytes (a text file of another command), with the errors
-// of LoadDataFile.
-std::string LoadFileBytes(const std::string& name);
-
-// Throws, before anything is written, the run-time error that would stop
-// a save of name (SaveDataFile, SaveFileBytes): a folder that is not
-// there or may not be written (unless the file is there and may be
-// written), a file that may not be replaced, two names in other cases.
-void CheckCanSave(const std::string& name);
-
-// A file a command reads or writes, named in messages by its role: an
-// option ("--kh") or what it is ("network", "pattern").
-struct RunFile {
-  std::string role;
-  std::string name;
-  bool dataFile = false;  // an output that is itself a network or pattern file
-                          // (train --out), which may replace one
-};
-
-// "network" or "pattern" when a save of name would replace an existing
-// network or pattern file, judged by the extension of the file that would
-// be written once the name is looked up and followed through its links
-// ("chart.png" linked to DIGITOS.RED replaces a network file).
-std::optional<std::string> DataFileReplacedBy(const std::string& name);
-
-// The one guard of every command's outputs, before anything is written:
-// the complaint about the first output that is one of the run's inputs
-// ("--out k.txt is the --kh file"), is the same file as an earlier output
-// ("--kh and --bp name the same file, klink"), or, not being a data file
-// itself, would replace an existing network or pattern file. Files are
-// compared by what they are (device and inode, after the case lookup and
-// the links), never by how their names are spelt: a hard link to an input
-// is that input. Empty names are skipped.
-std::optional<std::string> CheckRunFiles(std::span<const RunFile> outputs, std::span<const RunFile> inputs);
-
-// The run-time error code for errno err from opening or creating name:
-// 2 file not found, 3 path not found, 5 access denied, 101 disk full.
-int FileErrorCode(int err, const std::string& name);
+// The pattern file that goes with a network file: its name up to and
+// including the first "." of the file's own name, then "PAD" (NET1.RED
+// gives NET1.PAD, nets/a.red gives nets/a.PAD); a name without a "." gets
+// ".PAD" added.
+std::string PatternFileNameFor(std::string_view network_name);
 
 // The exact bytes of each format, and back.
 std::string NetworkFileBytes(const NetworkState& net);

@@ -8,9 +8,9 @@
 #include "console/LineEditor.h"
 #include "console/Popups.h"
 #include "net/DataFiles.h"
-#include "net/ParseReal.h"
-#include "net/Random.h"
-#include "net/RunError.h"
+#include "base/ParseReal.h"
+#include "base/Random.h"
+#include "base/RunError.h"
 #include "operation/PerformanceSweep.h"
 
 namespace alg {
@@ -157,7 +157,7 @@ void InteractiveTest(Program& p, OperationState& op) {
     while (key != kEsc && !(key >= '0' && key <= '9'));
     if (key == kEsc) break;
     const int digit = key - '0';
-    const Recognition r = RecognizeSample(p.net, p.rng, op, digit);
+    const StageDecisions r = RecognizeSample(p.net, p.rng, op, digit);
     if (op.ShowPattern == 1) DrawGrid(s, 1, p.net.patterns[std::size_t(digit)]);
     DrawGrid(s, 2, op.samples[std::size_t(digit)]);
     DrawGrid(s, 3, r.bp ? p.net.patterns[std::size_t(*r.bp)] : op.BlankPattern);

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "console/Program.h"
-#include "net/Recognition.h"
+#include "program/Program.h"
+#include "operation/OperationState.h"
 
 namespace alg {
 

@@ -5,6 +5,7 @@
 #include "console/LineEditor.h"
 #include "net/DataFiles.h"
 #include "operation/OperationMode.h"
+#include "operation/SweepFiles.h"
 
 namespace alg {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/Program.h"
-#include "net/Recognition.h"
+#include "program/Program.h"
+#include "operation/OperationState.h"
 
 namespace alg {
 

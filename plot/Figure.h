@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "net/Recognition.h"
+
 namespace alg {
 
 inline constexpr int kFigureWidth = 800;
@@ -74,9 +76,6 @@ inline Series Line(std::string name, std::uint32_t rgb, LineStyle style, Marker 
 inline constexpr std::uint32_t kOkabeOrange = 0xE69F00, kOkabeSkyBlue = 0x56B4E9, kOkabeBluishGreen = 0x009E73,
                                kOkabeYellow = 0xF0E442, kOkabeBlue = 0x0072B2, kOkabeVermillion = 0xD55E00,
                                kOkabeReddishPurple = 0xCC79A7;
-
-// The three outcomes of recognising a sample.
-enum class Outcome { Correct, Undecided, Wrong };
 
 // The curve of one outcome of one stage, the same in every chart: colour
 // and mark by outcome (correct blue circles, undecided orange squares,

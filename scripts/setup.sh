@@ -10,6 +10,7 @@ packages=(
   libpng-dev libsixel-dev hershey-fonts-data
   libplplot-dev plplot-driver-cairo
   poppler-utils librsvg2-bin  # the tests read the charts' PDF and SVG back
+  libfann-dev
   tmux
   clang libclang-rt-14-dev
   man-db

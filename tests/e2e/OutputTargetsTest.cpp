@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "e2e/TmuxSession.h"
@@ -20,12 +19,7 @@ namespace {
 
 const std::string kSamples = std::string(ALGARISMOS_SOURCE_DIR) + "/samples/";
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using test::ReadWholeFile;
 
 class OutputTargets : public ::testing::Test {
  protected:
@@ -43,7 +37,7 @@ class OutputTargets : public ::testing::Test {
     const CommandResult r =
         RunCommand({"env", std::string("A=") + ALGARISMOS_BINARY, "bash", "-o", "pipefail", "-c", script}, "/dev/null",
                    (folder_.path() / "stderr.txt").string());
-    return {r.status, r.out, ReadAll((folder_.path() / "stderr.txt").string())};
+    return {r.status, r.out, ReadWholeFile((folder_.path() / "stderr.txt").string())};
   }
   static mode_t Kind(const char* name) {
     struct stat st {};
@@ -51,8 +45,8 @@ class OutputTargets : public ::testing::Test {
   }
 
   test::TempDirectory folder_;
-  const std::string net_ = ReadAll(kSamples + "DIGITOS.RED");
-  const std::string pad_ = ReadAll(kSamples + "DIGITOS.pad");
+  const std::string net_ = ReadWholeFile(kSamples + "DIGITOS.RED");
+  const std::string pad_ = ReadWholeFile(kSamples + "DIGITOS.pad");
 };
 
 // Streams take the bytes and the command succeeds: a pipe behind
@@ -117,10 +111,10 @@ TEST_F(OutputTargets, GuardsSeeThroughLinksAndSpellings) {
     EXPECT_EQ(o.status, 2) << c.command << "\n" << o.err;
     EXPECT_NE(o.err.find(c.complaint), std::string::npos) << c.command << "\n" << o.err;
   }
-  EXPECT_EQ(ReadAll("DIGITOS.RED"), net_);
-  EXPECT_EQ(ReadAll("OTHER.RED"), net_);
-  EXPECT_EQ(ReadAll("DIGITOS.pad"), pad_);
-  EXPECT_EQ(ReadAll("k.txt"), "kh");
+  EXPECT_EQ(ReadWholeFile("DIGITOS.RED"), net_);
+  EXPECT_EQ(ReadWholeFile("OTHER.RED"), net_);
+  EXPECT_EQ(ReadWholeFile("DIGITOS.pad"), pad_);
+  EXPECT_EQ(ReadWholeFile("k.txt"), "kh");
   for (const char* made : {"Same.X", "same.x", "n.red", "b.txt"}) EXPECT_FALSE(std::filesystem::exists(made)) << made;
 }
 
@@ -146,7 +140,7 @@ TEST_F(OutputTargets, ASaveThroughALinkWritesItsTarget) {
                          "$A train --patterns DIGITOS.pad --iterations 3 --seed 1 --out link.RED");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_TRUE(std::filesystem::is_symlink("link.RED"));
-  EXPECT_EQ(ReadAll("nets/new.RED").size(), 3960u);
+  EXPECT_EQ(ReadWholeFile("nets/new.RED").size(), 3960u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // File names without regard to letter case. The program's names are
-// DOS-style and it spells them in different cases: the pattern editor
+// short names of 8 + 3 characters and it spells them in different cases: the pattern editor
 // saves "NAME.pad", training lists PAD files and writes "NAME.RED", the
 // operation screen lists "red" files and loads "NAME.PAD" for "NAME.RED".
 // On a file system that tells upper from lower case, a name that is not
@@ -19,6 +19,12 @@ namespace alg {
 // match A..Z, every other byte (those of a UTF-8 character included) must
 // be the same.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// The extension that tells the program's files apart: up to three
+// characters after the first "." of the file's own name (its first three
+// when it has none), upper-cased in ASCII. "NET.red" gives "RED",
+// "a.b.red" gives "B.R"; folders in front do not count.
+std::string DataFileExtension(std::string_view name);
 
 // What a name stands for in its folder.
 struct FileLookup {

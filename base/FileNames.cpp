@@ -1,4 +1,4 @@
-#include "net/FileNames.h"
+#include "base/FileNames.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -16,6 +16,17 @@ namespace {
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 }  // namespace
+
+std::string DataFileExtension(std::string_view name) {
+  // Only the file's own name counts, not the folders on its way.
+  if (const auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  const auto dot = name.find('.');
+  std::string ext(dot == std::string_view::npos ? name.substr(0, 3) : name.substr(dot + 1, 3));
+  for (char& c : ext)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return ext;
+}
+
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "net/DataFiles.h"
-#include "net/FileNames.h"
-#include "net/NetTestSupport.h"
-#include "net/RunError.h"
+#include "base/FileNames.h"
+#include "base/Files.h"
+#include "base/RunError.h"
+#include "support/TempDirectory.h"
 
 namespace alg {
 namespace {
@@ -85,8 +85,7 @@ TEST_F(SaveTargetsTest, AFileDescriptorStreamTakesTheBytes) {
 TEST_F(SaveTargetsTest, DevicesAreWrittenToAndStay) {
   if (!MakeDevice("null", 3) || !MakeDevice("full", 7)) GTEST_SKIP() << "mknod needs root";
   Link("full", "to-full");
-  NetworkState net;
-  EXPECT_NO_THROW(SaveDataFile(net, Path("null")));
+  EXPECT_EQ(SaveCode("null", std::string(3960, 'x')), 0);
   EXPECT_EQ(SaveCode("full", "x"), kShortWrite);
   EXPECT_EQ(SaveCode("to-full", "x"), kShortWrite);
   EXPECT_EQ(Kind("null"), S_IFCHR);
