@@ -9,6 +9,7 @@
 #include "app/EvalCommand.h"
 #include "app/ExperimentCommands.h"
 #include "app/PlotCommand.h"
+#include "app/SamplesCommand.h"
 #include "app/ShowCommand.h"
 #include "app/Interactive.h"
 #include "app/Shell.h"
@@ -34,6 +35,7 @@ struct BatchCommand {
 };
 
 constexpr BatchCommand kBatchCommands[] = {
+    {"samples", RunSamplesCommand, kSamplesUsage},
     {"eval", RunEvalCommand, kEvalUsage},
     {"sweep", RunSweepCommand, kSweepUsage},
     {"terminal", RunTerminalCommand, kTerminalUsage},
