@@ -21,7 +21,23 @@ namespace alg {
 
 namespace {
 
-int Usage(const std::string& complaint) { return UsageMistake("algarismos show", complaint, kShowUsage); }
+constexpr OptionSpec kOptions[] = {
+    {"patterns", true, "FILE", "with a network file: its decisions on the clean digits of this pattern file (default: none, the summary alone)"},
+    {"uref", true, "U", "the competitive stage's threshold for those decisions, -1 to 1 (default 0)"},
+    {"plot", true, "FILE",
+     "with a network file: its weights as a picture, of the type its name ends in: {pictures} (default: none)"},
+    {"no-color", false, nullptr,
+     "the weight maps as plain numbers on a terminal too (so they are when standard output is no terminal or "
+     "NO_COLOR is set)"},
+};
+
+}  // namespace
+
+const CommandHelp kShowCommand = {"algarismos show", kShowUsage, kOptions};
+
+namespace {
+
+int Usage(const std::string& complaint) { return CommandMistake(kShowCommand, complaint); }
 
 // v right-aligned in width with decimals decimals.
 std::string Fixed(long double v, int width, int decimals) {
@@ -290,7 +306,6 @@ std::string HammingText(const PatternSet& patterns) {
 }
 
 int RunShowCommand(std::span<char* const> args) {
-  static constexpr OptionSpec kSpecs[] = {{"patterns", true}, {"uref", true}, {"plot", true}, {"no-color", false}};
   // The file comes first (show FILE --patterns P) or after the options;
   // the parser stops at the first operand, so a leading one is taken out.
   std::vector<char*> rest(args.begin(), args.end());
@@ -300,8 +315,7 @@ int RunShowCommand(std::span<char* const> args) {
     rest.erase(rest.begin() + 1);
   }
   ParsedOptions parsed;
-  if (auto c = ParseOptions(rest, kSpecs, parsed)) return Usage(*c);
-  if (parsed.help) return PrintUsage(kShowUsage);
+  if (const auto done = ParseCommand(rest, kShowCommand, parsed, true)) return *done;
   if (file.empty() && !parsed.operands.empty()) {
     file = parsed.operands.front();
     parsed.operands.erase(parsed.operands.begin());
@@ -312,7 +326,9 @@ int RunShowCommand(std::span<char* const> args) {
   if (auto c = ReadUref(parsed, Uref)) return Usage(*c);
   NetworkState net;
   std::string out;
-  const std::string plot = parsed.Get("plot"), patterns = parsed.Get("patterns");
+  const std::string patterns = parsed.Get("patterns");
+  std::string plot;
+  if (auto c = ReadPictureName(parsed, "plot", plot)) return Usage(*c);
   if (parsed.Has("plot"))
     if (auto c = CheckOutputNames({{"--plot", plot}}, {{"network", file}, {"pattern", patterns}})) return Usage(*c);
   if (!IsNetworkFileName(file)) {
@@ -345,7 +361,7 @@ int RunShowCommand(std::span<char* const> args) {
     }
     out += WeightMapsText(net, parsed.Has("patterns") ? &net.patterns : nullptr, colours);
   }
-  WriteCsv("", out);
+  WriteTextOutput(std::string(kStandardOutput), out);
   return 0;
 }
 

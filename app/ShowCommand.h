@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "app/Options.h"
 #include "net/NetworkState.h"
 
 namespace alg {
@@ -46,11 +47,12 @@ int NearestPaletteEntry(std::uint32_t rgb);
 // also what each hidden neuron answers to each digit.
 std::string WeightMapsText(const NetworkState& net, const PatternSet* patterns, MapColours colours);
 
+// The command's synopsis and options, for its --help and the program's.
+extern const CommandHelp kShowCommand;
 inline constexpr const char* kShowUsage =
     "       algarismos show FILE [--patterns FILE] [--uref U] [--plot FILE.png]\n"
     "                       [--no-color]\n"
-    "                               a pattern file's grids, or a network file's summary\n"
-    "                               and its weights as maps (coloured on a terminal;\n"
-    "                               --plot draws them as .png, .svg or .pdf)\n";
+    "                               a pattern file's grids, or a network file's\n"
+    "                               summary and its weights as maps\n";
 
 }  // namespace alg

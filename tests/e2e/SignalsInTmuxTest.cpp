@@ -138,6 +138,11 @@ TEST(SignalsInTmux, EverySignalAtEveryScreenRestoresTheTerminal) {
   }
 }
 
+void ShowsMenuAfterResize(TmuxSession& t) {
+  EXPECT_TRUE(t.WaitFor([](const Capture& c) { return ShowsMenu(c) && !c.Contains("precisa de um terminal"); },
+                        "the menu at 80x25"));
+}
+
 // A whole training run at 10000 iterations a second (2 s, a pace the
 // machine keeps easily), in the text display or the graph's, with or
 // without a storm of resizes meanwhile: the seconds from the hidden-neuron
@@ -173,6 +178,9 @@ double TrainingSeconds(bool graph, bool storm) {
   t.Resize(80, 25);
   if (storm) std::printf("  %ld resizes\n", long(resizes));
   EXPECT_TRUE(back);
+  // Keys typed while the notice shows are dropped: ESC only once the
+  // last resize is drawn.
+  ShowsMenuAfterResize(t);
   EXPECT_EQ(fs::file_size(t.folder() + "/DIGITOS.RED"), 3960u);
   t.Keys({"Escape"});
   EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
