@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ExperimentSupport.h"
 #include "app/ProgressBar.h"
 #include "net/DataFiles.h"
 #include "base/FileNames.h"
@@ -22,8 +23,8 @@ constexpr OptionSpec kOptions[] = {
     {"noise", true, "P", "per cent of the 54 pixels inverted in each sample, 0 to 30 (default 0)"},
     {"samples", true, "N", "samples at each threshold, 1 to 32767", Need::Required},
     {"seed", true, "S", "the random draws' seed, 0 to 2^64 - 1 (default: the time of day)"},
-    {"kh", true, "FILE", "the competitive stage's statistics file", Need::Required},
-    {"bp", true, "FILE", "the network's statistics file", Need::Required},
+    {"kh", true, "FILE", "the competitive stage's statistics file, - for standard output", Need::Required},
+    {"bp", true, "FILE", "the network's statistics file, - for standard output", Need::Required},
     {"quiet", false, nullptr, "no progress bar"},
 };
 
@@ -47,7 +48,11 @@ Complaint ReadOptions(const ParsedOptions& parsed, SweepOptions& o) {
   o.bp_file = parsed.Get("bp");
   if (o.kh_file.empty()) return "--kh needs a file name";
   if (o.bp_file.empty()) return "--bp needs a file name";
-  const RunFile outputs[] = {{"--kh", o.kh_file}, {"--bp", o.bp_file}};
+  // One of the two may be "-", standard output; not both, which would
+  // mix them in one stream.
+  if (IsStandardOutput(o.kh_file) && IsStandardOutput(o.bp_file)) return "--kh and --bp name the same file (-, -)";
+  const RunFile outputs[] = {{"--kh", IsStandardOutput(o.kh_file) ? std::string() : o.kh_file},
+                             {"--bp", IsStandardOutput(o.bp_file) ? std::string() : o.bp_file}};
   const RunFile inputs[] = {{"network", o.net_file}, {"pattern", o.pattern_file}};
   if (auto complaint = CheckRunFiles(outputs, inputs)) return complaint;
   return std::nullopt;
@@ -72,7 +77,9 @@ int RunSweepCommand(std::span<char* const> args) {
   op.NoiseLevel = o.NoiseLevel;
   // A script reads the files when the command has ended: each is written
   // whole at the end, so a failed run never leaves half a file behind.
-  SweepFiles files(o.kh_file, o.bp_file, SweepWriting::WholeAtEnd);
+  for (const std::string& file : {o.kh_file, o.bp_file})
+    if (!IsStandardOutput(file)) CheckCanSave(file);
+  SweepFiles files(o.kh_file, o.bp_file, SweepWriting::WholeAtEnd, WriteTextOutput);
   ProgressBar progress("sweep", "steps", {}, o.quiet);
   progress.Show(0, kSweepSteps);
   SweepHooks hooks;

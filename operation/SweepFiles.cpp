@@ -17,9 +17,10 @@ void CloseTextFile(int& fd, const std::string& name) {
 
 }  // namespace
 
-SweepFiles::SweepFiles(std::string khName, std::string bpName, SweepWriting writing)
-    : khName_(std::move(khName)), bpName_(std::move(bpName)), writing_(writing) {
+SweepFiles::SweepFiles(std::string khName, std::string bpName, SweepWriting writing, SaveText save)
+    : khName_(std::move(khName)), bpName_(std::move(bpName)), writing_(writing), save_(std::move(save)) {
   if (writing_ == SweepWriting::WholeAtEnd) {
+    if (save_) return;
     // Stops at once, before any work, on what would stop the save at the end.
     CheckCanSave(khName_);
     CheckCanSave(bpName_);
@@ -51,8 +52,9 @@ void SweepFiles::Append(const OperationState& op) {
 
 void SweepFiles::Finish() {
   if (writing_ == SweepWriting::WholeAtEnd) {
-    SaveFileBytes(khName_, khText_);
-    SaveFileBytes(bpName_, bpText_);
+    if (!save_) save_ = SaveFileBytes;
+    save_(khName_, khText_);
+    save_(bpName_, bpText_);
     return;
   }
   CloseTextFile(khFd_, khName_);

@@ -28,7 +28,11 @@ enum class SweepWriting {
 // 101 when a write or the close fails.
 class SweepFiles {
  public:
-  SweepFiles(std::string khName, std::string bpName, SweepWriting writing);
+  // Where a WholeAtEnd file's text goes when the sweep is over. Without
+  // one, the save layer writes it, and whether both files can be saved
+  // is checked at once; with one, the caller has checked what it must.
+  using SaveText = std::function<void(const std::string& name, const std::string& text)>;
+  SweepFiles(std::string khName, std::string bpName, SweepWriting writing, SaveText save = {});
   ~SweepFiles();  // closes what is open; unfinished WholeAtEnd files are not written
   SweepFiles(const SweepFiles&) = delete;
   SweepFiles& operator=(const SweepFiles&) = delete;
@@ -41,6 +45,7 @@ class SweepFiles {
  private:
   std::string khName_, bpName_;
   SweepWriting writing_;
+  SaveText save_;                  // WholeAtEnd
   int khFd_ = -1, bpFd_ = -1;   // AsStepsFinish
   std::string khText_, bpText_;  // WholeAtEnd
 };

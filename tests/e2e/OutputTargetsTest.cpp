@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -69,6 +70,19 @@ TEST_F(OutputTargets, StreamsAreWrittenTo) {
   EXPECT_EQ(linked.status, 0) << linked.err;
   EXPECT_EQ(linked.out, "1\n");
   EXPECT_TRUE(std::filesystem::is_symlink("out"));
+}
+
+// "-" is standard output for one statistics file of the sweep, not both.
+TEST_F(OutputTargets, OneSweepFileOnStandardOutput) {
+  const Outcome one = Bash("$A sweep --net DIGITOS.RED --samples 2 --seed 1 --kh - --bp bp.txt | wc -l");
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, "40\n");
+  const std::string bp = ReadWholeFile("bp.txt");
+  EXPECT_EQ(std::count(bp.begin(), bp.end(), '\n'), 40);
+  const Outcome both = Bash("$A sweep --net DIGITOS.RED --samples 2 --kh - --bp -");
+  EXPECT_EQ(both.status, 2);
+  EXPECT_NE(both.err.find("--kh and --bp name the same file"), std::string::npos) << both.err;
+  EXPECT_FALSE(std::filesystem::exists("-"));
 }
 
 // Device nodes like null and full, made here (only root may): null takes
