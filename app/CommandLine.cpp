@@ -19,8 +19,8 @@
 #include "graphics/GraphicsScreen.h"
 #include "graphics/TerminalProbe.h"
 #include "net/NetworkState.h"
-#include "net/Random.h"
-#include "net/RunError.h"
+#include "base/Random.h"
+#include "base/RunError.h"
 
 namespace alg {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/Options.h"
-#include "console/Program.h"
+#include "program/Program.h"
 #include "graphics/GraphicsSettings.h"
 
 namespace alg {

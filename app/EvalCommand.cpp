@@ -9,8 +9,8 @@
 #include "net/DataFiles.h"
 #include "net/Decisions.h"
 #include "net/ForwardPass.h"
-#include "net/ParseReal.h"
-#include "net/RunError.h"
+#include "base/ParseReal.h"
+#include "base/RunError.h"
 
 namespace alg {
 
@@ -69,7 +69,7 @@ EvalRow Evaluate(NetworkState& net, int digit, Real6 Uref) {
   Real6 best;
   CompetitiveNetInputs(net, &best);
   row.kh_net = net.kh_out;
-  CompetitiveStage(net, sample, Uref);
+  CompetitiveStage(net, Uref);
   row.kh_decided = net.kh_decided;
   row.kh_out = net.kh_out;
   row.kh = KhDecision(net);
@@ -134,7 +134,7 @@ int RunEvalCommand(std::span<char* const> args) {
   LoadNetworkFile(net, options.net_file);
   LoadPatternFile(net, options.pattern_file);
   std::array<EvalRow, kDigits> rows;
-  for (int d = 0; d < kDigits; ++d) rows[d] = Evaluate(net, d, options.Uref);
+  for (int d = 0; d < kDigits; ++d) rows[d] = WithNumbersOf(options.net_file, [&] { return Evaluate(net, d, options.Uref); });
   if (options.json)
     PrintJson(options, rows);
   else

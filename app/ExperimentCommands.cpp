@@ -9,7 +9,8 @@
 #include "app/Options.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
-#include "net/Recognition.h"
+#include "net/DataFiles.h"
+#include "base/RunError.h"
 #include "plot/Figure.h"
 
 namespace alg {
@@ -55,16 +56,11 @@ std::optional<std::string> ReadCommon(const ParsedOptions& parsed, bool needNet,
   if (auto c = ReadCount(parsed, "samples", 1, 1000000, o.samples)) return c;
   if (auto c = ReadSeed(parsed, o.seed)) return c;
   if (auto c = ReadJobs(parsed, o.jobs)) return c;
-  if (parsed.Has("csv")) {
-    o.csv_file = parsed.Get("csv");
-    if (auto c = CheckOutputName("csv", o.csv_file, o.net_file, o.pattern_file)) return c;
-  }
-  if (parsed.Has("plot")) {
-    o.plot_file = parsed.Get("plot");
-    if (auto c = CheckOutputName("plot", o.plot_file, o.net_file, o.pattern_file)) return c;
-    if (o.plot_file == o.csv_file) return "--csv and --plot name the same file";
-  }
-  return std::nullopt;
+  if (parsed.Has("csv") && (o.csv_file = parsed.Get("csv")).empty()) return "--csv needs a file name";
+  if (parsed.Has("plot") && (o.plot_file = parsed.Get("plot")).empty()) return "--plot needs a file name";
+  const RunFile outputs[] = {{"--csv", o.csv_file}, {"--plot", o.plot_file}};
+  const RunFile inputs[] = {{"network", o.net_file}, {"pattern", o.pattern_file}};
+  return CheckRunFiles(outputs, inputs);
 }
 
 // The run's parameters, as the CSV's comment line and the PNG's text.
@@ -100,8 +96,10 @@ int RunNoiseCommand(std::span<char* const> args) {
   if (!o.csv_file.empty()) CheckCanSave(o.csv_file);
   if (!o.plot_file.empty()) CheckCanSave(o.plot_file);
   ProgressBar progress("noise", "runs", std::chrono::seconds(1));
-  const NoiseCurve curve = MeasureNoiseCurve(net, o.Uref, o.samples, o.seed, o.jobs,
-                                             [&](int done, int total) { progress.Show(done, total); });
+  const NoiseCurve curve = WithNumbersOf(o.net_file, [&] {
+    return MeasureNoiseCurve(net, o.Uref, o.samples, o.seed, o.jobs,
+                             [&](int done, int total) { progress.Show(done, total); });
+  });
 
   const std::string parameters = Parameters("noise", o, false);
   std::string csv = "# " + parameters + "\nk,digit,stage,correct,no_decision,wrong\n";
@@ -173,8 +171,10 @@ int RunConfusionCommand(std::span<char* const> args) {
   if (!o.plot_file.empty()) CheckCanSave(o.plot_file);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("confusion", "runs", std::chrono::seconds(1));
-  const Confusion c = MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
-                                       [&](int done, int total) { progress.Show(done, total); });
+  const Confusion c = WithNumbersOf(o.net_file, [&] {
+    return MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
+                            [&](int done, int total) { progress.Show(done, total); });
+  });
 
   const std::string parameters = Parameters("confusion", o, true);
   std::string csv = "# " + parameters + "\nstage,digit";

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "net/DataFiles.h"
-#include "net/FileNames.h"
-#include "net/ParseReal.h"
+#include "base/FileNames.h"
+#include "base/ParseReal.h"
 #include "net/Recognition.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 namespace alg {
 
@@ -75,16 +75,11 @@ std::optional<std::string> ReadJobs(const ParsedOptions& parsed, int& jobs) {
   return ReadCount(parsed, "jobs", 1, 256, jobs);
 }
 
-std::optional<std::string> CheckOutputName(const char* option, const std::string& name, const std::string& netFile,
-                                           const std::string& patternFile) {
-  const std::string o = "--" + std::string(option);
-  if (name.empty()) return o + " needs a file name";
-  if (!netFile.empty() && SameFile(name, netFile)) return o + " " + name + " is the network file";
-  if (!patternFile.empty() && SameFile(name, patternFile)) return o + " " + name + " is the pattern file";
-  if (NamesDataFile(name))
-    return o + " " + name + " would replace an existing " + (IsNetworkFileName(name) ? "network" : "pattern") +
-           " file";
-  return std::nullopt;
+std::optional<std::string> CheckOutputNames(std::initializer_list<RunFile> outputs,
+                                            std::initializer_list<RunFile> inputs) {
+  for (const RunFile& out : outputs)
+    if (out.name.empty()) return out.role + " needs a file name";
+  return CheckRunFiles(std::span(outputs.begin(), outputs.size()), std::span(inputs.begin(), inputs.size()));
 }
 
 void WriteCsv(const std::string& file, const std::string& text) {

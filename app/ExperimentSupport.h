@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
 #include "app/Options.h"
 #include "app/ProgressBar.h"
+#include "net/DataFiles.h"
 #include "net/Real6.h"
 
 namespace alg {
@@ -25,10 +27,10 @@ std::optional<std::string> ReadCount(const ParsedOptions& parsed, const char* na
 std::optional<std::string> ReadSeed(const ParsedOptions& parsed, std::uint64_t& seed);
 // --jobs N, 1 to 256; 0 (every core) when absent.
 std::optional<std::string> ReadJobs(const ParsedOptions& parsed, int& jobs);
-// An output file's name: not empty, not the network or the pattern file,
-// not another existing data file of the program.
-std::optional<std::string> CheckOutputName(const char* option, const std::string& name, const std::string& netFile,
-                                           const std::string& patternFile);
+// The output files' names: none empty, none one of the inputs, none the
+// same file as another, none an existing network or pattern file.
+std::optional<std::string> CheckOutputNames(std::initializer_list<RunFile> outputs,
+                                            std::initializer_list<RunFile> inputs);
 
 // The CSV text to the file, whole, or to stdout when file is empty.
 void WriteCsv(const std::string& file, const std::string& text);

@@ -12,7 +12,7 @@
 
 #include "console/TerminalDevice.h"
 #include "console/TerminalSignals.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 namespace alg {
 namespace {

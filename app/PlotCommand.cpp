@@ -9,9 +9,9 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "net/DataFiles.h"
-#include "net/ParseReal.h"
-#include "net/Recognition.h"
-#include "net/RunError.h"
+#include "base/ParseReal.h"
+#include "operation/OperationState.h"
+#include "base/RunError.h"
 #include "plot/Figure.h"
 
 namespace alg {
@@ -77,7 +77,7 @@ int PlotSweep(std::span<char* const> args) {
   for (const char* required : {"kh", "bp", "out"})
     if (!parsed.Has(required)) return Usage("--" + std::string(required) + " is missing");
   const std::string kh = parsed.Get("kh"), bp = parsed.Get("bp"), out = parsed.Get("out");
-  if (auto c = CheckOutputName("out", out, kh, bp)) return Usage(*c);
+  if (auto c = CheckOutputNames({{"--out", out}}, {{"--kh", kh}, {"--bp", bp}})) return Usage(*c);
 
   const std::vector<SweepLine> khLines = ReadStatistics(kh), bpLines = ReadStatistics(bp);
   Figure f;
@@ -134,7 +134,7 @@ int PlotCurve(std::span<char* const> args) {
   for (const char* required : {"trace", "out"})
     if (!parsed.Has(required)) return Usage("--" + std::string(required) + " is missing");
   const std::string trace = parsed.Get("trace"), out = parsed.Get("out");
-  if (auto c = CheckOutputName("out", out, trace, "")) return Usage(*c);
+  if (auto c = CheckOutputNames({{"--out", out}}, {{"--trace", trace}})) return Usage(*c);
 
   // The trace: comment lines (#), a header line naming the columns, then
   // one row per iteration. The columns are found by their names.

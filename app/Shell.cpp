@@ -1,6 +1,7 @@
 #include "app/Shell.h"
 
 #include "console/Frames.h"
+#include "console/KeyBytes.h"
 #include "console/Popups.h"
 #include "editor/PatternEditor.h"
 #include "operation/OperationMode.h"
@@ -73,7 +74,7 @@ void ShowPresentation(Console& c) {
   // Blue on blue hides the cursor while waiting.
   s.attr = 0x11;
   ClearToEol(s);
-  while (ReadKey(c) != 13) {
+  while (ReadKey(c) != kEnter) {
   }
 }
 
@@ -116,14 +117,14 @@ void MainMenu(Program& p, MenuState& menu) {
     HighlightMenuItem(s, menu.CurrentItem, menu.PreviousItem);
     do {
       menu.LastMenuKey = ReadKey(p.console);
-    } while (menu.LastMenuKey != 13 && menu.LastMenuKey != 27 && menu.LastMenuKey != 72 &&
-             menu.LastMenuKey != 80);
+    } while (menu.LastMenuKey != kEnter && menu.LastMenuKey != kEsc && menu.LastMenuKey != kScanUp &&
+             menu.LastMenuKey != kScanDown);
 
     switch (menu.LastMenuKey) {
-      case 27:
+      case kEsc:
         menu.QuitRequested = true;
         break;
-      case 72:
+      case kScanUp:
         if (menu.CurrentItem == 1) {
           menu.CurrentItem = 3;
           menu.PreviousItem = 1;
@@ -132,7 +133,7 @@ void MainMenu(Program& p, MenuState& menu) {
           --menu.CurrentItem;
         }
         break;
-      case 80:
+      case kScanDown:
         if (menu.CurrentItem == 3) {
           menu.CurrentItem = 1;
           menu.PreviousItem = 3;
@@ -141,7 +142,7 @@ void MainMenu(Program& p, MenuState& menu) {
           ++menu.CurrentItem;
         }
         break;
-      case 13:
+      case kEnter:
         if (Activity run = MenuActivities[std::size_t(menu.CurrentItem - 1)]) run(p);
         break;
       default:

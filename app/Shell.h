@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/Program.h"
+#include "program/Program.h"
 
 namespace alg {
 

@@ -8,11 +8,11 @@
 #include "app/Options.h"
 #include "app/ProgressBar.h"
 #include "net/DataFiles.h"
-#include "net/FileNames.h"
-#include "net/ParseReal.h"
-#include "net/Random.h"
-#include "net/Recognition.h"
-#include "net/RunError.h"
+#include "base/FileNames.h"
+#include "base/ParseReal.h"
+#include "base/Random.h"
+#include "operation/SweepFiles.h"
+#include "base/RunError.h"
 
 namespace alg {
 
@@ -29,17 +29,6 @@ struct SweepOptions {
   int count = 0;
   std::optional<std::uint64_t> seed;
 };
-
-// A statistics file's name: a complaint when it would destroy something.
-std::optional<std::string> CheckOutputName(const char* option, const std::string& name, const SweepOptions& o) {
-  if (name.empty()) return "--" + std::string(option) + " needs a file name";
-  if (SameFile(name, o.net_file)) return "--" + std::string(option) + " " + name + " is the network file";
-  if (SameFile(name, o.pattern_file)) return "--" + std::string(option) + " " + name + " is the pattern file";
-  if (NamesDataFile(name))
-    return "--" + std::string(option) + " " + name + " would replace an existing " +
-           (IsNetworkFileName(name) ? "network" : "pattern") + " file";
-  return std::nullopt;
-}
 
 std::optional<std::string> ReadOptions(std::span<char* const> args, SweepOptions& o, bool& help) {
   ParsedOptions parsed;
@@ -81,9 +70,11 @@ std::optional<std::string> ReadOptions(std::span<char* const> args, SweepOptions
 
   o.kh_file = parsed.Get("kh");
   o.bp_file = parsed.Get("bp");
-  if (auto complaint = CheckOutputName("kh", o.kh_file, o)) return complaint;
-  if (auto complaint = CheckOutputName("bp", o.bp_file, o)) return complaint;
-  if (SameFile(o.kh_file, o.bp_file)) return "--kh and --bp name the same file";
+  if (o.kh_file.empty()) return "--kh needs a file name";
+  if (o.bp_file.empty()) return "--bp needs a file name";
+  const RunFile outputs[] = {{"--kh", o.kh_file}, {"--bp", o.bp_file}};
+  const RunFile inputs[] = {{"network", o.net_file}, {"pattern", o.pattern_file}};
+  if (auto complaint = CheckRunFiles(outputs, inputs)) return complaint;
   return std::nullopt;
 }
 
@@ -112,7 +103,7 @@ int RunSweepCommand(std::span<char* const> args) {
   progress.Show(0, kSweepSteps);
   SweepHooks hooks;
   hooks.afterStep = [&](int m) { progress.Show(m, kSweepSteps); };
-  PerformanceSweepSteps(net, rng, op, o.count, files, hooks);
+  WithNumbersOf(o.net_file, [&] { PerformanceSweepSteps(net, rng, op, o.count, files, hooks); });
   return 0;
 }
 

@@ -7,10 +7,9 @@
 #include "app/Options.h"
 #include "app/ProgressBar.h"
 #include "net/DataFiles.h"
-#include "net/FileNames.h"
-#include "net/ParseReal.h"
-#include "net/Random.h"
-#include "net/RunError.h"
+#include "base/ParseReal.h"
+#include "base/Random.h"
+#include "base/RunError.h"
 #include "net/Training.h"
 
 namespace alg {
@@ -68,20 +67,13 @@ std::optional<std::string> ReadOptions(const ParsedOptions& parsed, TrainOptions
       return "--alfa " + text + " is beyond the range of the network's reals";
     }
   }
-  // Writing over the pattern file would destroy the user's digits, and
-  // two outputs of one name would leave only the last.
-  const struct {
-    const char* option;
-    const std::string& name;
-  } outputs[] = {{"--out", options.out}, {"--initial-out", options.initialOut}, {"--trace", options.trace}};
-  for (std::size_t k = 0; k < std::size(outputs); ++k) {
-    if (outputs[k].name.empty()) continue;
-    if (SameFile(outputs[k].name, options.patterns))
-      return std::string(outputs[k].option) + " names the pattern file " + options.patterns;
-    for (std::size_t j = 0; j < k; ++j)
-      if (!outputs[j].name.empty() && SameFile(outputs[k].name, outputs[j].name))
-        return std::string(outputs[j].option) + " and " + outputs[k].option + " name the same file";
-  }
+  // Writing over the pattern file would destroy the user's digits, two
+  // outputs of one file would leave only the last, and the trace is no
+  // network file to put over one.
+  const RunFile outputs[] = {{"--out", options.out, true}, {"--initial-out", options.initialOut, true},
+                             {"--trace", options.trace}};
+  const RunFile inputs[] = {{"pattern", options.patterns}};
+  if (auto complaint = CheckRunFiles(outputs, inputs)) return complaint;
   return std::nullopt;
 }
 

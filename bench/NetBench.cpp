@@ -17,8 +17,8 @@
 #include "bench/RatioReporter.h"
 #include "net/CompetitiveStage.h"
 #include "net/ForwardPass.h"
-#include "net/Random.h"
-#include "net/Recognition.h"
+#include "base/Random.h"
+#include "operation/OperationState.h"
 
 namespace alg {
 namespace {
@@ -147,7 +147,7 @@ void BM_Real6(benchmark::State& state) {
   int d = 0;
   for (auto _ : state) {
     ForwardPass(net, net.patterns[d]);
-    CompetitiveStage(net, net.patterns[d], 0.0L);
+    CompetitiveStage(net, 0.0L);
     benchmark::DoNotOptimize(net.kh_out);
     d = (d + 1) % kDigits;
   }

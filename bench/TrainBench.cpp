@@ -10,7 +10,7 @@
 
 #include "bench/RatioReporter.h"
 #include "net/ForwardPass.h"
-#include "net/Random.h"
+#include "base/Random.h"
 #include "net/Training.h"
 
 #ifdef ALGARISMOS_WITH_FANN

@@ -11,10 +11,10 @@
 #include "bench/RatioReporter.h"
 #include "console/HeadlessDevice.h"
 #include "console/Popups.h"
-#include "console/Program.h"
+#include "program/Program.h"
 #include "graphics/GraphicsScreen.h"
 #include "net/NetworkState.h"
-#include "net/Random.h"
+#include "base/Random.h"
 #include "net/Training.h"
 #include "training/TrainingScreen.h"
 

@@ -6,7 +6,8 @@
 
 #include "console/Cp437.h"
 #include "console/Frames.h"
-#include "net/FileNames.h"
+#include "console/KeyBytes.h"
+#include "base/FileNames.h"
 
 namespace alg {
 namespace {
@@ -122,7 +123,7 @@ std::string PickFile(Console& c, std::string_view ext) {
     Write(s, "        Nenhum");
     s.attr = 0x11;
     ClearToEol(s);
-    while (ReadKey(c) != 13) {
+    while (ReadKey(c) != kEnter) {
     }
     return {};
   }
@@ -144,11 +145,11 @@ std::string PickFile(Console& c, std::string_view ext) {
     uint8_t key = 0;
     do {
       key = ReadKey(c);
-    } while (key != 13 && key != 27 && key != 72 && key != 80);
-    if (key == 13) return files[std::size_t(current - 1)].name;
-    if (key == 27) return {};
+    } while (key != kEnter && key != kEsc && key != kScanUp && key != kScanDown);
+    if (key == kEnter) return files[std::size_t(current - 1)].name;
+    if (key == kEsc) return {};
     DrawBar(s, files[std::size_t(current - 1)], current, false);
-    if (key == 72)
+    if (key == kScanUp)
       current = current == 1 ? int16_t(n) : int16_t(current - 1);
     else
       current = current == n ? int16_t(1) : int16_t(current + 1);

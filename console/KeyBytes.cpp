@@ -35,10 +35,10 @@ char Unshifted(char c) {
 
 std::string KeyBytesOf(NamedKey k) {
   switch (k) {
-    case NamedKey::Up: return Extended(72);
-    case NamedKey::Down: return Extended(80);
-    case NamedKey::Left: return Extended(75);
-    case NamedKey::Right: return Extended(77);
+    case NamedKey::Up: return Extended(kScanUp);
+    case NamedKey::Down: return Extended(kScanDown);
+    case NamedKey::Left: return Extended(kScanLeft);
+    case NamedKey::Right: return Extended(kScanRight);
     case NamedKey::Home: return Extended(71);
     case NamedKey::End: return Extended(79);
     case NamedKey::PageUp: return Extended(73);
@@ -53,7 +53,7 @@ std::string KeyBytesOf(NamedKey k) {
     case NamedKey::F12: return Extended(134);
     case NamedKey::Enter: return "\r";
     case NamedKey::Backspace: return "\b";
-    case NamedKey::BackTab: return Extended(15);
+    case NamedKey::BackTab: return Extended(kScanShiftTab);
     case NamedKey::Centre: return Extended(76);
   }
   return {};

@@ -48,7 +48,18 @@ std::string AltKeyBytesOf(NamedKey k);
 // Key bytes the screens and the device know by name.
 constexpr uint8_t kExtendedKey = 0;  // the first byte of an extended key
 constexpr uint8_t kCtrlC = 3;        // the device ends the program on it
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kTab = 9;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEsc = 27;
+constexpr uint8_t kDel = 127;        // what most terminals send for Backspace
+// The arrows' scan codes, the second byte of an extended key. They are
+// also the bytes of the capitals H, P, K and M, which therefore act as
+// the arrows wherever the screens accept them.
+constexpr uint8_t kScanUp = 72;     // 'H'
+constexpr uint8_t kScanLeft = 75;   // 'K'
+constexpr uint8_t kScanRight = 77;  // 'M'
+constexpr uint8_t kScanDown = 80;   // 'P'
+constexpr uint8_t kScanShiftTab = 15;
 
 }  // namespace alg

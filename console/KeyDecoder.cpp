@@ -16,6 +16,9 @@ constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4;
 // Super, Hyper and Meta: the PC had none of them, such a key is dropped.
 constexpr int kModOthers = 8 | 16 | 32;
 
+// xterm's form of a modified key, CSI 27 ; modifiers ; code ~.
+constexpr int kModifyOtherKeys = 27;
+
 // The keyboard protocol's numbers for the keypad's keys.
 constexpr int kKeypadFirst = 57399, kKeypadLast = 57427;
 // Unicode's private use area, where the protocol numbers the keys that
@@ -104,10 +107,10 @@ std::string ProtocolKey(int code, Modifiers m) {
   switch (code) {
     case kEsc:
       return m.alt ? AltKeyBytesOfChar(c) : std::string(1, char(kEsc));
-    case 9:
+    case kTab:
       if (m.alt) return AltKeyBytesOfChar(c);
       return m.shift ? KeyBytesOf(NamedKey::BackTab) : "\t";
-    case 13: case 8: case 127:
+    case kEnter: case kBackspace: case kDel:
       return m.alt ? AltKeyBytesOfChar(c) : KeyBytesOfChar(c);
     default:
       break;
@@ -232,7 +235,7 @@ void KeyDecoder::EndCsi(char final) {
   if (final == 'u') {
     Deliver(ProtocolKey(n[0], m));
   } else if (final == '~') {
-    if (n[0] == 27 && n.size() >= 3) {
+    if (n[0] == kModifyOtherKeys && n.size() >= 3) {
       Deliver(ProtocolKey(n[2], m));
     } else if (const auto k = TildeKey(n[0])) {
       Deliver(NamedWith(*k, m));

@@ -1,5 +1,7 @@
 #include "console/LineEditor.h"
 
+#include "console/KeyBytes.h"
+
 namespace alg {
 
 std::string ReadLine(Console& c, uint8_t maxLen) {
@@ -11,8 +13,8 @@ std::string ReadLine(Console& c, uint8_t maxLen) {
   const int y = CursorRow(s);
   for (;;) {
     const uint8_t key = ReadKey(c);
-    if (key == 27 || key == 13) break;
-    if (key == 8) {
+    if (key == kEsc || key == kEnter) break;
+    if (key == kBackspace) {
       if (count > 0) {
         text.pop_back();
         --count;

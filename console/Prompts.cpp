@@ -6,9 +6,8 @@
 #include "console/Frames.h"
 #include "console/KeyBytes.h"
 #include "console/LineEditor.h"
-#include "net/DataFiles.h"
-#include "net/FileNames.h"
-#include "net/RunError.h"
+#include "base/FileNames.h"
+#include "base/RunError.h"
 
 namespace alg {
 
@@ -125,13 +124,12 @@ void ShowSaveFailure(Console& c, std::string_view shownName, int code) {
   if (ReadKey(c) == 0) ReadKey(c);
 }
 
-void SavePatternsDialog(Program& p, std::string_view ext) {
-  SaveDataDialog(p, " Salve padrao no arquivo ", ext, "", std::nullopt);
+void SavePatternsDialog(Console& c, std::string_view ext, const SaveTo& save) {
+  SaveDataDialog(c, " Salve padrao no arquivo ", ext, "", std::nullopt, save);
 }
 
-bool SaveDataDialog(Program& p, std::string_view title, std::string_view ext,
-                    std::string_view abandonQuestion, const std::optional<SaveFailure>& failed) {
-  Console& c = p.console;
+bool SaveDataDialog(Console& c, std::string_view title, std::string_view ext, std::string_view abandonQuestion,
+                    const std::optional<SaveFailure>& failed, const SaveTo& save) {
   Screen& s = c.screen;
   if (failed) {
     const std::vector<uint8_t> under = SaveDialogRows(s);
@@ -170,7 +168,7 @@ bool SaveDataDialog(Program& p, std::string_view title, std::string_view ext,
       }
     }
     try {
-      SaveDataFile(p.net, fileName);
+      save(fileName);
       return true;
     } catch (const RunError& e) {
       ShowSaveFailure(c, shownName, e.code);

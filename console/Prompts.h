@@ -3,12 +3,12 @@
 // them there; the caller repaints.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/Device.h"
-#include "console/Program.h"
 
 namespace alg {
 
@@ -41,16 +41,21 @@ bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColu
 bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int textColumn,
                       std::string_view name);
 
+// What a save dialog saves: writes the file of the given name, or throws
+// the run-time error that stopped it. The dialog knows nothing of what
+// the bytes are.
+using SaveTo = std::function<void(const std::string& fileName)>;
+
 // The dialog " Salve padrao no arquivo ": asks a base name of one to
 // eight characters without a dot (anything else just clears the line),
-// appends ext, asks before replacing an existing file and saves the
-// PatternSet under that name. It returns only once the file is written: a
+// appends ext, asks before replacing an existing file and saves (the
+// PatternSet, through save) under that name. It returns only once the file is written: a
 // refused overwrite asks for a name again, and so does a save that fails
 // (its message, with the error code, waits for a key first), so the
 // patterns just drawn are never thrown away: "Erro ao gravar NAME
 // (codigo 5: acesso negado)", in a box wide enough for it. The typed name is code page
 // 437 text; the file system gets it as UTF-8.
-void SavePatternsDialog(Program& p, std::string_view ext);
+void SavePatternsDialog(Console& c, std::string_view ext, const SaveTo& save);
 
 // A save that failed: the name as the screen shows it, and the code.
 struct SaveFailure {
@@ -67,7 +72,7 @@ void ShowSaveFailure(Console& c, std::string_view shownName, int code);
 // asked until a save succeeds (true). With an abandonQuestion, an empty
 // name asks it (an "S/N" question of at most 76 characters) and S gives up
 // without saving (false); without one an empty name just clears the line.
-bool SaveDataDialog(Program& p, std::string_view title, std::string_view ext,
-                    std::string_view abandonQuestion, const std::optional<SaveFailure>& failed);
+bool SaveDataDialog(Console& c, std::string_view title, std::string_view ext, std::string_view abandonQuestion,
+                    const std::optional<SaveFailure>& failed, const SaveTo& save);
 
 }  // namespace alg

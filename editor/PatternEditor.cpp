@@ -1,6 +1,8 @@
 #include "editor/PatternEditor.h"
 
+#include "console/KeyBytes.h"
 #include "console/Prompts.h"
+#include "net/DataFiles.h"
 #include "net/NetworkState.h"
 
 namespace alg {
@@ -50,23 +52,24 @@ void DrawPrompt(Screen& s, int digit) {
 }
 
 bool Accepted(uint8_t key) {
-  return key == 9 || key == 13 || key == 27 || key == 72 || key == 75 || key == 77 || key == 80;
+  return key == kTab || key == kEnter || key == kEsc || key == kScanUp || key == kScanLeft || key == kScanRight ||
+         key == kScanDown;
 }
 
 // Moves the cursor within the digit's grid, wrapping at its edges.
 void MoveCursor(Screen& s, PatternEditorState& e, uint8_t key) {
   PaintValue(s, e);
   switch (key) {
-    case 77:
+    case kScanRight:
       e.column = e.column == 6 ? int16_t(1) : int16_t(e.column + 1);
       break;
-    case 75:
+    case kScanLeft:
       e.column = e.column == 1 ? int16_t(6) : int16_t(e.column - 1);
       break;
-    case 72:
+    case kScanUp:
       e.row = e.row == 1 ? int16_t(9) : int16_t(e.row - 1);
       break;
-    default:  // 80
+    default:  // kScanDown
       e.row = e.row == 9 ? int16_t(1) : int16_t(e.row + 1);
       break;
   }
@@ -85,15 +88,15 @@ void EditDigit(Console& c, PatternEditorState& e) {
       e.key = ReadKey(c);
     } while (!Accepted(e.key));
     switch (e.key) {
-      case 27:
+      case kEsc:
         e.EditAbandoned = true;
         break;
-      case 9:
+      case kTab:
         e.DigitDone = true;
         PaintValue(s, e);
         ++e.digit;
         break;
-      case 13: {
+      case kEnter: {
         int8_t& cell = CellOf(e);
         cell = cell == kInk ? kBackground : kInk;
         PaintValue(s, e);
@@ -137,7 +140,7 @@ void PatternEditor(Program& p) {
     for (std::size_t r = 0; r < 9; ++r)
       for (std::size_t col = 0; col < 6; ++col)
         p.net.patterns[d][6 * r + col] = e.EditGrids[d][r][col];
-  SavePatternsDialog(p, ".pad");
+  SavePatternsDialog(p.console, ".pad", [&](const std::string& file) { SaveDataFile(p.net, file); });
 }
 
 }  // namespace alg

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/Program.h"
+#include "program/Program.h"
 
 namespace alg {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "net/DataFiles.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 namespace {
 

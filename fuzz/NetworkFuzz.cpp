@@ -11,7 +11,7 @@
 #include "net/CompetitiveStage.h"
 #include "net/DataFiles.h"
 #include "net/ForwardPass.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 #include "net/Training.h"
 
 namespace {
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int hidden = 1 + p[12] % 10;
   try {
     ForwardPass(net, net.patterns[p[13] % kDigits]);
-    CompetitiveStage(net, net.patterns[0], Uref);
+    CompetitiveStage(net, Uref);
     for (int o = 0; o < kOutputs; ++o)
       if (net.bp_out[o] < -1.0L || net.bp_out[o] > 1.0L) std::abort();
     // Training with fewer hidden neurons than stored: the ones above the

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/Options.h"
-#include "net/ParseReal.h"
+#include "base/ParseReal.h"
 #include "net/Real6.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace alg;

@@ -1,19 +1,40 @@
 #include "net/CompetitiveStage.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace alg {
+
+namespace {
+
+static_assert(kHidden == 10 && kOutputs == 10, "the stage's rows of ten side by side are the output units");
+
+// What the output weights and biases give before any hidden activation
+// comes in: each unit's length, its bias over its length, and the
+// normalised weights. They are the same values for as long as W_ho and
+// bias_o are the same bits, so the last ones a thread made are kept with
+// the weights and biases they were made from, and made again only when
+// those differ (a sweep or an experiment asks for thousands of samples of
+// one network; training changes the weights at every iteration, and each
+// thread keeps its own).
+struct Normalised {
+  std::array<std::array<Real6, kOutputs>, kHidden> W_ho;
+  std::array<Real6, kOutputs> bias_o;
+  std::array<bool, kOutputs> no_direction;  // length 0
+  std::array<Real6, kOutputs> input;        // the bias over the length
+  std::array<std::array<Real6, kOutputs>, kHidden> kh_weights;
+  bool made = false;
+};
 
 // Every unit's sums take their terms in the formula's order, rounded after
 // each one; the ten units are independent, so their sums advance side by
 // side (term i of every unit before term i + 1): the same values, with the
 // roundings of ten units in flight at once. As in ForwardPass, a step of
 // ten terms (or ten quotients) is done in double, and again in long double
-// when that is unsure. The winner is then chosen in unit order, which is
-// what makes a tie go to the higher unit.
-ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
-  net.kh_in = net.hidden_out;
-
+// when that is unsure.
+ALG_WIDE_VECTORS void Normalise(const NetworkState& net, Normalised& n) {
+  n.made = false;  // until the end: an overflow leaves nothing made
   // Length of each unit's weight vector: its bias and its ten weights.
   std::array<Real6, kOutputs> sum;
   for (int j = 0; j < kOutputs; ++j) sum[j] = net.bias_o[j] * net.bias_o[j];
@@ -30,16 +51,17 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   std::array<Real6, kOutputs> length;
   for (int j = 0; j < kOutputs; ++j) length[j] = std::sqrt(static_cast<long double>(sum[j]));
 
-  // The normalised vectors and the net inputs. A unit of length 0 has no
-  // direction: weights 0.0, net input 0.0, and no part in the choice. (Its
-  // weights are divided by 1, and the quotients then replaced by 0.0.)
-  std::array<Real6, kOutputs> input, divisor;
-  for (int j = 0; j < kOutputs; ++j) input[j] = length[j] == 0.0L ? 0.0L : net.bias_o[j] / length[j];
-  for (int j = 0; j < kOutputs; ++j) divisor[j] = length[j] == 0.0L ? Real6(1.0L) : length[j];
+  // The normalised vectors. A unit of length 0 has no direction: weights
+  // 0.0, net input 0.0, and no part in the choice. (Its weights are
+  // divided by 1, and the quotients then replaced by 0.0.)
+  std::array<Real6, kOutputs> divisor;
+  for (int j = 0; j < kOutputs; ++j) n.no_direction[j] = length[j] == 0.0L;
+  for (int j = 0; j < kOutputs; ++j) n.input[j] = n.no_direction[j] ? 0.0L : net.bias_o[j] / length[j];
+  for (int j = 0; j < kOutputs; ++j) divisor[j] = n.no_direction[j] ? Real6(1.0L) : length[j];
   for (int i = 0; i < kHidden; ++i) {
     const auto& w = net.W_ho[i];
     StepOfTerms(
-        net.kh_weights[i],
+        n.kh_weights[i],
         [&](std::size_t j, auto k, auto& u) ALG_INLINE {
           using D = decltype(k);
           return lanes::Quotient(lanes::Load<D>(&w[j]), lanes::Load<D>(&divisor[j]), u);
@@ -47,8 +69,29 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
         [&](std::size_t j, Real6) { return w[j] / divisor[j]; });
   }
   for (int j = 0; j < kOutputs; ++j)
-    if (length[j] == 0.0L)
-      for (int i = 0; i < kHidden; ++i) net.kh_weights[i][j] = 0.0L;
+    if (n.no_direction[j])
+      for (int i = 0; i < kHidden; ++i) n.kh_weights[i][j] = 0.0L;
+  n.W_ho = net.W_ho;
+  n.bias_o = net.bias_o;
+  n.made = true;
+}
+
+bool SameBits(const NetworkState& net, const Normalised& n) {
+  return n.made && std::memcmp(&n.W_ho, &net.W_ho, sizeof n.W_ho) == 0 &&
+         std::memcmp(&n.bias_o, &net.bias_o, sizeof n.bias_o) == 0;
+}
+
+}  // namespace
+
+// The net inputs; the winner is then chosen in unit order, which is what
+// makes a tie go to the higher unit.
+ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
+  net.kh_in = net.hidden_out;
+  thread_local Normalised normalised;
+  if (!SameBits(net, normalised)) Normalise(net, normalised);
+  const Normalised& n = normalised;
+  net.kh_weights = n.kh_weights;
+  std::array<Real6, kOutputs> input = n.input;
   for (int i = 0; i < kHidden; ++i) {
     const auto& k = net.kh_weights[i];
     const Real6 x = net.kh_in[i];
@@ -67,7 +110,7 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   Real6 best = -1000.0L;
   int winner = -1;
   for (int j = 0; j < kOutputs; ++j) {
-    if (length[j] == 0.0L) continue;
+    if (n.no_direction[j]) continue;
     if (net.kh_out[j] >= best) {
       best = net.kh_out[j];
       winner = j;
@@ -77,7 +120,7 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   return winner;
 }
 
-void CompetitiveStage(NetworkState& net, const Pattern& /*sample*/, Real6 Uref) {
+void CompetitiveStage(NetworkState& net, Real6 Uref) {
   Real6 best;
   const int winner = CompetitiveNetInputs(net, &best);
   net.kh_decided = winner >= 0 && best >= Uref;

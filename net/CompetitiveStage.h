@@ -24,8 +24,7 @@ int CompetitiveNetInputs(NetworkState& net, Real6* best);
 // The whole stage for the sample ForwardPass has just run: the net inputs,
 // then the decision. With a winner whose net input is at or above Uref,
 // kh_out is +1 for the winner and -1 elsewhere and kh_decided is true;
-// otherwise kh_decided is false and kh_out keeps the net inputs. The
-// sample itself is not read: the stage works on hidden_out.
-void CompetitiveStage(NetworkState& net, const Pattern& sample, Real6 Uref);
+// otherwise kh_decided is false and kh_out keeps the net inputs.
+void CompetitiveStage(NetworkState& net, Real6 Uref);
 
 }  // namespace alg

@@ -1,26 +1,9 @@
 #include "net/DataFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-
-#include "net/FileNames.h"
-#include "net/RunError.h"
+#include "base/FileNames.h"
+#include "base/Files.h"
 
 namespace alg {
-
-std::string DataFileExtension(std::string_view name) {
-  // Only the file's own name counts, not the folders on its way.
-  if (const auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
-  const auto dot = name.find('.');
-  std::string ext(dot == std::string_view::npos ? name.substr(0, 3) : name.substr(dot + 1, 3));
-  for (char& c : ext)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return ext;
-}
 
 bool IsNetworkFileName(std::string_view name) { return DataFileExtension(name) == "RED"; }
 
@@ -77,193 +60,12 @@ void ReadPatternBytes(NetworkState& net, std::string_view in) {
     for (std::int8_t& cell : p) cell = static_cast<std::int8_t>(in[k++]);
 }
 
-// ---- the file system ----
-
-namespace {
-
-// The folder part of a name, "." when it has none.
-std::string FolderOf(const std::string& name) {
-  const auto slash = name.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return name.substr(0, slash);
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The run-time error codes (listed in the README) for a file that cannot
-// be opened, created or renamed.
-int OpenErrorCode(int err, const std::string& name) {
-  switch (err) {
-    case ENOENT:
-      return IsFolder(FolderOf(name)) ? kFileNotFound : kPathNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return kPathNotFound;
-    case ENOSPC:
-    case EDQUOT:
-      return kShortWrite;
-    default:  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY and the rest
-      return kAccessDenied;
-  }
-}
-
-struct FileCloser {
-  int fd;
-  ~FileCloser() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// Closes a descriptor and removes a half-written temporary file unless
-// the save went through.
-struct TempFile {
-  int fd = -1;
-  std::string path;
-  bool keep = false;
-  ~TempFile() {
-    if (fd >= 0) ::close(fd);
-    if (!path.empty() && !keep) ::unlink(path.c_str());
-  }
-};
-
-void ReadFile(const std::string& name, std::string& bytes, std::size_t size) {
-  // Two names that differ only in case leave the name meaning neither:
-  // opening it as written then fails with "file not found".
-  const std::string path = LookUpFileName(name).path;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowRunError(OpenErrorCode(errno, name), name);
-  FileCloser closer{fd};
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) ThrowRunError(kAccessDenied, name);
-  bytes.resize(size);
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, bytes.data() + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ThrowRunError(kReadPastEnd, name);
-    got += static_cast<std::size_t>(n);
-  }
-}
-
-// Writes all the bytes to fd from where it stands.
-void WriteAll(int fd, const std::string& bytes, const std::string& name) {
-  std::size_t put = 0;
-  while (put < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ThrowRunError(kShortWrite, name);
-    put += static_cast<std::size_t>(n);
-  }
-}
-
-// A folder the user may not write can still hold a file they may write
-// (a shared folder, a file handed to them): no temporary file can be made
-// beside it, so the new bytes go into the file itself. They are written
-// over the old ones from the start and the file is cut to their length
-// only afterwards, so a full disk does not find it already emptied; but a
-// failure half-way leaves a file partly new, which is why this is only
-// the way out where the safe replacement cannot be done.
-void WriteInPlace(const std::string& target, const std::string& bytes, const std::string& name) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) ThrowRunError(OpenErrorCode(errno, name), name);
-  {
-    FileCloser closer{fd};
-    WriteAll(fd, bytes, name);
-    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
-      ThrowRunError(kShortWrite, name);
-    closer.fd = -1;
-  }
-  if (::close(fd) != 0) ThrowRunError(kShortWrite, name);
-}
-
-// Where a save of name goes: the file the name stands for (found in
-// another case, it is replaced under its own name; a symbolic link keeps
-// pointing where it did, and what it names is replaced), or a new file
-// of that name. Throws what stops the save before anything is written.
-struct SaveTarget {
-  std::string path;
-  bool exists = false;
-  struct stat st {};
-};
-
-SaveTarget SaveTargetOf(const std::string& name) {
-  const FileLookup lookup = LookUpFileName(name);
-  // Two names that differ only in case: replacing either could be the
-  // wrong one, and a third would list as the same name once more.
-  if (lookup.ambiguous) ThrowRunError(kFileNotFound, name);
-  SaveTarget target{lookup.path};
-  target.exists = ::stat(target.path.c_str(), &target.st) == 0;
-  if (target.exists) {
-    if (S_ISDIR(target.st.st_mode)) ThrowRunError(kAccessDenied, name);
-    // Replacing a file we may not write would be a quiet way round its
-    // protection: refuse, as writing into it would.
-    if (::access(target.path.c_str(), W_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
-    if (char* real = ::realpath(target.path.c_str(), nullptr)) {
-      target.path = real;
-      std::free(real);
-    }
-  }
-  return target;
-}
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  const SaveTarget saveTarget = SaveTargetOf(name);
-  const std::string& target = saveTarget.path;
-  const bool exists = saveTarget.exists;
-  const struct stat& st = saveTarget.st;
-
-  // A new name beside the target, in the same folder and so on the same
-  // file system, where rename() replaces the target in one step.
-  TempFile temp;
-  const std::string folder = FolderOf(target);
-  for (int attempt = 0; temp.fd < 0; ++attempt) {
-    temp.path = folder + "/.algarismos-" + std::to_string(::getpid()) + "-" +
-                std::to_string(attempt) + ".tmp";
-    temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (temp.fd < 0) {
-      const int err = errno;
-      temp.path.clear();
-      if (exists && (err == EACCES || err == EPERM)) return WriteInPlace(target, bytes, name);
-      if (err != EEXIST || attempt == 99) ThrowRunError(OpenErrorCode(err, name), name);
-    }
-  }
-  if (exists) ::fchmod(temp.fd, st.st_mode & 07777);
-
-  WriteAll(temp.fd, bytes, name);
-  if (::fsync(temp.fd) != 0) ThrowRunError(kShortWrite, name);
-  const int fd = temp.fd;
-  temp.fd = -1;
-  if (::close(fd) != 0) ThrowRunError(kShortWrite, name);
-
-  if (::rename(temp.path.c_str(), target.c_str()) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
-  temp.keep = true;
-
-  // Make the rename itself durable; a folder that cannot be synced does
-  // not undo a save that is already complete.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-}
-
-}  // namespace
-
 void LoadNetworkFile(NetworkState& net, const std::string& name) {
-  std::string bytes;
-  ReadFile(name, bytes, kNetworkFileSize);
-  ReadNetworkBytes(net, bytes);
+  ReadNetworkBytes(net, ReadFileBytes(name, kNetworkFileSize));
 }
 
 void LoadPatternFile(NetworkState& net, const std::string& name) {
-  std::string bytes;
-  ReadFile(name, bytes, kPatternFileSize);
-  ReadPatternBytes(net, bytes);
+  ReadPatternBytes(net, ReadFileBytes(name, kPatternFileSize));
 }
 
 void LoadDataFile(NetworkState& net, const std::string& name) {
@@ -274,28 +76,17 @@ void LoadDataFile(NetworkState& net, const std::string& name) {
 }
 
 void SaveDataFile(const NetworkState& net, const std::string& name) {
-  WriteFile(name, IsNetworkFileName(name) ? NetworkFileBytes(net) : PatternFileBytes(net));
+  SaveFileBytes(name, IsNetworkFileName(name) ? NetworkFileBytes(net) : PatternFileBytes(net));
 }
 
-void SaveNetworkFile(const NetworkState& net, const std::string& name) { WriteFile(name, NetworkFileBytes(net)); }
+void SaveNetworkFile(const NetworkState& net, const std::string& name) { SaveFileBytes(name, NetworkFileBytes(net)); }
 
-void SaveFileBytes(const std::string& name, const std::string& bytes) { WriteFile(name, bytes); }
-
-std::string LoadFileBytes(const std::string& name) {
-  struct stat st;
-  if (::stat(name.c_str(), &st) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
-  std::string bytes;
-  ReadFile(name, bytes, static_cast<std::size_t>(st.st_size));
-  return bytes;
-}
-
-int FileErrorCode(int err, const std::string& name) { return OpenErrorCode(err, name); }
-
-void CheckCanSave(const std::string& name) {
-  // An existing file that may be written can always be saved: in place
-  // where its folder takes no temporary file.
-  if (SaveTargetOf(name).exists) return;
-  if (::access(FolderOf(name).c_str(), W_OK | X_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
+std::string PatternFileNameFor(std::string_view network_name) {
+  const auto slash = network_name.rfind('/');
+  const auto own = slash == std::string_view::npos ? 0 : slash + 1;
+  const auto dot = network_name.find('.', own);
+  if (dot == std::string_view::npos) return std::string(network_name) + ".PAD";
+  return std::string(network_name.substr(0, dot + 1)) + "PAD";
 }
 
 }  // namespace alg

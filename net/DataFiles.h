@@ -9,7 +9,7 @@
 //
 // Which of the two a name means is decided by its extension alone (see
 // IsNetworkFileName). A name is found without regard to letter case (see
-// net/FileNames.h). Every failure stops the program with a run-time error
+// base/FileNames.h). Every failure stops the program with a run-time error
 // naming the file as given: 2 file not found, 3 path not found, 5 access
 // denied, 100 file shorter than its format, 101 short write (disk full).
 #pragma once
@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Files.h"
 #include "net/NetworkState.h"
 
 namespace alg {
@@ -31,11 +32,6 @@ inline constexpr int kNetworkFileSize = 6 * (kInputs * kHidden + kHidden * kOutp
 // not count.
 bool IsNetworkFileName(std::string_view name);
 
-// The extension the test above reads: up to three characters after the
-// first "." of the file's own name (its first three when it has none),
-// upper-cased in ASCII. "NET.red" gives "RED", "a.b.red" gives "B.R".
-std::string DataFileExtension(std::string_view name);
-
 // Reads a whole file into the fields of its kind: a network file fills
 // W_ih, W_ho, bias_h and bias_o, a pattern file fills patterns; nothing else
 // changes, and nothing at all when the load fails. Bytes past the format's
@@ -46,13 +42,17 @@ std::string DataFileExtension(std::string_view name);
 void LoadDataFile(NetworkState& net, const std::string& name);
 
 // Writes the fields of the name's kind to the file, creating it or
-// replacing it. The new bytes go to a temporary file in the same folder,
-// which is flushed to disk and then renamed over the target, so a failed
-// save leaves the old file as it was. In a folder the user may not write,
-// a file they may write is written in place instead. A name found in
-// another case is replaced under its own name ("abc.pad" over "ABC.PAD"
-// keeps "ABC.PAD"); with two or more such names and none as written, the
-// save fails with 2 and writes nothing.
+// replacing it. A regular file is replaced whole: the new bytes go to a
+// temporary file in the same folder, which is flushed to disk and then
+// renamed over the target, so a failed save leaves the old file as it
+// was. In a folder the user may not write, a file they may write is
+// written in place instead. A special file (a device, a FIFO, a socket, a
+// /dev/fd/N stream) is written to and never replaced; a folder is refused
+// with 5. The name is followed through its symbolic links: the link stays
+// and the file it names is written. A name found in another case is
+// replaced under its own name ("abc.pad" over "ABC.PAD" keeps
+// "ABC.PAD"); with two or more such names and none as written, the save
+// fails with 2 and writes nothing.
 void SaveDataFile(const NetworkState& net, const std::string& name);
 
 // The same, always as the given kind whatever the name says.
@@ -60,23 +60,11 @@ void LoadNetworkFile(NetworkState& net, const std::string& name);
 void LoadPatternFile(NetworkState& net, const std::string& name);
 void SaveNetworkFile(const NetworkState& net, const std::string& name);
 
-// Writes bytes to the file whole, in the same way as SaveDataFile: a
-// temporary file beside it, renamed over it.
-void SaveFileBytes(const std::string& name, const std::string& bytes);
-
-// A whole file's bytes (a text file of another command), with the errors
-// of LoadDataFile.
-std::string LoadFileBytes(const std::string& name);
-
-// Throws, before anything is written, the run-time error that would stop
-// a save of name (SaveDataFile, SaveFileBytes): a folder that is not
-// there or may not be written (unless the file is there and may be
-// written), a file that may not be replaced, two names in other cases.
-void CheckCanSave(const std::string& name);
-
-// The run-time error code for errno err from opening or creating name:
-// 2 file not found, 3 path not found, 5 access denied, 101 disk full.
-int FileErrorCode(int err, const std::string& name);
+// The pattern file that goes with a network file: its name up to and
+// including the first "." of the file's own name, then "PAD" (NET1.RED
+// gives NET1.PAD, nets/a.red gives nets/a.PAD); a name without a "." gets
+// ".PAD" added.
+std::string PatternFileNameFor(std::string_view network_name);
 
 // The exact bytes of each format, and back.
 std::string NetworkFileBytes(const NetworkState& net);

@@ -14,25 +14,6 @@
 
 namespace alg {
 
-void StageTally::Add(Decision d, int digit) {
-  if (!d)
-    ++duvi;
-  else if (*d == digit)
-    ++acer;
-  else
-    ++erro;
-}
-
-void StageTally::Add(const StageTally& other) {
-  acer += other.acer;
-  duvi += other.duvi;
-  erro += other.erro;
-}
-
-void Tallies::Add(const Tallies& other) {
-  bp.Add(other.bp);
-  kh.Add(other.kh);
-}
 
 std::uint64_t DeriveSeed(std::uint64_t seed, std::uint64_t a, std::uint64_t b) {
   // splitmix64's finaliser over the three numbers, one after another.
@@ -72,13 +53,6 @@ void RunParallel(int count, int jobs, const std::function<void(int)>& run, const
   if (jobs >= 1) worker();
   for (auto& t : threads) t.join();
   if (failure) std::rethrow_exception(failure);
-}
-
-StageDecisions DecideSample(NetworkState& net, const Pattern& sample, Real6 Uref) {
-  ForwardPass(net, sample);
-  const Decision bp = BpDecision(net);
-  CompetitiveStage(net, sample, Uref);
-  return {bp, KhDecision(net)};
 }
 
 namespace {

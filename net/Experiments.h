@@ -15,26 +15,13 @@
 #include <vector>
 
 #include "net/Decisions.h"
+#include "net/Recognition.h"
 #include "net/NetworkState.h"
-#include "net/Random.h"
+#include "base/Random.h"
 
 namespace alg {
 
 inline constexpr int kMaxFlippedPixels = 16;  // the most a noise level of 30 per cent flips
-
-// Correct, no decision and wrong answers of one stage.
-struct StageTally {
-  int acer = 0, duvi = 0, erro = 0;
-  void Add(Decision d, int digit);
-  void Add(const StageTally& other);
-  int Total() const { return acer + duvi + erro; }
-};
-
-// The tallies of both stages over the same samples.
-struct Tallies {
-  StageTally bp, kh;
-  void Add(const Tallies& other);
-};
 
 // Called after each finished run with the runs done and the runs in all;
 // never from two threads at once.
@@ -47,13 +34,6 @@ std::uint64_t DeriveSeed(std::uint64_t seed, std::uint64_t a, std::uint64_t b);
 // run(i) for every i in 0..count-1 on up to jobs threads (0: one per
 // core); returns when all are done. An exception of a run is rethrown here.
 void RunParallel(int count, int jobs, const std::function<void(int)>& run, const ProgressHook& progress = {});
-
-// Both decisions on one sample: ForwardPass, BpDecision, CompetitiveStage
-// at Uref, KhDecision. Uses net's working fields.
-struct StageDecisions {
-  Decision bp, kh;
-};
-StageDecisions DecideSample(NetworkState& net, const Pattern& sample, Real6 Uref);
 
 // samples noisy copies of every digit with k = 0..16 pixels flipped.
 struct NoiseCurve {

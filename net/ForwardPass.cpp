@@ -17,10 +17,13 @@ namespace alg {
 //   one (2 and 8 times one unit in the last place, which the C library
 //   keeps to; its double exp keeps to about half a unit), the two results
 //   are within 2^-51 (0.51 + 0.76 |q|) of each other; the bound taken,
-//   2^-51 (1 + |q|), with |q| <= 1 also covers the roundings of q +- bound
-//   (each within 2^-53 (|q| + bound)). The random arguments of the tests
-//   show it is not loose by much: 2^-55 (1 + |q|) fails them.
+//   kActivationError (1 + |q|) = 2^-51 (1 + |q|), with |q| <= 1 also covers
+//   the roundings of q +- bound (each within 2^-53 (|q| + bound)). The
+//   random arguments of the tests show it is not loose by much: 2^-55
+//   (1 + |q|) fails them.
 // x = 0 gives 0 either way: e^-0 is 1 exactly in both formats.
+constexpr double kActivationError = 0x1p-51;
+
 Real6 Activation(Real6 x) {
   const double v = x.Value();  // exactly x
   if (v < -30.0) return -1.0L;
@@ -29,43 +32,90 @@ Real6 Activation(Real6 x) {
   const double ed = std::exp(-v);
   const double q = (1.0 - ed) / (ed + 1.0);
   Unsure unsure;
-  const Real6 fast = RoundWithin(q, 0x1p-51 * (1.0 + std::fabs(q)), unsure);
+  const Real6 fast = RoundedWithin(q, kActivationError * (1.0 + std::fabs(q)), unsure);
   if (!unsure) return fast;
   const long double e = std::exp(-static_cast<long double>(x));
   return (1.0L - e) / (e + 1.0L);
 }
 
-// Each neuron's running sum takes its terms in the formula's order and is
-// rounded after each one. The ten sums of a layer are independent, so they
-// advance side by side, term i of every neuron before term i + 1: the same
-// values, computed with the ten roundings in flight at once. A step of ten
-// terms is done in double (net/Real6.h), which gives the long double's
-// Real6 wherever it can tell; a step it is unsure of is done again from the
-// sums before it, in long double.
-ALG_WIDE_VECTORS void ForwardPass(NetworkState& net, Pattern input) {
-  // The input layer is all done in double first, with one flag for its 540
-  // terms: unsure there is next to never, and then the whole layer is done
-  // again in long double.
-  // Neurons 0-3, 4-7 and 8-9 in three vectors of lanes (net/Lanes.h).
+namespace {
+
+// The input layer's sums in double, lanes of four side by side; true when
+// every term is shown to be the long double's. With the weights inside
+// the window (net/Lanes.h) no sum can leave the range, and the terms go
+// without InRange's test (checked): the window itself is checked on the
+// weights as they pass, off the sums' chain of dependencies, and the sums
+// stand only when it holds.
+template <bool kChecked>
+[[gnu::always_inline]] inline bool InputSums(const NetworkState& net, const Pattern& input,
+                                             std::array<Real6, kHidden>& s) {
   using namespace lanes;
-  std::array<Real6, kHidden> s;
-  std::array<DW, kParts> sw;
+  std::array<DW, kParts> sw, low, high;
   std::array<UW, kParts> uw{};
   #pragma GCC unroll 4
-  for (std::size_t k = 0; k < kParts; ++k) sw[k] = Load<DW>(&net.bias_h[k * kWide]);
-  D2 s2 = Load<D2>(&net.bias_h[8]);
+  for (std::size_t k = 0; k < kParts; ++k) {
+    sw[k] = Load<DW>(&net.bias_h[k * kWide]);
+    low[k] = DW{} + kWindowHigh;
+    high[k] = DW{};
+  }
+  D2 s2 = Load<D2>(&net.bias_h[8]), low2 = D2{} + kWindowHigh, high2{};
   U2 u2{};
   for (int i = 0; i < kInputs; ++i) {
     const double x = input[i];
     const Real6* w = net.W_ih[i].data();
     #pragma GCC unroll 4
-    for (std::size_t k = 0; k < kParts; ++k) sw[k] = AddExactTerm(sw[k], DW(Load<DW>(w + k * kWide) * x), uw[k]);
-    s2 = AddExactTerm(s2, D2(Load<D2>(w + 8) * x), u2);
+    for (std::size_t k = 0; k < kParts; ++k) {
+      const DW wk = Load<DW>(w + k * kWide);
+      if constexpr (kChecked) {
+        sw[k] = AddExactTerm(sw[k], DW(wk * x), uw[k]);
+      } else {
+        sw[k] = AddExactTermRounded(sw[k], DW(wk * x), uw[k]);
+        Widen(wk, low[k], high[k]);
+      }
+    }
+    const D2 w2 = Load<D2>(w + 8);
+    if constexpr (kChecked) {
+      s2 = AddExactTerm(s2, D2(w2 * x), u2);
+    } else {
+      s2 = AddExactTermRounded(s2, D2(w2 * x), u2);
+      Widen(w2, low2, high2);
+    }
   }
   #pragma GCC unroll 4
   for (std::size_t k = 0; k < kParts; ++k) Store(&s[k * kWide], sw[k]);
   Store(&s[8], s2);
-  if (AnyTop(uw, u2)) {
+  if (AnyTop(uw, u2)) return false;
+  if constexpr (kChecked) return true;
+  double lo = kWindowHigh, hi = 0.0;
+  for (std::size_t k = 0; k < kParts; ++k)
+    for (std::size_t j = 0; j < kWide; ++j) {
+      lo = low[k][j] < lo ? low[k][j] : lo;
+      hi = high[k][j] > hi ? high[k][j] : hi;
+    }
+  for (std::size_t j = 0; j < 2; ++j) {
+    lo = low2[j] < lo ? low2[j] : lo;
+    hi = high2[j] > hi ? high2[j] : hi;
+  }
+  for (const Real6 b : net.bias_h) Widen(b.Value(), lo, hi);
+  return InWindow(lo, hi);
+}
+
+}  // namespace
+
+// Each neuron's running sum takes its terms in the formula's order and is
+// rounded after each one. The ten sums of a layer are independent, so they
+// advance side by side, term i of every neuron before term i + 1: the same
+// values, computed with the ten roundings in flight at once. A step of ten
+// terms is done in double (net/Lanes.h), which gives the long double's
+// Real6 wherever it can tell; a step it is unsure of is done again from the
+// sums before it, in long double.
+ALG_WIDE_VECTORS void ForwardPass(NetworkState& net, Pattern input) {
+  // The input layer is all done in double first, with one flag for its 540
+  // terms: unsure there is next to never, and then the whole layer is done
+  // again, with the range checked on every term when the weights are
+  // outside the window, and in long double when still unsure.
+  std::array<Real6, kHidden> s;
+  if (!InputSums<false>(net, input, s) && !InputSums<true>(net, input, s)) {
     s = net.bias_h;
     for (int i = 0; i < kInputs; ++i) {
       const long double x = input[i];
@@ -81,7 +131,7 @@ ALG_WIDE_VECTORS void ForwardPass(NetworkState& net, Pattern input) {
         t,
         [&](std::size_t o, auto to, auto& u) ALG_INLINE {
           using D = decltype(to);
-          return AddProductTerm(to, D(Load<D>(&net.W_ho[h][o]) * z.Value()), u);
+          return lanes::AddProductTerm(to, D(lanes::Load<D>(&net.W_ho[h][o]) * z.Value()), u);
         },
         [&](std::size_t o, Real6 to) { return to + net.W_ho[h][o] * z; });
   }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 namespace alg {
 

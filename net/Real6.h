@@ -25,7 +25,6 @@
 #include <array>
 #include <bit>
 #include <cfloat>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -35,8 +34,6 @@ namespace alg {
 
 // The six bytes of one Real6 as they lie in the file.
 using Real6Bytes = std::array<std::uint8_t, 6>;
-
-struct Unsure;
 
 class Real6 {
  public:
@@ -60,12 +57,9 @@ class Real6 {
   static Real6 Smallest();
   static Real6 Largest();
 
-  // Rounding in double arithmetic, for the terms of the network's sums
-  // (see the end of this file).
-  friend Real6 RoundWithin(double d, double error, Unsure& unsure);
-  friend Real6 AddExactTerm(Real6 s, Real6 w, std::int8_t x, Unsure& unsure);
-  friend Real6 AddProductTermOf(Real6 s, double p, Unsure& unsure);
-  friend Real6 Quotient(Real6 a, Real6 b, Unsure& unsure);
+  // A double known to be a Real6 value already (the terms in double of
+  // net/Lanes.h make them).
+  static Real6 OfExactly(double v) { return Real6(Exact{}, v); }
 
  private:
   // Rounds x to 40 significant bits; returns it as a double.
@@ -74,9 +68,6 @@ class Real6 {
   [[noreturn]] static void Overflow(long double x);
   struct Exact {};
   constexpr Real6(Exact, double v) : value_(v) {}  // v is already a Real6 value
-
-  static std::uint64_t RoundedBits(double d);
-  static Real6 InRange(std::uint64_t rounded, Unsure& unsure);
 
   double value_ = 0.0;  // always exactly a Real6 value
 };
@@ -88,10 +79,8 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 static_assert(FLT_EVAL_METHOD == 0, "the terms in double need doubles rounded as doubles (SSE), not in x87 registers");
 
 // The fast way goes through a double: the conversion to 53 bits rounds to
-// nearest, and rounding that again to 40 bits, halves away from zero, is
-// adding half of the last kept bit to the double's bit pattern (a carry
-// runs into the exponent by itself) and clearing the 13 bits below it.
-// This gives the 40-bit rounding of x itself except where the double sits
+// nearest, and that is rounded again to 40 bits on its bit pattern (see
+// net/Lanes.h). This gives the 40-bit rounding of x itself except where the double sits
 // exactly on a 40-bit halfway point, which x may be just below, and where
 // it is exactly 2^-128, which x may be just below too: those few, when the
 // double is not x itself, go the exact way, on the extended format's bits.
@@ -116,109 +105,108 @@ inline double Real6::Narrow(long double x) {
 // ---- terms in double ----
 //
 // A Real6 is a double exactly, and double arithmetic (SSE, no fused
-// multiply-adds) is far cheaper than the extended format. The helpers
-// below do one term of a sum in double and return the Real6 that the same
-// expression in long double gives, whenever they can show that both round
-// to it; with their flags made by integer arithmetic alone, the ten
-// side-by-side sums of a layer run in vector registers. Where a helper
-// cannot show it, it marks `unsure`, and the caller does the whole step,
-// all ten terms, again in long double. That is rare: for the weights of a
-// trained network, next to never in the input layer, and a few steps of
-// ten products in a hundred.
+// multiply-adds) is far cheaper than the extended format. The formulas of
+// net/Lanes.h do one term of a sum in double and return the Real6 that the
+// same expression in long double gives, whenever they can show that both
+// round to it; with their flags made by integer arithmetic alone, the ten
+// side-by-side sums of a layer run in vector registers. Where a term
+// cannot be shown, it is marked unsure, and the caller does it again in
+// long double. That is rare: for the weights of a trained network, next
+// to never in the input layer, and a few steps of ten products in a
+// hundred.
 
-// The functions that run the ten sums side by side are built twice, for
-// 2 lanes of double (any x86-64) and for 4 (AVX2), the loader picking the
-// one the processor runs. AVX2 brings no fused multiply-add: every product
-// and sum stays rounded as the bounds say.
-#define ALG_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-
-// Marked when a term of the step could not be shown equal. Only the top
-// bit of `bits` counts, so that flags combine without branches or
-// compares: for v below 2^63, 0 - v has the top bit set exactly when v is
-// not 0, and v - 1 exactly when v is 0.
+// Marked when a term of the step could not be shown equal (the top bit of
+// `bits`, as in net/Lanes.h).
 struct Unsure {
   std::uint64_t bits = 0;
   explicit operator bool() const { return (bits >> 63) != 0; }
 };
 
-// One step of a layer's ten side-by-side sums, in parts of lanes
-// (net/Lanes.h): fast(j, the values before of sums j on, flags) does the
-// term of those sums in double and returns their new values; when any of
-// them is unsure, the whole step is done again from the values before it
-// with exact(j, value before), the formula in long double.
+// The formulas on single values, as the activation and the tests use them.
+inline Real6 RoundedWithin(double d, double error, Unsure& unsure) {
+  return Real6::OfExactly(lanes::RoundWithin(d, error, unsure.bits));
+}
+inline Real6 SumWithExactTerm(Real6 s, Real6 w, std::int8_t x, Unsure& unsure) {
+  return Real6::OfExactly(lanes::AddExactTerm(s.Value(), w.Value() * x, unsure.bits));
+}
+inline Real6 SumWithProduct(Real6 s, Real6 a, Real6 b, Unsure& unsure) {
+  return Real6::OfExactly(lanes::AddProductTerm(s.Value(), a.Value() * b.Value(), unsure.bits));
+}
+inline Real6 QuotientOf(Real6 a, Real6 b, Unsure& unsure) {
+  return Real6::OfExactly(lanes::Quotient(a.Value(), b.Value(), unsure.bits));
+}
+
+// A row of ten side-by-side sums with their terms in double: fast(j, the
+// values before of sums j on, flags) does the term of those sums in
+// double and returns their new values, in parts of lanes (net/Lanes.h).
+// Every row stepping goes through these two.
+struct RowInDouble {
+  std::array<lanes::DW, lanes::kParts> a;
+  lanes::D2 c;
+  std::array<lanes::UW, lanes::kParts> u{};
+  lanes::U2 u2{};
+};
+template <class Fast>
+[[gnu::always_inline]] inline RowInDouble TermsOfRow(const std::array<Real6, 10>& row, Fast fast) {
+  using namespace lanes;
+  RowInDouble r;
+  #pragma GCC unroll 4
+  for (std::size_t k = 0; k < kParts; ++k) r.a[k] = fast(k * kWide, Load<DW>(&row[k * kWide]), r.u[k]);
+  r.c = fast(std::size_t{8}, Load<D2>(&row[8]), r.u2);
+  return r;
+}
+
+// One step of a layer's ten side-by-side sums: when any term is unsure,
+// the whole step is done again from the values before it with exact(j,
+// value before), the formula in long double, in lane order (so an
+// overflow stops at the value the formulas in their order stop at).
 template <class Fast, class Exact>
 [[gnu::always_inline]] inline void StepOfTerms(std::array<Real6, 10>& sums, Fast fast, Exact exact) {
   using namespace lanes;
-  std::array<DW, kParts> a;
-  std::array<UW, kParts> u{};
-  U2 u2{};
-  #pragma GCC unroll 4
-  for (std::size_t k = 0; k < kParts; ++k) a[k] = fast(k * kWide, Load<DW>(&sums[k * kWide]), u[k]);
-  const D2 c = fast(std::size_t{8}, Load<D2>(&sums[8]), u2);
-  if (!AnyTop(u, u2)) {
+  const RowInDouble r = TermsOfRow(sums, fast);
+  if (!AnyTop(r.u, r.u2)) {
     #pragma GCC unroll 4
-    for (std::size_t k = 0; k < kParts; ++k) Store(&sums[k * kWide], a[k]);
-    Store(&sums[8], c);
+    for (std::size_t k = 0; k < kParts; ++k) Store(&sums[k * kWide], r.a[k]);
+    Store(&sums[8], r.c);
     return;
   }
   const std::array<Real6, 10> before = sums;
   for (std::size_t j = 0; j < 10; ++j) sums[j] = exact(j, before[j]);
 }
 
-// d rounded to 40 bits, halves away from zero, on its bit pattern, as in
-// Narrow: add half of the last kept bit, clear the 13 bits below it.
-inline std::uint64_t Real6::RoundedBits(double d) { return lanes::RoundedBits(d); }
-
-// A rounded value stands as it is when it is 0 or inside the range. At
-// 2^-128 itself the value before rounding may have been below 2^-128,
-// which stores 0; below it, and above the largest value (an overflow,
-// whose message needs the long double), the long double way decides. So
-// does infinity or a not-a-number: their magnitude bits lie above all.
-// The magnitude's bits lie in the order of the values (net/Lanes.h).
-inline Real6 Real6::InRange(std::uint64_t rounded, Unsure& unsure) {
-  return Real6(Exact{}, lanes::InRange<double>(rounded, unsure.bits));
+// Lanes of a row that a step leaves alone: the top bit set in each.
+struct KeptLanes {
+  std::array<lanes::UW, lanes::kParts> w{};
+  lanes::U2 c{};
+  unsigned bits = 0;  // lane j as bit j
+};
+// Lanes from `first` on kept.
+inline KeptLanes LanesFrom(int first) {
+  KeptLanes kept;
+  for (std::size_t j = 0; j < 10; ++j) {
+    const std::uint64_t top = static_cast<int>(j) >= first ? lanes::kSign : 0;
+    if (j < 8)
+      kept.w[j / lanes::kWide][j % lanes::kWide] = top;
+    else
+      kept.c[j - 8] = top;
+    if (top) kept.bits |= 1u << j;
+  }
+  return kept;
 }
 
-// The Real6 of a long double value known to lie within `error` of d: when
-// d - error and d + error round alike, so does everything between them.
-inline Real6 RoundWithin(double d, double error, Unsure& unsure) {
-  return Real6(Real6::Exact{}, lanes::RoundWithin(d, error, unsure.bits));
-}
-
-// s + w * x where x is a pattern element: w has 40 significant bits and x
-// at most 8, so the product is exact in a double as in long double, and
-// the double sum d rounds the exact sum v to nearest at 53 bits where the
-// long double sum rounds it at 64. The argument of Narrow holds for both:
-// d's own 40-bit rounding is that of the long double sum, except where d
-// sits on a 40-bit halfway point and is not v itself (at 2^-128, InRange
-// defers). Whether d is v shows in the two differences (d - s) - t and
-// (d - t) - s: both are 0 when the sum is exact; when it is not, the one
-// that takes away the larger operand is computed exactly and is not 0.
-// (The formula, on one value or on lanes: lanes::AddExactTerm.)
-inline Real6 AddExactTerm(Real6 s, Real6 w, std::int8_t x, Unsure& unsure) {
-  return Real6(Real6::Exact{}, lanes::AddExactTerm(s.value_, w.value_ * x, unsure.bits));
-}
-
-// s + a * b: the long double product of two 40-bit values rounds at 64
-// bits, the double one at 53, so the two sums differ a little. With u =
-// 2^-53, the double product p is within u|ab| of ab and the double sum d
-// within u|d| of s + p; the long double product and sum add 2^-64 times
-// as much. So the long double sum lies within 1.001 u (|d| + |p|) of d;
-// the bound taken, 4u (|d| + |p|), also covers the rounding of d +- bound.
-// AddProductTermOf takes the double product p = a * b made once for many
-// sums.
-inline Real6 AddProductTermOf(Real6 s, double p, Unsure& unsure) {
-  return Real6(Real6::Exact{}, lanes::AddProductTerm(s.value_, p, unsure.bits));
-}
-inline Real6 AddProductTerm(Real6 s, Real6 a, Real6 b, Unsure& unsure) {
-  return AddProductTermOf(s, a.Value() * b.Value(), unsure);
-}
-
-// a / b, b not 0: both quotients round the same exact quotient, the double
-// one within u|d| of it, so the long double one lies within 1.001 u|d| of
-// d; the bound taken is 4u|d|, as above.
-inline Real6 Quotient(Real6 a, Real6 b, Unsure& unsure) {
-  return Real6(Real6::Exact{}, lanes::Quotient(a.value_, b.value_, unsure.bits));
+// One step of a row without a branch: unsure lanes and kept ones keep
+// their values, the others take the term's; returns the unsure lanes
+// that are not kept (lane j as bit j), for the caller to do in long
+// double later, from the values kept.
+template <class Fast>
+[[gnu::always_inline]] inline unsigned StepOrDefer(std::array<Real6, 10>& row, Fast fast, const KeptLanes& kept) {
+  using namespace lanes;
+  const RowInDouble r = TermsOfRow(row, fast);
+  #pragma GCC unroll 4
+  for (std::size_t k = 0; k < kParts; ++k)
+    Store(&row[k * kWide], Blend(r.a[k], Load<DW>(&row[k * kWide]), r.u[k] | kept.w[k]));
+  Store(&row[8], Blend(r.c, Load<D2>(&row[8]), r.u2 | kept.c));
+  return TopBits(r.u, r.u2) & ~kept.bits;
 }
 
 }  // namespace alg

@@ -1,12 +1,17 @@
 #include "net/Training.h"
 
-#include <algorithm>
-#include <cmath>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 #include "net/ForwardPass.h"
-#include "net/Lanes.h"
 
 namespace alg {
+
+// The rows of ten side by side (net/Real6.h) hold a hidden layer's or an
+// output layer's values alike, and the output biases are drawn in the
+// hidden neurons' loop.
+static_assert(kHidden == 10 && kOutputs == 10);
 
 namespace {
 
@@ -15,23 +20,6 @@ Real6 DrawWeight(Random& rng) {
   const int r = rng.Uniform(1001);
   const int sign = rng.Uniform(2);
   return sign == 0 ? static_cast<long double>(r) / 2000.0L : -static_cast<long double>(r) / 2000.0L;
-}
-
-// s + (a x b) x c as long double computes it, done in double where that
-// can be shown to give the same Real6 (else `unsure` is marked). With u =
-// 2^-53 and no subnormals (three Real6 factors stay within 2^-384..2^381),
-// the double products give q within 2u(1 + 2u)|q| of abc and the double
-// sum d within u(1 + 2u)|d| of s + q; the long double products and sum
-// add 2^-11 times as much. So the long double sum lies within
-// 1.002u (|d| + 2|q|) <= 2.004u (|d| + |q|) of d; the bound taken,
-// 4u (|d| + |q|), also covers the rounding of d +- bound, as in
-// AddProductTerm.
-// On lanes (net/Lanes.h): ab holds the double products a x b.
-template <class D>
-[[gnu::always_inline]] inline D AddTwoProductsTerm(D s, D ab, double c, lanes::BitsOf<D>& unsure) {
-  const D q = ab * c;
-  const D d = s + q;
-  return lanes::RoundWithin(d, D((lanes::Abs(d) + lanes::Abs(q)) * 0x1p-51), unsure);
 }
 
 }  // namespace
@@ -69,7 +57,8 @@ TrainingState StartTraining(NetworkState& net, Random& rng, int hidden) {
 // Real6 once; a product inside a formula, such as ALFA x delta_o[o], is not
 // stored. The 640 weight updates and the hidden sums go through double
 // where a bound shows the same Real6 (see AddProductTerm and
-// AddTwoProductsTerm), and through long double where it cannot.
+// AddTwoProductsTerm in net/Lanes.h), and through long double where it
+// cannot.
 ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
   std::array<Real6, kOutputs> target;
   target.fill(-1.0L);
@@ -95,7 +84,7 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
       StepOfTerms(
           net.W_ho[j],
           [&](std::size_t o, auto w, auto& unsure) ALG_INLINE {
-            return AddTwoProductsTerm(w, lanes::Load<decltype(w)>(&alfa_delta_o[o]), z[j].Value(), unsure);
+            return lanes::AddTwoProductsTerm(w, lanes::Load<decltype(w)>(&alfa_delta_o[o]), z[j].Value(), unsure);
           },
           [&](std::size_t o, Real6 w) { return Real6(w + (alfa * delta_o[o]) * z[j]); });
   }
@@ -132,33 +121,36 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
     plus[h] = t.ALFA.Value() * delta_h[h].Value();
     minus[h] = -plus[h];
   }
+  // A row of ten in double without a branch: an unsure term keeps its
+  // weight, as does a neuron not in use, and the unsure ones (and the rows
+  // of other elements) are done in long double after the loop, in row and
+  // lane order, so an overflow stops at the value the formulas in their
+  // order stop at (no term shown in double overflows).
+  const KeptLanes kept = LanesFrom(t.HiddenCount);
+  std::array<std::uint16_t, kInputs> later;
+  unsigned any_later = 0;
   for (int i = 0; i < kInputs; ++i) {
     const std::int8_t xi = x[i];
-    auto& row = net.W_ih[i];
     if (xi == 1 || xi == -1) {
-      // A whole row of ten in double, again in long double when any term
-      // is unsure; a neuron not in use keeps its value.
-      using namespace lanes;
       const double* p = xi == 1 ? plus.data() : minus.data();
-      std::array<DW, kParts> w;
-      std::array<UW, kParts> u{};
-      U2 u2{};
-      #pragma GCC unroll 4
-      for (std::size_t k = 0; k < kParts; ++k)
-        w[k] = AddProductTerm(Load<DW>(&row[k * kWide]), Load<DW>(p + k * kWide), u[k]);
-      const D2 w2 = AddProductTerm(Load<D2>(&row[8]), Load<D2>(p + 8), u2);
-      if (!AnyTop(u, u2)) {
-        std::array<Real6, kHidden> fast;
-        Real6* to = t.HiddenCount == kHidden ? row.data() : fast.data();
-        #pragma GCC unroll 4
-        for (std::size_t k = 0; k < kParts; ++k) Store(to + k * kWide, w[k]);
-        Store(to + 8, w2);
-        if (t.HiddenCount != kHidden) std::copy_n(fast.begin(), t.HiddenCount, row.begin());
-        continue;
-      }
+      later[i] = static_cast<std::uint16_t>(StepOrDefer(
+          net.W_ih[i],
+          [&](std::size_t h, auto w, auto& unsure) ALG_INLINE {
+            return lanes::AddProductTerm(w, lanes::Load<decltype(w)>(p + h), unsure);
+          },
+          kept));
+    } else {
+      later[i] = static_cast<std::uint16_t>(~kept.bits & 0x3FF);
     }
-    for (int h = 0; h < t.HiddenCount; ++h) row[h] = row[h] + (alfa * delta_h[h]) * static_cast<long double>(xi);
+    any_later |= later[i];
   }
+  if (any_later)
+    for (int i = 0; i < kInputs; ++i)
+      for (unsigned lanes = later[i]; lanes; lanes &= lanes - 1) {
+        const int h = std::countr_zero(lanes);
+        auto& w = net.W_ih[i][h];
+        w = w + (alfa * delta_h[h]) * static_cast<long double>(x[i]);
+      }
   for (int h = 0; h < t.HiddenCount; ++h) net.bias_h[h] = net.bias_h[h] + alfa * delta_h[h];
 
   t.QuadError = 0.0L;

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "net/NetworkState.h"
-#include "net/Random.h"
+#include "base/Random.h"
 
 namespace alg {
 

@@ -8,8 +8,9 @@
 #include "console/LineEditor.h"
 #include "console/Popups.h"
 #include "net/DataFiles.h"
-#include "net/ParseReal.h"
-#include "net/Random.h"
+#include "base/ParseReal.h"
+#include "base/Random.h"
+#include "base/RunError.h"
 #include "operation/PerformanceSweep.h"
 
 namespace alg {
@@ -156,7 +157,7 @@ void InteractiveTest(Program& p, OperationState& op) {
     while (key != kEsc && !(key >= '0' && key <= '9'));
     if (key == kEsc) break;
     const int digit = key - '0';
-    const Recognition r = RecognizeSample(p.net, p.rng, op, digit);
+    const StageDecisions r = RecognizeSample(p.net, p.rng, op, digit);
     if (op.ShowPattern == 1) DrawGrid(s, 1, p.net.patterns[std::size_t(digit)]);
     DrawGrid(s, 2, op.samples[std::size_t(digit)]);
     DrawGrid(s, 3, r.bp ? p.net.patterns[std::size_t(*r.bp)] : op.BlankPattern);
@@ -186,7 +187,7 @@ void DrawOperationScreen(Screen& s) {
   for (int g = 1; g <= 4; ++g) DrawGrid(s, g, fresh.BlankPattern);
 }
 
-void OperationKeyLoop(Program& p) {
+void OperationKeyLoop(Program& p, const std::string& netFile) {
   OperationState op;
   for (bool quit = false; !quit;) {
     switch (UpCase(ReadKey(p.console))) {
@@ -197,7 +198,7 @@ void OperationKeyLoop(Program& p) {
         InteractiveTest(p, op);
         break;
       case 'D':
-        PerformanceSweep(p, op);
+        PerformanceSweep(p, op, netFile);
         break;
       case 'R':
         AskValue(p, op, Setting::Noise);
@@ -226,7 +227,7 @@ void OperationMode(Program& p) {
   LoadDataFile(p.net, name);
   LoadDataFile(p.net, PatternFileNameFor(name));
   DrawOperationScreen(s);
-  OperationKeyLoop(p);
+  WithNumbersOf(name, [&] { OperationKeyLoop(p, name); });
 }
 
 }  // namespace alg

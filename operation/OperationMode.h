@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "console/Program.h"
-#include "net/Recognition.h"
+#include "program/Program.h"
+#include "operation/OperationState.h"
 
 namespace alg {
 
@@ -51,7 +51,7 @@ void InteractiveTest(Program& p, OperationState& op);
 void DrawOperationScreen(Screen& s);
 
 // The key loop of the operation screen on a fresh OperationState, until ESC.
-void OperationKeyLoop(Program& p);
+void OperationKeyLoop(Program& p, const std::string& netFile = "");
 
 // Menu item 3: reseeds the generator, lets the user pick a ".red" file,
 // loads it and its pattern file (a missing one stops the program with

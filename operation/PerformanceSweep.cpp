@@ -3,8 +3,9 @@
 
 #include "console/Cp437.h"
 #include "console/LineEditor.h"
-#include "net/FileNames.h"
+#include "net/DataFiles.h"
 #include "operation/OperationMode.h"
+#include "operation/SweepFiles.h"
 
 namespace alg {
 namespace {
@@ -40,16 +41,18 @@ void ClearAnswer(Screen& s) {
 }
 
 // A file name at a prompt: the first 12 characters typed, as the file
-// system spells them. A blank name, one that names the other file, and
-// an existing pattern or network file (the user's digits or trained
-// network, lost without a question) are asked again.
-std::string ReadFileName(Console& c, const std::string& taken) {
+// system spells them. A blank name, one that leads to a file already
+// taken (the other statistics file, the loaded network or its patterns,
+// through a link or a hard link too), and an existing pattern or network
+// file (the user's digits or trained network, lost without a question)
+// are asked again.
+std::string ReadFileName(Console& c, std::span<const RunFile> taken) {
   for (;;) {
     const std::string typed = ReadAnswer(c);
     const std::string name = Cp437ToUtf8(std::string_view(typed).substr(0, kMaxFileName));
     const bool blank = name.find_first_not_of(" \t") == std::string::npos;
-    const bool other = !taken.empty() && SameFile(name, taken);
-    if (!blank && !other && !NamesDataFile(name)) return name;
+    const RunFile output[] = {{"", name}};
+    if (!blank && !CheckRunFiles(output, taken)) return name;
     ClearAnswer(c.screen);
   }
 }
@@ -72,7 +75,7 @@ std::optional<int> SampleCountOf(std::string_view line) {
   return static_cast<int>(value);
 }
 
-void PerformanceSweep(Program& p, OperationState& op) {
+void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile) {
   Console& c = p.console;
   Screen& s = c.screen;
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
@@ -88,12 +91,15 @@ void PerformanceSweep(Program& p, OperationState& op) {
   GotoXY(s, kPromptColumn, kMessageRow);
   Write(s, kKhPrompt);
   ClearToEol(s);
-  const std::string khName = ReadFileName(c, "");
+  std::vector<RunFile> taken;
+  if (!netFile.empty()) taken = {{"network", netFile}, {"pattern", PatternFileNameFor(netFile)}};
+  const std::string khName = ReadFileName(c, taken);
 
   GotoXY(s, kPromptColumn, kMessageRow);
   ClearToEol(s);
   Write(s, kBpPrompt);
-  const std::string bpName = ReadFileName(c, khName);
+  taken.push_back({"kh", khName});
+  const std::string bpName = ReadFileName(c, taken);
 
   SweepFiles files(khName, bpName, SweepWriting::AsStepsFinish);
   SweepHooks hooks;

@@ -6,10 +6,11 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
-#include "console/Program.h"
-#include "net/Recognition.h"
+#include "program/Program.h"
+#include "operation/OperationState.h"
 
 namespace alg {
 
@@ -25,6 +26,8 @@ std::optional<int> SampleCountOf(std::string_view line);
 // Uref is left at 1.00 and the tallies at the last step's counts. A
 // statistics file that cannot be created or written stops the program
 // with the run-time error and its code; the lines written before stay.
-void PerformanceSweep(Program& p, OperationState& op);
+// netFile is the network file the screen loaded (with its pattern file):
+// a statistics file's name that leads to either is asked again.
+void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile = "");
 
 }  // namespace alg

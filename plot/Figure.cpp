@@ -10,8 +10,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "net/DataFiles.h"
-#include "net/RunError.h"
+#include "base/Files.h"
+#include "base/RunError.h"
 
 namespace alg {
 

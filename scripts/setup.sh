@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libsixel-dev hershey-fonts-data
   libplplot-dev plplot-driver-cairo
+  libfann-dev
   tmux
   clang libclang-rt-14-dev
   man-db

@@ -33,7 +33,7 @@
 #include "console/Device.h"
 #include "graphics/GraphicsScreen.h"
 #include "graphics/Png.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 #include "training/ErrorGraph.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/Screen.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 namespace alg {
 

@@ -7,8 +7,8 @@
 #include "console/Popups.h"
 #include "console/Prompts.h"
 #include "net/DataFiles.h"
-#include "net/ParseReal.h"
-#include "net/RunError.h"
+#include "base/ParseReal.h"
+#include "base/RunError.h"
 #include "training/TrainingScreen.h"
 
 namespace alg {
@@ -41,8 +41,8 @@ void SaveTrainedNetwork(Program& p, const std::string& name, int hidden) {
     // The dialog's boxes come and go over a clean training screen, not
     // over what is left of the overwrite question.
     DrawTrainingScreen(p.console.screen, hidden);
-    SaveDataDialog(p, " Salve a rede no arquivo ", ".RED", "Descartar a rede treinada ? (S/N)",
-                   SaveFailure{shown, e.code});
+    SaveDataDialog(p.console, " Salve a rede no arquivo ", ".RED", "Descartar a rede treinada ? (S/N)",
+                   SaveFailure{shown, e.code}, [&](const std::string& file) { SaveDataFile(p.net, file); });
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/Program.h"
+#include "program/Program.h"
 
 namespace alg {
 

@@ -6,7 +6,7 @@
 #include "console/LineEditor.h"
 #include "console/Popups.h"
 #include "graphics/GraphicsScreen.h"
-#include "net/ParseReal.h"
+#include "base/ParseReal.h"
 #include "net/Training.h"
 #include "training/ErrorGraph.h"
 

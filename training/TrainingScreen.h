@@ -8,7 +8,7 @@
 
 #include <chrono>
 
-#include "console/Program.h"
+#include "program/Program.h"
 
 namespace alg {
 

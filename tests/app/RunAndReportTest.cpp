@@ -9,7 +9,7 @@
 #include "app/Interactive.h"
 #include "console/TerminalDevice.h"
 #include "console/TerminalSignals.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 namespace alg {
 namespace {

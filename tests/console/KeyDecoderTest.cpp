@@ -95,6 +95,7 @@ TEST(KeyDecoder, ControlSequencesNameKeysOrAreDroppedWhole) {
       {U"\x1b[1;3A", Ext(152)}, {U"\x1b[1;2B", Ext(80)},   {U"\x1b[1;5C", ""},
       {U"\x1b[Z", Ext(15)},     {U"\x1bOP", Ext(59)},      {U"\x1bOR", Ext(61)},
       {U"\x1bOM", "\r"},        {U"\x1bOq", "1"},
+      {U"\x1b[14~", Ext(62)},  {U"\x1bOS", Ext(62)},     {U"\x1b[15~", Ext(63)},  // F4 next to F3, F5
       // Answers of the terminal that come late, and unknown sequences:
       // nothing of them acts as a key.
       {U"\x1b[?1u" U"a", "a"},  {U"\x1b[?62;4c", ""},     {U"\x1b[12;40R", ""},

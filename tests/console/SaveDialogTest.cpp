@@ -17,6 +17,11 @@ namespace {
 using namespace std::string_literals;
 using test::AttrAt;
 using test::HeadlessProgram;
+
+// The dialog saving the patterns, as the pattern editor has it do.
+SaveTo SavingPatternsOf(HeadlessProgram& p) {
+  return [&p](const std::string& file) { SaveDataFile(p.net, file); };
+}
 using test::ReadWholeFile;
 using test::RunHasAttr;
 using test::TempDirectory;
@@ -67,7 +72,7 @@ TEST(SavePatternsDialog, InvalidBasesOnlyClearTheLine) {
     TempDirectory dir;
     HeadlessProgram p(c.keys + "OK\r");
     DrawStairs(p.net);
-    SavePatternsDialog(p.program, ".pad");
+    SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p));
     EXPECT_EQ(FilesHere(), std::vector<std::string>{"OK.pad"});
     EXPECT_EQ(ReadWholeFile("OK.pad"), PatternFileBytes(p.net));
     EXPECT_EQ(TextAt(p.screen(), 28, 13, 25), "OK" + std::string(23, ' '));
@@ -92,14 +97,14 @@ TEST(SavePatternsDialog, AcceptedBasesGetTheExtension) {
     TempDirectory dir;
     HeadlessProgram p(c.keys);
     DrawStairs(p.net);
-    SavePatternsDialog(p.program, ".pad");
+    SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p));
     EXPECT_EQ(FilesHere(), std::vector<std::string>{c.file});
     EXPECT_EQ(ReadWholeFile(c.file), PatternFileBytes(p.net));
   }
   // The picker lists that name again as it was typed.
   TempDirectory dir;
   HeadlessProgram p("d\x82\r");
-  SavePatternsDialog(p.program, ".pad");
+  SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p));
   ASSERT_EQ(FindFiles("PAD").size(), 1u);
   EXPECT_EQ(FindFiles("PAD")[0].shown, "d\x82.pad");
 }
@@ -108,7 +113,7 @@ TEST(SavePatternsDialog, TitledBoxAroundTheLine) {
   TempDirectory dir;
   HeadlessProgram p("NUM");
   FillScreen(p.screen());
-  EXPECT_THROW(SavePatternsDialog(p.program, ".pad"), ScriptExhausted);
+  EXPECT_THROW(SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p)), ScriptExhausted);
   const Screen& s = p.screen();
   EXPECT_EQ(TextAt(s, 26, 12, 29), "v┌ Salve padrao no arquivo ┐x");
   EXPECT_EQ(TextAt(s, 27, 13, 27), "│NUM" + std::string(22, ' ') + "│");
@@ -135,7 +140,7 @@ TEST(SavePatternsDialog, OverwriteQuestionShownWhole) {
     WriteFile(c.base + ".pad", "old");
     HeadlessProgram p(c.base + "\r");
     FillScreen(p.screen());
-    EXPECT_THROW(SavePatternsDialog(p.program, ".pad"), ScriptExhausted);
+    EXPECT_THROW(SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p)), ScriptExhausted);
     const Screen& s = p.screen();
     const int width = c.right - c.left + 1;
     const std::string question = "OVERWRITE " + c.base + ".pad ? (S/N)";
@@ -155,7 +160,7 @@ TEST(SavePatternsDialog, RefusedOverwriteStartsAgain) {
   HeadlessProgram p("OITOCHAR\rxn");
   FillScreen(p.screen());
   const Screen before = p.screen();
-  EXPECT_THROW(SavePatternsDialog(p.program, ".pad"), ScriptExhausted);
+  EXPECT_THROW(SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p)), ScriptExhausted);
   const Screen& s = p.screen();
   // The titled box with an empty line again, and what the wider question
   // box covered given back.
@@ -170,12 +175,12 @@ TEST(SavePatternsDialog, RefusedOverwriteStartsAgain) {
   {
     HeadlessProgram yes("OITOCHAR\rS");
     DrawStairs(yes.net);
-    SavePatternsDialog(yes.program, ".pad");
+    SavePatternsDialog(yes.console, ".pad", SavingPatternsOf(yes));
     EXPECT_EQ(ReadWholeFile("OITOCHAR.pad"), PatternFileBytes(yes.net));
   }
   WriteFile("VELHO.pad", "old");
   HeadlessProgram no("VELHO\r\rNOVO\r");
-  SavePatternsDialog(no.program, ".pad");
+  SavePatternsDialog(no.console, ".pad", SavingPatternsOf(no));
   EXPECT_EQ(ReadWholeFile("VELHO.pad"), "old");
   EXPECT_EQ(ReadWholeFile("NOVO.pad").size(), 540u);
 }
@@ -201,7 +206,7 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
     {
       HeadlessProgram p(c.keys);
       FillScreen(p.screen());
-      EXPECT_THROW(SavePatternsDialog(p.program, ".pad"), ScriptExhausted);
+      EXPECT_THROW(SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p)), ScriptExhausted);
       const Screen& s = p.screen();
       const std::string shown = TextAt(s, c.left + 1, 13, int(c.message.size()));
       EXPECT_EQ(shown, c.message);
@@ -212,7 +217,7 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
     // Any key, an arrow's two bytes included, brings the dialog back.
     HeadlessProgram p(c.keys + "\0H"s + "BOM\r");
     DrawStairs(p.net);
-    SavePatternsDialog(p.program, ".pad");
+    SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p));
     EXPECT_EQ(ReadWholeFile("BOM.pad"), PatternFileBytes(p.net));
     EXPECT_TRUE(std::filesystem::is_directory("PASTA.pad"));
     EXPECT_EQ(p.device.KeysLeft(), 0u);
@@ -229,7 +234,7 @@ TEST(SavePatternsDialog, SavesOverAWritableFileInAFolderThatIsNot) {
   const std::string skipped = test::RunUnprivileged(dir.path(), [] {
     HeadlessProgram p("MINE\rS");
     DrawStairs(p.net);
-    SavePatternsDialog(p.program, ".pad");
+    SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p));
     EXPECT_EQ(FilesHere(), std::vector<std::string>{"MINE.pad"});
     EXPECT_EQ(ReadWholeFile("MINE.pad"), PatternFileBytes(p.net));
   });

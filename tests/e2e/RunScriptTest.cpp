@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "e2e/TmuxSession.h"
+#include "support/TempDirectory.h"
 
 namespace alg::e2e {
 namespace {
@@ -32,9 +33,6 @@ void WriteScript(const fs::path& path, const std::string& body) {
 class RunScriptTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "alg-e2e-run-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
     fs::create_directories(root_ / "scripts");
     fs::copy_file(fs::path(ALGARISMOS_SOURCE_DIR) / "scripts/run.sh", root_ / "scripts/run.sh");
     fs::create_directories(root_ / "samples");
@@ -44,7 +42,6 @@ class RunScriptTest : public testing::Test {
     WriteScript(root_ / "bin/cmake", "echo cmake \"$*\"" + note);
     WriteScript(root_ / "build/default/app/algarismos", "echo \"algarismos in $(pwd) $*\"" + note);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   fs::path Calls() const { return root_ / "calls.txt"; }
   // The script under env with the stand-in cmake first on the PATH.
@@ -52,7 +49,8 @@ class RunScriptTest : public testing::Test {
     return {"env", "PATH=" + (root_ / "bin").string() + ":" + std::getenv("PATH")};
   }
 
-  fs::path root_;
+  test::ScratchFolder scratch_{"alg-e2e-run"};
+  const fs::path root_ = scratch_.path();
 };
 
 // Without a terminal it says so at once, before installing or building.

@@ -11,7 +11,7 @@
 
 #include "e2e/TmuxSession.h"
 #include "net/DataFiles.h"
-#include "net/Recognition.h"
+#include "operation/SweepFiles.h"
 #include "net/Training.h"
 #include "support/TempDirectory.h"
 

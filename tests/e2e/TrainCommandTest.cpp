@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/TmuxSession.h"
+#include "support/TempDirectory.h"
 #include "net/CompetitiveStage.h"
 #include "net/DataFiles.h"
 #include "net/Decisions.h"
@@ -31,13 +32,7 @@ std::string ReadAll(const std::string& path) {
 
 class TrainCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "alg-e2e-train-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+  std::string Path(const std::string& name) const { return scratch_.Path(name); }
 
   struct Outcome {
     int status;
@@ -53,7 +48,8 @@ class TrainCommand : public ::testing::Test {
     return {r.status, r.out, ReadAll(Path("stderr.txt"))};
   }
 
-  std::string folder_;
+  test::ScratchFolder scratch_{"alg-e2e-train"};
+  const std::string folder_ = scratch_.path().string();
 };
 
 TEST_F(TrainCommand, SameSeedSameBytesAsTheTrainingFunctions) {
@@ -138,8 +134,12 @@ TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
       {{"--patterns", pad, "--out", out, "--seed"}, "option --seed needs a value"},
       {{"--patterns", pad, "--out", out, "--out", out}, "option --out given twice"},
       {{"--patterns", pad, "--out", out, "extra"}, "unexpected argument 'extra'"},
-      {{"--patterns", pad, "--out", kSamples + "../samples/DIGITOS.pad"}, "--out names the pattern file"},
-      {{"--patterns", pad, "--out", kSamples + "digitos.PAD"}, "--out names the pattern file"},  // found in its case
+      {{"--patterns", pad, "--out", kSamples + "../samples/DIGITOS.pad"},
+       "--out " + kSamples + "../samples/DIGITOS.pad is the pattern file"},
+      {{"--patterns", pad, "--out", kSamples + "digitos.PAD"},
+       "--out " + kSamples + "digitos.PAD is the pattern file"},  // found in its case
+      {{"--patterns", pad, "--out", out, "--trace", kSamples + "DIGITOS.RED"},
+       "--trace " + kSamples + "DIGITOS.RED would replace an existing network file"},
       {{"--patterns", pad, "--out", out, "--trace", out}, "--out and --trace name the same file"},
   };
   for (const auto& c : cases) {
@@ -200,7 +200,7 @@ TEST_F(TrainCommand, SampleNetworkIsWhatItsScriptMakes) {
   for (int d = 0; d < kDigits; ++d) {
     ForwardPass(net, net.patterns[d]);
     EXPECT_EQ(BpDecision(net), d);
-    CompetitiveStage(net, net.patterns[d], 0.0L);
+    CompetitiveStage(net, 0.0L);
     EXPECT_EQ(KhDecision(net), d);
   }
 }

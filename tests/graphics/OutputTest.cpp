@@ -311,7 +311,7 @@ TEST(KittyOutput, ChunksCarryThePngOfTheFramebuffer) {
     for (int x = 0; x < 640; ++x) {
       const Rgb& p = kPcPalette[fb.At(x, y)];
       const uint8_t* q = &image->rgb[std::size_t(y * 640 + x) * 3];
-      ASSERT_EQ(Rgb(q[0], q[1], q[2]), p) << x << "," << y;
+      ASSERT_EQ((Rgb{q[0], q[1], q[2]}), p) << x << "," << y;
     }
   EXPECT_EQ(KittyDeleteImage(), "\x1b_Ga=d,d=I,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\");
 }
@@ -345,7 +345,7 @@ TEST(PngOutput, FileHoldsThePicture) {
   for (int y = 0; y < fb.height; ++y)
     for (int x = 0; x < fb.width; ++x) {
       const uint8_t* q = &image->rgb[std::size_t(y * fb.width + x) * 3];
-      ASSERT_EQ(Rgb(q[0], q[1], q[2]), kPcPalette[fb.At(x, y)]) << x << "," << y;
+      ASSERT_EQ((Rgb{q[0], q[1], q[2]}), kPcPalette[fb.At(x, y)]) << x << "," << y;
     }
   EXPECT_FALSE(WritePng(fb, "/nonexistent/dir/graph.png"));
 }

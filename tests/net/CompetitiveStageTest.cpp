@@ -8,7 +8,7 @@
 #include "net/Decisions.h"
 #include "net/ForwardPass.h"
 #include "net/NetTestSupport.h"
-#include "net/Random.h"
+#include "base/Random.h"
 
 namespace alg {
 namespace {
@@ -29,7 +29,7 @@ NetworkState RandomStage(std::uint64_t seed) {
 
 // Net inputs without a decision: a threshold above every possible input.
 std::array<Real6, kOutputs> NetInputs(NetworkState net) {
-  CompetitiveStage(net, Pattern{}, 100.0L);
+  CompetitiveStage(net, 100.0L);
   EXPECT_FALSE(net.kh_decided);
   return net.kh_out;
 }
@@ -37,7 +37,7 @@ std::array<Real6, kOutputs> NetInputs(NetworkState net) {
 TEST(CompetitiveStageTest, ColumnsHaveUnitLengthAndInputIsCopied) {
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     NetworkState net = RandomStage(seed);
-    CompetitiveStage(net, Pattern{}, 0.0L);
+    CompetitiveStage(net, 0.0L);
     EXPECT_EQ(net.kh_in, net.hidden_out);
     for (int j = 0; j < kOutputs; ++j) {
       // The unit's own bias over its length completes the vector.
@@ -78,12 +78,12 @@ TEST(CompetitiveStageTest, ThresholdAtTheBestNetInputDecides) {
   const Real6 above = best + std::fabs(best) * std::ldexp(1.0L, -38);  // two steps up
   ASSERT_GT(above, best);
 
-  CompetitiveStage(net, Pattern{}, best);
+  CompetitiveStage(net, best);
   EXPECT_TRUE(net.kh_decided);
   for (int j = 0; j < kOutputs; ++j) EXPECT_EQ(Hex(net.kh_out[j]), Hex(j == winner ? 1.0L : -1.0L)) << j;
   EXPECT_EQ(KhDecision(net), winner);
 
-  CompetitiveStage(net, Pattern{}, above);
+  CompetitiveStage(net, above);
   EXPECT_FALSE(net.kh_decided);
   EXPECT_EQ(net.kh_out, inputs);
   EXPECT_EQ(KhDecision(net), std::nullopt);
@@ -102,7 +102,7 @@ TEST(CompetitiveStageTest, TiesGoToTheHigherUnit) {
       net.bias_o[j] = 0.25L;
       for (int i = 0; i < kHidden; ++i) net.W_ho[i][j] = 0.5L;
     }
-    CompetitiveStage(net, Pattern{}, -1.0L);
+    CompetitiveStage(net, -1.0L);
     EXPECT_EQ(KhDecision(net), c.winner) << c.tied.size() << " tied";
   }
 }
@@ -136,7 +136,7 @@ TEST(CompetitiveStageTest, ZeroLengthUnitsTakeNoPart) {
       net.bias_o[j] = c.scale;
       for (int i = 0; i < kHidden; ++i) net.W_ho[i][j] = c.scale;
     }
-    CompetitiveStage(net, Pattern{}, c.Uref);
+    CompetitiveStage(net, c.Uref);
     EXPECT_EQ(KhDecision(net), c.expected) << c.what;
     EXPECT_EQ(net.kh_decided, c.expected.has_value()) << c.what;
     for (int j : c.zero) {

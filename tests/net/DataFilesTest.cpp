@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "net/FileNames.h"
+#include "base/FileNames.h"
 #include "net/NetTestSupport.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 #include "support/Unprivileged.h"
 
 namespace alg {

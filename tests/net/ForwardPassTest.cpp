@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "net/NetTestSupport.h"
-#include "net/Random.h"
+#include "base/Random.h"
 
 namespace alg {
 namespace {

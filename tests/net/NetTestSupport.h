@@ -1,6 +1,8 @@
 // Small helpers shared by the network core's tests.
 #pragma once
 
+#include "support/TempDirectory.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -43,41 +45,5 @@ inline std::string Difference(const std::string& got, const std::string& want) {
   std::snprintf(text, sizeof text, "sizes %zu and %zu, first difference at offset %zu", got.size(), want.size(), k);
   return text;
 }
-
-// A fresh folder for a test's files, removed afterwards.
-class TempFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "algarismos-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
-
-  static void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-  // The whole file; empty when it cannot be read.
-  static std::string ReadBytes(const std::string& path) {
-    std::string bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-      char buffer[4096];
-      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-      std::fclose(f);
-    }
-    return bytes;
-  }
-
-  std::string folder_;
-};
 
 }  // namespace alg::test

@@ -20,7 +20,7 @@
 
 #include "net/NetTestSupport.h"
 #include "net/Real6.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 namespace alg {
 namespace {
@@ -81,7 +81,7 @@ TEST(Real6TermsTest, ExactTermsOnAndNearHalfwayPoints) {
     const std::optional<Real6> general = General([&] { return Real6(s + w * static_cast<long double>(x)); });
     EXPECT_EQ(general ? Hex(*general) : "overflow", c.expected) << c.what;
     Unsure unsure;
-    const Real6 fast = AddExactTerm(s, w, x, unsure);
+    const Real6 fast = SumWithExactTerm(s, w, x, unsure);
     EXPECT_EQ(static_cast<bool>(unsure), c.unsure) << c.what;
     if (!unsure && general) {
       EXPECT_EQ(Bits(fast), Bits(*general)) << c.what;
@@ -215,7 +215,7 @@ TEST(Real6TermsTest, ExactTermsAgreeWithLongDouble) {
     const std::int8_t x = family == 0 || family == 4 || family == 5 ? rng.Sign() : rng.PatternByte();
     if (family == 4 && x < 0) w = Real6(-static_cast<long double>(w));
     Unsure unsure;
-    const Real6 fast = AddExactTerm(s, w, x, unsure);
+    const Real6 fast = SumWithExactTerm(s, w, x, unsure);
     const auto general = General([&] { return Real6(s + w * static_cast<long double>(x)); });
     if (family == 0) plain.Agrees(unsure, fast, general);
     if (!tally.Agrees(unsure, fast, general)) {
@@ -283,7 +283,7 @@ TEST(Real6TermsTest, ProductTermsAgreeWithLongDouble) {
         break;
     }
     Unsure unsure;
-    const Real6 fast = AddProductTerm(s, a, b, unsure);
+    const Real6 fast = SumWithProduct(s, a, b, unsure);
     const auto general = General([&] { return Real6(s + a * b); });
     if (family == 0) plain.Agrees(unsure, fast, general);
     if (!tally.Agrees(unsure, fast, general)) {
@@ -325,7 +325,7 @@ TEST(Real6TermsTest, QuotientsAgreeWithLongDouble) {
         break;
     }
     Unsure unsure;
-    const Real6 fast = Quotient(a, b, unsure);
+    const Real6 fast = QuotientOf(a, b, unsure);
     const auto general = General([&] { return Real6(a / b); });
     if (family == 0) plain.Agrees(unsure, fast, general);
     if (!tally.Agrees(unsure, fast, general)) {

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "net/NetTestSupport.h"
-#include "net/Random.h"
-#include "net/RunError.h"
+#include "base/Random.h"
+#include "base/RunError.h"
 
 namespace alg {
 namespace {

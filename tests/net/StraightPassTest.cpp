@@ -19,7 +19,7 @@
 #include "net/CompetitiveStage.h"
 #include "net/ForwardPass.h"
 #include "net/NetTestSupport.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 #include "net/StraightPass.h"
 
 namespace alg {
@@ -174,7 +174,7 @@ TEST(StraightPassTest, ForwardPassAndCompetitionAgreeBitForBit) {
             NetworkState copy = out.net;
             Real6 best;
             out.winner = CompetitiveNetInputs(copy, &best);
-            CompetitiveStage(out.net, start.patterns[d], Uref);
+            CompetitiveStage(out.net, Uref);
           }
         } catch (const RunError& e) {
           out.overflow = std::to_string(e.code) + " " + e.detail;
@@ -192,6 +192,128 @@ TEST(StraightPassTest, ForwardPassAndCompetitionAgreeBitForBit) {
     }
   }
   EXPECT_GT(overflows, 0);
+}
+
+// The pass and the straight one on one network: "" when they agree, the
+// overflow included, else what differs.
+std::string PassDifference(const NetworkState& start, const Pattern& input) {
+  auto run = [&](bool straight) {
+    Outcome out{start, std::nullopt};
+    try {
+      straight ? StraightForwardPass(out.net, input) : ForwardPass(out.net, input);
+    } catch (const RunError& e) {
+      out.overflow = std::to_string(e.code) + " " + e.detail;
+    }
+    return out;
+  };
+  const Outcome fast = run(false), straight = run(true);
+  if (fast.overflow != straight.overflow)
+    return "overflow " + fast.overflow.value_or("none") + " instead of " + straight.overflow.value_or("none");
+  return straight.overflow ? "" : Difference(fast.net, straight.net);
+}
+
+// Hidden sums that land exactly on a 40-bit halfway point in double but
+// not in fact: bias 1 plus 2^-40 (1 -+ 2^-20) is just below or above the
+// halfway point 1 + 2^-40, which a double cannot tell apart; the long
+// double can, and rounds down to 1 and up to 1 + 2^-39. Their activations
+// differ, so the hidden outputs show which way each sum went.
+TEST(StraightPassTest, SumsOnAHalfwayPointInDoubleTakeTheExactWay) {
+  NetworkState net;
+  Pattern input;
+  input.fill(kInk);
+  for (int h = 0; h < kHidden; ++h) {
+    net.bias_h[h] = 1.0L;
+    net.W_ih[h][h] = std::ldexp(1.0L + (h % 2 ? 1 : -1) * std::ldexp(1.0L, -20), -40);
+  }
+  EXPECT_EQ(PassDifference(net, input), "");
+  ForwardPass(net, input);
+  const Real6 down = Activation(1.0L), up = Activation(1.0L + 0x1p-39L);
+  ASSERT_NE(Hex(down), Hex(up));
+  for (int h = 0; h < kHidden; ++h) EXPECT_EQ(Hex(net.hidden_out[h]), Hex(h % 2 ? up : down)) << h;
+}
+
+// The input layer's window, 2^-88 to 2^112: weights at its ends pass with
+// bytes of -128 (the largest products), and weights outside it, where sums
+// of the input layer go below 2^-128 or overflow, must come out as the
+// long double's (0, the overflow) too; a window reaching to the ends of
+// the range lets them through unseen.
+TEST(StraightPassTest, InputWindowEndsAndBeyond) {
+  const long double kUlp = std::ldexp(1.0L, -39);
+  const struct {
+    const char* what;
+    long double bias, first, second;  // every hidden neuron: bias, W_ih[0], W_ih[1]
+    bool all;                         // the other rows alike (else 0)
+    std::int8_t x;                    // every element
+    bool overflows;
+  } kCases[] = {
+      {"at the top of the window", std::ldexp(1.0L, 112), std::ldexp(1.0L, 112), -std::ldexp(1.0L, 112), true, -128,
+       false},
+      {"at the bottom, cancelling to 2^-127", std::ldexp(1.0L, -88), std::ldexp(1.0L, -88) * (1 + kUlp),
+       -std::ldexp(1.0L, -88), false, 1, false},
+      {"above the window: the sums overflow", 0.0L, std::ldexp(1.5L, 124), std::ldexp(1.5L, 124), true, 127, true},
+      {"below the window: a sum of 2^-139 stores 0", 0.0L, std::ldexp(1.0L, -100) * (1 + kUlp),
+       -std::ldexp(1.0L, -100), false, 1, false},
+      {"below the window: a sum of 2^-128 itself", std::ldexp(1.0L, -127), -std::ldexp(1.0L, -128), 0.0L, false, 1,
+       false},
+  };
+  for (const auto& c : kCases) {
+    NetworkState net;
+    Pattern input;
+    input.fill(c.x);
+    for (int h = 0; h < kHidden; ++h) {
+      net.bias_h[h] = c.bias;
+      net.W_ih[0][h] = c.first;
+      net.W_ih[1][h] = c.second;
+      for (int i = 2; i < kInputs && c.all; ++i) net.W_ih[i][h] = i % 2 ? c.first : c.second;
+    }
+    EXPECT_EQ(PassDifference(net, input), "") << c.what;
+    NetworkState copy = net;
+    bool overflowed = false;
+    try {
+      ForwardPass(copy, input);
+    } catch (const RunError&) {
+      overflowed = true;
+    }
+    EXPECT_EQ(overflowed, c.overflows) << c.what;
+  }
+}
+
+// The stage keeps what it made of the output weights and biases while they
+// stay the same bits: a change of one bit in one of them, a network it saw
+// before, and one it stopped on with an overflow in between, must all give
+// what the stage made from scratch gives.
+TEST(StraightPassTest, CompetitionAfterTheWeightsChange) {
+  Networks networks(91);
+  NetworkState first = networks.Make(0), second = networks.Make(0), overflowing = networks.Make(6);
+  NetworkState changed = first;
+  changed.W_ho[7][3] = Real6::FromBytes([&] {
+    Real6Bytes b = first.W_ho[7][3].Bytes();
+    b[1] ^= 1;  // the last bit
+    return b;
+  }());
+  NetworkState changedBias = first;
+  changedBias.bias_o[9] = -first.bias_o[9];
+  const NetworkState* order[] = {&first, &changed, &first, &changedBias, &second, &overflowing, &first};
+  for (const NetworkState* start : order) {
+    NetworkState fast = *start, straight = *start;
+    ForwardPass(fast, start->patterns[4]);
+    StraightForwardPass(straight, start->patterns[4]);
+    std::optional<std::string> fastOverflow, straightOverflow;
+    try {
+      CompetitiveStage(fast, 0.0L);
+    } catch (const RunError& e) {
+      fastOverflow = e.detail;
+    }
+    try {
+      StraightCompetition(straight, 0.0L);
+    } catch (const RunError& e) {
+      straightOverflow = e.detail;
+    }
+    ASSERT_EQ(fastOverflow, straightOverflow);
+    if (!straightOverflow) {
+      EXPECT_EQ(Difference(fast, straight), "") << (start - &first);
+    }
+  }
 }
 
 // Arguments of the activation: anything from -30.5 to 30.5 in fine steps,

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "net/NetTestSupport.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 #include "net/StraightPass.h"
 #include "net/Training.h"
 

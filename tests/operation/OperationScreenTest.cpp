@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "console/HeadlessDevice.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 #include "operation/HandNetworks.h"
 #include "operation/OperationMode.h"
 #include "support/HeadlessProgram.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "console/HeadlessDevice.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 #include "operation/HandNetworks.h"
 #include "operation/OperationMode.h"
 #include "operation/PerformanceSweep.h"
@@ -92,6 +92,25 @@ TEST(PerformanceSweep, AsksAgainForBadCountsAndNamesThenWritesBothFiles) {
   EXPECT_EQ(t.op.Uref.Value(), 1.0);
   EXPECT_EQ(t.op.tot, 1);
   EXPECT_EQ(t.op.acer_bp + t.op.duvi_kh, 2);
+}
+
+// Names that lead to the loaded network or its patterns, or to the other
+// statistics file, are asked again however they lead there: a symbolic
+// link, a hard link, a link to the network named like a text file.
+TEST(PerformanceSweep, AsksAgainForLinksToFilesItMustNotTouch) {
+  Sweep t("1\rkh.txt\rhard.txt\rnet.txt\rkh2.txt\rklink\rbp.txt\r");
+  test::SaveHandNetwork(HandNetwork::Correct, "NET");
+  const std::string net = ReadWholeFile("NET.RED"), pad = ReadWholeFile("NET.PAD");
+  std::filesystem::create_symlink("NET.PAD", "kh.txt");
+  std::filesystem::create_hard_link("NET.PAD", "hard.txt");
+  std::filesystem::create_symlink("NET.RED", "net.txt");
+  std::filesystem::create_symlink("kh2.txt", "klink");  // to the KH file, not there yet
+  PerformanceSweep(t.hp.program, t.op, "NET.RED");
+  EXPECT_EQ(t.hp.device.KeysLeft(), 0u);
+  EXPECT_EQ(ReadWholeFile("kh2.txt"), ExpectedLines(1, true));
+  EXPECT_EQ(ReadWholeFile("bp.txt"), ExpectedLines(1, false));
+  EXPECT_EQ(ReadWholeFile("NET.RED"), net);
+  EXPECT_EQ(ReadWholeFile("NET.PAD"), pad);
 }
 
 TEST(PerformanceSweep, ThePromptsOnTheMessageRow) {

@@ -3,8 +3,8 @@
 // step of 32767 samples still ends.
 #include <gtest/gtest.h>
 
-#include "net/Random.h"
-#include "net/Recognition.h"
+#include "base/Random.h"
+#include "operation/OperationState.h"
 
 namespace alg::test {
 namespace {

@@ -16,7 +16,7 @@
 #include "console/HeadlessDevice.h"
 #include "editor/PatternEditor.h"
 #include "net/DataFiles.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 #include "operation/OperationMode.h"
 #include "support/HeadlessProgram.h"
 #include "support/TempDirectory.h"

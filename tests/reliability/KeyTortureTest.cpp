@@ -30,8 +30,9 @@
 #include "app/Shell.h"
 #include "console/Popups.h"
 #include "graphics/GraphicsScreen.h"
+#include "base/FileNames.h"
 #include "net/DataFiles.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 #include "support/HeadlessProgram.h"
 #include "support/TempDirectory.h"
 

@@ -6,10 +6,10 @@
 
 #include "console/HeadlessDevice.h"
 #include "console/Popups.h"
-#include "console/Program.h"
+#include "program/Program.h"
 #include "graphics/GraphicsScreen.h"
 #include "net/NetworkState.h"
-#include "net/Random.h"
+#include "base/Random.h"
 
 namespace alg::test {
 

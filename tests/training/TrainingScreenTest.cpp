@@ -9,11 +9,11 @@
 
 #include "console/HeadlessDevice.h"
 #include "console/Popups.h"
-#include "console/Program.h"
+#include "program/Program.h"
 #include "graphics/GraphicsScreen.h"
 #include "net/DataFiles.h"
 #include "net/NetworkState.h"
-#include "net/Random.h"
+#include "base/Random.h"
 #include "net/Training.h"
 #include "support/ScreenProbe.h"
 #include "training/TrainingScreen.h"

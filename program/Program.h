@@ -1,16 +1,17 @@
 // The context every activity takes: the console, the pop-up stack, the
 // network, the random generator and the graphics screen. Built in one
-// line by main() and by every test; nothing here is global.
+// line by main() and by every test; nothing here is global. It sits on
+// the floor that knows all of its members, above the console, the
+// graphics screen and the network, below the activities.
 #pragma once
 
+#include "base/Random.h"
 #include "console/Device.h"
+#include "console/Popups.h"
+#include "graphics/GraphicsScreen.h"
+#include "net/NetworkState.h"
 
 namespace alg {
-
-struct PopupStack;
-struct NetworkState;
-class Random;
-struct GraphicsScreen;
 
 // How many training iterations a second the training screen runs, in its
 // text display and in its graph display; 0 is full speed. The defaults

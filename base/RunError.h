@@ -41,6 +41,19 @@ std::string_view RunErrorWords(int code);
 // code, the detail when there is one, and the code's words.
 std::string RunErrorLine(const RunError& e);
 
+// Runs work on the numbers of file: a real overflow it meets, which knows
+// only the value, comes out naming the file whose numbers caused it too
+// ("Runtime error 205: BIG.RED: value 4.4e+73: real overflow").
+template <typename Work>
+decltype(auto) WithNumbersOf(const std::string& file, Work&& work) {
+  try {
+    return work();
+  } catch (const RunError& e) {
+    if (e.code != kRealOverflow) throw;
+    throw RunError(e.code, file + ": " + e.detail);
+  }
+}
+
 // A deliberate end of the program with its own message lines and exit
 // code, such as the graphics screen that cannot be opened (exit code 1).
 struct ProgramAbort : std::runtime_error {

@@ -1,4 +1,6 @@
-#include "net/Recognition.h"
+#include "net/DataFiles.h"
+#include "operation/OperationState.h"
+#include "operation/SweepFiles.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +12,7 @@
 #include <vector>
 
 #include "net/NetTestSupport.h"
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 namespace alg {
 namespace {
@@ -114,7 +116,7 @@ TEST(RecognitionTest, DecisionsAndTalliesOfHandMadeNetworks) {
     OperationState op;
     op.Uref = c.Uref;
     for (int d = 0; d < kDigits; ++d) {
-      const Recognition r = RecognizeSample(net, rng, op, d);
+      const StageDecisions r = RecognizeSample(net, rng, op, d);
       const Decision bp = c.bp_shift < 0 ? Decision() : Decision((d + c.bp_shift) % kDigits);
       const Decision kh = c.kh_shift < 0 ? Decision() : Decision((d + c.kh_shift) % kDigits);
       EXPECT_EQ(r.bp, bp) << c.what << ", digit " << d;
@@ -296,21 +298,6 @@ TEST(RecognitionTest, PatternFileNameFor) {
       {"../v1.0/NET.RED", "../v1.0/NET.PAD"}, {"NET", "NET.PAD"},           {"./NET", "./NET.PAD"},
   };
   for (const auto& c : cases) EXPECT_EQ(PatternFileNameFor(c.net), c.patterns) << c.net;
-}
-
-class NamesDataFileTest : public test::TempFolder {};
-
-TEST_F(NamesDataFileTest, ExistingPatternAndNetworkFilesOnly) {
-  // Without a ".", a name's first three characters are its extension.
-  for (const char* name : {"N.RED", "n.red", "D.pad", "d.PAD", "x.txt", "redes", "notes", "Mixed.Pad"}) WriteBytes(Path(name), "x");
-  ASSERT_EQ(::mkdir(Path("folder.red").c_str(), 0777), 0);
-  const struct {
-    const char* name;
-    bool names;
-  } cases[] = {{"N.RED", true},  {"n.red", true},   {"D.pad", true},       {"d.PAD", true},
-               {"x.txt", false}, {"redes", true},   {"notes", false},      {"missing.red", false},
-               {"folder.red", false}, {"MIXED.PAD", true}};  // the file in another case
-  for (const auto& c : cases) EXPECT_EQ(NamesDataFile(Path(c.name)), c.names) << c.name;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "net/ParseReal.h"
+#include "base/ParseReal.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "support/TempDirectory.h"
 
 namespace alg {
 namespace {
@@ -35,11 +37,10 @@ TEST(ParseRealTest, NumbersAndWhatIsNot) {
 TEST(ParseRealTest, IndependentOfTheLocale) {
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
   bool found = std::setlocale(LC_NUMERIC, "pt_BR.UTF-8") != nullptr;
-  std::string folder;
+  const test::ScratchFolder scratch("algarismos-locale");
+  const std::string folder = scratch.path().string();
   if (!found && std::filesystem::exists("/usr/share/i18n/locales/pt_BR")) {
-    folder = (std::filesystem::temp_directory_path() / "algarismos-locale-XXXXXX").string();
-    if (::mkdtemp(folder.data()) &&
-        std::system(("localedef -i pt_BR -f UTF-8 " + folder + "/pt_BR.UTF-8 >/dev/null 2>&1").c_str()) == 0) {
+    if (std::system(("localedef -i pt_BR -f UTF-8 " + folder + "/pt_BR.UTF-8 >/dev/null 2>&1").c_str()) == 0) {
       ::setenv("LOCPATH", folder.c_str(), 1);
       found = std::setlocale(LC_NUMERIC, "pt_BR.UTF-8") != nullptr;
     }
@@ -51,10 +52,7 @@ TEST(ParseRealTest, IndependentOfTheLocale) {
     EXPECT_EQ(ParseReal("0,5"), std::nullopt);
   }
   std::setlocale(LC_NUMERIC, saved.c_str());
-  if (!folder.empty()) {
-    ::unsetenv("LOCPATH");
-    std::filesystem::remove_all(folder);
-  }
+  ::unsetenv("LOCPATH");
   if (!found) GTEST_SKIP() << "no locale with a decimal comma";
 }
 

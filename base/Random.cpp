@@ -1,4 +1,4 @@
-#include "net/Random.h"
+#include "base/Random.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "net/ParseReal.h"
+#include "base/ParseReal.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "net/RunError.h"
+#include "base/RunError.h"
 
 #include <gtest/gtest.h>
 

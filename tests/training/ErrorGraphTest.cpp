@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "GraphicsTestSupport.h"
-#include "net/RunError.h"
+#include "graphics/GraphicsTestSupport.h"
+#include "base/RunError.h"
 #include "training/ErrorGraph.h"
 
 namespace alg {

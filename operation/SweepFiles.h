@@ -1,0 +1,63 @@
+// The threshold sweep as a whole: its 40 steps and the two statistics
+// files they write, with no screen in them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "net/NetworkState.h"
+#include "operation/OperationState.h"
+
+namespace alg {
+
+// How the two statistics files reach the disk.
+enum class SweepWriting {
+  // Both created (emptied) at the start, KH first, and a line appended to
+  // each as every step finishes: when the program stops half way, what
+  // was written stays. The operation screen's way.
+  AsStepsFinish,
+  // Kept in memory and saved whole after the last step, each through a
+  // temporary file renamed over it: a file is complete or left as it was.
+  // Whether both can be saved is checked at the start, so that a wrong
+  // folder stops the sweep before its work. The sweep command's way.
+  WholeAtEnd,
+};
+
+// The KH and BP statistics files of one sweep. Every failure throws the
+// run-time error of the file: its opening code when it cannot be created,
+// 101 when a write or the close fails.
+class SweepFiles {
+ public:
+  SweepFiles(std::string khName, std::string bpName, SweepWriting writing);
+  ~SweepFiles();  // closes what is open; unfinished WholeAtEnd files are not written
+  SweepFiles(const SweepFiles&) = delete;
+  SweepFiles& operator=(const SweepFiles&) = delete;
+
+  // The lines of the step just done: KH, then BP.
+  void Append(const OperationState& op);
+  // Closes KH, then BP (AsStepsFinish), or saves KH, then BP (WholeAtEnd).
+  void Finish();
+
+ private:
+  std::string khName_, bpName_;
+  SweepWriting writing_;
+  int khFd_ = -1, bpFd_ = -1;   // AsStepsFinish
+  std::string khText_, bpText_;  // WholeAtEnd
+};
+
+// What runs around each step m (1..40); either may be empty. The screen
+// shows its header before a step and beeps and waits 100 ms after it; the
+// command moves its progress bar. Neither may draw random numbers, or the
+// files would no longer follow from the seed.
+struct SweepHooks {
+  std::function<void(int m)> beforeStep;
+  std::function<void(int m)> afterStep;  // after the samples, before the step's lines are written
+};
+
+// The whole sweep: the 40 steps of count samples each, each step's lines
+// appended to files when it finishes, then files finished. Leaves Uref at
+// 1.00 and the tallies of the last step in op.
+void PerformanceSweepSteps(NetworkState& net, Random& rng, OperationState& op, int count, SweepFiles& files,
+                           const SweepHooks& hooks = {});
+
+}  // namespace alg

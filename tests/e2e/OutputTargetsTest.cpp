@@ -1,0 +1,147 @@
+// Every batch command's outputs where they meet the file system: devices,
+// FIFOs and /dev/fd streams written to, links followed, and the guards
+// that judge files by what they are. Run through bash in a fresh folder,
+// as a user types them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/TmuxSession.h"
+#include "support/TempDirectory.h"
+
+namespace alg::e2e {
+namespace {
+
+const std::string kSamples = std::string(ALGARISMOS_SOURCE_DIR) + "/samples/";
+
+using test::ReadWholeFile;
+
+class OutputTargets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy_file(kSamples + "DIGITOS.pad", "DIGITOS.pad");
+    std::filesystem::copy_file(kSamples + "DIGITOS.RED", "DIGITOS.RED");
+    std::filesystem::copy_file(kSamples + "DIGITOS.RED", "OTHER.RED");
+  }
+  struct Outcome {
+    int status;
+    std::string out, err;
+  };
+  // A bash command line with $A the program, in the test's folder.
+  Outcome Bash(const std::string& script) {
+    const CommandResult r =
+        RunCommand({"env", std::string("A=") + ALGARISMOS_BINARY, "bash", "-o", "pipefail", "-c", script}, "/dev/null",
+                   (folder_.path() / "stderr.txt").string());
+    return {r.status, r.out, ReadWholeFile((folder_.path() / "stderr.txt").string())};
+  }
+  static mode_t Kind(const char* name) {
+    struct stat st {};
+    return ::lstat(name, &st) == 0 ? st.st_mode & S_IFMT : 0;
+  }
+
+  test::TempDirectory folder_;
+  const std::string net_ = ReadWholeFile(kSamples + "DIGITOS.RED");
+  const std::string pad_ = ReadWholeFile(kSamples + "DIGITOS.pad");
+};
+
+// Streams take the bytes and the command succeeds: a pipe behind
+// /dev/stdout, a process substitution's /dev/fd/N, a FIFO read by cat, a
+// link to /proc/self/fd/1.
+TEST_F(OutputTargets, StreamsAreWrittenTo) {
+  const std::string noise = "$A noise --net DIGITOS.RED --samples 1 --seed 1 --jobs 1";
+  const Outcome piped = Bash(noise + " --csv /dev/stdout | wc -c");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_GT(std::stoi(piped.out), 1000) << piped.out;
+  const Outcome substituted = Bash(noise + " --csv >(cat > got.csv); wait $!; wc -c < got.csv");
+  EXPECT_EQ(substituted.status, 0) << substituted.err;
+  EXPECT_GT(std::stoi(substituted.out), 1000);
+  const Outcome fifo = Bash("mkfifo f && { cat f > from-fifo & } && $A train --patterns DIGITOS.pad --out f "
+                            "--iterations 3 --seed 1 && wait && wc -c < from-fifo");
+  EXPECT_EQ(fifo.status, 0) << fifo.err;
+  EXPECT_EQ(fifo.out, "3960\n");
+  EXPECT_EQ(Kind("f"), S_IFIFO);
+  const Outcome linked = Bash("ln -s /proc/self/fd/1 out && " + noise + " --csv out | head -c 1 | wc -c");
+  EXPECT_EQ(linked.status, 0) << linked.err;
+  EXPECT_EQ(linked.out, "1\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("out"));
+}
+
+// Device nodes like null and full, made here (only root may): null takes
+// the network, full fails with 101; both stay devices.
+TEST_F(OutputTargets, DevicesStayDevices) {
+  if (::mknod("null", S_IFCHR | 0666, ::makedev(1, 3)) != 0 || ::mknod("full", S_IFCHR | 0666, ::makedev(1, 7)) != 0)
+    GTEST_SKIP() << "mknod needs root";
+  const std::string train = "$A train --patterns DIGITOS.pad --iterations 3 --seed 1 --out ";
+  EXPECT_EQ(Bash(train + "null").status, 0);
+  const Outcome full = Bash(train + "full");
+  EXPECT_EQ(full.status, 101);
+  EXPECT_NE(full.err.find("Runtime error 101: full: disk full"), std::string::npos) << full.err;
+  EXPECT_EQ(Kind("null"), S_IFCHR);
+  EXPECT_EQ(Kind("full"), S_IFCHR);
+}
+
+// Links and other spellings do not get round the guards: each is refused
+// before anything is written, and every file is as it was.
+TEST_F(OutputTargets, GuardsSeeThroughLinksAndSpellings) {
+  const std::string trace = "iteration,digit,alfa,quadratic_error,hit\n1,3,0.5,1.5,0\n";
+  std::ofstream("tr.csv") << trace;
+  std::ofstream("k.txt") << "kh";
+  Bash("ln -s DIGITOS.RED chart.png; ln -s OTHER.RED o.png; ln -s k.txt klink; ln DIGITOS.pad hard.txt");
+  const struct {
+    std::string command, complaint;
+  } kCases[] = {
+      {"$A plot curve --trace tr.csv --out chart.png", "--out chart.png would replace an existing network file"},
+      {"$A plot sweep --kh k.txt --bp tr.csv --out klink", "--out klink is the --kh file"},
+      {"$A noise --net DIGITOS.RED --plot o.png", "--plot o.png would replace an existing network file"},
+      {"$A noise --net DIGITOS.RED --csv Same.X --plot same.x", "--csv and --plot name the same file"},
+      {"$A noise --net DIGITOS.RED --csv hard.txt", "--csv hard.txt is the pattern file"},
+      {"$A sweep --net DIGITOS.RED --samples 1 --kh k.txt --bp klink", "--kh and --bp name the same file"},
+      {"$A sweep --net DIGITOS.RED --samples 1 --kh hard.txt --bp b.txt", "--kh hard.txt is the pattern file"},
+      {"$A train --patterns DIGITOS.pad --out n.red --trace OTHER.RED",
+       "--trace OTHER.RED would replace an existing network file"},
+      {"$A train --patterns hard.txt --out DIGITOS.pad", "--out DIGITOS.pad is the pattern file"},
+  };
+  for (const auto& c : kCases) {
+    const Outcome o = Bash(c.command);
+    EXPECT_EQ(o.status, 2) << c.command << "\n" << o.err;
+    EXPECT_NE(o.err.find(c.complaint), std::string::npos) << c.command << "\n" << o.err;
+  }
+  EXPECT_EQ(ReadWholeFile("DIGITOS.RED"), net_);
+  EXPECT_EQ(ReadWholeFile("OTHER.RED"), net_);
+  EXPECT_EQ(ReadWholeFile("DIGITOS.pad"), pad_);
+  EXPECT_EQ(ReadWholeFile("k.txt"), "kh");
+  for (const char* made : {"Same.X", "same.x", "n.red", "b.txt"}) EXPECT_FALSE(std::filesystem::exists(made)) << made;
+}
+
+// A network whose weights overflow the arithmetic: the error names the
+// file whose numbers caused it, wherever the numbers are used.
+TEST_F(OutputTargets, ARealOverflowNamesItsFile) {
+  std::string huge;
+  for (int k = 0; k < 660; ++k) huge += std::string("\xFF\xFF\xFF\xFF\xFF\x7F", 6);
+  std::ofstream("HUGE.RED", std::ios::binary) << huge;
+  std::filesystem::copy_file("DIGITOS.pad", "HUGE.PAD");
+  for (const std::string command : {"$A eval --net HUGE.RED --patterns HUGE.PAD",
+                                    "$A sweep --net HUGE.RED --samples 1 --kh k --bp b",
+                                    "$A confusion --net HUGE.RED --samples 1 --jobs 2"}) {
+    const Outcome o = Bash(command);
+    EXPECT_EQ(o.status, 205) << command;
+    EXPECT_NE(o.err.find("Runtime error 205: HUGE.RED: value "), std::string::npos) << command << "\n" << o.err;
+  }
+}
+
+// A save through a link writes what the link names; the link stays.
+TEST_F(OutputTargets, ASaveThroughALinkWritesItsTarget) {
+  const Outcome o = Bash("mkdir nets && ln -s nets/new.RED link.RED && "
+                         "$A train --patterns DIGITOS.pad --iterations 3 --seed 1 --out link.RED");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(std::filesystem::is_symlink("link.RED"));
+  EXPECT_EQ(ReadWholeFile("nets/new.RED").size(), 3960u);
+}
+
+}  // namespace
+}  // namespace alg::e2e
