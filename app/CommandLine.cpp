@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/DrawCommand.h"
 #include "app/EvalCommand.h"
 #include "app/ExperimentCommands.h"
 #include "app/PlotCommand.h"
+#include "app/SamplesCommand.h"
 #include "app/ShowCommand.h"
 #include "app/Interactive.h"
 #include "app/Shell.h"
@@ -26,14 +28,15 @@ namespace alg {
 namespace {
 
 // One batch command: the first argument that names it, what runs it (its
-// arguments from its name on) and its usage lines.
+// arguments from its name on) and its synopsis.
 struct BatchCommand {
   std::string_view name;
   int (*run)(std::span<char* const> args);
-  const char* usage;
+  std::string_view usage, moreUsage = {};
 };
 
 constexpr BatchCommand kBatchCommands[] = {
+    {"samples", RunSamplesCommand, kSamplesUsage},
     {"eval", RunEvalCommand, kEvalUsage},
     {"sweep", RunSweepCommand, kSweepUsage},
     {"terminal", RunTerminalCommand, kTerminalUsage},
@@ -41,8 +44,9 @@ constexpr BatchCommand kBatchCommands[] = {
     {"noise", RunNoiseCommand, kNoiseUsage},
     {"confusion", RunConfusionCommand, kConfusionUsage},
     {"hidden", RunHiddenCommand, kHiddenUsage},
-    {"plot", RunPlotCommand, kPlotUsage},
+    {"plot", RunPlotCommand, kPlotSweepUsage, kPlotCurveUsage},
     {"show", RunShowCommand, kShowUsage},
+    {"draw", RunDrawCommand, kDrawUsage},
 };
 
 constexpr char kTextPaceVariable[] = "ALGARISMOS_TEXT_PACE";
@@ -63,17 +67,22 @@ constexpr const char* kProgramUsage =
     "         --graph-pace N        training iterations a second in the error graph,\n"
     "                               0 for full speed (also ALGARISMOS_GRAPH_PACE;\n"
     "                               default {graph})\n"
-    "         --graphics NAME       how the error graph is shown: auto, kitty, sixel,\n"
-    "                               cells, blocks or none (also ALGARISMOS_GRAPHICS)\n"
+    "         --graphics NAME       how the error graph is shown: auto, kitty,\n"
+    "                               sixel, cells, blocks or none (also\n"
+    "                               ALGARISMOS_GRAPHICS)\n"
     "         --graphics-dir DIR    folder of the graph's font files (also\n"
     "                               ALGARISMOS_GRAPHICS_DIR; default\n"
     "                               /usr/share/hershey-fonts)\n"
-    "       algarismos --help       this text (CMD --help: a command's own)\n"
-    "       algarismos --version    the version\n";
+    "       algarismos -h, --help   this text\n"
+    "       algarismos -V, --version\n"
+    "                               the version\n";
+
+constexpr const char* kCommandHelpLine =
+    "       algarismos CMD --help   the options of a command, with their ranges and\n"
+    "                               defaults (also -h; -V the version)\n";
 
 constexpr OptionSpec kProgramOptionTable[] = {
-    {"seed", true},     {"text-pace", true}, {"graph-pace", true},
-    {"graphics", true}, {"graphics-dir", true}, {"version", false},
+    {"seed", true}, {"text-pace", true}, {"graph-pace", true}, {"graphics", true}, {"graphics-dir", true},
 };
 
 // Puts value in place of the first {name} in text.
@@ -88,8 +97,11 @@ std::string FullUsage() {
   std::string text = kProgramUsage;
   Fill(text, "text", TrainingPace{}.text);
   Fill(text, "graph", TrainingPace{}.graph);
-  for (const BatchCommand& command : kBatchCommands) text += command.usage;
-  return text;
+  for (const BatchCommand& command : kBatchCommands) {
+    text += command.usage;
+    text += command.moreUsage;
+  }
+  return text + kCommandHelpLine;
 }
 
 int Mistake(const std::string& complaint) { return UsageMistake("algarismos", complaint, FullUsage()); }
@@ -161,7 +173,7 @@ int RunBatchCommand(const BatchCommand& command, std::span<char* const> args) {
   return ended != 0 ? ended : code;
 }
 
-int Dispatch(std::span<char* const> args, const char* version) {
+int Dispatch(std::span<char* const> args) {
   if (args.size() > 1) {
     for (const BatchCommand& command : kBatchCommands)
       if (command.name == args[1]) return RunBatchCommand(command, args.subspan(1));
@@ -175,10 +187,7 @@ int Dispatch(std::span<char* const> args, const char* version) {
     return Mistake((args.size() > 1 && word == args[1] ? "unknown command '" : "unexpected argument '") + word +
                    "'");
   }
-  if (options.Has("version")) {
-    std::printf("algarismos %s\n", version);
-    return 0;
-  }
+  if (options.version) return PrintVersion();
   ProgramSettings settings;
   if (const auto complaint = ReadProgramSettings(options, [](const char* name) { return std::getenv(name); },
                                                  settings))
@@ -189,6 +198,13 @@ int Dispatch(std::span<char* const> args, const char* version) {
 }  // namespace
 
 const std::span<const OptionSpec> kProgramOptions = kProgramOptionTable;
+
+const std::vector<const CommandHelp*>& BatchCommandHelps() {
+  static const std::vector<const CommandHelp*> helps = {
+      &kEvalCommand,  &kSweepCommand,     &kTerminalCommand,  &kTrainCommand,     &kNoiseCommand,
+      &kConfusionCommand, &kHiddenCommand, &kPlotSweepCommand, &kPlotCurveCommand, &kShowCommand};
+  return helps;
+}
 
 std::optional<std::string> ReadProgramSettings(const ParsedOptions& options, const GetEnvironment& getenv,
                                                ProgramSettings& settings) {
@@ -221,7 +237,8 @@ int FinishOutput(int code) {
 }
 
 int RunCommandLine(int argc, char** argv, const char* version) {
-  return FinishOutput(Dispatch(std::span<char* const>(argv, std::size_t(argc)), version));
+  SetProgramVersion(version);
+  return FinishOutput(Dispatch(std::span<char* const>(argv, std::size_t(argc))));
 }
 
 }  // namespace alg

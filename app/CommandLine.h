@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "program/Program.h"
@@ -26,6 +27,9 @@ struct ProgramSettings {
 
 // The options of the interactive program, for ParseOptions.
 extern const std::span<const OptionSpec> kProgramOptions;
+
+// Every batch command's help (plot's two pictures each), for tests.
+const std::vector<const CommandHelp*>& BatchCommandHelps();
 
 // Fills settings from options parsed with kProgramOptions and from the
 // environment; a complaint naming the bad value when one is wrong.

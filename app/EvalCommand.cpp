@@ -5,12 +5,9 @@
 #include <string>
 
 #include "app/Options.h"
-#include "net/CompetitiveStage.h"
 #include "net/DataFiles.h"
-#include "net/Decisions.h"
-#include "net/ForwardPass.h"
-#include "base/ParseReal.h"
 #include "base/RunError.h"
+#include "net/PatternEvaluation.h"
 
 namespace alg {
 
@@ -24,55 +21,29 @@ struct EvalOptions {
 };
 
 // What the two stages computed for one clean pattern.
-struct EvalRow {
+struct EvalRow : PatternEvaluation {
   int digit;
-  Decision bp, kh;
-  bool kh_decided;
-  std::array<Real6, kHidden> hidden_out;
-  std::array<Real6, kOutputs> bp_out, kh_net, kh_out;
 };
 
-constexpr OptionSpec kEvalOptions[] = {
-    {"net", true}, {"patterns", true}, {"uref", true}, {"json", false}};
+constexpr OptionSpec kOptions[] = {
+    {"net", true, "FILE", "the network file", Need::Required},
+    {"patterns", true, "FILE", "the pattern file", Need::Required},
+    {"uref", true, "U", "the competitive stage's threshold, -1 to 1 (default 0)"},
+    {"json", false, nullptr, "one JSON object with the exact values instead of the table"},
+};
 
 // Reads the parsed options; a complaint when they are wrong.
-std::optional<std::string> ReadOptions(const ParsedOptions& parsed, EvalOptions& options) {
-  if (!parsed.operands.empty()) return "unexpected argument '" + parsed.operands.front() + "'";
-  options.net_file = parsed.Get("net");
-  options.pattern_file = parsed.Get("patterns");
+Complaint ReadOptions(const ParsedOptions& parsed, EvalOptions& options) {
   options.json = parsed.Has("json");
-  if (parsed.Has("uref")) {
-    const std::string value = parsed.Get("uref");
-    const auto u = ParseReal(value);
-    if (!u) return "--uref needs a number, not '" + value + "'";
-    try {
-      options.Uref = *u;
-    } catch (const RunError&) {
-      return "--uref " + value + " is beyond the range of the network's reals";
-    }
-  }
-  if (options.net_file.empty()) return "--net FILE is missing";
-  if (options.pattern_file.empty()) return "--patterns FILE is missing";
-  return std::nullopt;
+  if (auto c = ReadFileName(parsed, "net", options.net_file)) return c;
+  if (auto c = ReadFileName(parsed, "patterns", options.pattern_file)) return c;
+  return ReadUref(parsed, options.Uref);
 }
 
 EvalRow Evaluate(NetworkState& net, int digit, Real6 Uref) {
   EvalRow row{};
+  static_cast<PatternEvaluation&>(row) = EvaluatePattern(net, net.patterns[digit], Uref);
   row.digit = digit;
-  const Pattern& sample = net.patterns[digit];
-  ForwardPass(net, sample);
-  row.hidden_out = net.hidden_out;
-  row.bp_out = net.bp_out;
-  row.bp = BpDecision(net);
-  // The stage in its two halves, to keep the net inputs its decision
-  // overwrites.
-  Real6 best;
-  CompetitiveNetInputs(net, &best);
-  row.kh_net = net.kh_out;
-  CompetitiveStage(net, Uref);
-  row.kh_decided = net.kh_decided;
-  row.kh_out = net.kh_out;
-  row.kh = KhDecision(net);
   return row;
 }
 
@@ -121,13 +92,13 @@ void PrintTable(const EvalOptions& options, const std::array<EvalRow, kDigits>& 
 
 }  // namespace
 
+const CommandHelp kEvalCommand = {"algarismos eval", kEvalUsage, kOptions};
+
 int RunEvalCommand(std::span<char* const> args) {
-  constexpr const char* kWho = "algarismos eval";
   ParsedOptions parsed;
-  if (const auto complaint = ParseOptions(args, kEvalOptions, parsed)) return UsageMistake(kWho, *complaint, kEvalUsage);
-  if (parsed.help) return PrintUsage(kEvalUsage);
+  if (const auto done = ParseCommand(args, kEvalCommand, parsed)) return *done;
   EvalOptions options;
-  if (const auto complaint = ReadOptions(parsed, options)) return UsageMistake(kWho, *complaint, kEvalUsage);
+  if (const auto complaint = ReadOptions(parsed, options)) return CommandMistake(kEvalCommand, *complaint);
   NetworkState net;
   // The names decide nothing here: --net is a network file and
   // --patterns a pattern file whatever they are called.

@@ -5,6 +5,8 @@
 
 #include <span>
 
+#include "app/Options.h"
+
 namespace alg {
 
 // args[0] is "eval". Returns the exit code: 0, or 2 for a bad option
@@ -13,14 +15,10 @@ namespace alg {
 // any other.
 int RunEvalCommand(std::span<char* const> args);
 
-// The usage lines of the command, for its --help and the program's usage.
+// The command's synopsis and options, for its --help and the program's.
+extern const CommandHelp kEvalCommand;
 inline constexpr const char* kEvalUsage =
     "       algarismos eval --net FILE --patterns FILE [--uref U] [--json]\n"
-    "                               both decisions on the ten clean patterns\n"
-    "         --net FILE            the network file\n"
-    "         --patterns FILE       the pattern file\n"
-    "         --uref U              the competitive stage's threshold (default 0)\n"
-    "         --json                one JSON object with the exact values instead\n"
-    "                               of the table\n";
+    "                               both decisions on the ten clean patterns\n";
 
 }  // namespace alg

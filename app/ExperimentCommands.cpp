@@ -31,36 +31,67 @@ struct ExperimentOptions {
   int samples = kDefaultSamples;
   std::uint64_t seed = 0;
   int jobs = 0;
+  bool quiet = false;
 };
 
-int Usage(const char* command, const char* usage, const std::string& complaint) {
-  return UsageMistake(std::string("algarismos ") + command, complaint, usage);
-}
+// The lines of the options the three share, in the order of their tables.
+constexpr OptionSpec kNetOption = {"net", true, "FILE", "the network file", Need::Required};
+constexpr OptionSpec kPatternsOption = {"patterns", true, "FILE",
+                                        "its pattern file (default: the network's name with .PAD)"};
+constexpr OptionSpec kNoiseOption = {"noise", true, "P",
+                                     "per cent of the 54 pixels flipped, 0 to 30 as on the operation screen (default "
+                                     "10: 5 pixels)"};
+constexpr OptionSpec kUrefOption = {"uref", true, "U", "the competitive stage's threshold, -1 to 1 (default 0)"};
+constexpr OptionSpec kSeedOption = {"seed", true, "S",
+                                    "the random draws' seed, 0 to 2^64 - 1 (default: from the clock, named in "
+                                    "the outputs)"};
+constexpr OptionSpec kJobsOption = {"jobs", true, "J", "threads, 1 to 256 (default: one for each core)"};
+constexpr OptionSpec kCsvOption = {"csv", true, "FILE",
+                                   "the table as CSV, - for standard output (default: standard output, none with "
+                                   "--plot)"};
+constexpr OptionSpec kPlotOption = {"plot", true, "FILE", "the chart, 800x500, of the type its name ends in: {pictures} (default: none)"};
+constexpr OptionSpec kQuietOption = {"quiet", false, nullptr, "no progress bar"};
 
-// The options every one of the three reads; needNet says whether --net is
-// required (noise, confusion) or absent (hidden, which trains its own).
-std::optional<std::string> ReadCommon(const ParsedOptions& parsed, bool needNet, ExperimentOptions& o) {
-  if (!parsed.operands.empty()) return "unexpected argument '" + parsed.operands.front() + "'";
-  if (needNet) {
-    if (!parsed.Has("net")) return "--net is missing";
-    o.net_file = parsed.Get("net");
-    if (o.net_file.empty()) return "--net needs a file name";
-    o.pattern_file = parsed.Get("patterns", PatternFileNameFor(o.net_file));
-  } else {
-    if (!parsed.Has("patterns")) return "--patterns is missing";
-    o.pattern_file = parsed.Get("patterns");
-  }
-  if (o.pattern_file.empty()) return "--patterns needs a file name";
+// The options every one of the three reads; the pattern file defaults to
+// the network's when there is one (hidden trains its own).
+Complaint ReadCommon(const ParsedOptions& parsed, ExperimentOptions& o) {
+  o.quiet = parsed.Has("quiet");
+  if (auto c = ReadFileName(parsed, "net", o.net_file)) return c;
+  if (!o.net_file.empty()) o.pattern_file = PatternFileNameFor(o.net_file);
+  if (auto c = ReadFileName(parsed, "patterns", o.pattern_file)) return c;
   if (auto c = ReadUref(parsed, o.Uref)) return c;
   if (auto c = ReadNoise(parsed, o.NoiseLevel)) return c;
   if (auto c = ReadCount(parsed, "samples", 1, 1000000, o.samples)) return c;
-  if (auto c = ReadSeed(parsed, o.seed)) return c;
+  std::optional<std::uint64_t> seed;
+  if (auto c = ReadSeed(parsed, seed)) return c;
+  // Without --seed one is drawn: the outputs name it, so the run can be
+  // repeated.
+  o.seed = seed ? *seed : ClockSeed();
   if (auto c = ReadJobs(parsed, o.jobs)) return c;
-  if (parsed.Has("csv") && (o.csv_file = parsed.Get("csv")).empty()) return "--csv needs a file name";
-  if (parsed.Has("plot") && (o.plot_file = parsed.Get("plot")).empty()) return "--plot needs a file name";
-  const RunFile outputs[] = {{"--csv", o.csv_file}, {"--plot", o.plot_file}};
+  if (parsed.Has("csv")) {
+    if (auto c = ReadFileName(parsed, "csv", o.csv_file)) return c;
+  } else if (!parsed.Has("plot")) {
+    o.csv_file = kStandardOutput;  // a chart alone keeps the table off the terminal
+  }
+  if (auto c = ReadFileName(parsed, "plot", o.plot_file)) return c;
+  // Standard output is no file to guard.
+  const RunFile outputs[] = {{"--csv", IsStandardOutput(o.csv_file) ? std::string() : o.csv_file},
+                             {"--plot", o.plot_file}};
   const RunFile inputs[] = {{"network", o.net_file}, {"pattern", o.pattern_file}};
-  return CheckRunFiles(outputs, inputs);
+  if (auto c = CheckRunFiles(outputs, inputs)) return c;
+  return ReadPictureName(parsed, "plot", o.plot_file);
+}
+
+// Checks the outputs' folders before the work, so that a long run does not
+// end on a file it cannot write.
+void CheckOutputs(const ExperimentOptions& o) {
+  if (!o.csv_file.empty() && !IsStandardOutput(o.csv_file)) CheckCanSave(o.csv_file);
+  if (!o.plot_file.empty()) CheckCanSave(o.plot_file);
+}
+
+// The table, when it was asked for (or no chart was).
+void WriteTable(const ExperimentOptions& o, const std::string& csv) {
+  if (!o.csv_file.empty()) WriteTextOutput(o.csv_file, csv);
 }
 
 // The run's parameters, as the CSV's comment line and the PNG's text.
@@ -81,21 +112,35 @@ void TallyColumns(std::string& csv, const StageTally& t) {
 
 // ---- noise ----
 
+namespace {
+
+constexpr OptionSpec kNoiseOptions[] = {
+    kNetOption,
+    kPatternsOption,
+    kUrefOption,
+    {"samples", true, "N", "noisy samples of each digit at each number of pixels, 1 to 1000000 (default 100)"},
+    kSeedOption,
+    kJobsOption,
+    kCsvOption,
+    kPlotOption,
+    kQuietOption,
+};
+
+}  // namespace
+
+const CommandHelp kNoiseCommand = {"algarismos noise", kNoiseUsage, kNoiseOptions};
+
 int RunNoiseCommand(std::span<char* const> args) {
-  static constexpr OptionSpec kSpecs[] = {{"net", true},  {"patterns", true}, {"uref", true}, {"samples", true},
-                                          {"seed", true}, {"jobs", true},     {"csv", true},  {"plot", true}};
   ParsedOptions parsed;
+  if (const auto done = ParseCommand(args, kNoiseCommand, parsed)) return *done;
   ExperimentOptions o;
-  if (auto c = ParseOptions(args, kSpecs, parsed)) return Usage("noise", kNoiseUsage, *c);
-  if (parsed.help) return PrintUsage(kNoiseUsage);
-  if (auto c = ReadCommon(parsed, true, o)) return Usage("noise", kNoiseUsage, *c);
+  if (auto c = ReadCommon(parsed, o)) return CommandMistake(kNoiseCommand, *c);
 
   NetworkState net;
   LoadNetworkFile(net, o.net_file);
   LoadPatternFile(net, o.pattern_file);
-  if (!o.csv_file.empty()) CheckCanSave(o.csv_file);
-  if (!o.plot_file.empty()) CheckCanSave(o.plot_file);
-  ProgressBar progress("noise", "runs", std::chrono::seconds(1));
+  CheckOutputs(o);
+  ProgressBar progress("noise", "runs", std::chrono::seconds(1), o.quiet);
   const NoiseCurve curve = WithNumbersOf(o.net_file, [&] {
     return MeasureNoiseCurve(net, o.Uref, o.samples, o.seed, o.jobs,
                              [&](int done, int total) { progress.Show(done, total); });
@@ -148,29 +193,43 @@ int RunNoiseCommand(std::span<char* const> args) {
     f.lines.push_back(std::move(p));
     SaveFigure(f, o.plot_file);
   }
-  WriteCsv(o.csv_file, csv);
+  WriteTable(o, csv);
   return 0;
 }
 
 // ---- confusion ----
 
+namespace {
+
+constexpr OptionSpec kConfusionOptions[] = {
+    kNetOption,
+    kPatternsOption,
+    kNoiseOption,
+    kUrefOption,
+    {"samples", true, "N", "noisy samples of each digit, 1 to 1000000 (default 100)"},
+    kSeedOption,
+    kJobsOption,
+    kCsvOption,
+    kPlotOption,
+    kQuietOption,
+};
+
+}  // namespace
+
+const CommandHelp kConfusionCommand = {"algarismos confusion", kConfusionUsage, kConfusionOptions};
+
 int RunConfusionCommand(std::span<char* const> args) {
-  static constexpr OptionSpec kSpecs[] = {{"net", true},     {"patterns", true}, {"noise", true},
-                                          {"uref", true},    {"samples", true},  {"seed", true},
-                                          {"jobs", true},    {"csv", true},      {"plot", true}};
   ParsedOptions parsed;
+  if (const auto done = ParseCommand(args, kConfusionCommand, parsed)) return *done;
   ExperimentOptions o;
-  if (auto c = ParseOptions(args, kSpecs, parsed)) return Usage("confusion", kConfusionUsage, *c);
-  if (parsed.help) return PrintUsage(kConfusionUsage);
-  if (auto c = ReadCommon(parsed, true, o)) return Usage("confusion", kConfusionUsage, *c);
+  if (auto c = ReadCommon(parsed, o)) return CommandMistake(kConfusionCommand, *c);
 
   NetworkState net;
   LoadNetworkFile(net, o.net_file);
   LoadPatternFile(net, o.pattern_file);
-  if (!o.csv_file.empty()) CheckCanSave(o.csv_file);
-  if (!o.plot_file.empty()) CheckCanSave(o.plot_file);
+  CheckOutputs(o);
   const int k = NoisyPixelCount(o.NoiseLevel);
-  ProgressBar progress("confusion", "runs", std::chrono::seconds(1));
+  ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
   const Confusion c = WithNumbersOf(o.net_file, [&] {
     return MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
                             [&](int done, int total) { progress.Show(done, total); });
@@ -216,44 +275,49 @@ int RunConfusionCommand(std::span<char* const> args) {
     }
     SaveFigure(f, o.plot_file);
   }
-  WriteCsv(o.csv_file, csv);
+  WriteTable(o, csv);
   return 0;
 }
 
 // ---- hidden ----
 
+namespace {
+
+constexpr int kDefaultSeeds = 3, kDefaultHiddenSamples = 50;
+
+constexpr OptionSpec kHiddenOptions[] = {
+    {"patterns", true, "FILE", "the pattern file", Need::Required},
+    {"hidden", true, "H", "the hidden sizes: one, 1 to 10, or a range such as 2..6 (default 1..10)"},
+    {"seeds", true, "N", "networks trained for each size, each from its own seed, 1 to 1000 (default 3)"},
+    kNoiseOption,
+    kUrefOption,
+    {"samples", true, "N", "noisy samples of each digit for each network, 1 to 1000000 (default 50)"},
+    kSeedOption,
+    kJobsOption,
+    kCsvOption,
+    kPlotOption,
+    kQuietOption,
+};
+
+}  // namespace
+
+const CommandHelp kHiddenCommand = {"algarismos hidden", kHiddenUsage, kHiddenOptions};
+
 int RunHiddenCommand(std::span<char* const> args) {
-  static constexpr OptionSpec kSpecs[] = {{"patterns", true}, {"hidden", true}, {"seeds", true}, {"noise", true},
-                                          {"uref", true},     {"samples", true}, {"seed", true}, {"jobs", true},
-                                          {"csv", true},      {"plot", true}};
-  constexpr int kDefaultSeeds = 3, kDefaultHiddenSamples = 50;
   ParsedOptions parsed;
+  if (const auto done = ParseCommand(args, kHiddenCommand, parsed)) return *done;
   ExperimentOptions o;
   o.samples = kDefaultHiddenSamples;
-  if (auto c = ParseOptions(args, kSpecs, parsed)) return Usage("hidden", kHiddenUsage, *c);
-  if (parsed.help) return PrintUsage(kHiddenUsage);
-  if (auto c = ReadCommon(parsed, false, o)) return Usage("hidden", kHiddenUsage, *c);
-  int seeds = kDefaultSeeds;
-  if (auto c = ReadCount(parsed, "seeds", 1, 1000, seeds)) return Usage("hidden", kHiddenUsage, *c);
-  int low = 1, high = kHidden;
-  if (parsed.Has("hidden")) {
-    // "4" or "2..6"
-    const std::string text = parsed.Get("hidden");
-    const auto dots = text.find("..");
-    const auto a = ParseWholeNumber(text.substr(0, dots), 1, kHidden);
-    const auto b = dots == std::string::npos ? a : ParseWholeNumber(text.substr(dots + 2), 1, kHidden);
-    if (!a || !b || *a > *b)
-      return Usage("hidden", kHiddenUsage, "--hidden needs a size 1 to 10 or a range such as 2..6, not '" + text + "'");
-    low = static_cast<int>(*a);
-    high = static_cast<int>(*b);
-  }
+  int seeds = kDefaultSeeds, low = 1, high = kHidden;
+  if (auto c = ReadCommon(parsed, o)) return CommandMistake(kHiddenCommand, *c);
+  if (auto c = ReadCount(parsed, "seeds", 1, 1000, seeds)) return CommandMistake(kHiddenCommand, *c);
+  if (auto c = ReadCountRange(parsed, "hidden", 1, kHidden, low, high)) return CommandMistake(kHiddenCommand, *c);
 
   NetworkState patterns;
   LoadPatternFile(patterns, o.pattern_file);
-  if (!o.csv_file.empty()) CheckCanSave(o.csv_file);
-  if (!o.plot_file.empty()) CheckCanSave(o.plot_file);
+  CheckOutputs(o);
   const int k = NoisyPixelCount(o.NoiseLevel);
-  ProgressBar progress("hidden", "runs", std::chrono::seconds(1));
+  ProgressBar progress("hidden", "runs", std::chrono::seconds(1), o.quiet);
   const std::vector<HiddenRun> runs =
       MeasureHiddenSizes(patterns.patterns, low, high, seeds, k, o.Uref, o.samples, o.seed, o.jobs,
                          [&](int done, int total) { progress.Show(done, total); });
@@ -319,7 +383,7 @@ int RunHiddenCommand(std::span<char* const> args) {
     f.lines.push_back(std::move(p));
     SaveFigure(f, o.plot_file);
   }
-  WriteCsv(o.csv_file, csv);
+  WriteTable(o, csv);
   return 0;
 }
 

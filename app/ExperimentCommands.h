@@ -7,25 +7,31 @@
 
 #include <span>
 
+#include "app/Options.h"
+
 namespace alg {
 
 int RunNoiseCommand(std::span<char* const> args);
 int RunConfusionCommand(std::span<char* const> args);
 int RunHiddenCommand(std::span<char* const> args);
 
+// The commands' synopses and options, for their --help and the program's.
+extern const CommandHelp kNoiseCommand, kConfusionCommand, kHiddenCommand;
+
 inline constexpr const char* kNoiseUsage =
     "       algarismos noise --net FILE [--patterns FILE] [--uref U] [--samples N]\n"
     "                        [--seed S] [--jobs J] [--csv FILE] [--plot FILE.png]\n"
+    "                        [--quiet]\n"
     "                               recognition against 0..16 flipped pixels\n";
 inline constexpr const char* kConfusionUsage =
     "       algarismos confusion --net FILE [--patterns FILE] [--noise P] [--uref U]\n"
     "                        [--samples N] [--seed S] [--jobs J] [--csv FILE]\n"
-    "                        [--plot FILE.png]\n"
+    "                        [--plot FILE.png] [--quiet]\n"
     "                               the confusion matrix of each stage\n";
 inline constexpr const char* kHiddenUsage =
     "       algarismos hidden --patterns FILE [--hidden H or L..H] [--seeds N]\n"
     "                        [--noise P] [--uref U] [--samples N] [--seed S]\n"
-    "                        [--jobs J] [--csv FILE] [--plot FILE.png]\n"
+    "                        [--jobs J] [--csv FILE] [--plot FILE.png] [--quiet]\n"
     "                               recognition against the number of hidden neurons\n";
 
 }  // namespace alg

@@ -2,9 +2,14 @@
 
 #include <getopt.h>
 
+#include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+
+#include "base/ParseReal.h"
+#include "base/RunError.h"
 
 namespace alg {
 
@@ -35,8 +40,9 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
   for (std::size_t k = 0; k < specs.size(); ++k)
     table.push_back({specs[k].name, specs[k].hasValue ? required_argument : no_argument, nullptr,
                      static_cast<int>(k) + 1});
-  const int kHelp = static_cast<int>(specs.size()) + 1;
+  const int kHelp = static_cast<int>(specs.size()) + 1, kVersion = kHelp + 1;
   table.push_back({"help", no_argument, nullptr, kHelp});
+  table.push_back({"version", no_argument, nullptr, kVersion});
   table.push_back({nullptr, 0, nullptr, 0});
 
   // getopt_long permutes its argument vector: work on a copy. optind = 0
@@ -48,22 +54,29 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
   opterr = 0;
   for (;;) {
     const int previous = optind == 0 ? 1 : optind;
-    const int c = getopt_long(argc, argv.data(), "+:", table.data(), nullptr);
+    const int c = getopt_long(argc, argv.data(), "+:hV", table.data(), nullptr);
     if (c == -1) break;
     const std::string given = previous < argc ? argv[previous] : "";
     std::string named = given.substr(0, given.find('='));
     // A shortened name is reported in full where the parser knows it.
-    if ((c == '?' || c == ':') && optopt > 0 && optopt <= kHelp)
+    if ((c == '?' || c == ':') && optopt > 0 && optopt <= kVersion)
       named = "--" + std::string(table[static_cast<std::size_t>(optopt - 1)].name);
+    // An unknown letter after one dash: -x, also inside -hx.
+    if (c == '?' && !given.starts_with("--") && optopt > kVersion && optopt < 128)
+      named = std::string("-") + static_cast<char>(optopt);
     if (c == '?') {
-      if (optopt > 0 && optopt <= kHelp) return "option " + named + " takes no value";
+      if (optopt > 0 && optopt <= kVersion) return "option " + named + " takes no value";
       if (const std::string matches = PrefixMatches(named, table); matches.find(',') != std::string::npos)
         return "option " + named + " is ambiguous (" + matches + ")";
       return "unknown option " + named;
     }
     if (c == ':') return "option " + named + " needs a value";
-    if (c == kHelp) {
+    if (c == kHelp || c == 'h') {
       out.help = true;
+      continue;
+    }
+    if (c == kVersion || c == 'V') {
+      out.version = true;
       continue;
     }
     const OptionSpec& spec = specs[static_cast<std::size_t>(c - 1)];
@@ -102,6 +115,200 @@ int UsageMistake(std::string_view who, std::string_view complaint, std::string_v
 int PrintUsage(std::string_view usage) {
   std::printf("usage:\n%.*s", int(usage.size()), usage.data());
   return 0;
+}
+
+namespace {
+
+const char* programVersion = "";
+
+// The picture types as a list: ".png, .svg".
+std::string PictureTypes() {
+  std::string types;
+  for (const char* type : kPictureTypes) types += (types.empty() ? "" : ", ") + std::string(type);
+  return types;
+}
+
+// The help's columns: the option from column 10, its text from column 32,
+// lines of at most 79 characters.
+constexpr std::size_t kOptionIndent = 9, kTextColumn = 31, kLineWidth = 79;
+
+// text as lines from column kTextColumn on, the first one after head.
+void AddWrapped(std::string& out, std::string head, std::string_view text) {
+  if (head.size() + 1 > kTextColumn) {
+    out += head + "\n";
+    head.clear();
+  }
+  head.resize(kTextColumn, ' ');
+  std::string line = head;
+  bool empty = true;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
+    if (!empty && line.size() + 1 + word.size() > kLineWidth) {
+      out += line + "\n";
+      line.assign(kTextColumn, ' ');
+      empty = true;
+    }
+    if (!empty) line += ' ';
+    line += word;
+    empty = false;
+  }
+  out += line + "\n";
+}
+
+}  // namespace
+
+void SetProgramVersion(const char* version) { programVersion = version; }
+
+int PrintVersion() {
+  std::printf("algarismos %s\n", programVersion);
+  return 0;
+}
+
+std::string CommandUsage(const CommandHelp& command) {
+  std::string out(command.usage);
+  for (const OptionSpec& o : command.options) {
+    std::string head(kOptionIndent, ' ');
+    head += "--" + std::string(o.name);
+    if (o.value != nullptr) head += " " + std::string(o.value);
+    std::string help = o.help != nullptr ? o.help : "";
+    if (const auto at = help.find(kPictureTypesMark); at != std::string::npos)
+      help.replace(at, kPictureTypesMark.size(), PictureTypes());
+    if (o.need == Need::Required) help += " (required)";
+    AddWrapped(out, head, help);
+  }
+  AddWrapped(out, std::string(kOptionIndent, ' ') + "-h, --help", "this text");
+  AddWrapped(out, std::string(kOptionIndent, ' ') + "-V, --version", "the program's version");
+  return out;
+}
+
+int CommandMistake(const CommandHelp& command, std::string_view complaint) {
+  const std::string usage = std::string(command.usage) + "       " + std::string(command.who) +
+                            " --help: every option, with its range and default\n";
+  return UsageMistake(command.who, complaint, usage);
+}
+
+std::optional<int> ParseCommand(std::span<char* const> args, const CommandHelp& command, ParsedOptions& out,
+                                bool takesOperands) {
+  if (const auto complaint = ParseOptions(args, command.options, out)) return CommandMistake(command, *complaint);
+  if (out.help) return PrintUsage(CommandUsage(command));
+  if (out.version) return PrintVersion();
+  if (!takesOperands && !out.operands.empty())
+    return CommandMistake(command, "unexpected argument '" + out.operands.front() + "'");
+  for (const OptionSpec& o : command.options)
+    if (o.need == Need::Required && !out.Has(o.name))
+      return CommandMistake(command, "--" + std::string(o.name) + (o.value ? " " + std::string(o.value) : "") +
+                                         " is missing");
+  return std::nullopt;
+}
+
+namespace {
+
+// An option's text as a 6-byte real in [low, high], or nothing: not a
+// number, or beyond the range of the reals.
+std::optional<Real6> RealInRange(const std::string& text, long double low, long double high) {
+  const auto v = ParseReal(text);
+  std::optional<Real6> r;
+  try {
+    if (v) r = *v;
+  } catch (const RunError&) {  // beyond the range of the network's reals
+  }
+  if (!r || *r < low || *r > high) return std::nullopt;
+  return r;
+}
+
+Complaint ReadRealInRange(const ParsedOptions& parsed, const char* name, const char* range, long double low,
+                          long double high, Real6& value) {
+  if (!parsed.Has(name)) return std::nullopt;
+  const std::string text = parsed.Get(name);
+  const auto v = RealInRange(text, low, high);
+  if (!v) return "--" + std::string(name) + " needs a number from " + range + ", not '" + text + "'";
+  value = *v;
+  return std::nullopt;
+}
+
+std::string Range(long low, long high) { return std::to_string(low) + " to " + std::to_string(high); }
+
+}  // namespace
+
+Complaint ReadSeed(const ParsedOptions& parsed, std::optional<std::uint64_t>& seed) {
+  if (!parsed.Has("seed")) return std::nullopt;
+  const std::string text = parsed.Get("seed");
+  const auto v = ParseSeed(text);
+  if (!v) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + text + "'";
+  seed = *v;
+  return std::nullopt;
+}
+
+std::uint64_t ClockSeed() {
+  // Microseconds, cut to nine digits: a seed short enough to type again.
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) %
+         1000000000;
+}
+
+Complaint ReadNoise(const ParsedOptions& parsed, Real6& NoiseLevel) {
+  return ReadRealInRange(parsed, "noise", "0 to 30", 0.0L, 30.0L, NoiseLevel);
+}
+
+Complaint ReadUref(const ParsedOptions& parsed, Real6& Uref) {
+  return ReadRealInRange(parsed, "uref", "-1 to 1", -1.0L, 1.0L, Uref);
+}
+
+Complaint ReadReal(const ParsedOptions& parsed, const char* name, Real6& value) {
+  if (!parsed.Has(name)) return std::nullopt;
+  const std::string text = parsed.Get(name);
+  const auto v = ParseReal(text);
+  if (!v) return "--" + std::string(name) + " needs a number, not '" + text + "'";
+  try {
+    value = *v;
+  } catch (const RunError&) {
+    return "--" + std::string(name) + " " + text + " is beyond the range of the network's reals";
+  }
+  return std::nullopt;
+}
+
+Complaint ReadCount(const ParsedOptions& parsed, const char* name, long low, long high, int& value) {
+  if (!parsed.Has(name)) return std::nullopt;
+  const std::string text = parsed.Get(name);
+  const auto v = ParseWholeNumber(text, low, high);
+  if (!v) return "--" + std::string(name) + " needs a whole number from " + Range(low, high) + ", not '" + text + "'";
+  value = static_cast<int>(*v);
+  return std::nullopt;
+}
+
+Complaint ReadCountRange(const ParsedOptions& parsed, const char* name, long low, long high, int& from, int& to) {
+  if (!parsed.Has(name)) return std::nullopt;
+  const std::string text = parsed.Get(name);
+  const auto dots = text.find("..");
+  const auto a = ParseWholeNumber(std::string_view(text).substr(0, dots), low, high);
+  const auto b = dots == std::string::npos ? a : ParseWholeNumber(std::string_view(text).substr(dots + 2), low, high);
+  if (!a || !b || *a > *b)
+    return "--" + std::string(name) + " needs a whole number from " + Range(low, high) + " or a range such as " +
+           std::to_string(low + 1) + ".." + std::to_string(high - 1) + ", not '" + text + "'";
+  from = static_cast<int>(*a);
+  to = static_cast<int>(*b);
+  return std::nullopt;
+}
+
+Complaint ReadFileName(const ParsedOptions& parsed, const char* name, std::string& file) {
+  if (!parsed.Has(name)) return std::nullopt;
+  file = parsed.Get(name);
+  if (file.empty()) return "--" + std::string(name) + " needs a file name";
+  return std::nullopt;
+}
+
+Complaint ReadPictureName(const ParsedOptions& parsed, const char* name, std::string& file) {
+  if (!parsed.Has(name)) return std::nullopt;
+  if (auto c = ReadFileName(parsed, name, file)) return c;
+  const auto dot = file.rfind('.');
+  std::string ending = dot == std::string::npos ? "" : file.substr(dot);
+  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* type : kPictureTypes)
+    if (ending == type) return std::nullopt;
+  return "--" + std::string(name) + " " + file + " is not a type of chart the program writes (it writes " +
+         PictureTypes() + ")";
 }
 
 }  // namespace alg

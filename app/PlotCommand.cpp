@@ -20,7 +20,26 @@ namespace {
 
 constexpr std::uint32_t kCorrectRgb = 0x1A9850, kUndecidedRgb = 0xE69F00, kWrongRgb = 0xD73027;
 
-int Usage(const std::string& complaint) { return UsageMistake("algarismos plot", complaint, kPlotUsage); }
+constexpr OptionSpec kSweepOptions[] = {
+    {"kh", true, "FILE", "the competitive stage's statistics file of a sweep, only read", Need::Required},
+    {"bp", true, "FILE", "the network's statistics file of the same sweep, only read", Need::Required},
+    {"out", true, "FILE", "the chart, 800x500, of the type its name ends in: {pictures}", Need::Required},
+};
+constexpr OptionSpec kCurveOptions[] = {
+    {"trace", true, "FILE", "a training trace of algarismos train --trace, only read", Need::Required},
+    {"out", true, "FILE", "the chart, 800x500, of the type its name ends in: {pictures}", Need::Required},
+};
+
+}  // namespace
+
+const CommandHelp kPlotSweepCommand = {"algarismos plot", kPlotSweepUsage, kSweepOptions};
+const CommandHelp kPlotCurveCommand = {"algarismos plot", kPlotCurveUsage, kCurveOptions};
+
+namespace {
+
+int Usage(const std::string& complaint) {
+  return UsageMistake("algarismos plot", complaint, std::string(kPlotSweepUsage) + kPlotCurveUsage);
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -69,15 +88,15 @@ std::vector<SweepLine> ReadStatistics(const std::string& name) {
 }
 
 int PlotSweep(std::span<char* const> args) {
-  static constexpr OptionSpec kSpecs[] = {{"kh", true}, {"bp", true}, {"out", true}};
   ParsedOptions parsed;
-  if (auto c = ParseOptions(args, kSpecs, parsed)) return Usage(*c);
-  if (parsed.help) return PrintUsage(kPlotUsage);
-  if (!parsed.operands.empty()) return Usage("unexpected argument '" + parsed.operands.front() + "'");
-  for (const char* required : {"kh", "bp", "out"})
-    if (!parsed.Has(required)) return Usage("--" + std::string(required) + " is missing");
-  const std::string kh = parsed.Get("kh"), bp = parsed.Get("bp"), out = parsed.Get("out");
-  if (auto c = CheckOutputNames({{"--out", out}}, {{"--kh", kh}, {"--bp", bp}})) return Usage(*c);
+  if (const auto done = ParseCommand(args, kPlotSweepCommand, parsed)) return *done;
+  std::string kh, bp, out;
+  for (auto [name, file] : {std::pair{"kh", &kh}, std::pair{"bp", &bp}})
+    if (auto c = ReadFileName(parsed, name, *file)) return CommandMistake(kPlotSweepCommand, *c);
+  if (auto c = ReadFileName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
+  if (auto c = CheckOutputNames({{"--out", out}}, {{"--kh", kh}, {"--bp", bp}}))
+    return CommandMistake(kPlotSweepCommand, *c);
+  if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
 
   const std::vector<SweepLine> khLines = ReadStatistics(kh), bpLines = ReadStatistics(bp);
   Figure f;
@@ -125,16 +144,14 @@ int Column(const std::vector<std::string>& header, const std::string& word) {
 }
 
 int PlotCurve(std::span<char* const> args) {
-  static constexpr OptionSpec kSpecs[] = {{"trace", true}, {"out", true}};
   constexpr int kWindow = 100;  // the moving average and the hit rate: as the training screen's window
   ParsedOptions parsed;
-  if (auto c = ParseOptions(args, kSpecs, parsed)) return Usage(*c);
-  if (parsed.help) return PrintUsage(kPlotUsage);
-  if (!parsed.operands.empty()) return Usage("unexpected argument '" + parsed.operands.front() + "'");
-  for (const char* required : {"trace", "out"})
-    if (!parsed.Has(required)) return Usage("--" + std::string(required) + " is missing");
-  const std::string trace = parsed.Get("trace"), out = parsed.Get("out");
-  if (auto c = CheckOutputNames({{"--out", out}}, {{"--trace", trace}})) return Usage(*c);
+  if (const auto done = ParseCommand(args, kPlotCurveCommand, parsed)) return *done;
+  std::string trace, out;
+  if (auto c = ReadFileName(parsed, "trace", trace)) return CommandMistake(kPlotCurveCommand, *c);
+  if (auto c = ReadFileName(parsed, "out", out)) return CommandMistake(kPlotCurveCommand, *c);
+  if (auto c = CheckOutputNames({{"--out", out}}, {{"--trace", trace}})) return CommandMistake(kPlotCurveCommand, *c);
+  if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotCurveCommand, *c);
 
   // The trace: comment lines (#), a header line naming the columns, then
   // one row per iteration. The columns are found by their names.
@@ -224,7 +241,9 @@ int PlotCurve(std::span<char* const> args) {
 
 int RunPlotCommand(std::span<char* const> args) {
   const std::string what = args.size() > 1 ? args[1] : "";
-  if (what == "--help") return PrintUsage(kPlotUsage);
+  if (what == "--help" || what == "-h")
+    return PrintUsage(CommandUsage(kPlotSweepCommand) + CommandUsage(kPlotCurveCommand));
+  if (what == "--version" || what == "-V") return PrintVersion();
   if (what == "sweep") return PlotSweep(args.subspan(1));
   if (what == "curve") return PlotCurve(args.subspan(1));
   return Usage(what.empty() ? "sweep or curve is missing" : "unknown picture '" + what + "'");

@@ -7,13 +7,21 @@
 
 #include <span>
 
+#include "app/Options.h"
+
 namespace alg {
 
 int RunPlotCommand(std::span<char* const> args);
 
-inline constexpr const char* kPlotUsage =
+// The two pictures' synopses and options, for their --help.
+extern const CommandHelp kPlotSweepCommand, kPlotCurveCommand;
+
+// The synopses of the two pictures, for the program's usage (plot --help
+// adds their options).
+inline constexpr const char* kPlotSweepUsage =
     "       algarismos plot sweep --kh FILE --bp FILE --out FILE.png\n"
-    "                               a sweep's statistics files against Uref\n"
+    "                               a sweep's statistics files against Uref\n";
+inline constexpr const char* kPlotCurveUsage =
     "       algarismos plot curve --trace FILE --out FILE.png\n"
     "                               the learning curve of a training trace\n";
 

@@ -6,10 +6,10 @@
 
 namespace alg {
 
-ProgressBar::ProgressBar(std::string label, std::string what, std::chrono::milliseconds after)
+ProgressBar::ProgressBar(std::string label, std::string what, std::chrono::milliseconds after, bool quiet)
     : label_(std::move(label)),
       what_(std::move(what)),
-      terminal_(::isatty(STDERR_FILENO) == 1),
+      terminal_(!quiet && ::isatty(STDERR_FILENO) == 1),
       start_(Clock::now()),
       after_(after) {}
 

@@ -12,9 +12,10 @@ namespace alg {
 class ProgressBar {
  public:
   // what: the unit counted ("iterations", "steps", "runs"); after: how long
-  // the run may go before the bar shows (a short run shows none).
+  // the run may go before the bar shows (a short run shows none); quiet:
+  // never shown (--quiet).
   explicit ProgressBar(std::string label, std::string what,
-                       std::chrono::milliseconds after = std::chrono::milliseconds(0));
+                       std::chrono::milliseconds after = std::chrono::milliseconds(0), bool quiet = false);
   ~ProgressBar();
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
@@ -24,7 +25,7 @@ class ProgressBar {
  private:
   using Clock = std::chrono::steady_clock;
   std::string label_, what_;
-  bool terminal_;
+  bool terminal_;  // stderr is a terminal, and the bar is wanted
   bool shown_ = false;
   Clock::time_point start_, last_{};
   std::chrono::milliseconds after_;

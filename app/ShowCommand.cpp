@@ -13,7 +13,18 @@ namespace alg {
 
 namespace {
 
-int Usage(const std::string& complaint) { return UsageMistake("algarismos show", complaint, kShowUsage); }
+constexpr OptionSpec kOptions[] = {
+    {"patterns", true, "FILE", "with a network file: its decisions on the clean digits of this pattern file (default: none, the summary alone)"},
+    {"uref", true, "U", "the competitive stage's threshold for those decisions, -1 to 1 (default 0)"},
+};
+
+}  // namespace
+
+const CommandHelp kShowCommand = {"algarismos show", kShowUsage, kOptions};
+
+namespace {
+
+int Usage(const std::string& complaint) { return CommandMistake(kShowCommand, complaint); }
 
 // v right-aligned in width with decimals decimals.
 std::string Fixed(long double v, int width, int decimals) {
@@ -102,7 +113,6 @@ std::string HammingText(const PatternSet& patterns) {
 }
 
 int RunShowCommand(std::span<char* const> args) {
-  static constexpr OptionSpec kSpecs[] = {{"patterns", true}, {"uref", true}};
   // The file comes first (show FILE --patterns P) or after the options;
   // the parser stops at the first operand, so a leading one is taken out.
   std::vector<char*> rest(args.begin(), args.end());
@@ -112,8 +122,7 @@ int RunShowCommand(std::span<char* const> args) {
     rest.erase(rest.begin() + 1);
   }
   ParsedOptions parsed;
-  if (auto c = ParseOptions(rest, kSpecs, parsed)) return Usage(*c);
-  if (parsed.help) return PrintUsage(kShowUsage);
+  if (const auto done = ParseCommand(rest, kShowCommand, parsed, true)) return *done;
   if (file.empty() && !parsed.operands.empty()) {
     file = parsed.operands.front();
     parsed.operands.erase(parsed.operands.begin());
@@ -145,7 +154,7 @@ int RunShowCommand(std::span<char* const> args) {
       out += HammingText(net.patterns);
     }
   }
-  WriteCsv("", out);
+  WriteTextOutput(std::string(kStandardOutput), out);
   return 0;
 }
 

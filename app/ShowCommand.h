@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "app/Options.h"
 #include "net/NetworkState.h"
 
 namespace alg {
@@ -19,8 +20,11 @@ int RunShowCommand(std::span<char* const> args);
 std::string PatternGridsText(const PatternSet& patterns);
 std::string HammingText(const PatternSet& patterns);
 
+// The command's synopsis and options, for its --help and the program's.
+extern const CommandHelp kShowCommand;
 inline constexpr const char* kShowUsage =
     "       algarismos show FILE [--patterns FILE] [--uref U]\n"
-    "                               a pattern file's grids, or a network file's summary\n";
+    "                               a pattern file's grids, or a network file's\n"
+    "                               summary\n";
 
 }  // namespace alg

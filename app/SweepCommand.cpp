@@ -1,73 +1,48 @@
 #include "app/SweepCommand.h"
 
-#include <climits>
 #include <cstdio>
 #include <optional>
 #include <string>
 
-#include "app/Options.h"
 #include "app/ProgressBar.h"
 #include "net/DataFiles.h"
 #include "base/FileNames.h"
-#include "base/ParseReal.h"
 #include "base/Random.h"
-#include "operation/SweepFiles.h"
 #include "base/RunError.h"
+#include "operation/OperationMode.h"
+#include "operation/SweepFiles.h"
 
 namespace alg {
 
 namespace {
 
-constexpr OptionSpec kSpecs[] = {{"net", true},  {"patterns", true}, {"noise", true}, {"samples", true},
-                                 {"seed", true}, {"kh", true},       {"bp", true}};
-
-constexpr long double kMaxNoise = 30.0L;  // what the noise dialog accepts, per cent
+constexpr OptionSpec kOptions[] = {
+    {"net", true, "FILE", "the network file", Need::Required},
+    {"patterns", true, "FILE", "its pattern file (default: the network's name with .PAD)"},
+    {"noise", true, "P", "per cent of the 54 pixels inverted in each sample, 0 to 30 (default 0)"},
+    {"samples", true, "N", "samples at each threshold, 1 to 32767", Need::Required},
+    {"seed", true, "S", "the random draws' seed, 0 to 2^64 - 1 (default: the time of day)"},
+    {"kh", true, "FILE", "the competitive stage's statistics file", Need::Required},
+    {"bp", true, "FILE", "the network's statistics file", Need::Required},
+    {"quiet", false, nullptr, "no progress bar"},
+};
 
 struct SweepOptions {
   std::string net_file, pattern_file, kh_file, bp_file;
   Real6 NoiseLevel = 0.0L;  // the operation screen starts at 0
   int count = 0;
   std::optional<std::uint64_t> seed;
+  bool quiet = false;
 };
 
-std::optional<std::string> ReadOptions(std::span<char* const> args, SweepOptions& o, bool& help) {
-  ParsedOptions parsed;
-  if (auto complaint = ParseOptions(args, kSpecs, parsed)) return complaint;
-  help = parsed.help;
-  if (help) return std::nullopt;
-  if (!parsed.operands.empty()) return "unexpected argument '" + parsed.operands.front() + "'";
-  for (const char* required : {"net", "samples", "kh", "bp"})
-    if (!parsed.Has(required)) return "--" + std::string(required) + " is missing";
-
-  o.net_file = parsed.Get("net");
-  if (o.net_file.empty()) return "--net needs a file name";
-  o.pattern_file = parsed.Get("patterns", PatternFileNameFor(o.net_file));
-  if (o.pattern_file.empty()) return "--patterns needs a file name";
-
-  if (parsed.Has("noise")) {
-    // As the noise dialog takes it: a number held as a Real6, 0 to 30.
-    const std::string text = parsed.Get("noise");
-    const auto v = ParseReal(text);
-    std::optional<Real6> noise;
-    try {
-      if (v) noise = *v;
-    } catch (const RunError&) {  // beyond the range of the network's reals
-    }
-    if (!noise || *noise < 0.0L || *noise > kMaxNoise) return "--noise needs a number from 0 to 30, not '" + text + "'";
-    o.NoiseLevel = *noise;
-  }
-
-  const std::string samples = parsed.Get("samples");
-  const auto count = ParseWholeNumber(samples, 1, kMaxSweepSamples);
-  if (!count) return "--samples needs a whole number from 1 to 32767, not '" + samples + "'";
-  o.count = static_cast<int>(*count);
-
-  if (parsed.Has("seed")) {
-    const std::string text = parsed.Get("seed");
-    o.seed = ParseSeed(text);
-    if (!o.seed) return "--seed needs a whole number, not '" + text + "'";
-  }
-
+Complaint ReadOptions(const ParsedOptions& parsed, SweepOptions& o) {
+  o.quiet = parsed.Has("quiet");
+  if (auto c = ReadFileName(parsed, "net", o.net_file)) return c;
+  o.pattern_file = PatternFileNameFor(o.net_file);
+  if (auto c = ReadFileName(parsed, "patterns", o.pattern_file)) return c;
+  if (auto c = ReadNoise(parsed, o.NoiseLevel)) return c;
+  if (auto c = ReadCount(parsed, "samples", 1, kMaxSweepSamples, o.count)) return c;
+  if (auto c = ReadSeed(parsed, o.seed)) return c;
   o.kh_file = parsed.Get("kh");
   o.bp_file = parsed.Get("bp");
   if (o.kh_file.empty()) return "--kh needs a file name";
@@ -80,26 +55,25 @@ std::optional<std::string> ReadOptions(std::span<char* const> args, SweepOptions
 
 }  // namespace
 
-int RunSweepCommand(std::span<char* const> args) {
-  SweepOptions o;
-  bool help = false;
-  if (const auto complaint = ReadOptions(args, o, help)) return UsageMistake("algarismos sweep", *complaint, kSweepUsage);
-  if (help) return PrintUsage(kSweepUsage);
+const CommandHelp kSweepCommand = {"algarismos sweep", kSweepUsage, kOptions};
 
-  // As the operation screen does on entry: reseed (from the time of day,
-  // or not at all for a fixed seed), load the network, then its patterns.
+int RunSweepCommand(std::span<char* const> args) {
+  ParsedOptions parsed;
+  if (const auto done = ParseCommand(args, kSweepCommand, parsed)) return *done;
+  SweepOptions o;
+  if (const auto complaint = ReadOptions(parsed, o)) return CommandMistake(kSweepCommand, *complaint);
+
+  // As the operation screen enters: a fixed seed, or the time of day.
   Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
-  rng.Reseed();
   NetworkState net;
-  LoadNetworkFile(net, o.net_file);
-  LoadPatternFile(net, o.pattern_file);
+  EnterOperation(net, rng, o.net_file, o.pattern_file);
 
   OperationState op;
   op.NoiseLevel = o.NoiseLevel;
   // A script reads the files when the command has ended: each is written
   // whole at the end, so a failed run never leaves half a file behind.
   SweepFiles files(o.kh_file, o.bp_file, SweepWriting::WholeAtEnd);
-  ProgressBar progress("sweep", "steps");
+  ProgressBar progress("sweep", "steps", {}, o.quiet);
   progress.Show(0, kSweepSteps);
   SweepHooks hooks;
   hooks.afterStep = [&](int m) { progress.Show(m, kSweepSteps); };

@@ -5,6 +5,8 @@
 
 #include <span>
 
+#include "app/Options.h"
+
 namespace alg {
 
 // args[0] is "sweep". Returns the exit code: 0 when both files are
@@ -13,9 +15,11 @@ namespace alg {
 // the command line reports like any other.
 int RunSweepCommand(std::span<char* const> args);
 
+// The command's synopsis and options, for its --help and the program's.
+extern const CommandHelp kSweepCommand;
 inline constexpr const char* kSweepUsage =
     "       algarismos sweep --net FILE [--patterns FILE] [--noise P] --samples N\n"
-    "                        [--seed S] --kh FILE --bp FILE\n"
+    "                        [--seed S] --kh FILE --bp FILE [--quiet]\n"
     "                               the 40-threshold sweep into two statistics files\n";
 
 }  // namespace alg

@@ -19,9 +19,21 @@
 namespace alg {
 namespace {
 
-constexpr OptionSpec kSpecs[] = {{"graphics", true}, {"graphics-dir", true}};
+constexpr OptionSpec kOptions[] = {
+    {"graphics", true, "NAME",
+     "the way of showing the graph to report on: auto, kitty, sixel, cells, blocks or none (default: "
+     "ALGARISMOS_GRAPHICS, else auto)"},
+    {"graphics-dir", true, "DIR",
+     "folder of the graph's font files (default: ALGARISMOS_GRAPHICS_DIR, else /usr/share/hershey-fonts)"},
+};
 
-int Usage(const std::string& complaint) { return UsageMistake("algarismos terminal", complaint, kTerminalUsage); }
+}  // namespace
+
+const CommandHelp kTerminalCommand = {"algarismos terminal", kTerminalUsage, kOptions};
+
+namespace {
+
+int Usage(const std::string& complaint) { return CommandMistake(kTerminalCommand, complaint); }
 
 std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
@@ -129,6 +141,9 @@ std::string TerminalReport(const TerminalFindings& f) {
     Item(out, "  text area", t.pixelWidth > 0 ? Size(t.pixelWidth, t.pixelHeight) + " pixels"
                                               : "no answer");
     Item(out, "  cell", t.cellWidth > 0 ? Size(t.cellWidth, t.cellHeight) + " pixels" : "no answer");
+    Item(out, "  sixel limit", t.sixelMaxWidth > 0
+                                   ? "pictures up to " + Size(t.sixelMaxWidth, t.sixelMaxHeight) + " pixels"
+                                   : "no answer");
   }
   Item(out, "keyboard", KeyboardProtocolText(t));
   Item(out, "kitty graphics", t.kitty ? "answered OK" : "no");
@@ -150,9 +165,7 @@ std::string TerminalReport(const TerminalFindings& f) {
 
 int RunTerminalCommand(std::span<char* const> args) {
   ParsedOptions options;
-  if (auto complaint = ParseOptions(args, kSpecs, options)) return Usage(*complaint);
-  if (options.help) return PrintUsage(kTerminalUsage);
-  if (!options.operands.empty()) return Usage("unexpected argument '" + options.operands[0] + "'");
+  if (const auto done = ParseCommand(args, kTerminalCommand, options)) return *done;
 
   TerminalFindings f;
   f.settingFrom = "default";

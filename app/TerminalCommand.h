@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "app/Options.h"
 #include "console/Device.h"
 #include "graphics/GraphicsSettings.h"
 #include "graphics/HersheyFont.h"
@@ -19,7 +20,8 @@ namespace alg {
 // stderr).
 int RunTerminalCommand(std::span<char* const> args);
 
-// The usage lines of the subcommand, for the program's usage text.
+// The command's synopsis and options, for its --help and the program's.
+extern const CommandHelp kTerminalCommand;
 inline constexpr const char* kTerminalUsage =
     "       algarismos terminal [--graphics=NAME] [--graphics-dir DIR]\n"
     "                               what this terminal answered, and how the error\n"

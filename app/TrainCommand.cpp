@@ -1,13 +1,15 @@
 #include "app/TrainCommand.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "app/ProgressBar.h"
 #include "net/DataFiles.h"
-#include "base/ParseReal.h"
 #include "base/Random.h"
 #include "base/RunError.h"
 #include "net/Training.h"
@@ -16,62 +18,51 @@ namespace alg {
 
 namespace {
 
-constexpr OptionSpec kSpecs[] = {
-    {"patterns", true}, {"out", true},  {"hidden", true},      {"iterations", true},
-    {"seed", true},     {"alfa", true}, {"initial-out", true}, {"trace", true},
+constexpr OptionSpec kOptions[] = {
+    {"patterns", true, "FILE", "the pattern file", Need::Required},
+    {"out", true, "FILE", "the trained network's file", Need::Required},
+    {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10)"},
+    {"iterations", true, "N", "iterations, 1 to 20000 (default 20000)"},
+    {"seed", true, "S",
+     "the random draws' seed, 0 to 2^64 - 1, for the same network every time (default: from the clock, named in "
+     "the summary and the trace)"},
+    {"alfa", true, "A", "the base learning rate (default 0.5)"},
+    {"initial-out", true, "FILE", "also save the starting weights, a network file (default: none)"},
+    {"trace", true, "FILE",
+     "a CSV file, one row per iteration: iteration, digit, alfa, quadratic error, hit; - for standard output "
+     "(default: none)"},
+    {"quiet", false, nullptr, "no progress bar and no summary"},
 };
 
 struct TrainOptions {
   std::string patterns, out, initialOut, trace;
-  int hidden = 10;
+  int hidden = kHidden;
   int iterations = kTrainingIterations;
   std::optional<std::uint64_t> seed;
   Real6 alfa = 0.5L;
+  bool quiet = false;
 };
 
-int Mistake(const std::string& complaint) { return UsageMistake("algarismos train", complaint, kTrainUsage); }
-
 // The options into their values; a complaint when one is wrong.
-std::optional<std::string> ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
-  if (!parsed.operands.empty()) return "unexpected argument '" + parsed.operands.front() + "'";
-  options.patterns = parsed.Get("patterns");
-  options.out = parsed.Get("out");
-  options.initialOut = parsed.Get("initial-out");
-  options.trace = parsed.Get("trace");
-  if (!parsed.Has("patterns") || options.patterns.empty()) return "--patterns FILE is missing";
-  if (!parsed.Has("out") || options.out.empty()) return "--out FILE is missing";
-  if (parsed.Has("initial-out") && options.initialOut.empty()) return "--initial-out needs a file name";
-  if (parsed.Has("trace") && options.trace.empty()) return "--trace needs a file name";
-  if (parsed.Has("hidden")) {
-    const auto n = ParseWholeNumber(parsed.Get("hidden"), 1, kHidden);
-    if (!n) return "--hidden needs a whole number from 1 to 10, not '" + parsed.Get("hidden") + "'";
-    options.hidden = static_cast<int>(*n);
-  }
-  if (parsed.Has("iterations")) {
-    const auto n = ParseWholeNumber(parsed.Get("iterations"), 1, kTrainingIterations);
-    if (!n) return "--iterations needs a whole number from 1 to 20000, not '" + parsed.Get("iterations") + "'";
-    options.iterations = static_cast<int>(*n);
-  }
-  if (parsed.Has("seed")) {
-    options.seed = ParseSeed(parsed.Get("seed"));
-    if (!options.seed)
-      return "--seed needs a whole number from 0 to 18446744073709551615, not '" + parsed.Get("seed") + "'";
-  }
-  if (parsed.Has("alfa")) {
-    const std::string text = parsed.Get("alfa");
-    const auto a = ParseReal(text);
-    if (!a) return "--alfa needs a number, not '" + text + "'";
-    try {
-      options.alfa = *a;
-    } catch (const RunError&) {
-      return "--alfa " + text + " is beyond the range of the network's reals";
-    }
-  }
+Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
+  options.quiet = parsed.Has("quiet");
+  if (auto c = ReadFileName(parsed, "patterns", options.patterns)) return c;
+  if (auto c = ReadFileName(parsed, "out", options.out)) return c;
+  if (auto c = ReadFileName(parsed, "initial-out", options.initialOut)) return c;
+  if (auto c = ReadFileName(parsed, "trace", options.trace)) return c;
+  if (auto c = ReadCount(parsed, "hidden", 1, kHidden, options.hidden)) return c;
+  if (auto c = ReadCount(parsed, "iterations", 1, kTrainingIterations, options.iterations)) return c;
+  if (auto c = ReadSeed(parsed, options.seed)) return c;
+  if (auto c = ReadReal(parsed, "alfa", options.alfa)) return c;
+  for (const char* network : {"out", "initial-out"})
+    if (IsStandardOutput(parsed.Get(network)))
+      return "--" + std::string(network) + " needs a file name (a network file is not text for standard output)";
   // Writing over the pattern file would destroy the user's digits, two
   // outputs of one file would leave only the last, and the trace is no
-  // network file to put over one.
-  const RunFile outputs[] = {{"--out", options.out, true}, {"--initial-out", options.initialOut, true},
-                             {"--trace", options.trace}};
+  // network file to put over one. Standard output is no file to guard.
+  const RunFile outputs[] = {{"--out", options.out, true},
+                             {"--initial-out", options.initialOut, true},
+                             {"--trace", IsStandardOutput(options.trace) ? std::string() : options.trace}};
   const RunFile inputs[] = {{"pattern", options.patterns}};
   if (auto complaint = CheckRunFiles(outputs, inputs)) return complaint;
   return std::nullopt;
@@ -89,39 +80,64 @@ void AddTraceRow(std::string& trace, int iteration, const TrainingState& t, Real
 
 }  // namespace
 
+const CommandHelp kTrainCommand = {"algarismos train", kTrainUsage, kOptions};
+
 int RunTrainCommand(std::span<char* const> args) {
   ParsedOptions parsed;
-  if (const auto complaint = ParseOptions(args, kSpecs, parsed)) return Mistake(*complaint);
-  if (parsed.help) return PrintUsage(kTrainUsage);
+  if (const auto done = ParseCommand(args, kTrainCommand, parsed)) return *done;
   TrainOptions options;
-  if (const auto complaint = ReadOptions(parsed, options)) return Mistake(*complaint);
+  if (const auto complaint = ReadOptions(parsed, options)) return CommandMistake(kTrainCommand, *complaint);
 
   NetworkState net;
   // --patterns is a pattern file whatever its name says.
   LoadPatternFile(net, options.patterns);
-  Random rng = options.seed ? Random::Fixed(*options.seed) : Random::TimeOfDay();
-  TrainingState t = StartTraining(net, rng, options.hidden);
-  t.AlfaBase = options.alfa;
-  t.ALFA = t.AlfaBase;
+  // Without --seed a seed is drawn, and named, so that the run can be
+  // repeated.
+  const std::uint64_t seed = options.seed ? *options.seed : ClockSeed();
+  Random rng = Random::Fixed(seed);
+  TrainingState t = StartTraining(net, rng, options.hidden, options.alfa);
   const NetworkState initial = net;
 
   std::string trace;
   if (!options.trace.empty()) {
     trace.reserve(static_cast<std::size_t>(options.iterations) * 40);
-    trace = "iteration,digit,alfa,quadratic_error,hit\n";
+    // The run's parameters first, as on every CSV file of the program.
+    trace = "# algarismos train patterns=" + options.patterns + " hidden=" + std::to_string(options.hidden) +
+            " iterations=" + std::to_string(options.iterations) + " alfa=" + FormatSetting(options.alfa.Value()) +
+            " seed=" + std::to_string(seed) + "\niteration,digit,alfa,quadratic_error,hit\n";
   }
-  ProgressBar progress("train", "iterations");
+  // The hits of the last kWindow iterations, for the summary.
+  constexpr int kWindow = 100;
+  std::array<bool, kWindow> lastHits{};
+  int hitsInWindow = 0;
+  ProgressBar progress("train", "iterations", {}, options.quiet);
   for (int n = 1; n <= options.iterations; ++n) {
     const Real6 alfa = t.ALFA;
     TrainIteration(net, rng, t);
     if (!options.trace.empty()) AddTraceRow(trace, n, t, alfa);
+    bool& slot = lastHits[static_cast<std::size_t>(n % kWindow)];
+    hitsInWindow += (t.Hit ? 1 : 0) - (slot ? 1 : 0);
+    slot = t.Hit;
     AdvanceIteration(t);
     if (n % 256 == 0 || n == options.iterations) progress.Show(n, options.iterations);
   }
 
   SaveNetworkFile(net, options.out);
-  if (!options.initialOut.empty()) SaveNetworkFile(initial, options.initialOut);
-  if (!options.trace.empty()) SaveFileBytes(options.trace, trace);
+  std::string written = options.out;
+  if (!options.initialOut.empty()) {
+    SaveNetworkFile(initial, options.initialOut);
+    written += ", " + options.initialOut;
+  }
+  if (!options.trace.empty()) {
+    WriteTextOutput(options.trace, trace);
+    if (!IsStandardOutput(options.trace)) written += ", " + options.trace;
+  }
+  if (!options.quiet) {
+    const int window = std::min(options.iterations, kWindow);
+    std::fprintf(stderr, "algarismos train: %d iterations, hit rate %.0f %% in the last %d, seed %llu, wrote %s\n",
+                 options.iterations, 100.0 * hitsInWindow / window, window, static_cast<unsigned long long>(seed),
+                 written.c_str());
+  }
   return 0;
 }
 

@@ -6,26 +6,24 @@
 
 #include <span>
 
+#include "app/Options.h"
+
 namespace alg {
 
 // args[0] is "train". Returns the exit code: 0 when every file was
-// written, 2 for a bad option or value (with the usage on stderr). A file
+// written (and a summary line on stderr: the iterations, the hit rate of
+// the last 100, the seed, the files), 2 for a bad option or value (with
+// the usage on stderr). A file
 // that cannot be read or written throws its run-time error, which the
 // command line reports like any other.
 int RunTrainCommand(std::span<char* const> args);
 
-// The usage lines of the command, for its --help and the program's usage.
+// The command's synopsis and options, for its --help and the program's.
+extern const CommandHelp kTrainCommand;
 inline constexpr const char* kTrainUsage =
-    "       algarismos train --patterns FILE --out FILE [--hidden N] [--iterations N]\n"
-    "                        [--seed S] [--alfa A] [--initial-out FILE] [--trace FILE]\n"
-    "                               trains a network on a pattern file and saves it\n"
-    "         --hidden N            hidden neurons, 1..10 (default 10)\n"
-    "         --iterations N        iterations, 1..20000 (default 20000)\n"
-    "         --seed S              a fixed seed (a whole number) for the same\n"
-    "                               network every time (default: the time of day)\n"
-    "         --alfa A              the base learning rate (default 0.5)\n"
-    "         --initial-out FILE    also save the starting weights (network file)\n"
-    "         --trace FILE          CSV, one row per iteration: iteration, digit,\n"
-    "                               alfa, quadratic error, hit\n";
+    "       algarismos train --patterns FILE --out FILE [--hidden N]\n"
+    "                        [--iterations N] [--seed S] [--alfa A]\n"
+    "                        [--initial-out FILE] [--trace FILE] [--quiet]\n"
+    "                               trains a network on a pattern file and saves it\n";
 
 }  // namespace alg

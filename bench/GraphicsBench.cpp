@@ -59,6 +59,23 @@ void BM_SixelFrameScaled(benchmark::State& state) {
 }
 BENCHMARK(BM_SixelFrameScaled)->Arg(480)->Arg(960)->Arg(1280)->Arg(1920)->Unit(benchmark::kMillisecond);
 
+// Frames of the sizes a small window and xterm's largest sixel picture
+// give (made from the same 640x480 picture): 484x265, 640x350 shrunk in
+// xterm's default font; 384x210, the least it is shrunk to; 1000x750,
+// 640x480 within xterm's 1000x800.
+void BM_SixelFrameFitted(benchmark::State& state) {
+  const Framebuffer& fb = GraphPicture();
+  const int w = int(state.range(0)), h = int(state.range(1));
+  std::vector<uint8_t> scaled;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    ScalePixels(fb, w, h, 0, 0, scaled);
+    bytes = EncodeSixel(scaled.data(), w, h).size();
+  }
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_SixelFrameFitted)->Args({484, 265})->Args({384, 210})->Args({1000, 750})->Unit(benchmark::kMillisecond);
+
 void BM_ScalePixels(benchmark::State& state) {
   const Framebuffer& fb = GraphPicture();
   const int w = int(state.range(0)), h = w * 3 / 4;
@@ -91,6 +108,9 @@ int main(int argc, char** argv) {
                                {"BM_SixelFrameScaled/1920", "BM_SixelFrame"},
                                {"BM_ScalePixels/480", "BM_SixelFrame"},
                                {"BM_ScalePixels/1920", "BM_SixelFrame"},
+                               {"BM_SixelFrameFitted/484/265", "BM_SixelFrame"},
+                               {"BM_SixelFrameFitted/384/210", "BM_SixelFrame"},
+                               {"BM_SixelFrameFitted/1000/750", "BM_SixelFrame"},
                                {"BM_KittyFrame", "BM_SixelFrame"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

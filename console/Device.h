@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "console/MouseReports.h"
 #include "console/Screen.h"
 
 namespace alg {
@@ -16,6 +18,13 @@ namespace alg {
 struct TerminalGeometry {
   int cols = 80, rows = 25;
   int pixelWidth = 0, pixelHeight = 0;
+};
+
+// What the user did next: a key byte, or a mouse report (only while the
+// mouse reporting is on).
+struct InputEvent {
+  std::optional<MouseReport> mouse;  // a mouse report; none: the key byte
+  uint8_t key = 0;
 };
 
 class Device {
@@ -30,6 +39,15 @@ class Device {
   virtual void Refresh(const Screen& s) = 0;
   // Waits for one key byte: an extended key gives 0, then its scan code.
   virtual uint8_t ReadKey(const Screen& s) = 0;
+  // The terminal's mouse reporting, for the one screen that takes the
+  // mouse: on while it runs, off when it ends, and off on every way out of
+  // the program. A device without a mouse ignores it.
+  virtual void SetMouseReporting(bool on) { (void)on; }
+  // Waits for a key byte or, while the mouse reporting is on, a mouse
+  // report. ReadKey, KeyPressed and WaitForKey pass mouse reports by
+  // (they are dropped): the dialogs of a screen that takes the mouse read
+  // keys only.
+  virtual InputEvent ReadInput(const Screen& s) { return {std::nullopt, ReadKey(s)}; }
   // Whether a key byte is waiting, without waiting or consuming it.
   virtual bool KeyPressed(const Screen& s) = 0;
   // Waits up to ms milliseconds for a key byte without consuming it and
@@ -52,7 +70,8 @@ class Device {
 
   // Raw output for the graphics screen: while raw, the text screen is not
   // drawn and the bytes written go to the terminal as they are. EndRaw
-  // gives the terminal back to the text screen and draws it whole.
+  // gives the terminal back to the text screen, cleared; the next showing
+  // draws the screen whole, as it is then.
   virtual void BeginRaw() = 0;
   virtual void WriteRaw(std::string_view bytes) = 0;
   virtual void EndRaw() = 0;
@@ -70,6 +89,20 @@ struct Console {
 // before they look at the keyboard.
 inline uint8_t ReadKey(Console& c) { return c.device.ReadKey(c.screen); }
 inline bool KeyPressed(Console& c) { return c.device.KeyPressed(c.screen); }
+inline InputEvent ReadInput(Console& c) { return c.device.ReadInput(c.screen); }
+
+// The mouse reporting on while it lives, off again when it goes, also
+// when an error or a signal unwinds the screen that made it.
+class MouseReporting {
+ public:
+  explicit MouseReporting(Device& d) : device_(d) { device_.SetMouseReporting(true); }
+  ~MouseReporting() { device_.SetMouseReporting(false); }
+  MouseReporting(const MouseReporting&) = delete;
+  MouseReporting& operator=(const MouseReporting&) = delete;
+
+ private:
+  Device& device_;
+};
 inline void Delay(Console& c, unsigned ms) {
   c.device.Show(c.screen);
   c.device.Delay(ms);

@@ -15,7 +15,17 @@ void HeadlessDevice::TypeExtended(uint8_t scanCode) {
   idleBefore_ = 0;
 }
 
+void HeadlessDevice::TypeMouse(const MouseReport& report) {
+  keys_.push_back({0, idleBefore_, report});
+  idleBefore_ = 0;
+}
+
+void HeadlessDevice::DropMouseReports() {
+  while (!keys_.empty() && keys_.front().mouse) keys_.pop_front();
+}
+
 bool HeadlessDevice::Arrived() {
+  DropMouseReports();
   if (keys_.empty()) return false;
   if (keys_.front().idle == 0) return true;
   --keys_.front().idle;
@@ -33,8 +43,18 @@ bool HeadlessDevice::WaitForKey(const Screen&, unsigned ms) {
   return false;
 }
 
+InputEvent HeadlessDevice::ReadInput(const Screen&) {
+  ++shows;
+  if (!mouseReporting) DropMouseReports();
+  if (keys_.empty()) throw ScriptExhausted();
+  const ScriptedKey k = keys_.front();
+  keys_.pop_front();
+  return {k.mouse, k.key};
+}
+
 uint8_t HeadlessDevice::ReadKey(const Screen&) {
   ++shows;
+  DropMouseReports();
   if (keys_.empty()) throw ScriptExhausted();
   const uint8_t k = keys_.front().key;
   keys_.pop_front();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <exception>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ class HeadlessDevice : public Device {
   void Type(std::string_view keys);
   // Appends an extended key: 0, then the scan code.
   void TypeExtended(uint8_t scanCode);
+  // Appends a mouse report; it reaches ReadInput only while the mouse
+  // reporting is on, and is dropped otherwise, as the terminal would not
+  // have sent it.
+  void TypeMouse(const MouseReport& report);
   // The next key typed arrives only after polls more looks at the keyboard
   // (KeyPressed or WaitForKey) have found none, as if it came while a loop
   // was running; ReadKey, which waits, takes it at once.
@@ -36,6 +41,11 @@ class HeadlessDevice : public Device {
   void Show(const Screen&) override { ++shows; }
   void Refresh(const Screen&) override {}
   uint8_t ReadKey(const Screen&) override;
+  void SetMouseReporting(bool on) override {
+    mouseReporting = on;
+    ++mouseSwitches;
+  }
+  InputEvent ReadInput(const Screen&) override;
   bool KeyPressed(const Screen&) override;
   bool WaitForKey(const Screen& s, unsigned ms) override;
   std::chrono::steady_clock::time_point Now() const override { return now; }
@@ -61,12 +71,17 @@ class HeadlessDevice : public Device {
   bool raw = false;             // between BeginRaw and EndRaw
   std::string rawOutput;        // every byte written raw
   TerminalGeometry geometry;
+  bool mouseReporting = false;  // between SetMouseReporting(true) and (false)
+  int mouseSwitches = 0;        // calls of SetMouseReporting
 
  private:
   struct ScriptedKey {
     uint8_t key;
     unsigned idle;  // looks at the keyboard that find nothing before it
+    std::optional<MouseReport> mouse = std::nullopt;  // a mouse report instead of the key
   };
+  // Mouse reports at the front, for a reader of keys alone.
+  void DropMouseReports();
   // Whether the first key has arrived; a look that finds nothing counts
   // one idle poll off.
   bool Arrived();

@@ -171,13 +171,19 @@ bool IsFinalByte(char32_t c) { return c >= 0x40 && c <= 0x7E; }
 }  // namespace
 
 void KeyDecoder::Deliver(std::string bytes) {
-  if (!bytes.empty()) keys_.push_back(std::move(bytes));
+  if (!bytes.empty()) keys_.push_back({std::move(bytes), std::nullopt});
 }
 
 std::string KeyDecoder::TakeKey() {
-  std::string k = std::move(keys_.front());
+  std::string k = std::move(keys_.front().bytes);
   keys_.pop_front();
   return k;
+}
+
+MouseReport KeyDecoder::TakeMouse() {
+  const MouseReport r = *keys_.front().mouse;
+  keys_.pop_front();
+  return r;
 }
 
 void KeyDecoder::Char(char32_t c) {
@@ -224,6 +230,11 @@ void KeyDecoder::Char(char32_t c) {
 }
 
 void KeyDecoder::EndCsi(char final) {
+  if (mouseWanted_ && !alt_)
+    if (const auto report = ParseSgrMouse(params_, final)) {
+      keys_.push_back({{}, *report});
+      return;
+    }
   // A private marker (`CSI ? ... c`, `CSI ? flags u`) begins an answer of
   // the terminal, never a key.
   if (!params_.empty() && (params_[0] == '?' || params_[0] == '<' || params_[0] == '=' ||

@@ -11,15 +11,19 @@
 //   names a key: the keyboard protocol's `CSI 27 u` is ESC at once,
 //   `CSI 120;3 u` Alt+x, `CSI 99;5 u` Ctrl+C; any other sequence (a late
 //   answer of the terminal, a key the program does not know) is dropped
-//   whole, so that its bytes never act as typed letters.
+//   whole, so that its bytes never act as typed letters;
+// - a mouse report (`CSI < b ; x ; y M`) is a MouseReport while a screen
+//   wants the mouse, and dropped whole like any other answer otherwise.
 // Knows nothing of the terminal library or of time: the device says when
 // the wait has passed with nothing more.
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "console/KeyBytes.h"
+#include "console/MouseReports.h"
 
 namespace alg {
 
@@ -42,13 +46,26 @@ class KeyDecoder {
   // rest of it is due at once, and the device waits the ESC wait for it.
   bool InSequence() const { return state_ == State::Csi || state_ == State::Ss3; }
 
-  // Whether a decoded key waits to be taken.
+  // Whether mouse reports are decoded (a screen wants them) or dropped.
+  void SetMouseWanted(bool wanted) { mouseWanted_ = wanted; }
+
+  // Whether a decoded key or mouse report waits to be taken.
   bool HasKey() const { return !keys_.empty(); }
-  // The oldest decoded key's bytes (one byte, or 0 and a scan code).
+  // Whether the oldest of them is a mouse report.
+  bool MouseNext() const { return !keys_.empty() && keys_.front().mouse.has_value(); }
+  // The oldest decoded key's bytes (one byte, or 0 and a scan code);
+  // empty for a mouse report, which is then dropped.
   std::string TakeKey();
+  // The oldest mouse report; MouseNext() must be true.
+  MouseReport TakeMouse();
 
  private:
   enum class State { Ground, Esc, Csi, Ss3 };
+  // One decoded key, or one mouse report (and no bytes).
+  struct Input {
+    std::string bytes;
+    std::optional<MouseReport> mouse;
+  };
   void Deliver(std::string bytes);
   void EndCsi(char final);
   void EndSs3(char final);
@@ -56,7 +73,8 @@ class KeyDecoder {
   State state_ = State::Ground;
   bool alt_ = false;    // two ESCs came: Alt with what the second begins
   std::string params_;  // a control sequence's parameter bytes so far
-  std::deque<std::string> keys_;
+  bool mouseWanted_ = false;
+  std::deque<Input> keys_;
 };
 
 }  // namespace alg

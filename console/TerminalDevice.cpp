@@ -130,8 +130,10 @@ struct TerminalDevice::State {
   bool sounding = false;
   Clock::time_point lastShow{};
   Clock::time_point lastInputPoll{};
-  std::deque<uint8_t> keys;    // key bytes read and not yet delivered
+  std::deque<InputEvent> keys;  // key bytes and mouse reports read and not yet delivered
   bool keyboardProtocol = false;  // the disambiguated keys are pushed
+  bool mouseReporting = false;    // the terminal reports the mouse
+  std::string restoreBytes;       // what an emergency writes with the mouse off
   KeyDecoder decoder;          // what the terminal sent, as keys
 
   void SetCursorVisible(bool visible) {
@@ -163,6 +165,15 @@ struct TerminalDevice::State {
   }
 
   bool TooSmall() const { return COLS < kScreenCols || LINES < kScreenRows; }
+
+  // Whether the terminal lags behind s: a cell or the cursor changed since
+  // the last showing.
+  bool Behind(const Screen& s) const {
+    if (raw) return false;
+    if (!shownValid) return true;
+    return s.version != shownVersion || Clamp(s.cursorX, kScreenCols - 1) != shownCursorX ||
+           Clamp(s.cursorY, kScreenRows - 1) != shownCursorY;
+  }
 
   void ShowNotice() {
     if (notice && noticeCols == COLS && noticeRows == LINES) return;
@@ -215,6 +226,11 @@ struct TerminalDevice::State {
     PlaceCursor();
   }
 
+  // Mouse reports at the front of the queue, for a reader of keys alone.
+  void DropMouseReports() {
+    while (!keys.empty() && keys.front().mouse) keys.pop_front();
+  }
+
   // Everything the terminal has sent so far, as key bytes in the queue.
   // Returns whether anything came. Ctrl+C ends the program; keys typed
   // while the notice hides the screen are dropped.
@@ -247,10 +263,16 @@ struct TerminalDevice::State {
       }
       any = true;
       while (decoder.HasKey()) {
+        if (decoder.MouseNext()) {
+          // A click on the notice hits nothing of the screen.
+          const MouseReport report = decoder.TakeMouse();
+          if (!notice) keys.push_back({report, 0});
+          continue;
+        }
         const std::string bytes = decoder.TakeKey();
         if (bytes.size() == 1 && uint8_t(bytes[0]) == kCtrlC) throw Interrupted{SIGINT};
         if (notice) continue;
-        for (char b : bytes) keys.push_back(uint8_t(b));
+        for (char b : bytes) keys.push_back({std::nullopt, uint8_t(b)});
       }
     }
     lastInputPoll = Clock::now();
@@ -286,6 +308,10 @@ TerminalDevice::TerminalDevice(TerminalSetup setup) : st_(std::make_unique<State
     throw TerminalUnusable("algarismos: the terminal library has no memory left");
   }
   keypad(st_->input, TRUE);
+  // The mouse's reports go to the key decoder whole: the terminal library
+  // would take the start of one for its own mouse key (xterm's describes
+  // it as `CSI <`) and leave the rest as typed characters.
+  keyok(KEY_MOUSE, FALSE);
   nodelay(st_->input, TRUE);
   intrflush(st_->input, FALSE);
   scrollok(stdscr, FALSE);
@@ -304,8 +330,9 @@ TerminalDevice::TerminalDevice(TerminalSetup setup) : st_(std::make_unique<State
   // What a signal handler writes when it must give the terminal back
   // itself: plain colours, a cleared screen (as the destructor leaves it),
   // the cursor, the keypad, the keys as they were and the earlier screen.
-  SetEmergencyRestoreBytes(Capability("sgr0") + Capability("clear") + Capability("cnorm") + Capability("rmkx") +
-                           (setup.keyboardProtocol ? kPopKeyboardMode : "") + Capability("rmcup"));
+  st_->restoreBytes = Capability("sgr0") + Capability("clear") + Capability("cnorm") + Capability("rmkx") +
+                     (setup.keyboardProtocol ? kPopKeyboardMode : "") + Capability("rmcup");
+  SetEmergencyRestoreBytes(st_->restoreBytes);
   werase(stdscr);
   if (setup.keyboardProtocol) {
     // Past the terminal library's output, once its switch to the
@@ -334,6 +361,7 @@ TerminalDevice::~TerminalDevice() {
     doupdate();  // whatever the terminal library still holds goes out first
     WriteAll(kPopKeyboardMode);
   }
+  if (st_->mouseReporting) WriteAll(kMouseReportingOff);
   endwin();
   delwin(st_->input);
   delscreen(st_->screen);
@@ -355,7 +383,7 @@ void TerminalDevice::Refresh(const Screen& s) {
   Show(s);
 }
 
-uint8_t TerminalDevice::ReadKey(const Screen& s) {
+InputEvent TerminalDevice::ReadInput(const Screen& s) {
   Show(s);
   while (st_->keys.empty()) {
     ThrowIfSignalled();
@@ -363,32 +391,74 @@ uint8_t TerminalDevice::ReadKey(const Screen& s) {
     pollfd in{STDIN_FILENO, POLLIN, 0};
     poll(&in, 1, kWakeMs);
   }
-  const uint8_t k = st_->keys.front();
+  const InputEvent e = st_->keys.front();
   st_->keys.pop_front();
-  return k;
+  return e;
+}
+
+uint8_t TerminalDevice::ReadKey(const Screen& s) {
+  for (;;) {
+    const InputEvent e = ReadInput(s);
+    if (!e.mouse) return e.key;
+  }
 }
 
 bool TerminalDevice::KeyPressed(const Screen& s) {
   Refresh(s);
+  st_->DropMouseReports();
   if (!st_->keys.empty()) return true;
   if (Clock::now() - st_->lastInputPoll >= kInputPollInterval) st_->ReadInput(s);
+  st_->DropMouseReports();
   return !st_->keys.empty();
+}
+
+// Never throws: the screen's guard turns the reporting off on its way out,
+// a signal's included.
+void TerminalDevice::SetMouseReporting(bool on) {
+  if (on == st_->mouseReporting) return;
+  // What the terminal library holds goes out before the switch.
+  doupdate();
+  st_->mouseReporting = on;
+  st_->decoder.SetMouseWanted(on);
+  if (on) {
+    SetEmergencyRestoreBytes(std::string(kMouseReportingOff) + st_->restoreBytes);
+    WriteAll(kMouseReportingOn);
+  } else {
+    WriteAll(kMouseReportingOff);
+    SetEmergencyRestoreBytes(st_->restoreBytes);
+    st_->DropMouseReports();
+  }
 }
 
 // Sleeps in poll, so a paced loop costs no processor time between its
 // steps, and wakes at least every ESC delay so that a lone ESC (which the
 // terminal library gives out only after that delay) ends the wait soon.
+// What changed on the screen is shown as soon as the refresh interval since
+// the last showing allows, however long the wait: a slow pace must not keep
+// the old values up for a whole step.
 bool TerminalDevice::WaitForKey(const Screen& s, unsigned ms) {
   Refresh(s);
   const auto end = Clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     ThrowIfSignalled();
+    st_->DropMouseReports();
     if (!st_->keys.empty()) return true;
     if (st_->ReadInput(s)) continue;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    const auto now = Clock::now();
+    if (st_->Behind(s) && now - st_->lastShow >= kRefreshInterval) {
+      Show(s);
+      continue;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now).count();
     if (left <= 0) return false;
+    long long nap = std::min<long long>(left, kEscDelayMs);
+    if (st_->Behind(s))
+      nap = std::min<long long>(
+          nap, std::max<long long>(1, std::chrono::ceil<std::chrono::milliseconds>(
+                                          st_->lastShow + kRefreshInterval - now)
+                                          .count()));
     pollfd in{STDIN_FILENO, POLLIN, 0};
-    poll(&in, 1, int(std::min<long long>(left, kEscDelayMs)));
+    poll(&in, 1, int(nap));
   }
 }
 
@@ -431,26 +501,25 @@ void TerminalDevice::WriteRaw(std::string_view bytes) {
 void TerminalDevice::EndRaw() {
   if (!st_->raw) return;
   st_->raw = false;
-  // Nothing the raw bytes left on the terminal is known: clear it and draw
-  // the text screen as it was shown last.
+  // Nothing the raw bytes left on the terminal is known, the cursor's
+  // visibility neither: the terminal is cleared and the terminal library
+  // told the cursor shows (which it then makes true), so that the next
+  // showing hides it again where the cell under it asks. The text screen
+  // is drawn whole at the next showing, which comes at once, as it is
+  // now: the one shown before the raw output is out of date.
   clearok(curscr, TRUE);
   werase(stdscr);
-  st_->cursorVisibility = -1;
+  curs_set(1);
+  st_->cursorVisibility = 1;
+  st_->notice = false;
+  st_->shownValid = false;
+  st_->lastShow = {};
   if (st_->TooSmall()) {
-    st_->notice = false;
     st_->ShowNotice();
     return;
   }
-  st_->notice = false;
-  if (!st_->everShown) {
-    wnoutrefresh(stdscr);
-    doupdate();
-    return;
-  }
-  for (int r = 0; r < kScreenRows; ++r)
-    for (int c = 0; c < kScreenCols; ++c) st_->PaintCell(c, r, st_->shown[r * kScreenCols + c]);
-  st_->shownValid = true;
-  st_->PlaceCursor();
+  wnoutrefresh(stdscr);
+  doupdate();
 }
 
 TerminalGeometry TerminalDevice::Geometry() const {

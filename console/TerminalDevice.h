@@ -39,12 +39,14 @@ class TerminalDevice : public Device {
   TerminalDevice(const TerminalDevice&) = delete;
   TerminalDevice& operator=(const TerminalDevice&) = delete;
 
-  // Every operation first ends the program (throws Interrupted) when a
-  // SIGINT, SIGTERM or SIGHUP has come, and ReadKey and KeyPressed do so
-  // on Ctrl+C.
+  // Every operation but SetMouseReporting first ends the program (throws
+  // Interrupted) when a SIGINT, SIGTERM or SIGHUP has come, and ReadKey,
+  // ReadInput and KeyPressed do so on Ctrl+C.
   void Show(const Screen& s) override;
   void Refresh(const Screen& s) override;
   uint8_t ReadKey(const Screen& s) override;
+  void SetMouseReporting(bool on) override;
+  InputEvent ReadInput(const Screen& s) override;
   bool KeyPressed(const Screen& s) override;
   bool WaitForKey(const Screen& s, unsigned ms) override;
   void Sound(unsigned hz) override;

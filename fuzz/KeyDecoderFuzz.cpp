@@ -1,10 +1,11 @@
 // Any stream of what a terminal can send, through the key decoder: the
 // characters typed, the keys the terminal library names, the ESC wait
 // running out. Every key taken is one byte or an extended key (0 and a
-// scan code); after the wait nothing is left half-decoded; the keys
-// waiting never outgrow what came in.
+// scan code) or a mouse report on a cell of the screen's range; after
+// the wait nothing is left half-decoded; the keys waiting never outgrow
+// what came in.
 //
-// Input bytes: 0xFF the wait runs out, 0xFE a key the library does not
+// Input bytes: 0xFB a screen asks for the mouse or leaves it, 0xFF the wait runs out, 0xFE a key the library does not
 // know, 0xFD k the named key k, 0xFC a b c the character a<<16|b<<8|c,
 // any other byte that character.
 #include <cstdint>
@@ -19,6 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::size_t taken = 0;
   const auto takeAll = [&] {
     while (d.HasKey()) {
+      if (d.MouseNext()) {
+        const MouseReport r = d.TakeMouse();
+        if (r.column < 1 || r.row < 1 || r.column > 9999 || r.row > 9999) std::abort();
+        ++taken;
+        continue;
+      }
       const std::string k = d.TakeKey();
       const bool plain = k.size() == 1;
       const bool extended = k.size() == 2 && k[0] == '\0';
@@ -26,9 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ++taken;
     }
   };
+  bool mouse = false;
   for (std::size_t i = 0; i < size; ++i) {
     const uint8_t b = data[i];
-    if (b == 0xFF) {
+    if (b == 0xFB) {
+      mouse = !mouse;
+      d.SetMouseWanted(mouse);
+    } else if (b == 0xFF) {
       d.Idle();
       if (d.Waiting()) std::abort();
     } else if (b == 0xFE) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "console/TerminalDevice.h"
 #include "graphics/Kitty.h"
 #include "graphics/Sixel.h"
 
@@ -60,8 +61,25 @@ PixelArea TextArea(const TerminalCapabilities& t, const TerminalGeometry& g) {
   if (a.cellHeight <= 0) a.cellHeight = t.cellHeight > 0 ? t.cellHeight : a.height / rows;
   a.cellWidth = std::max(a.cellWidth, 1);
   a.cellHeight = std::max(a.cellHeight, 1);
+  a.sixelMaxWidth = t.sixelMaxWidth;
+  a.sixelMaxHeight = t.sixelMaxHeight;
   return a;
 }
+
+namespace {
+
+// The room a picture may fill: for sixel the text area less its last row,
+// within the largest sixel picture; for kitty the whole text area.
+PixelBox PictureRoom(Adapter adapter, const PixelArea& area) {
+  PixelBox room{0, 0, area.width, area.height};
+  if (adapter != Adapter::Sixel) return room;
+  room.height -= area.cellHeight;
+  if (area.sixelMaxWidth > 0) room.width = std::min(room.width, area.sixelMaxWidth);
+  if (area.sixelMaxHeight > 0) room.height = std::min(room.height, area.sixelMaxHeight);
+  return room;
+}
+
+}  // namespace
 
 PixelBox FitPicture(int width, int height, int areaWidth, int areaHeight) {
   if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0) return {};
@@ -87,7 +105,18 @@ PicturePlacement PlacePicture(Adapter adapter, int width, int height, const Pixe
   const int cw = area.cellWidth, ch = area.cellHeight;
   PixelBox box;
   if (adapter == Adapter::Sixel) {
-    box = FitPicture(width, height, area.width, area.height - ch);
+    // Centred in the text area above its last row. The part of the offset
+    // inside a cell is sent as a margin: when the picture and its margin
+    // would be larger than the terminal takes, the picture moves back to
+    // the cell's corner.
+    const PixelBox room = PictureRoom(adapter, area);
+    box = FitPicture(width, height, room.width, room.height);
+    box.left = std::max(area.width - box.width, 0) / 2;
+    box.top = std::max(area.height - ch - box.height, 0) / 2;
+    if (area.sixelMaxWidth > 0 && box.left % cw + box.width > area.sixelMaxWidth)
+      box.left -= box.left % cw;
+    if (area.sixelMaxHeight > 0 && box.top % ch + box.height > area.sixelMaxHeight)
+      box.top -= box.top % ch;
   } else {
     // Whole cells, as many as come nearest to the fitted size.
     const PixelBox fit = FitPicture(width, height, area.width, area.height);
@@ -113,11 +142,29 @@ namespace {
 
 std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
-// The largest 640-wide mode that fits at one window pixel per pixel, or 0.
-int PixelModeHeight(const PixelArea& a, bool spareRow) {
-  for (int h : {480, 350, 200})
-    if (a.width >= 640 && a.height - (spareRow ? a.cellHeight : 0) >= h) return h;
-  return 0;
+// A 640-wide mode and how much it is scaled to fill a room.
+struct ModeFit {
+  int height = 0;
+  double scale = 0;
+};
+
+// The largest 640-wide mode that fits the room at one window pixel per
+// pixel or more; else the one shrunk least, the taller of two alike.
+ModeFit FitMode(const PixelBox& room) {
+  ModeFit best;
+  for (int h : {480, 350, 200}) {
+    const double scale = std::min(room.width / 640.0, room.height / double(h));
+    if (scale >= 1) return {h, scale};
+    if (scale > best.scale) best = {h, scale};
+  }
+  return best;
+}
+
+// A scale with two decimals, cut rather than rounded: 0.599 is no 0.60.
+std::string Scale(double f) {
+  const int hundredths = int(f * 100);
+  return std::to_string(hundredths / 100) + "." + char('0' + hundredths / 10 % 10) +
+         char('0' + hundredths % 10);
 }
 
 bool LinuxConsole(const std::string& term) {
@@ -163,21 +210,32 @@ GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings,
   // A pixel protocol's mode, or (when not forced) a failure that says why.
   auto pixels = [&](Adapter a, std::string why, bool forced) -> GraphicsMode {
     const bool sixel = a == Adapter::Sixel;
-    int h = PixelModeHeight(area, sixel);
+    const PixelBox room = PictureRoom(a, area);
     why += "; " + AreaText(area);
-    if (sixel && area.known)
+    if (sixel && area.known) {
       why += " (less the text row kept free below the picture: " +
-             Size(area.width, area.height - area.cellHeight) + ")";
-    if (h == 0) {
-      why += " are smaller than 640x200, the smallest picture";
-      if (!forced) return {kGraphicsNoMode, a, 0, 0, why};
-      h = 200;
-    } else {
-      why += " hold 640x" + std::to_string(h);
+             Size(area.width, area.height - area.cellHeight);
+      if (room.width < area.width || room.height < area.height - area.cellHeight)
+        why += "; the terminal takes sixel pictures up to " +
+               Size(area.sixelMaxWidth > 0 ? area.sixelMaxWidth : room.width,
+                    area.sixelMaxHeight > 0 ? area.sixelMaxHeight : room.height);
+      why += ")";
     }
-    const PicturePlacement p = PlacePicture(a, 640, h, area);
-    return {kGraphicsOk, a, 640, h, why + ": " + AdapterName(a) + " 640x" + std::to_string(h) + ", " +
-                                        PlacementText(p, 640, h)};
+    ModeFit fit = FitMode(room);
+    if (fit.scale >= 1) {
+      why += " hold 640x" + std::to_string(fit.height);
+    } else if (fit.scale >= kSmallestPictureScale) {
+      why += " hold 640x" + std::to_string(fit.height) + " shrunk to " + Scale(fit.scale) +
+             " of its size (its texts read down to 0.6)";
+    } else {
+      why += " are too small for 640x200 shrunk to 0.6 of its size, the least at which its texts read";
+      if (!forced) return {kGraphicsNoMode, a, 0, 0, why};
+      if (fit.height == 0) fit.height = 200;
+    }
+    const PicturePlacement p = PlacePicture(a, 640, fit.height, area);
+    return {kGraphicsOk, a, 640, fit.height, why + ": " + AdapterName(a) + " 640x" +
+                                             std::to_string(fit.height) + ", " +
+                                             PlacementText(p, 640, fit.height)};
   };
   switch (choice) {
     case AdapterChoice::Kitty: return pixels(Adapter::Kitty, "kitty asked for by the graphics setting", true);
@@ -207,6 +265,29 @@ GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings,
   return cells(why);
 }
 
+namespace {
+
+// A blank framebuffer for the mode, to be shown as it says.
+void UseMode(GraphicsScreen& gs, const GraphicsMode& mode) {
+  gs.adapter = mode.adapter;
+  ResetFramebuffer(gs.fb, mode.width, mode.height);
+  gs.fb.font = gs.font.get();
+  // Stroked letters downsampled to cells would be blots: there the texts
+  // are written as characters.
+  gs.fb.strokeText = mode.adapter == Adapter::Kitty || mode.adapter == Adapter::Sixel;
+  gs.shownAny = false;
+  gs.shownVersion = gs.fb.version;
+  gs.shownCells = CellGrid{};
+  gs.shownPlacement = PicturePlacement{};
+}
+
+bool SameWindow(const TerminalGeometry& a, const TerminalGeometry& b) {
+  return a.cols == b.cols && a.rows == b.rows && a.pixelWidth == b.pixelWidth &&
+         a.pixelHeight == b.pixelHeight;
+}
+
+}  // namespace
+
 int OpenGraphics(GraphicsScreen& gs) {
   const bool wasOpen = gs.open;
   const Adapter shownBy = gs.adapter;
@@ -230,16 +311,11 @@ int OpenGraphics(GraphicsScreen& gs) {
   }
 
   gs.font = std::move(font);
-  gs.adapter = mode.adapter;
-  ResetFramebuffer(gs.fb, mode.width, mode.height);
-  gs.fb.font = gs.font.get();
-  // Stroked letters downsampled to cells would be blots: there the texts
-  // are written as characters.
-  gs.fb.strokeText = mode.adapter == Adapter::Kitty || mode.adapter == Adapter::Sixel;
-  gs.shownAny = false;
-  gs.shownVersion = gs.fb.version;
-  gs.shownCells = CellGrid{};
-  gs.shownPlacement = PicturePlacement{};
+  UseMode(gs, mode);
+  gs.shownGeometry = gs.console.device.Geometry();
+  gs.lastWindowLook = gs.clock();
+  gs.windowChanged = false;
+  gs.shownNotice = false;
   gs.frameInterval = GraphicsScreen::kShortestFrameInterval;
   gs.result = kGraphicsOk;
   gs.message = GraphicsResultText(kGraphicsOk);
@@ -260,10 +336,41 @@ std::string CursorTo(int col, int row) {
   return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
 }
 
+// The too-small notice of the text screen, centred on a cleared terminal.
+std::string NoticeBytes(const TerminalGeometry& g) {
+  std::string out = "\x1b[0m\x1b[2J";
+  const std::vector<std::string> lines = TooSmallNotice(g.cols, g.rows);
+  const int top = std::max((g.rows - int(lines.size())) / 2, 0);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    out += CursorTo(std::max((g.cols - int(lines[i].size())) / 2, 0), top + int(i)) + lines[i];
+  return out;
+}
+
+bool CellAdapter(Adapter a) { return a == Adapter::Braille || a == Adapter::HalfBlocks; }
+
 void SendFrame(GraphicsScreen& gs) {
   const auto start = gs.clock();
   const TerminalGeometry g = gs.console.device.Geometry();
   std::string bytes;
+  // After a resize everything goes out again on a cleared terminal.
+  const bool whole = gs.windowChanged || gs.shownNotice;
+  if (whole) {
+    bytes = "\x1b[0;40m\x1b[2J";  // black, as when the graph opened
+    gs.shownAny = false;
+    gs.shownCells = CellGrid{};
+    gs.shownNotice = false;
+  }
+  gs.windowChanged = false;
+  if (CellAdapter(gs.adapter) && (g.cols < kScreenCols || g.rows < kScreenRows)) {
+    // The cells need 80x25; until the window has them, the notice.
+    bytes = NoticeBytes(g);
+    gs.shownNotice = true;
+    gs.console.device.WriteRaw(bytes);
+    gs.lastFrame = gs.clock();
+    gs.shownVersion = gs.fb.version;
+    gs.shownAny = true;
+    return;
+  }
   switch (gs.adapter) {
     case Adapter::Kitty:
     case Adapter::Sixel: {
@@ -271,7 +378,7 @@ void SendFrame(GraphicsScreen& gs) {
       // filled again; the old picture is cleared away first.
       const PicturePlacement p =
           PlacePicture(gs.adapter, gs.fb.width, gs.fb.height, TextArea(gs.terminal, g));
-      if (gs.shownAny && p != gs.shownPlacement) bytes = "\x1b[2J";
+      if (gs.shownAny && p != gs.shownPlacement) bytes += "\x1b[2J";
       bytes += CursorTo(p.col, p.row);
       if (gs.adapter == Adapter::Kitty && p.fitted && (p.width < gs.fb.width || p.height < gs.fb.height)) {
         // Shrunk here rather than by the terminal, which may drop a line
@@ -301,7 +408,7 @@ void SendFrame(GraphicsScreen& gs) {
       CellGrid grid = ComposeCells(
           gs.fb, gs.adapter == Adapter::Braille ? CellStyle::Braille : CellStyle::HalfBlocks,
           kScreenCols, kScreenRows);
-      bytes = EncodeCells(gs.shownAny ? &gs.shownCells : nullptr, grid, g.cols, g.rows);
+      bytes += EncodeCells(gs.shownAny ? &gs.shownCells : nullptr, grid, g.cols, g.rows);
       gs.shownCells = std::move(grid);
       break;
     }
@@ -323,14 +430,36 @@ void SendFrame(GraphicsScreen& gs) {
 
 }  // namespace
 
+bool FollowWindow(GraphicsScreen& gs) {
+  if (!gs.open) return false;
+  const auto now = gs.clock();
+  if (now - gs.lastWindowLook < GraphicsScreen::kWindowLookInterval) return false;
+  gs.lastWindowLook = now;
+  const TerminalGeometry g = gs.console.device.Geometry();
+  if (SameWindow(g, gs.shownGeometry)) return false;
+  gs.shownGeometry = g;
+  gs.windowChanged = true;
+  const GraphicsMode mode = ChooseGraphicsMode(gs.settings, gs.terminal, g);
+  // A size that allows no way at all (none is known) keeps the one shown.
+  if (mode.result != kGraphicsOk ||
+      (mode.adapter == gs.adapter && mode.width == gs.fb.width && mode.height == gs.fb.height))
+    return false;
+  if (gs.adapter == Adapter::Kitty) gs.console.device.WriteRaw(KittyDeleteImage());
+  UseMode(gs, mode);
+  gs.windowChanged = true;
+  return true;
+}
+
 void UpdateGraphics(GraphicsScreen& gs) {
-  if (!gs.open || (gs.shownAny && gs.fb.version == gs.shownVersion)) return;
+  if (!gs.open) return;
+  if (gs.shownAny && !gs.windowChanged && gs.fb.version == gs.shownVersion) return;
   if (gs.shownAny && gs.clock() - gs.lastFrame < gs.frameInterval) return;
   SendFrame(gs);
 }
 
 void FlushGraphics(GraphicsScreen& gs) {
-  if (!gs.open || (gs.shownAny && gs.fb.version == gs.shownVersion)) return;
+  if (!gs.open) return;
+  if (gs.shownAny && !gs.windowChanged && gs.fb.version == gs.shownVersion) return;
   SendFrame(gs);
 }
 

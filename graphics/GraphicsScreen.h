@@ -50,6 +50,8 @@ struct PixelArea {
   int width = 0, height = 0;
   int cellWidth = 0, cellHeight = 0;
   bool known = false;
+  // The largest sixel picture the terminal takes, 0 when not told.
+  int sixelMaxWidth = 0, sixelMaxHeight = 0;
 };
 PixelArea TextArea(const TerminalCapabilities& terminal, const TerminalGeometry& geometry);
 
@@ -83,8 +85,9 @@ struct PicturePlacement {
 
 // The picture of a width x height framebuffer fitted to the text area.
 // Sixel keeps the last text row free (the cursor after the picture must
-// not scroll it); kitty covers whole cells, the nearest number that fits,
-// so its aspect is kept to within half a cell.
+// not scroll it) and stays within the largest sixel picture the terminal
+// takes, its margin included; kitty covers whole cells, the nearest number
+// that fits, so its aspect is kept to within half a cell.
 PicturePlacement PlacePicture(Adapter adapter, int width, int height, const PixelArea& area);
 
 struct GraphicsMode {
@@ -94,12 +97,21 @@ struct GraphicsMode {
   std::string reason;  // why this way and this mode, or why none
 };
 
+// The least a pixel picture is shrunk to: 0.6 of the mode's size, 384
+// pixels across. The stroked letters are 7 pixels apart with strokes 2 or
+// 3 pixels apart; at 0.6 a letter is 4 pixels wide and still reads, while
+// at half size neighbouring strokes touch and the texts turn into blots
+// (one-pixel lines and points stay at any size: shrinking keeps them).
+inline constexpr double kSmallestPictureScale = 0.6;
+
 // Picks the way of showing and its mode. Pixel protocols get the largest of
-// 640x480, 640x350 and 640x200 that fits the terminal's text area at one
-// window pixel per pixel (for sixel with one text row to spare), shown
-// scaled to fill the window; auto prefers kitty, then sixel, then cells
-// when neither fits. A way asked for by the setting is used even in a
-// window too small for 640x200: that mode is shown scaled down.
+// 640x480, 640x350 and 640x200 that fits the room for the picture (the
+// text area, for sixel less one text row and within the largest sixel
+// picture) at one window pixel per pixel, shown scaled to fill it; in a
+// smaller room, the mode shrunk least (the taller of two alike), as long
+// as that is no less than kSmallestPictureScale. Auto prefers kitty, then
+// sixel, then cells when neither fits. A way asked for by the setting is
+// used even in a room too small for that: the mode is shrunk further.
 // Character cells always use 640x200: on 80x25 cells that is 8x8 pixels
 // per cell, 4x2 per braille dot. The reason is written for a user who
 // wants to know why the graph looks as it does (algarismos terminal).
@@ -135,6 +147,10 @@ struct GraphicsScreen {
   bool shownAny = false;
   CellGrid shownCells;
   PicturePlacement shownPlacement;  // of the last picture a pixel protocol sent
+  TerminalGeometry shownGeometry;   // the window the picture was made for
+  bool windowChanged = false;       // the next frame is sent whole, the old one cleared
+  bool shownNotice = false;         // the too-small notice is shown instead
+  std::chrono::steady_clock::time_point lastWindowLook{};
   std::vector<uint8_t> scaled;      // the scaled picture, its memory kept between frames
   std::chrono::steady_clock::time_point lastFrame{};
   std::chrono::microseconds frameInterval{kShortestFrameInterval};
@@ -147,6 +163,8 @@ struct GraphicsScreen {
   // computes at least two thirds of the time.
   static constexpr std::chrono::microseconds kShortestFrameInterval{33'333};
   static constexpr std::chrono::microseconds kLongestFrameInterval{100'000};
+  // How often the window's size is looked at while the graph is shown.
+  static constexpr std::chrono::milliseconds kWindowLookInterval{10};
 
   GraphicsScreen(Console& c, GraphicsSettings s = {}, TerminalCapabilities t = {})
       : console(c), settings(std::move(s)), terminal(std::move(t)) {}
@@ -159,7 +177,15 @@ int OpenGraphics(GraphicsScreen& gs);
 // text screen reset to blank and given back to the Device; the font and
 // the framebuffer are released. Does nothing when not open.
 void CloseGraphics(GraphicsScreen& gs);
-// Sends the picture if it changed and the frame interval has passed.
+// Looks at the window's size (at most every kWindowLookInterval). When it
+// changed, the next frame is sent whole, fitted to the new size; when the
+// new size asks for another way of showing or another mode, the
+// framebuffer is made afresh, blank, and true is returned: the caller
+// draws its picture again. In a window of fewer than 80x25 cells, character
+// cells show the too-small notice instead until it is large enough.
+bool FollowWindow(GraphicsScreen& gs);
+// Sends the picture if it changed (or the window did) and the frame
+// interval has passed.
 void UpdateGraphics(GraphicsScreen& gs);
 // Sends the picture now if it changed.
 void FlushGraphics(GraphicsScreen& gs);

@@ -18,6 +18,7 @@ const char kProbeQueries[] =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // kitty graphics
     "\x1b[14t"                                    // text area in pixels
     "\x1b[16t"                                    // one cell in pixels
+    "\x1b[?2;4;0S"                                // the largest sixel picture
     "\x1b[?u"                                     // keyboard protocol
     "\x1b[c";                                     // device attributes
 
@@ -115,6 +116,17 @@ TerminalCapabilities ParseProbeReply(std::string_view reply) {
         caps.attributes = Parameters(params.substr(1));
         for (std::size_t k = 1; k < caps.attributes.size(); ++k)
           if (caps.attributes[k] == 4) caps.sixel = true;
+      } else if (final == 'S' && !params.empty() && params[0] == '?') {
+        // Item 2 (the sixel picture's size), status 0 (done): width, height.
+        // The query reads the maximum (action 4), not the current size
+        // (action 1), which is the window's at start-up and would hold the
+        // picture to it after the window grew; xterm answers neither
+        // without the third parameter.
+        const std::vector<int> p = Parameters(params.substr(1));
+        if (p.size() == 4 && p[0] == 2 && p[1] == 0 && p[2] > 0 && p[3] > 0) {
+          caps.sixelMaxWidth = p[2];
+          caps.sixelMaxHeight = p[3];
+        }
       } else if (final == 'u' && !params.empty() && params[0] == '?') {
         caps.keyboardProtocol = true;
         caps.keyboardFlags = Parameters(params.substr(1))[0];

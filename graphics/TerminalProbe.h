@@ -1,7 +1,8 @@
 // What the terminal can show and how it sends keys, asked once at
 // start-up before the text screen takes the terminal: the kitty graphics
-// query, the window's size in pixels and a cell's, the keyboard
-// protocol's flags, and last the primary device attributes, which every
+// query, the window's size in pixels and a cell's, the largest sixel
+// picture it takes, the keyboard protocol's flags, and last the primary
+// device attributes, which every
 // terminal answers, so that the answer's end is known.
 #pragma once
 
@@ -23,6 +24,9 @@ struct TerminalCapabilities {
   bool kitty = false;              // the kitty graphics query was answered OK
   int pixelWidth = 0, pixelHeight = 0;  // text area in pixels, 0 unknown
   int cellWidth = 0, cellHeight = 0;    // one cell in pixels, 0 unknown
+  // The largest sixel picture the terminal shows (XTSMGRAPHICS): xterm
+  // drops a larger one whole. 0 when not told.
+  int sixelMaxWidth = 0, sixelMaxHeight = 0;
   std::vector<int> attributes;     // the device attributes as sent
   // The terminal answered `CSI ? flags u`: it offers the progressive
   // keyboard enhancement, with those flags on at the moment.
@@ -48,8 +52,9 @@ int ProbeTimeoutMs();
 
 // Reads an answer: `ESC _ G i=31;OK ESC \` for kitty graphics,
 // `ESC [ ? a;b;... c` for the device attributes, `ESC [ 4;h;w t` for the
-// text area's size, `ESC [ 6;h;w t` for a cell's and `ESC [ ? flags u`
-// for the keyboard protocol. Other bytes (keys
+// text area's size, `ESC [ 6;h;w t` for a cell's, `ESC [ ? 2;0;w;h S`
+// for the largest sixel picture and `ESC [ ? flags u` for the keyboard
+// protocol. Other bytes (keys
 // typed meanwhile) are ignored.
 TerminalCapabilities ParseProbeReply(std::string_view reply);
 

@@ -43,11 +43,11 @@ void InitWeights(NetworkState& net, Random& rng, int hidden) {
   }
 }
 
-TrainingState StartTraining(NetworkState& net, Random& rng, int hidden) {
+TrainingState StartTraining(NetworkState& net, Random& rng, int hidden, Real6 alfaBase) {
   InitWeights(net, rng, hidden);
   TrainingState t;
   t.HiddenCount = hidden;
-  t.AlfaBase = 0.5L;
+  t.AlfaBase = alfaBase;
   t.ALFA = t.AlfaBase;
   rng.Reseed();
   return t;

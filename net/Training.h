@@ -32,9 +32,9 @@ struct TrainingState {
 // hidden, which get 0.0. Reseeds rng from the time of day first.
 void InitWeights(NetworkState& net, Random& rng, int hidden);
 
-// A fresh run: InitWeights, the base rate 0.5, rng reseeded a second time,
-// iteration 1, no hits.
-TrainingState StartTraining(NetworkState& net, Random& rng, int hidden);
+// A fresh run: InitWeights, the base rate alfaBase (the screen's is always
+// 0.5), rng reseeded a second time, iteration 1, no hits.
+TrainingState StartTraining(NetworkState& net, Random& rng, int hidden, Real6 alfaBase = 0.5L);
 
 // One iteration's arithmetic, up to the hit test: a random digit, the
 // forward pass, the output and hidden updates, the quadratic error of the

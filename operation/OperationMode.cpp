@@ -216,16 +216,22 @@ void OperationKeyLoop(Program& p, const std::string& netFile) {
   }
 }
 
+void EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile,
+                    const std::string& patternFile) {
+  rng.Reseed();
+  LoadNetworkFile(net, networkFile);
+  LoadPatternFile(net, patternFile);
+}
+
 void OperationMode(Program& p) {
   Screen& s = p.console.screen;
-  p.rng.Reseed();
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
   s.attr = kBlackCell;
   ClearWindow(s);
+  // The picker lists network files only (*.red).
   const std::string name = PickFile(p.console, "red");
   if (name.empty()) return;
-  LoadDataFile(p.net, name);
-  LoadDataFile(p.net, PatternFileNameFor(name));
+  EnterOperation(p.net, p.rng, name, PatternFileNameFor(name));
   DrawOperationScreen(s);
   WithNumbersOf(name, [&] { OperationKeyLoop(p, name); });
 }

@@ -53,8 +53,15 @@ void DrawOperationScreen(Screen& s);
 // The key loop of the operation screen on a fresh OperationState, until ESC.
 void OperationKeyLoop(Program& p, const std::string& netFile = "");
 
-// Menu item 3: reseeds the generator, lets the user pick a ".red" file,
-// loads it and its pattern file (a missing one stops the program with
+// The steps of entering the operation screen, also those of the sweep
+// command: reseed the generator (from the time of day, or not at all for
+// a fixed seed), load the network file, then its pattern file. A file that
+// cannot be loaded throws its run-time error.
+void EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile,
+                    const std::string& patternFile);
+
+// Menu item 3: lets the user pick a ".red" file, enters with it and its
+// pattern file (EnterOperation; a missing one stops the program with
 // run-time error 2 and its name) and runs the operation screen. Nothing
 // picked: back to the menu at once.
 void OperationMode(Program& p);

@@ -12,7 +12,7 @@ packages=(
   libfann-dev
   tmux
   clang libclang-rt-14-dev
-  man-db
+  man-db lintian
 )
 
 missing=()

@@ -49,19 +49,10 @@ long RoundHalfEven(long double v) {
   return long(std::nearbyintl(v));
 }
 
-void OpenErrorGraph(ErrorGraph& g) {
-  GraphicsScreen& gs = g.graphics;
-  if (const int code = OpenGraphics(gs); code != kGraphicsOk) {
-    Screen& s = gs.console.screen;
-    const std::string line = " Graphics Error : " + gs.message;
-    Write(s, line);
-    WriteLn(s);
-    Write(s, "Programa Abortado...");
-    WriteLn(s);
-    gs.console.device.Show(s);
-    throw ProgramAbort(1, line + "\nPrograma Abortado...\n");
-  }
-  Framebuffer& fb = gs.fb;
+namespace {
+
+// The fixed layout of frames and texts.
+void DrawGraphLayout(Framebuffer& fb) {
   SetColour(fb, kGraphFrameColour);
   const int mx = fb.MaxX(), my = fb.MaxY();
   DrawRectangle(fb, 0, 0, mx, my);
@@ -77,6 +68,41 @@ void OpenErrorGraph(ErrorGraph& g) {
   DrawText(fb, At(0.62L, mx), At(0.83L, my), kErrorGraphCredits[0]);
   DrawText(fb, At(0.62L, mx), At(0.91L, my), kErrorGraphCredits[1]);
   DrawText(fb, At(0.62L, mx), At(0.94L, my), kErrorGraphCredits[2]);
+}
+
+// The whole graph again on a fresh framebuffer: the layout, the axes and
+// every point kept.
+void RedrawErrorGraph(ErrorGraph& g) {
+  DrawGraphLayout(g.graphics.fb);
+  DrawGraphAxes(g, g.GraphOrigin);
+  for (const ErrorGraph::Point& p : g.points) DrawErrorPoint(g, p.err, p.n, g.GraphOrigin);
+}
+
+// The point's distance from the origin in 16 bits: the opening iteration
+// itself comes out as 65535, far right of the plot.
+uint16_t StepsFromOrigin(uint16_t n, uint16_t origin) { return uint16_t(n - origin - 1); }
+
+// The column of a point k steps from the origin.
+long PointColumn(const Framebuffer& fb, uint16_t k) {
+  return RoundHalfEven((k * 0.8L / 499.0L + 0.1L) * PlotWidth(fb));
+}
+
+}  // namespace
+
+void OpenErrorGraph(ErrorGraph& g) {
+  GraphicsScreen& gs = g.graphics;
+  if (const int code = OpenGraphics(gs); code != kGraphicsOk) {
+    Screen& s = gs.console.screen;
+    const std::string line = " Graphics Error : " + gs.message;
+    Write(s, line);
+    WriteLn(s);
+    Write(s, "Programa Abortado...");
+    WriteLn(s);
+    gs.console.device.Show(s);
+    throw ProgramAbort(1, line + "\nPrograma Abortado...\n");
+  }
+  g.points.clear();
+  DrawGraphLayout(gs.fb);
 }
 
 void DrawGraphAxes(ErrorGraph& g, uint16_t origin) {
@@ -100,11 +126,8 @@ void DrawGraphAxes(ErrorGraph& g, uint16_t origin) {
 void DrawErrorPoint(ErrorGraph& g, long double err, uint16_t n, uint16_t origin) {
   Framebuffer& fb = g.graphics.fb;
   PlotViewport(fb);
-  const long double w = PlotWidth(fb), h = PlotHeight(fb);
-  // The distance from the origin in 16 bits: the opening iteration itself
-  // comes out as 65535, far right of the plot.
-  const uint16_t k = uint16_t(n - origin - 1);
-  const long x = RoundHalfEven((k * 0.8L / 499.0L + 0.1L) * w);
+  const long double h = PlotHeight(fb);
+  const long x = PointColumn(fb, StepsFromOrigin(n, origin));
   const long y = RoundHalfEven(h - (err * 0.8L / 5.0L + 0.1L) * h);
   PutPixel(fb, int(x), int(y), kGraphPointColour);
 }
@@ -114,14 +137,25 @@ void PlotErrorPoint(ErrorGraph& g, long double err, uint16_t n) {
     OpenErrorGraph(g);
     DrawGraphAxes(g, n);
     g.GraphOrigin = n;
-    DrawErrorPoint(g, err, n, g.GraphOrigin);
     g.GraphPending = false;
-  } else {
-    DrawErrorPoint(g, err, n, g.GraphOrigin);
+  } else if (FollowWindow(g.graphics)) {
+    RedrawErrorGraph(g);
   }
+  DrawErrorPoint(g, err, n, g.GraphOrigin);
+  if (StepsFromOrigin(n, g.GraphOrigin) < kKeptPoints) g.points.push_back({err, n});
   UpdateGraphics(g.graphics);
 }
 
-void CloseErrorGraph(ErrorGraph& g) { CloseGraphics(g.graphics); }
+bool ErrorGraphPastPlot(const ErrorGraph& g, uint16_t n) {
+  const Framebuffer& fb = g.graphics.fb;
+  if (g.GraphPending || !g.graphics.open) return false;
+  const uint16_t k = StepsFromOrigin(n, g.GraphOrigin);
+  return k != 65535 && PointColumn(fb, k) > At(0.6L, fb.MaxX());
+}
+
+void CloseErrorGraph(ErrorGraph& g) {
+  CloseGraphics(g.graphics);
+  g.points.clear();
+}
 
 }  // namespace alg

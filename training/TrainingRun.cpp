@@ -28,22 +28,26 @@ std::optional<int> HiddenCountOf(const std::string& line) {
 }
 
 // Writes the trained network under name, asking first when a file of that
-// name exists; a refused overwrite leaves it unsaved, as the user asked.
-// A failed save does not end the program and lose the training: the save
-// dialog says why and asks for another name until a save succeeds or the
-// user gives the network up.
+// name exists. Neither a refused overwrite nor a failed save loses the
+// training: the save dialog asks for another name (the failure said first)
+// until a save succeeds, and only an empty name confirmed with S gives the
+// network up.
 void SaveTrainedNetwork(Program& p, const std::string& name, int hidden) {
   const std::string shown = ShownName(name).value_or(name);
-  if (FileExists(name) && !ConfirmOverwrite(p.console, 23, 12, 57, 14, 2, shown)) return;
-  try {
-    SaveDataFile(p.net, name);
-  } catch (const RunError& e) {
-    // The dialog's boxes come and go over a clean training screen, not
-    // over what is left of the overwrite question.
-    DrawTrainingScreen(p.console.screen, hidden);
-    SaveDataDialog(p.console, " Salve a rede no arquivo ", ".RED", "Descartar a rede treinada ? (S/N)",
-                   SaveFailure{shown, e.code}, [&](const std::string& file) { SaveDataFile(p.net, file); });
+  std::optional<SaveFailure> failed;
+  if (!FileExists(name) || ConfirmOverwrite(p.console, 23, 12, 57, 14, 2, shown)) {
+    try {
+      SaveDataFile(p.net, name);
+      return;
+    } catch (const RunError& e) {
+      failed = SaveFailure{shown, e.code};
+    }
   }
+  // The dialog's boxes come and go over a clean training screen, not over
+  // what is left of the overwrite question.
+  DrawTrainingScreen(p.console.screen, hidden);
+  SaveDataDialog(p.console, " Salve a rede no arquivo ", ".RED", "Descartar a rede treinada ? (S/N)",
+                 failed, [&](const std::string& file) { SaveDataFile(p.net, file); });
 }
 
 }  // namespace

@@ -157,7 +157,12 @@ void TrainNetwork(Program& p, int hidden) {
     // At most one key byte an iteration: an extended key's 0 and its scan
     // code act in two iterations, the 0 as any other key and the scan code
     // as the character of that code (Home, 71, as G; F7, 65, as A).
-    if (!PacedKeyWaiting(c, pace, TrainKey == kGraphKey ? p.pace.graph : p.pace.text)) continue;
+    // The graph's pace while the next iteration's point (t.Iteration is
+    // the next one by now) is still plotted; past the plot's last column
+    // there is nothing to watch, and the run goes on at the statistics'
+    // pace.
+    const bool watched = TrainKey == kGraphKey && !ErrorGraphPastPlot(graph, t.Iteration);
+    if (!PacedKeyWaiting(c, pace, watched ? p.pace.graph : p.pace.text)) continue;
     TrainKey = UpCase(ReadKey(c));
     if (TrainKey != kGraphKey) {
       CloseErrorGraph(graph);

@@ -21,8 +21,8 @@ void DrawTrainingScreen(Screen& s, int hidden);
 // Trains the network of p.net on its loaded patterns with hidden neurons
 // in use (1..10). Returns after ESC or 20000 iterations with the text
 // training screen shown (never the graph). Between iterations it waits
-// for the pace of the display shown (p.pace; 0 for none), and a key ends
-// the wait at once.
+// for the pace of the display shown (p.pace; 0 for none), the graph's
+// only while its points are plotted, and a key ends the wait at once.
 void TrainNetwork(Program& p, int hidden);
 
 // The schedule of a paced loop: step n after a start is due at start +

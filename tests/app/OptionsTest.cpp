@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "app/CommandLine.h"
 
 namespace alg {
 namespace {
@@ -46,12 +49,24 @@ TEST(OptionsTest, EveryMistakeIsNamed) {
       {{"--seed", "1", "--seed=2"}, "option --seed given twice"},
       {{"--net", "--json"}, "option --net needs a value"},  // the value forgotten
       {{"--s=1"}, "option --s is ambiguous (--seed, --sed)"},
+      {{"-x"}, "unknown option -x"},
+      {{"-hx"}, "unknown option -x"},
+      {{"--version=1"}, "option --version takes no value"},
   };
   for (const auto& c : cases) {
     const Parsed p = Parse(c.words);
     ASSERT_TRUE(p.complaint) << c.complaint;
     EXPECT_EQ(*p.complaint, c.complaint);
   }
+}
+
+TEST(OptionsTest, ShortHelpAndVersion) {
+  const Parsed p = Parse({"-h", "-V", "--net", "-"});
+  ASSERT_FALSE(p.complaint) << *p.complaint;
+  EXPECT_TRUE(p.options.help);
+  EXPECT_TRUE(p.options.version);
+  EXPECT_EQ(p.options.Get("net"), "-");  // standard output, as a value
+  EXPECT_TRUE(Parse({"--vers"}).options.version);
 }
 
 TEST(OptionsTest, ParsesAgainAfterAnEarlierRunAndKeepsOperands) {
@@ -91,6 +106,113 @@ TEST(OptionsTest, WholeNumbersInRange) {
   EXPECT_EQ(ParseWholeNumber("20000", 1, 20000), 20000);
   EXPECT_EQ(ParseWholeNumber("-3", -5, 5), -3);
   for (const char* bad : {"", "20001", "0", "1.5", "12abc", " 3"}) EXPECT_FALSE(ParseWholeNumber(bad, 1, 20000)) << bad;
+}
+
+// Every reader on its option's text: the value it sets, or its complaint;
+// an absent option leaves the value alone.
+TEST(OptionsTest, ReadersTakeTheirRangeAndNameWhatIsWrong) {
+  using Reader = std::function<Complaint(const ParsedOptions&, std::string&)>;
+  auto real = [](std::function<Complaint(const ParsedOptions&, Real6&)> read) -> Reader {
+    return [read](const ParsedOptions& p, std::string& shown) {
+      Real6 v = 99.0L;
+      auto c = read(p, v);
+      shown = std::to_string(static_cast<double>(v.Value()));
+      return c;
+    };
+  };
+  const Reader seed = [](const ParsedOptions& p, std::string& shown) {
+    std::optional<std::uint64_t> v;
+    auto c = ReadSeed(p, v);
+    shown = v ? std::to_string(*v) : "none";
+    return c;
+  };
+  const Reader count = [](const ParsedOptions& p, std::string& shown) {
+    int v = -7;
+    auto c = ReadCount(p, "samples", 1, 32767, v);
+    shown = std::to_string(v);
+    return c;
+  };
+  const Reader range = [](const ParsedOptions& p, std::string& shown) {
+    int a = -7, b = -7;
+    auto c = ReadCountRange(p, "hidden", 1, 10, a, b);
+    shown = std::to_string(a) + ".." + std::to_string(b);
+    return c;
+  };
+  const Reader picture = [](const ParsedOptions& p, std::string& shown) {
+    auto c = ReadPictureName(p, "plot", shown);
+    return c;
+  };
+  const Reader noise = real(ReadNoise), uref = real(ReadUref);
+  const Reader alfa = real([](const ParsedOptions& p, Real6& v) { return ReadReal(p, "alfa", v); });
+  const struct {
+    const char* name;
+    const Reader& read;
+    std::string text;
+    std::string value;      // what the reader leaves
+    const char* complaint;  // nullptr: taken
+  } cases[] = {
+      {"seed", seed, "18446744073709551615", "18446744073709551615", nullptr},
+      {"seed", seed, "9223372036854775808", "9223372036854775808", nullptr},
+      {"seed", seed, "18446744073709551616", "none", "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+      {"seed", seed, "-1", "none", "--seed needs a whole number"},
+      {"noise", noise, "30", "30.000000", nullptr},
+      {"noise", noise, "0", "0.000000", nullptr},
+      {"noise", noise, "30.5", "99.000000", "--noise needs a number from 0 to 30, not '30.5'"},
+      {"noise", noise, "1e300", "99.000000", "--noise needs a number from 0 to 30, not '1e300'"},
+      {"noise", noise, "", "99.000000", "--noise needs a number from 0 to 30, not ''"},
+      {"uref", uref, "-1", "-1.000000", nullptr},
+      {"uref", uref, "2", "99.000000", "--uref needs a number from -1 to 1, not '2'"},
+      {"uref", uref, "0,5", "99.000000", "--uref needs a number from -1 to 1, not '0,5'"},
+      {"alfa", alfa, "0.25", "0.250000", nullptr},
+      {"alfa", alfa, "fast", "99.000000", "--alfa needs a number, not 'fast'"},
+      {"alfa", alfa, "1e40", "99.000000", "--alfa 1e40 is beyond the range of the network's reals"},
+      {"samples", count, "32767", "32767", nullptr},
+      {"samples", count, "0", "-7", "--samples needs a whole number from 1 to 32767, not '0'"},
+      {"samples", count, "12abc", "-7", "not '12abc'"},
+      {"hidden", range, "4", "4..4", nullptr},
+      {"hidden", range, "2..6", "2..6", nullptr},
+      {"hidden", range, "5..2", "-7..-7", "--hidden needs a whole number from 1 to 10 or a range"},
+      {"hidden", range, "0..3", "-7..-7", "not '0..3'"},
+      {"plot", picture, "chart.PNG", "chart.PNG", nullptr},
+      {"plot", picture, "chart.jpg", "chart.jpg",
+       "--plot chart.jpg is not a type of chart the program writes (it writes .png)"},
+      {"plot", picture, "chart", "chart", "is not a type of chart"},
+      {"plot", picture, "", "", "--plot needs a file name"},
+  };
+  for (const auto& c : cases) {
+    ParsedOptions given;
+    given.values[c.name] = c.text;
+    std::string shown;
+    const Complaint complaint = c.read(given, shown);
+    EXPECT_EQ(shown, c.value) << c.name << " " << c.text;
+    if (c.complaint == nullptr) {
+      EXPECT_FALSE(complaint) << c.name << " " << c.text << ": " << *complaint;
+    } else {
+      ASSERT_TRUE(complaint) << c.name << " " << c.text;
+      EXPECT_NE(complaint->find(c.complaint), std::string::npos) << *complaint;
+    }
+    std::string untouched = "kept";
+    EXPECT_FALSE(c.read(ParsedOptions{}, untouched)) << c.name;
+  }
+}
+
+// Each command's --help names every option of its table, and says of each
+// that takes a value its default or that it is required.
+TEST(OptionsTest, EveryCommandsHelpListsEachOptionWithItsDefault) {
+  ASSERT_GE(BatchCommandHelps().size(), 10u);
+  for (const CommandHelp* command : BatchCommandHelps()) {
+    const std::string usage = CommandUsage(*command);
+    EXPECT_NE(usage.find("-h, --help"), std::string::npos) << command->who;
+    for (const OptionSpec& o : command->options) {
+      const std::string line = "--" + std::string(o.name) + (o.value ? " " + std::string(o.value) : "") + " ";
+      EXPECT_NE(usage.find(line), std::string::npos) << command->who << " " << line;
+      ASSERT_NE(o.help, nullptr) << command->who << " --" << o.name;
+      if (o.hasValue) {
+        EXPECT_TRUE(std::string(o.help).find("default") != std::string::npos || o.need == Need::Required)
+            << command->who << " --" << o.name << ": " << o.help;
+      }
+    }
+  }
 }
 
 }  // namespace

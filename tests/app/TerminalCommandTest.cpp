@@ -68,10 +68,18 @@ TEST(TerminalReport, SaysWhatWasAnsweredAndWhatTheGraphUses) {
       {"xterm with its small default font",
        Found("xterm", "\x1b[4;312;480t\x1b[6;13;6t\x1b[?63;4c", {80, 24, 480, 312}),
        {{"window", "80x24 cells, 480x312 pixels (cells of 6x13); the program needs at least 80x25"},
-        {"graph", "cells 640x200"},
+        {"sixel limit", "no answer"},
+        {"graph", "sixel 640x350"},
         {"why", "sixel answered; the window's 480x312 pixels (less the text row kept free below the "
-                "picture: 480x299) are smaller than 640x200, the smallest picture; character cells "
-                "(braille)"}}},
+                "picture: 480x299) hold 640x350 shrunk to 0.75 of its size (its texts read down to "
+                "0.6): sixel 640x350, shown scaled down to 480x263, centred"}}},
+      {"xterm larger than its largest sixel picture",
+       Found("xterm", "\x1b[4;800;1100t\x1b[6;32;13t\x1b[?2;0;1000;800S\x1b[?63;4c", {80, 25, 1100, 800}),
+       {{"sixel limit", "pictures up to 1000x800 pixels"},
+        {"graph", "sixel 640x480"},
+        {"why", "sixel answered; the window's 1100x800 pixels (less the text row kept free below the "
+                "picture: 1100x768; the terminal takes sixel pictures up to 1000x800) hold 640x480: "
+                "sixel 640x480, shown scaled up to 1000x750, centred"}}},
       {"tmux", Found("tmux-256color", "\x1b[?1;2c", {80, 25, 0, 0}),
        {{"window", "80x25 cells; the system does not know its size in pixels"},
         {"text area", "no answer"},

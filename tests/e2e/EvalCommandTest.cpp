@@ -117,8 +117,9 @@ TEST_F(EvalCommandTest, BadFilesAndBadOptions) {
       {Patterns(), 2, "algarismos eval: --net FILE is missing\nusage:\n"},
       {Net() + " " + Patterns() + " --bogus", 2, "algarismos eval: unknown option --bogus\nusage:\n"},
       {Net() + " " + Patterns() + " --uref", 2, "algarismos eval: option --uref needs a value\nusage:\n"},
-      {Net() + " " + Patterns() + " --uref 0,5", 2, "algarismos eval: --uref needs a number, not '0,5'\nusage:\n"},
-      {Net() + " " + Patterns() + " --uref 1e39", 2, "algarismos eval: --uref 1e39 is beyond"},
+      {Net() + " " + Patterns() + " --uref 0,5", 2, "algarismos eval: --uref needs a number from -1 to 1, not '0,5'\nusage:\n"},
+      {Net() + " " + Patterns() + " --uref 2", 2, "algarismos eval: --uref needs a number from -1 to 1, not '2'\n"},
+      {Net() + " " + Patterns() + " --uref 1e39", 2, "algarismos eval: --uref needs a number from -1 to 1, not '1e39'"},
   };
   for (const auto& c : kCases) {
     const Outcome run = Eval(c.arguments);

@@ -115,6 +115,43 @@ TEST_F(ExperimentCommandsTest, PlotSweepDrawsTheSweepsFiles) {
   EXPECT_FALSE(fs::exists(Path("c.png")));
 }
 
+// The table goes to stdout without --plot, nowhere with --plot alone, and
+// to stdout again with "--csv -"; a chart whose name ends in a type the
+// program cannot write is refused before any work.
+TEST_F(ExperimentCommandsTest, TheTableGoesWhereItIsAskedForAndChartsByType) {
+  auto confusion = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = {"confusion", "--net", Path("NET.RED"), "--samples", "2", "--seed", "4"};
+    args.insert(args.end(), more.begin(), more.end());
+    return Run(args);
+  };
+  const Outcome table = confusion({});
+  ASSERT_EQ(table.status, 0) << table.err;
+  EXPECT_TRUE(table.out.starts_with("# algarismos confusion net=")) << table.out.substr(0, 80);
+  const Outcome chartOnly = confusion({"--plot", Path("c.png")});
+  ASSERT_EQ(chartOnly.status, 0) << chartOnly.err;
+  EXPECT_EQ(chartOnly.out, "");
+  EXPECT_TRUE(fs::exists(Path("c.png")));
+  const Outcome both = confusion({"--csv", "-", "--plot", Path("d.PNG")});
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.out, table.out);
+  EXPECT_EQ(test::ReadWholeFile(Path("d.PNG")).substr(1, 3), "PNG");
+  EXPECT_FALSE(fs::exists("-"));
+
+  SaveFileBytes(Path("trace.csv"), "iteration,quadratic_error,hit\n1,0.5,1\n");
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"confusion", "--net", Path("NET.RED"), "--plot", Path("c.jpg")},
+           {"plot", "curve", "--trace", Path("trace.csv"), "--out", Path("c.jpg")}}) {
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.status, 2) << args[0];
+    EXPECT_NE(o.err.find("--" + std::string(args[0] == "plot" ? "out" : "plot") + " " + Path("c.jpg") +
+                         " is not a type of chart the program writes (it writes .png)"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(fs::exists(Path("c.jpg")));
+  }
+}
+
 TEST_F(ExperimentCommandsTest, PlotCurveReadsTheTraceByItsColumnNames) {
   std::string trace = "# algarismos train seed=1\nhit,quadratic error,iteration\n";
   for (int i = 1; i <= 300; ++i) trace += std::string(i % 2 ? "1" : "0") + ",0.5," + std::to_string(i) + "\n";
@@ -143,16 +180,16 @@ TEST_F(ExperimentCommandsTest, MistakesGiveTheUsageAndExitTwoWritingNothing) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"noise"}, "algarismos noise: --net is missing"},
+      {{"noise"}, "algarismos noise: --net FILE is missing"},
       {{"noise", "--net", "NET.RED", "--uref", "2"}, "algarismos noise: --uref needs a number from -1 to 1, not '2'"},
       {{"noise", "--net", "NET.RED", "--csv", "NET.PAD"}, "--csv NET.PAD is the pattern file"},
       {{"confusion", "--net", "NET.RED", "--noise", "31", "--csv", "out.csv"}, "--noise needs a number from 0 to 30"},
       {{"confusion", "--net", "NET.RED", "--jobs", "0", "--csv", "out.csv"}, "--jobs needs a whole number from 1"},
-      {{"hidden", "--patterns", "NET.PAD", "--hidden", "5..2", "--csv", "out.csv"}, "--hidden needs a size 1 to 10"},
+      {{"hidden", "--patterns", "NET.PAD", "--hidden", "5..2", "--csv", "out.csv"}, "--hidden needs a whole number from 1 to 10 or a range"},
       {{"hidden", "--net", "NET.RED"}, "algarismos hidden: unknown option --net"},
       {{"plot"}, "algarismos plot: sweep or curve is missing"},
       {{"plot", "bars"}, "algarismos plot: unknown picture 'bars'"},
-      {{"plot", "sweep", "--kh", "a", "--bp", "b"}, "algarismos plot: --out is missing"},
+      {{"plot", "sweep", "--kh", "a", "--bp", "b"}, "algarismos plot: --out FILE is missing"},
       {{"show"}, "algarismos show: the file to show is missing"},
   };
   for (const Case& c : cases) {

@@ -125,9 +125,9 @@ TEST_F(SweepCommandTest, WrongOptionsChangeNothing) {
     std::vector<std::string> args;
     std::string complaint;
   } cases[] = {
-      {{"--samples", "5", "--kh", kh, "--bp", bp}, "--net is missing"},
-      {{"--net", net, "--kh", kh, "--bp", bp}, "--samples is missing"},
-      {{"--net", net, "--samples", "5", "--bp", bp}, "--kh is missing"},
+      {{"--samples", "5", "--kh", kh, "--bp", bp}, "--net FILE is missing"},
+      {{"--net", net, "--kh", kh, "--bp", bp}, "--samples N is missing"},
+      {{"--net", net, "--samples", "5", "--bp", bp}, "--kh FILE is missing"},
       {{"--net", net, "--samples", "5", "--kh", kh, "--bp", bp, "extra"}, "unexpected argument 'extra'"},
       {{"--net", net, "--samples", "5", "--kh", kh, "--bp", bp, "--uref", "0"}, "unknown option --uref"},
       {{"--net", net, "--samples", "0", "--kh", kh, "--bp", bp},
@@ -140,7 +140,7 @@ TEST_F(SweepCommandTest, WrongOptionsChangeNothing) {
       {{"--net", net, "--samples", "5", "--noise", "1e300", "--kh", kh, "--bp", bp}, "not '1e300'"},
       {{"--net", net, "--samples", "5", "--noise=", "--kh", kh, "--bp", bp}, "not ''"},
       {{"--net", net, "--samples", "5", "--seed", "x", "--kh", kh, "--bp", bp},
-       "--seed needs a whole number, not 'x'"},
+       "--seed needs a whole number from 0 to 18446744073709551615, not 'x'"},
       {{"--net", net, "--samples", "5", "--kh=", "--bp", bp}, "--kh needs a file name"},
       {{"--net", net, "--samples", "5", "--kh", kh, "--bp", kh}, "--kh and --bp name the same file"},
       {{"--net", net, "--samples", "5", "--kh", kh, "--bp", Path("./kh.txt")}, "name the same file"},

@@ -64,8 +64,14 @@ TEST_F(TrainCommand, SameSeedSameBytesAsTheTrainingFunctions) {
   const Outcome first = Run(withOut("one.net", {"--initial-out", Path("start.bin"), "--trace", Path("trace.csv")}));
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out, "");
-  EXPECT_EQ(first.err, "");  // no progress line when stderr is not a terminal
-  ASSERT_EQ(Run(withOut("two.RED")).status, 0);
+  // No progress line when stderr is not a terminal: the summary alone.
+  EXPECT_TRUE(first.err.starts_with("algarismos train: 500 iterations, hit rate ")) << first.err;
+  EXPECT_TRUE(first.err.ends_with(" in the last 100, seed 7, wrote " + Path("one.net") + ", " + Path("start.bin") +
+                                  ", " + Path("trace.csv") + "\n"))
+      << first.err;
+  const Outcome quiet = Run(withOut("two.RED", {"--quiet"}));
+  ASSERT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
   const std::string bytes = ReadAll(Path("one.net"));
   ASSERT_EQ(bytes.size(), 3960u);  // a network file whatever the name says
   EXPECT_TRUE(bytes == ReadAll(Path("two.RED")));
@@ -74,8 +80,7 @@ TEST_F(TrainCommand, SameSeedSameBytesAsTheTrainingFunctions) {
   NetworkState net;
   LoadPatternFile(net, kSamples + "DIGITOS.pad");
   Random rng = Random::Fixed(7);
-  TrainingState t = StartTraining(net, rng, 3);
-  t.AlfaBase = t.ALFA = 0.7L;
+  TrainingState t = StartTraining(net, rng, 3, 0.7L);
   EXPECT_TRUE(NetworkFileBytes(net) == ReadAll(Path("start.bin")));
   int hits = 0;
   for (int n = 0; n < 500; ++n) {
@@ -87,9 +92,11 @@ TEST_F(TrainCommand, SameSeedSameBytesAsTheTrainingFunctions) {
   // Hidden neurons 4..10 of the file are zeros.
   for (int h = 3; h < kHidden; ++h) EXPECT_EQ(net.bias_h[h], 0.0L);
 
-  // The trace: a header, then one row per iteration.
+  // The trace: the run's parameters, a header, then one row per iteration.
   std::istringstream trace(ReadAll(Path("trace.csv")));
   std::string line;
+  std::getline(trace, line);
+  EXPECT_EQ(line, "# algarismos train patterns=" + kSamples + "DIGITOS.pad hidden=3 iterations=500 alfa=0.7 seed=7");
   std::getline(trace, line);
   EXPECT_EQ(line, "iteration,digit,alfa,quadratic_error,hit");
   int rows = 0, traceHits = 0;
@@ -112,6 +119,13 @@ TEST_F(TrainCommand, SameSeedSameBytesAsTheTrainingFunctions) {
   }
   EXPECT_EQ(rows, 500);
   EXPECT_EQ(traceHits, hits);
+  // The summary's hit rate is that of the trace's last 100 rows.
+  int lastHits = 0;
+  std::istringstream again(ReadAll(Path("trace.csv")));
+  for (int n = -2; std::getline(again, line); ++n)
+    if (n >= 400) lastHits += line.back() == '1';
+  EXPECT_NE(first.err.find("hit rate " + std::to_string(lastHits) + " % in the last 100"), std::string::npos)
+      << first.err;
 }
 
 TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
@@ -157,6 +171,46 @@ TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("algarismos train --patterns FILE --out FILE"), std::string::npos);
   EXPECT_EQ(help.err, "");
+}
+
+// "--trace -" is the trace on standard output, the summary staying on
+// stderr; without --seed a seed is drawn and named, and gives the same
+// network again. On a terminal the progress bar shows, and --quiet
+// silences it and the summary.
+TEST_F(TrainCommand, TraceOnStandardOutputTheSeedItDrewAndQuiet) {
+  const std::vector<std::string> args = {"train", "--patterns", kSamples + "DIGITOS.pad", "--iterations", "300"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const Outcome drawn = Run(with({"--out", Path("a.RED"), "--trace", "-"}));
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_FALSE(std::filesystem::exists("-"));
+  EXPECT_TRUE(drawn.out.starts_with("# algarismos train patterns=")) << drawn.out.substr(0, 100);
+  EXPECT_NE(drawn.out.find("\niteration,digit,alfa,quadratic_error,hit\n1,"), std::string::npos);
+  const auto at = drawn.err.find(", seed ");
+  ASSERT_NE(at, std::string::npos) << drawn.err;
+  const std::string seed = drawn.err.substr(at + 7, drawn.err.find(',', at + 7) - at - 7);
+  EXPECT_NE(drawn.out.find(" seed=" + seed + "\n"), std::string::npos) << seed;
+  EXPECT_TRUE(drawn.err.ends_with(", wrote " + Path("a.RED") + "\n")) << drawn.err;
+  ASSERT_EQ(Run(with({"--out", Path("b.RED"), "--seed", seed, "--quiet"})).status, 0);
+  EXPECT_TRUE(ReadAll(Path("a.RED")) == ReadAll(Path("b.RED")));
+
+  // stdout and stderr on a terminal (script gives the command one).
+  auto onTerminal = [&](const std::string& more) {
+    std::string line;
+    for (const std::string& word : with({"--out", Path("c.RED")})) line += " " + ShellQuote(word);
+    return RunCommand({"script", "-qec", ShellQuote(ALGARISMOS_BINARY) + line + more, "/dev/null"}, "/dev/null",
+                      Path("script.txt"));
+  };
+  const CommandResult shown = onTerminal("");
+  ASSERT_EQ(shown.status, 0) << shown.out;
+  EXPECT_NE(shown.out.find("train [#"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("algarismos train: 300 iterations"), std::string::npos) << shown.out;
+  const CommandResult quiet = onTerminal(" --quiet");
+  ASSERT_EQ(quiet.status, 0) << quiet.out;
+  EXPECT_EQ(quiet.out, "");
 }
 
 TEST_F(TrainCommand, RunTimeErrorsWriteNothing) {

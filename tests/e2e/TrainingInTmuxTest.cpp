@@ -93,5 +93,66 @@ TEST(TrainingInTmux, DefaultPaceCountsVisiblyAndEscStops) {
   EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
 }
 
+// At one iteration a second, a key's redraw and the next iteration show
+// at once, each in its turn: after iteration n comes n + 1, never n + 2.
+TEST(TrainingInTmux, SlowPaceShowsEveryIterationAfterAKey) {
+  TmuxSession t;
+  std::filesystem::copy_file(kSamplePatterns, t.folder() + "/DIGITOS.pad");
+  t.Start("tmux-256color", {"ALGARISMOS_TEXT_PACE=1"});
+  ToHiddenQuestion(t, true);
+  t.Keys({"Enter"});
+  auto iteration = [](const Capture& c) {
+    const std::string v = c.Text(44, 10, 5);
+    return v.find_first_not_of(' ') == std::string::npos ? 0 : std::stoi(v);
+  };
+  int shown = 0;
+  ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return ShowsTraining(c) && (shown = iteration(c)) >= 1; },
+                        "the first iteration"));
+  t.Keys({"x"});
+  int next = 0;
+  ASSERT_TRUE(t.WaitFor([&](const Capture& c) {
+    const int v = iteration(c);
+    if (v != shown && v != 0) next = v;
+    return next != 0;
+  }, "the next iteration after the key"));
+  EXPECT_EQ(next, shown + 1);
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
+// A stray N at the overwrite question keeps the old file and the trained
+// network: the save dialog asks for another name. On the way, the graph
+// and back: the cursor stays hidden on the statistics screen.
+TEST(TrainingInTmux, NAtTheOverwriteAsksForAnotherNameAndTheCursorStaysHidden) {
+  TmuxSession t;
+  std::filesystem::copy_file(kSamplePatterns, t.folder() + "/DIGITOS.pad");
+  test::WriteFile(t.folder() + "/DIGITOS.RED", "old network");
+  t.Start("tmux-256color", {"ALGARISMOS_TEXT_PACE=20", "ALGARISMOS_GRAPH_PACE=20"});
+  ToHiddenQuestion(t, true);
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsTraining, "the training screen"));
+  EXPECT_EQ(t.PaneFormat("#{cursor_flag}"), "0");
+  t.Keys({"g"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("NUMERO DE PASSOS"); }, "the graph"));
+  t.Keys({"x"});
+  ASSERT_TRUE(t.WaitFor(ShowsTraining, "the training screen again"));
+  EXPECT_EQ(t.PaneFormat("#{cursor_flag}"), "0");
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("OVERWRITE DIGITOS.RED ? (S/N)"); },
+                        "the overwrite question"));
+  t.Keys({"n"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains(" Salve a rede no arquivo "); },
+                        "the save dialog"));
+  t.Keys({"OUTRA", "Enter"});
+  ASSERT_TRUE(t.WaitFor([&](const Capture& c) {
+    return ShowsMenu(c) && test::ReadWholeFile(t.folder() + "/OUTRA.RED").size() == 3960;
+  }, "the menu and OUTRA.RED"));
+  EXPECT_EQ(NetworkFile(t), "old network");
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
 }  // namespace
 }  // namespace alg::e2e

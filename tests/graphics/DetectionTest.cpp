@@ -19,6 +19,8 @@ namespace {
 const char kXtermVt340[] = "\x1b[4;600;800t\x1b[6;24;10t\x1b[?63;1;2;4;6;9;15;16;22;28c";
 const char kKitty[] = "\x1b_Gi=31;OK\x1b\\\x1b[4;700;1000t\x1b[6;28;12t\x1b[?0u\x1b[?62;c";
 const char kTmux[] = "\x1b[?1;2c";
+// A terminal that offers both, with the largest sixel picture it takes.
+const char kKittySixel[] = "\x1b_Gi=31;OK\x1b\\\x1b[?2;0;1000;800S\x1b[?62;4c";
 
 TEST(TerminalProbe, RepliesAreRead) {
   struct Case {
@@ -61,6 +63,28 @@ TEST(TerminalProbe, RepliesAreRead) {
     EXPECT_EQ(t.cellHeight, c.ch);
     EXPECT_EQ(t.keyboardProtocol ? t.keyboardFlags : -1, c.keyboardFlags);
     EXPECT_EQ(ProbeReplyComplete(c.reply), c.answered);
+  }
+}
+
+// The largest sixel picture, from the answer to XTSMGRAPHICS: only a
+// whole answer of item 2 with status 0 counts.
+TEST(TerminalProbe, LargestSixelPictureIsRead) {
+  const struct {
+    std::string reply;
+    int width, height;
+  } cases[] = {
+      {kKittySixel, 1000, 800},
+      {"\x1b[?2;0;4096;4096S\x1b[?62;4c", 4096, 4096},
+      {"\x1b[?2;3;0S\x1b[?62;4c", 0, 0},           // status 3: failed
+      {"\x1b[?1;0;256S\x1b[?62;4c", 0, 0},         // item 1: colour registers
+      {"\x1b[?2;0;1000S\x1b[?62;4c", 0, 0},        // no height
+      {kXtermVt340, 0, 0},                          // not answered
+  };
+  for (const auto& c : cases) {
+    const TerminalCapabilities t = ParseProbeReply(c.reply);
+    EXPECT_TRUE(t.answered) << testing::PrintToString(c.reply);
+    EXPECT_EQ(t.sixelMaxWidth, c.width) << testing::PrintToString(c.reply);
+    EXPECT_EQ(t.sixelMaxHeight, c.height) << testing::PrintToString(c.reply);
   }
 }
 
@@ -137,9 +161,14 @@ TEST(GraphicsMode, BestModeForTheTerminal) {
       {"sixel, room for 350", AdapterChoice::Auto, "xterm", sized(sixel, 700, 400, 16), cells80x25, 0, Adapter::Sixel, 350},
       {"sixel needs a spare row", AdapterChoice::Auto, "xterm", sized(sixel, 700, 490, 16), cells80x25, 0, Adapter::Sixel, 350},
       {"sixel, room for 200", AdapterChoice::Auto, "xterm", sized(sixel, 640, 360, 16), cells80x25, 0, Adapter::Sixel, 200},
-      {"sixel too narrow: cells", AdapterChoice::Auto, "xterm", sized(sixel, 480, 312, 13), cells80x25, 0, Adapter::Braille, 200},
-      {"sixel forced, too narrow: scaled down", AdapterChoice::Sixel, "xterm", sized(sixel, 480, 312, 13), cells80x25, 0, Adapter::Sixel, 200},
-      {"kitty forced, too small: scaled down", AdapterChoice::Kitty, "xterm-kitty", kitty, {80, 25, 400, 300}, 0, Adapter::Kitty, 200},
+      // xterm's default font: 480x299 holds 640x350 at 0.75, 640x480 at 0.62.
+      {"sixel too narrow: shrunk least", AdapterChoice::Auto, "xterm", sized(sixel, 480, 312, 13), cells80x25, 0, Adapter::Sixel, 350},
+      {"sixel wide and low: 640x200 shrunk", AdapterChoice::Auto, "xterm", sized(sixel, 600, 150, 6), cells80x25, 0, Adapter::Sixel, 200},
+      {"sixel below 0.6: cells", AdapterChoice::Auto, "xterm", sized(sixel, 360, 240, 13), cells80x25, 0, Adapter::Braille, 200},
+      {"sixel forced below 0.6: shrunk", AdapterChoice::Sixel, "xterm", sized(sixel, 360, 240, 13), cells80x25, 0, Adapter::Sixel, 350},
+      {"kitty forced below 0.6: shrunk", AdapterChoice::Kitty, "xterm-kitty", kitty, {80, 25, 300, 200}, 0, Adapter::Kitty, 350},
+      // The largest sixel picture: 1000x400 holds 640x480 no more.
+      {"sixel within its largest picture", AdapterChoice::Auto, "xterm", ParseProbeReply(std::string("\x1b[?2;0;1000;400S") + kXtermVt340), cells80x25, 0, Adapter::Sixel, 350},
       {"the window size wins", AdapterChoice::Auto, "xterm", sixel, {80, 25, 640, 300}, 0, Adapter::Sixel, 200},
       {"sixel, size unknown: 8x16 cells", AdapterChoice::Auto, "xterm", sized(sixel, 0, 0, 0), cells80x25, 0, Adapter::Sixel, 350},
       {"sixel, cell size only", AdapterChoice::Auto, "xterm", sized(sixel, 0, 0, 24), cells80x25, 0, Adapter::Sixel, 480},
@@ -214,17 +243,29 @@ TEST(GraphicsMode, ReasonSaysWhy) {
   const Case cases[] = {
       {AdapterChoice::Auto, "xterm", ParseProbeReply(kXtermVt340), {80, 25, 480, 312},
        "sixel answered; the window's 480x312 pixels (less the text row kept free below the "
-       "picture: 480x300) are smaller than 640x200, the smallest picture; character cells (braille)"},
+       "picture: 480x300) hold 640x350 shrunk to 0.75 of its size (its texts read down to 0.6): "
+       "sixel 640x350, shown scaled down to 480x263, centred"},
+      {AdapterChoice::Auto, "xterm", ParseProbeReply(kXtermVt340), {80, 25, 360, 240},
+       "sixel answered; the window's 360x240 pixels (less the text row kept free below the "
+       "picture: 360x231) are too small for 640x200 shrunk to 0.6 of its size, the least at which "
+       "its texts read; character cells (braille)"},
+      {AdapterChoice::Auto, "xterm", ParseProbeReply(kKittySixel), {80, 25, 1100, 800},
+       "kitty graphics answered; the window's 1100x800 pixels hold 640x480: kitty 640x480, shown "
+       "scaled up to 1066x800, centred"},
+      {AdapterChoice::Sixel, "xterm", ParseProbeReply(kKittySixel), {80, 25, 1100, 800},
+       "sixel asked for by the graphics setting; the window's 1100x800 pixels (less the text row "
+       "kept free below the picture: 1100x768; the terminal takes sixel pictures up to 1000x800) "
+       "hold 640x480: sixel 640x480, shown scaled up to 1000x750, centred"},
       {AdapterChoice::Auto, "xterm-kitty", ParseProbeReply(kKitty), cells80x25,
        "kitty graphics answered; the window's 1000x700 pixels hold 640x480: kitty 640x480, shown "
        "scaled up to 936x700, centred"},
       {AdapterChoice::Auto, "xterm", ParseProbeReply(kXtermVt340), {80, 25, 640, 500},
        "sixel answered; the window's 640x500 pixels (less the text row kept free below the picture: "
        "640x480) hold 640x480: sixel 640x480, shown unscaled, centred"},
-      {AdapterChoice::Sixel, "xterm", ParseProbeReply(kTmux), {80, 25, 400, 300},
-       "sixel asked for by the graphics setting; the window's 400x300 pixels (less the text row kept "
-       "free below the picture: 400x288) are smaller than 640x200, the smallest picture: sixel "
-       "640x200, shown scaled down to 400x125, centred"},
+      {AdapterChoice::Sixel, "xterm", ParseProbeReply(kTmux), {80, 25, 300, 200},
+       "sixel asked for by the graphics setting; the window's 300x200 pixels (less the text row kept "
+       "free below the picture: 300x192) are too small for 640x200 shrunk to 0.6 of its size, the "
+       "least at which its texts read: sixel 640x350, shown scaled down to 300x164, centred"},
       {AdapterChoice::Auto, "xterm", ParseProbeReply("\x1b[?62;4c"), cells80x25,
        "sixel answered; the guessed 640x400 pixels (the window's pixel size is unknown: 8x16 a cell "
        "assumed) hold 640x350: sixel 640x350, shown unscaled at the top left corner"},
@@ -262,6 +303,8 @@ TEST(PictureFit, LargestCentredWithItsAspect) {
       {640, 480, 480, 312, {32, 0, 416, 312}},
       {640, 200, 800, 1000, {0, 375, 800, 250}},
       {640, 350, 1001, 700, {0, 76, 1001, 547}},     // 547.42 rounded
+      {640, 350, 1000, 700, {0, 76, 1000, 547}},     // 546.875 rounded up, not cut to 546
+      {640, 480, 1000, 482, {178, 0, 643, 482}},     // 642.67 across: the other side rounds too
       {640, 480, 0, 600, {}},                        // no area
   };
   for (const Case& c : cases) {
@@ -293,6 +336,9 @@ TEST(PictureFit, PlacedInTheWindowsCells) {
       {"kitty 480x312", Adapter::Kitty, 200, kitty, {80, 24, 480, 312}, {true, 0, 6, 0, 0, 480, 156, 80, 12}},
       // The probe's size when the window gives none.
       {"kitty from the probe", Adapter::Kitty, 480, kitty, {80, 25, 0, 0}, {true, 2, 0, 8, 0, 936, 700, 78, 25}},
+      // xterm's limit of 1000x800 in a window of 1100x800 (cells 13x32):
+      // 1000x750, not 1045x784, and the picture and its margin no wider.
+      {"sixel within its largest picture", Adapter::Sixel, 480, ParseProbeReply(kKittySixel), {80, 25, 1100, 800}, {true, 3, 0, 0, 9, 1000, 750, 0, 0}},
       {"unknown size", Adapter::Sixel, 350, ParseProbeReply("\x1b[?62;4c"), {80, 25, 0, 0}, {false, 0, 0, 0, 0, 640, 350, 0, 0}},
   };
   for (const Case& c : cases) {

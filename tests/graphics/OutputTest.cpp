@@ -202,6 +202,69 @@ TEST(ScaledOutput, ResizedWindowIsFilledAgain) {
   }
 }
 
+// The graph through every change of the window while it is shown: each
+// new size gets the whole graph within a frame, even when no point adds a
+// pixel, in the mode that size asks for, redrawn as a graph plotted there
+// from the start would be; a window of fewer than 80x25 cells gets the
+// notice, and the graph once it is large enough again.
+TEST(ScaledOutput, EveryResizeGetsTheWholeGraphFitted) {
+  Rig rig(480);  // sixel, 640x500 pixels
+  rig.gs.terminal.sixelMaxWidth = 1000;
+  rig.gs.terminal.sixelMaxHeight = 800;
+  ErrorGraph g(rig.gs);
+  auto plot = [&](uint16_t from, uint16_t to) {
+    for (uint16_t n = from; n <= to; ++n) PlotErrorPoint(g, (n % 50) / 10.0L, n);
+  };
+  plot(1, 400);
+  // The same points on a graph opened at the given size.
+  auto fresh = [&](TerminalGeometry geometry, uint16_t last) {
+    Rig other(480);
+    other.device.geometry = geometry;
+    ErrorGraph h(other.gs);
+    for (uint16_t n = 1; n <= last; ++n) PlotErrorPoint(h, (n % 50) / 10.0L, n);
+    return other.gs.fb;
+  };
+  struct Step {
+    const char* what;
+    TerminalGeometry geometry;
+    Adapter adapter;
+    int height;
+    std::string begins;  // what the frame after the change begins with
+  };
+  const Step steps[] = {
+      {"grown past the largest sixel picture", {80, 25, 1100, 800}, Adapter::Sixel, 480, "\x1b[0;40m\x1b[2J\x1b[1;4H\x1bP"},
+      {"xterm's default font", {80, 25, 480, 325}, Adapter::Sixel, 350, "\x1b[0;40m\x1b[2J\x1b[2;1H\x1bP"},
+      {"too small for pixels", {80, 25, 320, 200}, Adapter::Braille, 200, "\x1b[0;40m\x1b[2J\x1b[1;1H"},
+      {"too few cells", {60, 20, 240, 160}, Adapter::Braille, 200, "\x1b[0m\x1b[2J\x1b[9;"},
+      {"back again", {80, 25, 1100, 800}, Adapter::Sixel, 480, "\x1b[0;40m\x1b[2J\x1b[1;4H\x1bP"},
+  };
+  uint16_t last = 400;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    rig.device.geometry = step.geometry;
+    rig.device.rawOutput.clear();
+    rig.Advance(40);
+    // Past the plot's last column: no pixel changes.
+    ++last;
+    PlotErrorPoint(g, 1.0L, uint16_t(last + 700));
+    EXPECT_EQ(rig.gs.adapter, step.adapter);
+    EXPECT_EQ(rig.gs.fb.height, step.height);
+    EXPECT_EQ(rig.device.rawOutput.substr(0, step.begins.size()), step.begins);
+    if (step.geometry.cols < 80) {
+      EXPECT_NE(rig.device.rawOutput.find("precisa de um terminal de pelo menos 80x25"), std::string::npos);
+      continue;
+    }
+    const Framebuffer want = fresh(step.geometry, 400);
+    EXPECT_EQ(rig.gs.fb.pixels, want.pixels);
+    if (step.adapter == Adapter::Sixel && step.height == 480) {
+      // 1000x750 from pixel 39 (cell 3) and 9 down: within 1000x800.
+      const DecodedSixel d = DecodeSixel(rig.device.rawOutput.substr(rig.device.rawOutput.find("\x1bP")));
+      EXPECT_EQ(d.width, 1000);
+      EXPECT_EQ(d.height, 9 + 750);
+    }
+  }
+}
+
 std::string Unbase64(std::string_view data) {
   std::string bytes;
   unsigned bits = 0, count = 0;
@@ -225,12 +288,12 @@ std::string KittyPng(std::string_view out) {
   return Unbase64(data);
 }
 
-// Kitty asked for in a window of 400x300 pixels, smaller than 640x200:
-// the picture is shrunk before it is sent, to the 80x10 cells of 5x12 it
-// covers, and the frame around the graph is whole.
+// Kitty asked for in a window of 320x150 pixels, too small for 640x200 at
+// 0.6 of its size: the picture is shrunk before it is sent, to the 80x17
+// cells of 4x6 it covers, and the frame around the graph is whole.
 TEST(ScaledOutput, KittyShrunkBeforeItIsSent) {
   HeadlessDevice device;
-  device.geometry = TerminalGeometry{80, 25, 400, 300};
+  device.geometry = TerminalGeometry{80, 25, 320, 150};
   Console console(device);
   GraphicsSettings settings;
   settings.adapter = AdapterChoice::Kitty;
@@ -241,27 +304,28 @@ TEST(ScaledOutput, KittyShrunkBeforeItIsSent) {
   const std::string& out = device.rawOutput;
   const std::size_t frame = out.find("\x1b_Ga=T");
   ASSERT_NE(frame, std::string::npos);
-  // 400x120 from pixel 90 down: row 7, 6 pixels into it.
-  EXPECT_EQ(out.substr(frame - 6, 6), "\x1b[8;1H");
-  EXPECT_NE(out.find(",c=80,r=10,Y=6,", frame), std::string::npos);
+  // 320x102 from pixel 24 down: row 4.
+  EXPECT_EQ(out.substr(frame - 6, 6), "\x1b[5;1H");
+  EXPECT_NE(out.find(",c=80,r=17,", frame), std::string::npos);
   const auto image = test::DecodePng(KittyPng(out.substr(frame)));
   ASSERT_TRUE(image);
-  ASSERT_EQ(image->width, 400);
-  ASSERT_EQ(image->height, 120);
+  const int w = 320, h = 102;
+  ASSERT_EQ(image->width, w);
+  ASSERT_EQ(image->height, h);
   auto colour = [&](int x, int y) {
-    const uint8_t* q = &image->rgb[std::size_t(y * 400 + x) * 3];
+    const uint8_t* q = &image->rgb[std::size_t(y * w + x) * 3];
     return Nearest(q[0], q[1], q[2]);
   };
   std::vector<uint8_t> want;
-  ScalePixels(gs.fb, 400, 120, 0, 0, want);
-  for (int y = 0; y < 120; ++y)
-    for (int x = 0; x < 400; ++x) ASSERT_EQ(colour(x, y), want[std::size_t(y * 400 + x)]) << x << "," << y;
+  ScalePixels(gs.fb, w, h, 0, 0, want);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ASSERT_EQ(colour(x, y), want[std::size_t(y * w + x)]) << x << "," << y;
   // The label of the vertical axis reaches the top on 200 lines; the
   // other three sides are whole.
-  for (int x = 0; x < 400; ++x) ASSERT_EQ(colour(x, 119), kLightBlue) << x;
-  for (int y = 0; y < 120; ++y) {
+  for (int x = 0; x < w; ++x) ASSERT_EQ(colour(x, h - 1), kLightBlue) << x;
+  for (int y = 0; y < h; ++y) {
     ASSERT_EQ(colour(0, y), kLightBlue) << y;
-    ASSERT_EQ(colour(399, y), kLightBlue) << y;
+    ASSERT_EQ(colour(w - 1, y), kLightBlue) << y;
   }
   CloseGraphics(gs);
 }

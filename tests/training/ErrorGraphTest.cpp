@@ -124,6 +124,22 @@ TEST(ErrorGraph, PointsAreScaledFromTheOriginAndClippedToThePlot) {
   EXPECT_EQ(g.GraphOrigin, o);
 }
 
+// In the character cells too, a point above the plot's top (errors above
+// 5.645 on 200 lines) leaves every cell as it was; one just below the top
+// shows.
+TEST(ErrorGraph, PointsAboveTheTopAreNotShownInCells) {
+  Rig rig(0);  // character cells
+  ErrorGraph g(rig.gs);
+  PlotErrorPoint(g, 1.0L, 100);
+  const CellGrid before = ComposeCells(rig.gs.fb, CellStyle::Braille, 80, 25);
+  for (long double err : {5.65L, 6.0L, 10.0L, 40.0L}) {
+    PlotErrorPoint(g, err, uint16_t(120 + int(err)));
+    EXPECT_EQ(ComposeCells(rig.gs.fb, CellStyle::Braille, 80, 25).cells, before.cells) << double(err);
+  }
+  PlotErrorPoint(g, 5.2L, 150);
+  EXPECT_NE(ComposeCells(rig.gs.fb, CellStyle::Braille, 80, 25).cells, before.cells);
+}
+
 TEST(ErrorGraph, DistanceFromTheOriginWrapsIn16Bits) {
   Rig rig(480);
   ErrorGraph g(rig.gs);

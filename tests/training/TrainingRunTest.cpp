@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "console/HeadlessDevice.h"
@@ -82,15 +83,51 @@ TEST(TrainingRun, SavesUnderThePatternFilesNameAskingBeforeAnOverwrite) {
     EXPECT_NE(hp.net.W_ih[0][2], 0.0L);
   }
   const std::string first = ReadWholeFile("DIGITOS.RED");
-  for (const char* answer : {"n", "\r", "s"}) {
+  {
     HeadlessProgram hp;
     hp.rng = Random::Fixed(99);
     TypeRun(hp.device, "\r");
-    hp.device.Type(answer);
+    hp.device.Type("s");
     TrainingRun(hp.program);
     EXPECT_EQ(TextAt(hp.screen(), 25, 13, 30), "OVERWRITE DIGITOS.RED ? (S/N) ");
-    EXPECT_EQ(ReadWholeFile("DIGITOS.RED") == first, answer[0] != 's') << answer;
+    EXPECT_NE(ReadWholeFile("DIGITOS.RED"), first);
   }
+}
+
+// N or Enter at the overwrite question keeps the old file and asks for
+// another name, with the overwrite question again for an existing one;
+// the network is given up only after an empty name and S.
+TEST(TrainingRun, ARefusedOverwriteAsksForAnotherName) {
+  TempDirectory dir;
+  std::filesystem::copy_file(kSamplePatterns, "DIGITOS.pad");
+  std::filesystem::copy_file(kSamplePatterns, "OLD.RED");  // any existing file
+  std::ofstream("DIGITOS.RED") << "old network";
+  struct Case {
+    const char* answer;  // to the first question
+    const char* keys;    // in the save dialog
+    const char* savedAs; // nullptr: given up
+  };
+  const Case cases[] = {
+      {"n", "NOVA\r", "NOVA.RED"},
+      {"\r", "OLD\rnNOVA2\r", "NOVA2.RED"},  // OLD exists: N asks a name again
+      {"N", "OLD\rs", "OLD.RED"},
+      {"n", "\rnOUTRA\r", "OUTRA.RED"},       // an empty name, N: asked again
+      {"n", "\x1bs", nullptr},                  // an empty name, S: given up
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.answer) + c.keys);
+    HeadlessProgram hp;
+    TypeRun(hp.device, "\r");
+    hp.device.Type(c.answer);
+    hp.device.Type(c.keys);
+    TrainingRun(hp.program);
+    EXPECT_EQ(hp.device.KeysLeft(), 0u);
+    EXPECT_EQ(ReadWholeFile("DIGITOS.RED"), "old network");
+    if (c.savedAs) {
+      EXPECT_EQ(ReadWholeFile(c.savedAs), NetworkFileBytes(hp.net));
+    }
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 6);
 }
 
 TEST(TrainingRun, NoPatternFileChosenReturnsAtOnce) {

@@ -362,6 +362,26 @@ TEST(TrainingScreen, WaitsForThePaceOfEachDisplay) {
   }
 }
 
+// Past the plot's last column (iteration origin + 561) the graph shows
+// nothing new: the run goes on at the statistics' pace, with the same
+// iterations in the same order.
+TEST(TrainingScreen, PastTheFullGraphTheTextPace) {
+  Rig rig;
+  rig.program.pace = TrainingPace{1000, 50};
+  rig.device.Type("G");  // at the first poll, after iteration 1
+  rig.device.Idle(700);
+  rig.device.Type("\x1b");
+  TrainNetwork(rig.program, 10);
+  // The graph opens at iteration 2; the waits after iterations 2..562 come
+  // before a plotted point (20 ms each), the 139 after them at 1 ms.
+  EXPECT_EQ(rig.device.waits, 700u);
+  EXPECT_EQ(rig.device.waited, 561u * 20 + 139u * 1);
+  Bare bare(10);
+  bare.Run(702);
+  EXPECT_EQ(rig.net.W_ho[3][4], bare.net.W_ho[3][4]);
+  EXPECT_EQ(rig.net.bias_o[9], bare.net.bias_o[9]);
+}
+
 TEST(TrainingScreen, PaceStartsAfreshInsteadOfHurrying) {
   HeadlessDevice d;
   Console c(d);

@@ -1,0 +1,213 @@
+// `algarismos draw` in a real terminal: digits drawn by keys and by the
+// terminal's SGR mouse reports typed into the pane, saved, and every value
+// the screen shows for each digit compared with what `algarismos eval`
+// prints for the saved file; the terminal's mouse reporting on while the
+// workbench runs and off on every way out; the notice of a small terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "console/Screen.h"
+#include "e2e/TmuxSession.h"
+#include "net/DataFiles.h"
+#include "net/PatternEvaluation.h"
+#include "support/TempDirectory.h"
+
+namespace alg::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ShowsWorkbench(const Capture& c) { return c.Text(25, 1, 34) == "****  BANCADA DOS ALGARISMOS  ****"; }
+
+void CopySamples(const std::string& folder) {
+  for (const char* name : {"DIGITOS.pad", "DIGITOS.RED"})
+    fs::copy_file(std::string(ALGARISMOS_SOURCE_DIR "/samples/") + name, folder + "/" + name);
+}
+
+// The pane's terminal reports the mouse: presses (1000), moves with a
+// button held (1002), in the SGR encoding (1006).
+bool MouseReportingOn(const TmuxSession& t) {
+  return t.PaneFormat("#{mouse_standard_flag}#{mouse_button_flag}#{mouse_sgr_flag}") != "000" &&
+         t.PaneFormat("#{mouse_sgr_flag}") == "1" && t.PaneFormat("#{mouse_button_flag}") == "1";
+}
+bool MouseReportingOff(const TmuxSession& t) {
+  return t.PaneFormat("#{mouse_standard_flag}#{mouse_button_flag}#{mouse_any_flag}#{mouse_sgr_flag}") == "0000";
+}
+
+// An SGR mouse report for the grid's cell (row 1..9, column 1..6): b the
+// button code (32 added for a move), M a press or a move, m a release.
+std::string Mouse(int b, int row, int column, char final = 'M') {
+  return "\x1b[<" + std::to_string(b) + ";" + std::to_string(2 + 2 * (column - 1)) + ";" +
+         std::to_string(4 + row) + final;
+}
+
+// What eval --json printed for one digit.
+struct EvalDigit {
+  std::string bp, kh;
+  std::vector<double> hidden_out, bp_out, kh_net;
+};
+
+std::vector<double> Numbers(const std::string& list) {
+  std::vector<double> out;
+  std::istringstream in(list);
+  for (std::string item; std::getline(in, item, ',');) out.push_back(std::stod(item));
+  return out;
+}
+
+std::vector<EvalDigit> ParseEval(const std::string& json) {
+  static const std::regex digit(
+      "\\{\"digit\": (\\d), \"bp\": (\\w+), \"kh\": (\\w+), \"kh_decided\": \\w+,\\s*"
+      "\"hidden_out\": \\[([^\\]]*)\\],\\s*\"bp_out\": \\[([^\\]]*)\\],\\s*\"kh_net\": \\[([^\\]]*)\\]");
+  std::vector<EvalDigit> out;
+  for (std::sregex_iterator m(json.begin(), json.end(), digit), end; m != end; ++m)
+    out.push_back({(*m)[2], (*m)[3], Numbers((*m)[4]), Numbers((*m)[5]), Numbers((*m)[6])});
+  return out;
+}
+
+std::string DecisionShown(const std::string& eval) { return eval == "null" ? "nenhum" : eval; }
+
+// Every value of the screen for digit d against eval's, and the distance
+// of the digit to each stored (just saved) digit; the first difference.
+std::string Mismatch(const Capture& c, int d, const EvalDigit& e, const PatternSet& saved) {
+  const auto differs = [](const std::string& what, const std::string& seen, const std::string& want) {
+    return seen == want ? std::string() : what + ": '" + seen + "' instead of '" + want + "'";
+  };
+  std::string m = differs("label", c.Text(2, 4, 11), "Algarismo " + std::to_string(d));
+  for (int o = 0; o < kOutputs && m.empty(); ++o) {
+    m = differs("bp_out[" + std::to_string(o) + "]", c.Text(39, 5 + o, 7), FormatReal(e.bp_out[o], 7, 4));
+    if (m.empty())
+      m = differs("kh_net[" + std::to_string(o) + "]", c.Text(70, 5 + o, 7), FormatReal(e.kh_net[o], 7, 4));
+    if (m.empty())
+      m = differs("distance to " + std::to_string(o), c.Text(78, 5 + o, 3),
+                  FormatInt(HammingDistance(saved[std::size_t(d)], saved[std::size_t(o)]), 3));
+  }
+  for (int h = 0; h < kHidden && m.empty(); ++h)
+    m = differs("hidden_out[" + std::to_string(h) + "]", c.Text(21 + 6 * h, 17, 5),
+                FormatReal(e.hidden_out[h], 5, 2));
+  if (m.empty()) m = differs("BP decision", c.Text(18, 19, 6), DecisionShown(e.bp) + std::string(6 - DecisionShown(e.bp).size(), ' '));
+  if (m.empty()) m = differs("KH decision", c.Text(18, 20, 6), DecisionShown(e.kh) + std::string(6 - DecisionShown(e.kh).size(), ' '));
+  return m;
+}
+
+TEST(WorkbenchInTmux, DrawnByKeysAndMouseShowsWhatEvalComputes) {
+  TmuxSession t;
+  CopySamples(t.folder());
+  t.Start("tmux-256color", {}, "draw --patterns DIGITOS.pad --net DIGITOS.RED --uref 0.5 --seed 3");
+  ASSERT_TRUE(t.WaitFor(ShowsWorkbench, "the workbench"));
+  EXPECT_TRUE(MouseReportingOn(t));
+
+  // Digit 3: a cell by the keys, a stroke by the mouse (a press on row 7,
+  // a drag over two more cells, the release), four cells of background
+  // inked.
+  t.Keys({"Tab", "Tab", "Tab", "Enter"});
+  t.Keys({"-l", Mouse(0, 7, 2) + Mouse(32, 7, 3) + Mouse(32, 8, 4) + Mouse(0, 8, 4, 'm')});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Text(2, 4, 11) == "Algarismo 3" && c.At(8, 12).bg == 7; },
+                        "the stroke on digit 3"));
+  // Digit 4 inverted, digit 5 with 20% noise; Shift+TAB back to 4.
+  t.Keys({"Tab", "i", "Tab", "n", "20", "Enter", "r", "BTab"});
+  ASSERT_TRUE(t.WaitForText(2, 4, "Algarismo 4"));
+  t.Keys({"s"});
+  ASSERT_TRUE(t.WaitForText(28, 12, " Salve padrao no arquivo "));
+  t.Keys({"desenho", "Enter"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Text(2, 22, 29) == std::string(29, ' ') && ShowsWorkbench(c); },
+                        "the digits saved"));
+
+  const CommandResult eval = RunCommand({ALGARISMOS_BINARY, "eval", "--net", t.folder() + "/DIGITOS.RED",
+                                         "--patterns", t.folder() + "/desenho.pad", "--uref", "0.5", "--json"});
+  ASSERT_EQ(eval.status, 0) << eval.out;
+  const std::vector<EvalDigit> digits = ParseEval(eval.out);
+  ASSERT_EQ(digits.size(), 10u) << eval.out;
+  NetworkState saved;
+  LoadPatternFile(saved, t.folder() + "/desenho.pad");
+  NetworkState original;
+  LoadPatternFile(original, t.folder() + "/DIGITOS.pad");
+  EXPECT_EQ(HammingDistance(saved.patterns[3], original.patterns[3]), 4);
+  EXPECT_EQ(HammingDistance(saved.patterns[4], original.patterns[4]), 54);
+  EXPECT_EQ(HammingDistance(saved.patterns[5], original.patterns[5]), 11);
+
+  // Digit 4 is on the screen; TAB goes on round to 3.
+  for (int i = 0; i < 10; ++i) {
+    const int d = (4 + i) % 10;
+    if (i > 0) t.Keys({"Tab"});
+    std::string last;
+    ASSERT_TRUE(t.WaitFor(
+        [&](const Capture& c) {
+          last = Mismatch(c, d, digits[std::size_t(d)], saved.patterns);
+          return last.empty();
+        },
+        "digit " + std::to_string(d) + " as eval computes it"))
+        << last;
+  }
+
+  // A change, then ESC: the question; S leaves, the mouse reporting off.
+  t.Keys({"Enter", "Escape"});
+  ASSERT_TRUE(t.WaitForText(20, 13, "Padroes nao salvos. Sair sem salvar? (S/N)"));
+  t.Keys({"s"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+  EXPECT_TRUE(MouseReportingOff(t));
+  EXPECT_EQ(t.PaneFormat("#{alternate_on}"), "0");
+}
+
+TEST(WorkbenchInTmux, SmallTerminalNoticeIgnoresClicksAndSignalsTurnTheMouseOff) {
+  const struct {
+    int sig, code;  // code 0: any but 0
+  } signals[] = {{SIGTERM, 143}, {SIGSEGV, 0}};
+  for (const auto& k : signals) {
+    SCOPED_TRACE("signal " + std::to_string(k.sig));
+    TmuxSession t;
+    t.Start("tmux-256color", {}, "draw");
+    ASSERT_TRUE(t.WaitFor(ShowsWorkbench, "the workbench"));
+    EXPECT_TRUE(MouseReportingOn(t));
+    t.Resize(70, 20);
+    ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("70x20"); }, "the notice for 70x20"));
+    t.Keys({"-l", Mouse(0, 1, 1) + Mouse(0, 1, 1, 'm')});
+    t.Keys({"Enter"});
+    t.Resize(90, 30);
+    ASSERT_TRUE(t.WaitFor(ShowsWorkbench, "the workbench again"));
+    // Nothing typed behind the notice reached the grid; a click now does.
+    EXPECT_EQ(t.Screen().At(2, 5).bg, 1) << t.Screen().Dump();
+    t.Keys({"-l", Mouse(0, 1, 2) + Mouse(0, 1, 2, 'm')});
+    ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.At(4, 5).bg == 7; }, "the click on (1,2)"));
+    const int pid = t.ProgramPid();
+    ASSERT_GT(pid, 0);
+    ::kill(pid, k.sig);
+    const std::optional<int> code = t.WaitForExit();
+    ASSERT_TRUE(code.has_value());
+    if (k.code != 0) EXPECT_EQ(*code, k.code);
+    else EXPECT_NE(*code, 0);
+    EXPECT_TRUE(MouseReportingOff(t));
+  }
+}
+
+TEST(WorkbenchInTmux, BadFilesAndOptionsAreReportedBeforeTheScreen) {
+  test::TempDirectory dir;
+  test::WriteFile("curto.pad", std::string(100, '\x01'));
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    std::string says;
+  } cases[] = {
+      {{"--net", "nada.red"}, 2, "Runtime error 2"},
+      {{"--patterns", "curto.pad"}, 100, "Runtime error 100"},
+      {{"--uref", "x"}, 2, "--uref needs a number, not 'x'"},
+      {{"--seed", "-1"}, 2, "--seed needs a whole number"},
+      {{"extra"}, 2, "unexpected argument 'extra'"},
+      {{}, 1, "needs a terminal"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {ALGARISMOS_BINARY, "draw"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const CommandResult r = RunCommand(argv, "/dev/null", "stderr.txt");
+    EXPECT_EQ(r.status, c.code) << c.says;
+    EXPECT_NE(test::ReadWholeFile("stderr.txt").find(c.says), std::string::npos)
+        << c.says << ": " << test::ReadWholeFile("stderr.txt");
+  }
+}
+
+}  // namespace
+}  // namespace alg::e2e

@@ -1,0 +1,334 @@
+// The workbench on the headless device: the grid's keys and mouse, the
+// noise key, leaving and saving, the network panel's decisions and Uref
+// mark, and the bars. A bench is fed its script up to the end, so the
+// screen can be read there and the next keys typed on.
+#include "workbench/Workbench.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "net/DataFiles.h"
+#include "support/HeadlessProgram.h"
+#include "support/ScreenProbe.h"
+#include "support/TempDirectory.h"
+
+namespace alg {
+namespace {
+
+using test::AttrAt;
+using test::HeadlessProgram;
+using test::TextAt;
+using Kind = MouseReport::Kind;
+
+constexpr char kEscKey = '\x1b';
+
+void BlankDigits(NetworkState& net) {
+  for (Pattern& p : net.patterns) p.fill(kBackground);
+}
+
+void LoadBundled(NetworkState& net, bool network) {
+  LoadPatternFile(net, ALGARISMOS_SOURCE_DIR "/samples/DIGITOS.pad");
+  if (network) LoadNetworkFile(net, ALGARISMOS_SOURCE_DIR "/samples/DIGITOS.RED");
+}
+
+// The workbench's screen on a headless program, with the mouse on.
+struct Bench {
+  explicit Bench(HeadlessProgram& program, bool network = false, Real6 Uref = 0.0L)
+      : h(program), mouse(program.device), w(OpenWorkbench(program.program, network, Uref)) {}
+  // Every key and report typed so far, or until the screen is left.
+  void Feed() {
+    while (h.device.KeysLeft() > 0 && !w.quit) WorkbenchInput(h.program, w, ReadInput(h.console));
+  }
+  HeadlessProgram& h;
+  MouseReporting mouse;
+  WorkbenchState w;
+};
+
+// The grid as the screen shows it (the cursor's cell by its colours too).
+Pattern GridOnScreen(const Screen& s) {
+  Pattern p{};
+  for (int k = 0; k < kInputs; ++k) {
+    const uint8_t a = AttrAt(s, kBenchGridLeft + 2 * (k % kGridColumns), kBenchGridTop + k / kGridColumns);
+    p[std::size_t(k)] = a == kBenchInkCell || a == kBenchCursorOnInk ? kInk : kBackground;
+  }
+  return p;
+}
+
+Pattern BlankWith(std::initializer_list<int> inked) {
+  Pattern p{};
+  p.fill(kBackground);
+  for (int k : inked) p[std::size_t(k)] = kInk;
+  return p;
+}
+
+MouseReport At(Kind kind, int row, int column, int button = 0) {
+  return {kind, button, kBenchGridLeft + 2 * (column - 1) + 1, kBenchGridTop + row - 1};
+}
+
+int Distance(const Screen& s, int digit) {
+  return std::stoi(TextAt(s, kBenchDistanceColumn, kBenchTableTop + digit, 3));
+}
+
+TEST(Workbench, KeysMoveToggleAndGoFromDigitToDigit) {
+  HeadlessProgram h;
+  BlankDigits(h.net);
+  Bench b(h);
+  // Enter at (1,1); Right by scan code and space at (1,2); P moves down,
+  // RET at (2,2); Up twice wraps to row 9, Left twice to column 6.
+  h.device.Type("\r");
+  h.device.TypeExtended(77);
+  h.device.Type(" P\r");
+  h.device.TypeExtended(72);
+  h.device.Type("HKK\r");
+  // TAB: digit 1 gets a cell; Shift+TAB: back to 0.
+  h.device.Type("\t\r");
+  h.device.TypeExtended(15);
+  b.Feed();
+  EXPECT_EQ(TextAt(h.screen(), kBenchGridLeft, 4, 11), "Algarismo 0");
+  EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({0, 1, 7, 53}));
+  EXPECT_EQ(AttrAt(h.screen(), kBenchGridLeft + 10, kBenchGridTop + 8), kBenchCursorOnInk);
+  EXPECT_EQ(AttrAt(h.screen(), kBenchDigitColumn, kBenchTableTop), kBenchCurrentDigitAttr);
+  EXPECT_EQ(Distance(h.screen(), 0), 4);
+  EXPECT_EQ(Distance(h.screen(), 1), 4);  // all against the blank stored digits
+
+  h.device.TypeExtended(15);
+  b.Feed();
+  EXPECT_EQ(TextAt(h.screen(), kBenchGridLeft, 4, 11), "Algarismo 9");
+  h.device.Type("\t\t");
+  b.Feed();
+  EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({53}));
+}
+
+TEST(Workbench, ClearInvertAndNoiseOfTheSetLevel) {
+  HeadlessProgram h;
+  LoadBundled(h.net, false);
+  Bench b(h);
+  h.device.Type("I");
+  b.Feed();
+  EXPECT_EQ(Distance(h.screen(), 0), 54);
+  h.device.Type("L");
+  b.Feed();
+  EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({}));
+
+  // The noise level: 31 is refused and asked again, 20 flips 11 cells
+  // (the operation screen's rule, k = 0.54 x level, ties to even).
+  h.device.Type("\t\t\tN31\r20\r");
+  b.Feed();
+  EXPECT_EQ(TextAt(h.screen(), kBenchStatusColumn, kBenchKhDecisionRow, 24), "Ruido : 20% (11 pontos) ");
+  for (int i = 0; i < 3; ++i) {
+    const Pattern before = GridOnScreen(h.screen());
+    h.device.Type("r");
+    b.Feed();
+    int flipped = 0;
+    for (int k = 0; k < kInputs; ++k) flipped += GridOnScreen(h.screen())[std::size_t(k)] != before[std::size_t(k)];
+    EXPECT_EQ(flipped, 11);
+  }
+  h.device.Type("n1\r\t");
+  b.Feed();
+  const Pattern before = GridOnScreen(h.screen());
+  h.device.Type("r");
+  b.Feed();
+  EXPECT_EQ(TextAt(h.screen(), kBenchStatusColumn, kBenchKhDecisionRow, 24), "Ruido :  1% (1 ponto)   ");
+  EXPECT_EQ(Distance(h.screen(), 4), 1);
+  EXPECT_NE(GridOnScreen(h.screen()), before);
+}
+
+TEST(Workbench, MouseClickTogglesAndDragPaintsWhatThePressMade) {
+  HeadlessProgram h;
+  BlankDigits(h.net);
+  Bench b(h);
+  // Ink from (2,2) across (2,3) and (3,3), over an inked cell too.
+  h.device.TypeMouse(At(Kind::Press, 2, 2));
+  h.device.TypeMouse(At(Kind::Drag, 2, 3));
+  h.device.TypeMouse(At(Kind::Drag, 3, 3));
+  h.device.TypeMouse(At(Kind::Drag, 2, 2));
+  h.device.TypeMouse(At(Kind::Release, 2, 2));
+  // After the release a move paints nothing; a right click, a wheel turn
+  // and a press beside the grid (and its drag) do nothing.
+  h.device.TypeMouse(At(Kind::Drag, 9, 6));
+  h.device.TypeMouse(At(Kind::Press, 9, 6, 2));
+  h.device.TypeMouse(At(Kind::Press, 9, 5, 64));
+  h.device.TypeMouse({Kind::Press, 0, kBenchGridLeft + 12, kBenchGridTop});
+  h.device.TypeMouse(At(Kind::Drag, 9, 1));
+  h.device.TypeMouse(At(Kind::Release, 9, 1));
+  b.Feed();
+  EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({7, 8, 14}));
+
+  // A press on ink takes it off, and the drag rubs out; the cursor
+  // follows.
+  h.device.TypeMouse(At(Kind::Press, 2, 3));
+  h.device.TypeMouse(At(Kind::Drag, 3, 3));
+  h.device.TypeMouse(At(Kind::Drag, 4, 3));
+  b.Feed();
+  EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({7}));
+  EXPECT_EQ(AttrAt(h.screen(), kBenchGridLeft + 4, kBenchGridTop + 3), kBenchCursorOnBackground);
+
+  // A fast stroke comes as reports cells apart: the cells between are
+  // painted too.
+  h.device.Type("L");
+  h.device.TypeMouse(At(Kind::Press, 1, 1));
+  h.device.TypeMouse(At(Kind::Drag, 1, 4));
+  h.device.TypeMouse(At(Kind::Drag, 5, 6));
+  b.Feed();
+  EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({0, 1, 2, 3, 10, 16, 23, 29}));
+}
+
+TEST(Workbench, MouseReportingIsOnForTheScreenOnlyAndDialogsGetNoReports) {
+  HeadlessProgram h;
+  BlankDigits(h.net);
+  // A click while the noise dialog reads its line is no typed text.
+  h.device.Type("N1");
+  h.device.TypeMouse(At(Kind::Press, 1, 1));
+  h.device.Type("0\r");
+  h.device.Type(std::string(1, kEscKey));
+  Workbench(h.program, false, 0.0L);
+  EXPECT_FALSE(h.device.mouseReporting);
+  EXPECT_EQ(h.device.mouseSwitches, 2);
+  EXPECT_EQ(TextAt(h.screen(), kBenchStatusColumn, kBenchKhDecisionRow, 11), "Ruido : 10%");
+  EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({}));
+
+  // Off again when the screen ends by an error (here the script's end).
+  HeadlessProgram cut("\r");
+  BlankDigits(cut.net);
+  EXPECT_THROW(Workbench(cut.program, false, 0.0L), ScriptExhausted);
+  EXPECT_FALSE(cut.device.mouseReporting);
+  EXPECT_EQ(cut.device.mouseSwitches, 2);
+}
+
+TEST(Workbench, LeavingAsksOnlyWhenTheDigitsDifferFromTheStoredOnes) {
+  for (const char* keys : {"\x1b", "\r\rII\x1b"}) {
+    // Nothing changed, or a cell set and set back, a grid inverted twice.
+    HeadlessProgram h(keys);
+    LoadBundled(h.net, false);
+    Workbench(h.program, false, 0.0L);
+    EXPECT_EQ(h.device.KeysLeft(), 0u) << keys;
+  }
+  HeadlessProgram h;
+  LoadBundled(h.net, false);
+  Bench b(h);
+  h.device.Type("\r");
+  b.Feed();
+  EXPECT_EQ(TextAt(h.screen(), 2, kBenchChangedRow, 29), "Padroes alterados, nao salvos");
+  // The question, read where the script ends in it (and asked again).
+  h.device.Type("\x1b");
+  EXPECT_THROW(b.Feed(), ScriptExhausted);
+  EXPECT_EQ(TextAt(h.screen(), 20, 13, 42), "Padroes nao salvos. Sair sem salvar? (S/N)");
+  // N (and Enter) stay, the screen whole again; S leaves.
+  h.device.Type("\x1bn");
+  b.Feed();
+  EXPECT_FALSE(b.w.quit);
+  EXPECT_EQ(TextAt(h.screen(), 20, 13, 9), "         ");
+  h.device.Type("\x1b\r");
+  b.Feed();
+  EXPECT_FALSE(b.w.quit);
+  h.device.Type("\x1bS");
+  b.Feed();
+  EXPECT_TRUE(b.w.quit);
+}
+
+TEST(Workbench, SavesTheTenDigitsThroughTheSaveDialog) {
+  test::TempDirectory dir;
+  HeadlessProgram h;
+  BlankDigits(h.net);
+  Bench b(h);
+  // Digit 4 gets a cell; saved as novo.pad. Nothing is unsaved then.
+  h.device.Type("\t\t\t\t\rSnovo\r");
+  b.Feed();
+  NetworkState back;
+  LoadPatternFile(back, "novo.pad");
+  PatternSet want{};
+  for (Pattern& p : want) p.fill(kBackground);
+  want[4][0] = kInk;
+  EXPECT_EQ(back.patterns, want);
+  EXPECT_EQ(TextAt(h.screen(), 2, kBenchChangedRow, 29), std::string(29, ' '));
+  EXPECT_EQ(Distance(h.screen(), 4), 0) << "the saved digits are the stored ones";
+
+  // Again over it: the overwrite question, S replaces.
+  h.device.Type("\rSnovo\rs");
+  b.Feed();
+  LoadPatternFile(back, "novo.pad");
+  want[4][0] = kBackground;
+  EXPECT_EQ(back.patterns, want);
+  // An empty name asks before giving up; the change stays unsaved.
+  h.device.Type("\rS\rs");
+  b.Feed();
+  EXPECT_EQ(TextAt(h.screen(), 2, kBenchChangedRow, 29), "Padroes alterados, nao salvos");
+  LoadPatternFile(back, "novo.pad");
+  EXPECT_EQ(back.patterns, want);
+  EXPECT_EQ(h.net.patterns, want) << "the stored digits are what was saved";
+}
+
+TEST(Workbench, NoDecisionIsNenhumAndUrefIsMarkedOnTheNetInputBars) {
+  {
+    // A network of zeros: every output 0, none above it; no competitive
+    // unit has a direction; no hidden neuron is in use.
+    HeadlessProgram h;
+    BlankDigits(h.net);
+    Bench b(h, true);
+    EXPECT_EQ(TextAt(h.screen(), 2, kBenchBpDecisionRow, 22), "Decisao BP    : nenhum");
+    EXPECT_EQ(TextAt(h.screen(), 2, kBenchKhDecisionRow, 22), "Decisao BP+KH : nenhum");
+    EXPECT_EQ(TextAt(h.screen(), kBenchHiddenColumn, kBenchHiddenRow + 1, 5), "  -  ");
+    EXPECT_EQ(TextAt(h.screen(), kBenchBpValueColumn, kBenchTableTop, 7), " 0.0000");
+  }
+  HeadlessProgram h;
+  LoadBundled(h.net, true);
+  Bench b(h, true);
+  EXPECT_EQ(TextAt(h.screen(), 2, kBenchKhDecisionRow, 17), "Decisao BP+KH : 0");
+  EXPECT_EQ(TextAt(h.screen(), kBenchKhBarColumn + 10, kBenchTableTop + 3, 1), "║");
+  // Uref 1: digit 0's best net input (0.67) no longer reaches it; the
+  // mark stands at +1 on every bar.
+  h.device.Type("U1\r");
+  b.Feed();
+  EXPECT_EQ(TextAt(h.screen(), 2, kBenchKhDecisionRow, 22), "Decisao BP+KH : nenhum");
+  EXPECT_EQ(TextAt(h.screen(), kBenchStatusColumn, kBenchBpDecisionRow, 13), "Uref  :  1.00");
+  for (int d = 0; d < kDigits; ++d)
+    EXPECT_EQ(TextAt(h.screen(), kBenchKhBarColumn + 15, kBenchTableTop + d, 1), "║") << d;
+}
+
+// Each cell of a bar as one letter: '.' empty, '|' the axis, '#' filled,
+// '[' and ']' the left and the right half, '<' '>' the arrows, 'U' Uref.
+std::string BarLetters(const Screen& s, uint8_t fill) {
+  std::string out;
+  for (int i = 0; i < kBenchBarCells; ++i) {
+    const Cell c = s.At(i, 0);
+    switch (c.ch) {
+      case 0xFA: out += '.'; break;
+      case 0xB3: out += '|'; break;
+      case 0xDD: out += '['; break;
+      case 0xDE: out += ']'; break;
+      case 0x10: out += '>'; break;
+      case 0x11: out += '<'; break;
+      case 0xBA: out += 'U'; break;
+      default: out += c.attr == fill ? '#' : '?';
+    }
+  }
+  return out;
+}
+
+TEST(Workbench, BarsFillHalfCellsFromTheMiddle) {
+  const long double one = 1.0L, minusHalf = -0.5L;
+  const struct {
+    long double v, range;
+    const long double* mark;
+    const char* letters;
+  } cases[] = {
+      {0.0L, 1.0L, nullptr, "..........|.........."},
+      {1.0L, 1.0L, nullptr, "..........|##########"},
+      {0.55L, 1.0L, nullptr, "..........|#####[...."},
+      {-0.25L, 1.0L, nullptr, ".......]##|.........."},
+      {0.02L, 1.0L, nullptr, "..........|.........."},
+      {1.5L, 1.0L, nullptr, "..........|#########>"},
+      {-3.0L, 2.0L, nullptr, "<#########|.........."},
+      {0.3L, 2.0L, &one, "..........|#[..U....."},
+      {0.3L, 2.0L, &minusHalf, "........U.|#[........"},
+  };
+  for (const auto& c : cases) {
+    Screen s = test::FreshScreen();
+    DrawBar(s, 1, 1, c.v, c.range, kBenchKhFill, c.mark);
+    EXPECT_EQ(BarLetters(s, kBenchKhFill), c.letters) << double(c.v);
+  }
+}
+
+}  // namespace
+}  // namespace alg
