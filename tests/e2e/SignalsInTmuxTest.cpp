@@ -143,8 +143,8 @@ TEST(SignalsInTmux, EverySignalAtEveryScreenRestoresTheTerminal) {
 
 // The text display drawn whole, from its title to its key hints, and the
 // iteration count it shows. A window resized while the program was
-// drawing can leave the pane garbled for a moment, until the program
-// draws again at the size it has at last.
+// drawing can leave the pane garbled (scrolled, cut) for a moment, until
+// the program draws again at the size it has at last.
 std::optional<int> IterationsShown(const Capture& c) {
   if (c.Text(20, 3, 41) != "       ****  MODO DE TREINAMENTO ****    " ||
       c.Text(20, 22, 41) != "        <ESC> - Termina Treinamento      " ||
@@ -156,13 +156,18 @@ std::optional<int> IterationsShown(const Capture& c) {
   return std::atoi(value.c_str());
 }
 
+// The graph display drawn whole: its top row and its bottom row.
+bool ShowsWholeGraph(const Capture& c) {
+  return c.Row(1).find("APERTE QUALQUER TECLA PARA RETONAR A TELA TEXTO!") != std::string::npos &&
+         c.Row(25).find("TELA DE APRESENTACAO DO GRAFICO DO ERRO QUADRATICO") != std::string::npos;
+}
+
 // A whole training run of 20000 iterations at 10000 a second, in the text
 // display or the graph's, through bursts of resizes (some below 80x25)
 // until it has ended. After each burst the window comes back to 80x25 and
 // the screen is read: the training still at work, or the menu, which
-// shows again once the network is saved. (The graph display shows no
-// notice in a small window: it draws the part of the graph that fits.)
-// The text display's iteration count must rise through the storm.
+// shows again once the network is saved. Either display must come back
+// whole, and the text display's iteration count rise through the storm.
 void TrainThroughResizeStorms(bool graph) {
   SCOPED_TRACE(graph ? "graph display" : "text display");
   TmuxSession t;
@@ -178,8 +183,7 @@ void TrainThroughResizeStorms(bool graph) {
   ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("Num. de neuronios"); }, "the question"));
   if (graph) {
     t.Keys({"Enter", "g"});
-    ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("GRAFICO DO ERRO QUADRATICO"); },
-                          "the graph display"));
+    ASSERT_TRUE(t.WaitFor(ShowsWholeGraph, "the graph display"));
   } else {
     t.Keys({"Enter"});
   }
@@ -200,9 +204,7 @@ void TrainThroughResizeStorms(bool graph) {
         [&](const Capture& c) {
           ended = ShowsMenu(c) && fs::exists(network);
           count = IterationsShown(c);
-          // The graph's picture is not read: a storm can leave it
-          // shifted, as the pane scrolled under it at some size.
-          training = graph ? !ShowsMenu(c) && !fs::exists(t.folder() + "/exit.txt") : count.has_value();
+          training = graph ? ShowsWholeGraph(c) : count.has_value();
           return ended || training;
         },
         "the training or the menu after a burst"));

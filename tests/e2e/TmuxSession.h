@@ -71,8 +71,7 @@ class TmuxSession {
   void Keys(const std::vector<std::string>& keys);
   // Resizes the window and waits until the running program has taken the
   // new size: below 80x25 until its notice names that size, otherwise
-  // until no notice shows (the graph display, which shows none, passes
-  // at once). The program drops the keys typed while its
+  // until no notice shows. The program drops the keys typed while its
   // notice shows, so keys sent after an enlarging need this wait. The
   // pane keeps an old notice until the program draws again, so the
   // notice gone is the program's own doing.
