@@ -3,12 +3,16 @@
 // every stored value, against the same iteration in plain double, and,
 // where the FANN library was found at build time, against one incremental
 // fann_train step of a 54-10-10 float network with the same symmetric
-// sigmoid. Prints the ratios of the times at the end.
+// sigmoid; and against the yardsticks (bench/Yardsticks.h), the same
+// iteration in plain float and double built for AVX2 at -O3. Prints the
+// ratios of the times at the end.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 #include "bench/RatioReporter.h"
+#include "bench/Yardsticks.h"
 #include "net/ForwardPass.h"
 #include "base/Random.h"
 #include "net/Training.h"
@@ -116,6 +120,36 @@ void BM_TrainIterationDouble(benchmark::State& state) {
 }
 BENCHMARK(BM_TrainIterationDouble);
 
+// The yardsticks, from the same starting weights and patterns.
+template <class T> void BM_TrainIterationAvx2(benchmark::State& state) {
+  if (!yardstick::Runs()) {
+    state.SkipWithError("the processor has no AVX2 and FMA");
+    return;
+  }
+  Random rng = Random::Fixed(11);
+  NetworkState net;
+  net.patterns = RandomPatterns(rng);
+  StartTraining(net, rng, kHidden);
+  auto plain = std::make_unique<yardstick::Network<T>>();
+  for (int i = 0; i < kInputs; ++i)
+    for (int h = 0; h < kHidden; ++h) plain->W_ih[i][h] = static_cast<T>(net.W_ih[i][h].Value());
+  for (int h = 0; h < kHidden; ++h)
+    for (int o = 0; o < kOutputs; ++o) plain->W_ho[h][o] = static_cast<T>(net.W_ho[h][o].Value());
+  for (int h = 0; h < kHidden; ++h) plain->bias_h[h] = static_cast<T>(net.bias_h[h].Value());
+  for (int o = 0; o < kOutputs; ++o) plain->bias_o[o] = static_cast<T>(net.bias_o[o].Value());
+  for (int d = 0; d < kDigits; ++d)
+    for (int i = 0; i < kInputs; ++i) plain->x[d][i] = static_cast<T>(net.patterns[d][i]);
+  int iteration = 1;
+  for (auto _ : state) {
+    yardstick::Iteration(*plain, rng.Uniform(kDigits));
+    iteration = iteration == kTrainingIterations ? 1 : iteration + 1;
+    plain->alfa = static_cast<T>(0.5 * (1.0 - iteration / 20001.0));
+    benchmark::DoNotOptimize(plain->quad_error);
+  }
+}
+BENCHMARK(BM_TrainIterationAvx2<float>)->Name("BM_TrainIterationFloatAvx2");
+BENCHMARK(BM_TrainIterationAvx2<double>)->Name("BM_TrainIterationDoubleAvx2");
+
 #ifdef ALGARISMOS_WITH_FANN
 // FANN's symmetric sigmoid is tanh(steepness x); steepness 0.5 makes it
 // the network's activation. fann_train is one incremental step on one
@@ -157,7 +191,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   alg::RatioReporter reporter({{"BM_TrainIterationReal6", "BM_TrainIterationDouble"},
                                {"BM_TrainIterationReal6", "BM_TrainIterationFann"},
-                               {"BM_TrainIterationFann", "BM_TrainIterationDouble"}});
+                               {"BM_TrainIterationFann", "BM_TrainIterationDouble"},
+                               {"BM_TrainIterationReal6", "BM_TrainIterationFloatAvx2"},
+                               {"BM_TrainIterationReal6", "BM_TrainIterationDoubleAvx2"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

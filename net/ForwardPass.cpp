@@ -1,5 +1,6 @@
 #include "net/ForwardPass.h"
 
+#include <bit>
 #include <cmath>
 
 #include "net/Lanes.h"
@@ -15,30 +16,57 @@ namespace alg {
 //   with u = 2^-53;
 // - allowing eta = 2^-51 for the double exp and eta = 2^-60 for the extended
 //   one (2 and 8 times one unit in the last place, which the C library
-//   keeps to; its double exp keeps to about half a unit), the two results
-//   are within 2^-51 (0.51 + 0.76 |q|) of each other; the bound taken,
+//   keeps to; the double exp of net/Lanes.h keeps to lanes::kExpError =
+//   2.25u, a little over one unit), the two results are within 2^-51
+//   (0.51 + 0.76 |q|) of each other; the bound taken,
 //   kActivationError (1 + |q|) = 2^-51 (1 + |q|), with |q| <= 1 also covers
 //   the roundings of q +- bound (each within 2^-53 (|q| + bound)). The
 //   random arguments of the tests show it is not loose by much: 2^-55
 //   (1 + |q|) fails them.
-// x = 0 gives 0 either way: e^-0 is 1 exactly in both formats.
+// x = 0 gives 0 either way: e^-0 is 1 exactly in both formats. Below -30
+// and above 30 the result is -1 and 1 without a formula.
 constexpr double kActivationError = 0x1p-51;
+static_assert(lanes::kExpError <= kActivationError, "the double exp must keep within the activation's allowance");
 
-Real6 Activation(Real6 x) {
-  const double v = x.Value();  // exactly x
-  if (v < -30.0) return -1.0L;
-  if (v > 30.0) return 1.0L;
-  if (v == 0.0) return 0.0L;
-  const double ed = std::exp(-v);
-  const double q = (1.0 - ed) / (ed + 1.0);
-  Unsure unsure;
-  const Real6 fast = RoundedWithin(q, kActivationError * (1.0 + std::fabs(q)), unsure);
-  if (!unsure) return fast;
+namespace {
+
+Real6 ActivationInLongDouble(Real6 x) {
   const long double e = std::exp(-static_cast<long double>(x));
   return (1.0L - e) / (e + 1.0L);
 }
 
-namespace {
+// The activation of every lane in double, the lanes it cannot show marked
+// in `unsure` (but not those of -1, 1 and 0, which need no formula).
+template <class D> [[gnu::always_inline]] inline D ActivationLanes(D v, lanes::BitsOf<D>& unsure) {
+  using namespace lanes;
+  using U = BitsOf<D>;
+  const D low = D{} - 30.0, high = D{} + 30.0;
+  const U below = (U)(v < low), above = (U)(v > high), zero = (U)(v == D{});
+  const D inside = v < low ? low : v > high ? high : v;  // the exp sees no argument beyond 30
+  const D e = Exp(D(-inside));
+  const D q = (1.0 - e) / (e + 1.0);
+  U u{};
+  const D fast = RoundWithin(q, D((1.0 + Abs(q)) * kActivationError), u);
+  const U fixed = below | above | zero;
+  unsure |= u & ~fixed;
+  const D ends = Value<D>((Bits(D{} + 1.0) & (below | above)) | (below & kSign));  // -1, 1, or 0
+  return Blend(fast, ends, fixed);
+}
+
+// The activations of a row of ten, each lane shown in double or done in
+// long double.
+[[gnu::always_inline]] inline void Activations(const std::array<Real6, 10>& sums, std::array<Real6, 10>& out) {
+  using namespace lanes;
+  std::array<UW, kParts> u{};
+  U2 u2{};
+  #pragma GCC unroll 4
+  for (std::size_t k = 0; k < kParts; ++k) Store(&out[k * kWide], ActivationLanes(Load<DW>(&sums[k * kWide]), u[k]));
+  Store(&out[8], ActivationLanes(Load<D2>(&sums[8]), u2));
+  for (unsigned bits = TopBits(u, u2); bits; bits &= bits - 1) {
+    const int j = std::countr_zero(bits);
+    out[j] = ActivationInLongDouble(sums[j]);
+  }
+}
 
 // The input layer's sums in double, lanes of four side by side; true when
 // every term is shown to be the long double's. With the weights inside
@@ -102,6 +130,13 @@ template <bool kChecked>
 
 }  // namespace
 
+Real6 Activation(Real6 x) {
+  lanes::U2 unsure{};
+  const lanes::D2 v = lanes::D2{} + x.Value();
+  const Real6 fast = Real6::OfExactly(ActivationLanes(v, unsure)[0]);
+  return (unsure[0] >> 63) ? ActivationInLongDouble(x) : fast;
+}
+
 // Each neuron's running sum takes its terms in the formula's order and is
 // rounded after each one. The ten sums of a layer are independent, so they
 // advance side by side, term i of every neuron before term i + 1: the same
@@ -122,7 +157,7 @@ ALG_WIDE_VECTORS void ForwardPass(NetworkState& net, Pattern input) {
       for (int h = 0; h < kHidden; ++h) s[h] = s[h] + net.W_ih[i][h] * x;
     }
   }
-  for (int h = 0; h < kHidden; ++h) net.hidden_out[h] = Activation(s[h]);
+  Activations(s, net.hidden_out);
 
   std::array<Real6, kOutputs> t = net.bias_o;
   for (int h = 0; h < kHidden; ++h) {
@@ -135,7 +170,7 @@ ALG_WIDE_VECTORS void ForwardPass(NetworkState& net, Pattern input) {
         },
         [&](std::size_t o, Real6 to) { return to + net.W_ho[h][o] * z; });
   }
-  for (int o = 0; o < kOutputs; ++o) net.bp_out[o] = Activation(t[o]);
+  Activations(t, net.bp_out);
 }
 
 }  // namespace alg

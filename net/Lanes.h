@@ -87,6 +87,9 @@ inline constexpr std::uint64_t kLargestBits = std::bit_cast<std::uint64_t>(0x1.f
 // itself and of d +- bound, each within u of what it rounds).
 inline constexpr double kU = 0x1p-53;
 inline constexpr double kFourU = 4 * kU;
+// kEightU is the bound of the per-neuron values whose derivations show
+// up to about 4u (the deltas and the error in net/Training.cpp).
+inline constexpr double kEightU = 8 * kU;
 
 template <class D> [[gnu::always_inline]] inline D Abs(D d) { return Value<D>(Bits(d) & ~kSign); }
 
@@ -214,6 +217,126 @@ template <class D> [[gnu::always_inline]] inline D AddTwoProductsTerm(D s, D ab,
 template <class D> [[gnu::always_inline]] inline D Quotient(D a, D b, BitsOf<D>& unsure) {
   const D q = a / b;
   return RoundWithin(q, D(Abs(q) * kFourU), unsure);
+}
+
+// e^y for |y| <= 30, y a Real6 (or 0), within kExpError = 2.25u
+// (relative) of e^y itself; the activation's bound allows the double exp
+// up to 2^-51 = 4u (net/ForwardPass.cpp).
+// - Reduction: n = y log2(e) rounded to a whole number (adding and taking
+//   away 1.5 x 2^52 rounds to nearest, |n| <= 44), r = y - n ln2 and
+//   e^y = 2^n e^r, the scaling by 2^n exact. ln2 is kLn2High + kLn2Low,
+//   kLn2High a multiple of 2^-41 (41 bits), the two together within 2^-102
+//   of ln2. n is 0 below |y| = 0.34, and then r = y. Otherwise |y| >= 1/4, a
+//   Real6 of 40 bits is a multiple of 2^-41, and so is n kLn2High, which
+//   has at most 47 bits (exact); y - n kLn2High is a multiple of 2^-41
+//   below 1 in magnitude (exact). Taking away n kLn2Low (its product within
+//   2^-89) rounds once: the r computed is within u|r| + 2^-88 of y - n ln2,
+//   and |r| <= R = ln2 / 2 + 2^-46 (n is the nearest whole number to y
+//   log2(e) within 2.01u of it).
+// - e^r is 1 + r + r^2 S(r), S(r) = 1/2 + r/3! + ... + r^11/13!: the terms
+//   left out add at most R^14/14! x 1.03 = 0.054u of e^r. S by Horner from
+//   the top, each coefficient 1/k! within u of itself (1/2 exact): with s_k
+//   the sums of the terms from 1/k! on at R (s_2 = 0.5632), the error of
+//   step k is at most R e_(k+1) + u(R s_(k+1) + s_k + 1/k!), which gives
+//   e_2 = 0.765u. r^2 S rounds twice: within R^2 (e_2 + 2.0001u s_2) =
+//   0.227u of r^2 S(r), 0.321u of e^r (>= e^-R = 0.7071). r + r^2 S rounds
+//   within u|e^r - 1| <= 0.4143u e^r, 1 + it within u of the result.
+// - In all, 1 + 0.4143 + 0.3211 + 0.0540 + 0.3466 (the reduction's r, by
+//   the slope of e^r) = 2.136u, plus terms of the order of u^2; the bound
+//   taken is kExpError = 2.25u.
+// Every step is the same on each lane; no branch.
+inline constexpr double kExpError = 2.25 * kU;
+inline constexpr double kLn2High = 0x1.62e42fefa3p-1;
+inline constexpr double kLn2Low = 0x1.3de6af278ece6p-42;
+inline constexpr double kLog2e = 0x1.71547652b82fep+0;
+template <class D> [[gnu::always_inline]] inline D Exp(D y) {
+  constexpr double kShifter = 0x1.8p52;
+  const D t = y * kLog2e + kShifter;  // n in the last bits
+  const D n = t - kShifter;
+  const D r = (y - n * kLn2High) - n * kLn2Low;
+  D s = r * 0x1.6124613a86d09p-33 + 0x1.1eed8eff8d898p-29;  // 1/13!, 1/12!
+  s = s * r + 0x1.ae64567f544e4p-26;                          // 1/11!
+  s = s * r + 0x1.27e4fb7789f5cp-22;
+  s = s * r + 0x1.71de3a556c734p-19;
+  s = s * r + 0x1.a01a01a01a01ap-16;
+  s = s * r + 0x1.a01a01a01a01ap-13;
+  s = s * r + 0x1.6c16c16c16c17p-10;
+  s = s * r + 0x1.1111111111111p-7;
+  s = s * r + 0x1.5555555555555p-5;
+  s = s * r + 0x1.5555555555555p-3;  // 1/3!
+  s = s * r + 0.5;
+  const D p = 1.0 + (r + D(r * r) * s);
+  const BitsOf<D> scale = (Bits(t) - std::bit_cast<std::uint64_t>(kShifter) + 1023) << 52;  // 2^n
+  return p * Value<D>(scale);
+}
+
+// 1 - y^2 as long double computes it, for a Real6 y with |y| <= 1, within
+// 2.001u of itself: the long double product y^2 rounds at 64 bits, which
+// near |y| = 1 (a saturated unit) decides most of the difference, so its
+// rounding is done here exactly.
+// - y^2 = hi + lo exactly, hi the double product: y is split into its top
+//   20 significant bits yh and the other 20, yl (multiples of 2^(e-19) and
+//   2^(e-39), 2^e <= |y|). yh^2, yh yl and yl^2 are exact, and so is each
+//   step of lo = ((yh^2 - hi) + 2 yh yl) + yl^2: the first a multiple of
+//   2^(2e-52) below 2^(2e-16), the second of 2^(2e-57) below 2^(2e-37), the
+//   last of 2^(2e-78) within 2^(2e-52) (half a unit of hi).
+// - The long double square is hi + c with c the rounding of lo to a
+//   multiple of 2^(E-63), 2^E <= y^2 < 2^(E+1): hi is a multiple of it with
+//   an even last bit there, so rounding y^2 at 64 bits is rounding lo, ties
+//   to even alike. Adding and taking away C = 1.5 x 2^(E-11) does it (the
+//   last bit of C is 2^(E-63), C's count of them even). E is hi's exponent:
+//   hi never rounds up to 2^(E+1) (no 40-bit square lies within 2^-54 of a
+//   power of two below it: 2^80 - M^2 >= 2^41 - 1, and the squares nearest
+//   below 2^79 are more than 2^40 away). y = 0 gives hi = lo = c = 0.
+// - With hi >= 1/2, 1 - hi is exact and so is the long double 1 - (hi + c)
+//   (at least 1/2): the one rounding of (1 - hi) - c is within u of it.
+//   With hi < 1/2 the long double difference rounds once (2^-64) and the
+//   double two times: within 2u + 2^-64 in all.
+template <class D> [[gnu::always_inline]] inline D OneLessSquare(D y) {
+  const D hi = y * y;
+  const D yh = Value<D>(Bits(y) & ~((std::uint64_t{1} << 33) - 1));
+  const D yl = y - yh;
+  const D lo = ((yh * yh - hi) + 2.0 * D(yh * yl)) + yl * yl;
+  const D c = Value<D>(((Bits(hi) & (std::uint64_t{0x7FF} << 52)) - (std::uint64_t{11} << 52)) |
+                       (std::uint64_t{1} << 51));
+  const D low64 = D(lo + c) - c;
+  return D(1.0 - hi) - low64;
+}
+
+// The per-neuron values of a training step, each the long double
+// formula's Real6 or marked unsure. delta_o = ((1 - y^2) / 2)(target -
+// y): 1 - y^2 as OneLessSquare gives it, within 2.001u; the halving exact;
+// target - y rounded at 64 bits, in double within u + 2^-64 of that; the
+// product rounded at 64 and at 53 bits. So the double d lies within 4.01u
+// |d| of the long double's, and the bound taken is kEightU |d| (it covers
+// the roundings of d +- bound too). A product of 0 may be -0 (y = 1 with
+// target -1), which the long double stores as 0: adding 0 makes it +0 and
+// leaves every other value as it is.
+template <class D> [[gnu::always_inline]] inline D OutputDelta(D y, D target, BitsOf<D>& unsure) {
+  const D d = D(D(OneLessSquare(y) * 0.5) * D(target - y)) + 0.0;
+  return RoundWithin(d, D(Abs(d) * kEightU), unsure);
+}
+// delta_h = (s / 2)(1 - z^2): the halving exact (in double too), 1 - z^2
+// within 2.001u, the product rounded at 64 and at 53 bits: within 3.01u
+// |d|; the bound taken is kEightU |d|. A saturated unit (z = +-1) gives
+// 0, made +0 as above.
+template <class D> [[gnu::always_inline]] inline D HiddenDelta(D s, D z, BitsOf<D>& unsure) {
+  const D d = D(D(s * 0.5) * OneLessSquare(z)) + 0.0;
+  return RoundWithin(d, D(Abs(d) * kEightU), unsure);
+}
+// One step of the error, q + (target - y)^2 stored: e = target - y rounded
+// at 64 bits, in double within u + 2^-64 of it; its square rounded at 64
+// bits, in double within 3.001u of the long double's; the sum rounded at
+// 64 and 53 bits. So the double sum d lies within 3.01u (|d| + e^2) of the
+// long double's; the bound taken is kEightU (|d| + e^2). Returns d rounded
+// to 40 bits, the value shown whenever the step is (a chain of steps goes
+// on from it without waiting for the check).
+[[gnu::always_inline]] inline double ErrorStep(double q, double target, double y, std::uint64_t& unsure) {
+  const double e = target - y;
+  const double square = e * e;
+  const double d = q + square;
+  RoundWithin(d, (Abs(d) + square) * kEightU, unsure);
+  return Value<double>(RoundedBits(d));
 }
 
 // Whether the top bit of any lane is set.

@@ -156,6 +156,14 @@ template <class Fast>
   return r;
 }
 
+// A row's values in double, stored as they are (the caller sees to the
+// unsure lanes).
+[[gnu::always_inline]] inline void StoreRow(std::array<Real6, 10>& row, const RowInDouble& r) {
+  #pragma GCC unroll 4
+  for (std::size_t k = 0; k < lanes::kParts; ++k) lanes::Store(&row[k * lanes::kWide], r.a[k]);
+  lanes::Store(&row[8], r.c);
+}
+
 // One step of a layer's ten side-by-side sums: when any term is unsure,
 // the whole step is done again from the values before it with exact(j,
 // value before), the formula in long double, in lane order (so an

@@ -70,16 +70,35 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
   const std::array<Real6, kHidden> z = net.hidden_out;
   const long double alfa = t.ALFA;
 
+  // The deltas in double (lanes::OutputDelta), unsure lanes in long double.
   std::array<Real6, kOutputs> delta_o;
-  for (int o = 0; o < kOutputs; ++o) delta_o[o] = ((1.0L - y[o] * y[o]) * 0.5L) * (target[o] - y[o]);
+  {
+    const RowInDouble r = TermsOfRow(y, [&](std::size_t o, auto yo, auto& unsure) ALG_INLINE {
+      return lanes::OutputDelta(yo, lanes::Load<decltype(yo)>(&target[o]), unsure);
+    });
+    StoreRow(delta_o, r);
+    for (unsigned bits = lanes::TopBits(r.u, r.u2); bits; bits &= bits - 1) {
+      const int o = std::countr_zero(bits);
+      delta_o[o] = ((1.0L - y[o] * y[o]) * 0.5L) * (target[o] - y[o]);
+    }
+  }
   std::array<double, kOutputs> alfa_delta_o;  // the double products ALFA x delta_o[o]
   for (int o = 0; o < kOutputs; ++o) alfa_delta_o[o] = t.ALFA.Value() * delta_o[o].Value();
 
-  // A row of ten side by side: all ten in double, the row again in long
+  // The output biases first, all ten in double (a Real6 plus the long
+  // double product ALFA x delta_o[o]: AddProductTerm's case). When all are
+  // shown, none overflows, and the rows alone can stop the iteration, in
+  // their order; otherwise biases and rows go in the formulas' order.
+  const RowInDouble biases = TermsOfRow(net.bias_o, [&](std::size_t o, auto b, auto& unsure) ALG_INLINE {
+    return lanes::AddProductTerm(b, lanes::Load<decltype(b)>(&alfa_delta_o[o]), unsure);
+  });
+  const bool biases_shown = !lanes::AnyTop(biases.u, biases.u2);
+  if (biases_shown) StoreRow(net.bias_o, biases);
+  // A row of ten weights side by side: all ten in double, the row again in long
   // double when any of them is unsure (so an overflow stops the iteration
   // at the same value as the formulas in their order).
   for (int j = 0; j < kOutputs; ++j) {
-    net.bias_o[j] = net.bias_o[j] + alfa * delta_o[j];
+    if (!biases_shown) net.bias_o[j] = net.bias_o[j] + alfa * delta_o[j];
     if (j < t.HiddenCount)
       StepOfTerms(
           net.W_ho[j],
@@ -106,7 +125,19 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
           return lanes::AddProductTerm(s, D(lanes::Load<D>(&w_ho_by_o[o][h]) * delta_o[o].Value()), unsure);
         },
         [&](std::size_t h, Real6 s) { return Real6(s + delta_o[o] * net.W_ho[h][o]); });
-  for (int h = 0; h < kHidden; ++h) delta_h[h] = (delta_h[h] * 0.5L) * (1.0L - z[h] * z[h]);
+  // delta_h = (s / 2)(1 - z^2) in double (lanes::HiddenDelta), unsure
+  // lanes in long double.
+  {
+    const std::array<Real6, kHidden> sums = delta_h;
+    const RowInDouble r = TermsOfRow(sums, [&](std::size_t h, auto s, auto& unsure) ALG_INLINE {
+      return lanes::HiddenDelta(s, lanes::Load<decltype(s)>(&z[h]), unsure);
+    });
+    StoreRow(delta_h, r);
+    for (unsigned bits = lanes::TopBits(r.u, r.u2); bits; bits &= bits - 1) {
+      const int h = std::countr_zero(bits);
+      delta_h[h] = (sums[h] * 0.5L) * (1.0L - z[h] * z[h]);
+    }
+  }
 
   // W_ih[i][h] + (ALFA x delta_h[h]) x x[i]. For an element of +-1 the
   // last product is exact, and the long double product ALFA x delta_h[h]
@@ -151,12 +182,37 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
         auto& w = net.W_ih[i][h];
         w = w + (alfa * delta_h[h]) * static_cast<long double>(x[i]);
       }
-  for (int h = 0; h < t.HiddenCount; ++h) net.bias_h[h] = net.bias_h[h] + alfa * delta_h[h];
+  // The hidden biases as the input weights: AddProductTerm's case, in
+  // double without a branch, the lanes it cannot show after, in order.
+  const unsigned biases_later = StepOrDefer(
+      net.bias_h,
+      [&](std::size_t h, auto b, auto& unsure) ALG_INLINE {
+        return lanes::AddProductTerm(b, lanes::Load<decltype(b)>(&plus[h]), unsure);
+      },
+      kept);
+  for (unsigned bits = biases_later; bits; bits &= bits - 1) {
+    const int h = std::countr_zero(bits);
+    net.bias_h[h] = net.bias_h[h] + alfa * delta_h[h];
+  }
 
-  t.QuadError = 0.0L;
-  for (int o = 0; o < kOutputs; ++o) {
-    const long double e = target[o] - y[o];
-    t.QuadError = t.QuadError + e * e;
+  // The error, a running sum of (target - y)^2 stored after every term,
+  // in double (lanes::ErrorStep); again in long double when any step is
+  // unsure.
+  {
+    double quad = 0.0;
+    std::uint64_t unsure = 0;
+    for (int o = 0; o < kOutputs; ++o) {
+      quad = lanes::ErrorStep(quad, target[o].Value(), y[o].Value(), unsure);
+    }
+    if (!lanes::AnyTop(unsure)) {
+      t.QuadError = Real6::OfExactly(quad);
+    } else {
+      t.QuadError = 0.0L;
+      for (int o = 0; o < kOutputs; ++o) {
+        const long double e = target[o] - y[o];
+        t.QuadError = t.QuadError + e * e;
+      }
+    }
   }
 
   int positive = 0, which = -1;

@@ -58,6 +58,13 @@ check() {  # check ROOT-PREFIX: the installed program, its samples and its manua
   for link in $(grep -oE '\]\(docs/[^)#]+' README.md | cut -c3-); do
     [ -s "$doc/$link" ] || fail "the installed README links to $link, which is not installed"
   done
+  # And the pages of docs/ link among themselves.
+  local md
+  for md in "$doc"/docs/*.md; do
+    for link in $(grep -oE '\]\([^)#]+' "$md" | cut -c3- | grep -v '://'); do
+      [ -s "$doc/docs/$link" ] || fail "the installed $(basename "$md") links to $link, which is not installed"
+    done
+  done
 }
 
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
@@ -68,6 +75,10 @@ echo "package-check: cmake --install gives a working program"
 deb=$(ls "$tmp"/deb/algarismos_*.deb)
 version=$(dpkg-deb -f "$deb" Version)
 dpkg-deb -f "$deb" Depends | grep -q 'hershey-fonts-data'
+# The README names every package of the Depends line.
+for dep in $(dpkg-deb -f "$deb" Depends | sed 's/([^)]*)//g; s/,/ /g'); do
+  grep -qF "\`$dep\`" README.md || fail "README.md does not name the dependency $dep"
+done
 dpkg-deb -f "$deb" Maintainer | grep -qv '@localhost' || fail "the maintainer's address is on localhost"
 # The description as apt shows it: a summary, then lines of one leading
 # space and text (no ' ;' left from a list), each under 80 characters.

@@ -337,5 +337,106 @@ TEST(Real6TermsTest, QuotientsAgreeWithLongDouble) {
   EXPECT_GT(tally.unsure, 0);
 }
 
+// ---- the activation's exp and the training step's per-neuron values ----
+
+// A Real6 from -1 to 1, most of them close to -1 or 1 as saturated units
+// are: 1 - m 2^-j for a few bits m (whose products land on halfway points
+// often), or random (`plain`), or a power of two, or 0.
+Real6 UnitValue(Sweep& rng, bool* plain = nullptr) {
+  const long double sign = rng.Coin() ? 1 : -1;
+  const int kind = rng.Int(0, 4);
+  if (plain) *plain = kind == 4;
+  switch (kind) {
+    case 0:
+      return Real6(sign * (1 - rng.Int(0, 64) * std::ldexp(1.0L, -rng.Int(20, 40))));
+    case 1:
+      return Real6(sign * (1 - rng.Int(1, 1 << 20) * std::ldexp(1.0L, -rng.Int(20, 60))));
+    case 2:
+      return Real6(sign * std::ldexp(1.0L, -rng.Int(0, 128)));
+    case 3:
+      return rng.Int(0, 9) ? Real6(sign * rng.Int(0, 1 << 30) / 0x1p30L) : Real6();
+    default:
+      return Real6(sign * std::ldexp(1.0L + rng.Int(0, 1 << 30) / 0x1p30L, -rng.Int(1, 130)));
+  }
+}
+
+TEST(Real6TermsTest, ExpKeepsItsBound) {
+  Sweep rng(20240614);
+  const long n = 300000L * SweepFactor();
+  double worst = 0;
+  for (long k = 0; k < n; ++k) {
+    Real6 y;
+    switch (rng.Int(0, 3)) {
+      case 0:  // anywhere in -30..30
+        y = Real6((rng.Int(0, 1 << 30) / 0x1p30L - 0.5L) * 60);
+        break;
+      case 1:  // where the whole number n of the reduction changes: r near +-ln2 / 2
+        y = Real6((rng.Int(-87, 87) + 0.5L) * 0.69314718055994530942L / 2 * 2 +
+                  rng.Int(-1000, 1000) * std::ldexp(1.0L, -rng.Int(20, 45)));
+        break;
+      case 2:  // small and tiny
+        y = Real6((rng.Coin() ? 1 : -1) * std::ldexp(1.0L + rng.Int(0, 1 << 30) / 0x1p30L, -rng.Int(1, 128)));
+        break;
+      default:  // the ends
+        y = Real6((rng.Coin() ? 30 : -30) - (rng.Coin() ? 1 : -1) * rng.Int(0, 3) * std::ldexp(1.0L, -35));
+        break;
+    }
+    if (std::fabs(y.Value()) > 30) continue;
+    const long double want = std::exp(static_cast<long double>(y));
+    const double error = static_cast<double>(std::fabs(lanes::Exp(y.Value()) - want) / want);
+    worst = std::max(worst, error);
+    ASSERT_LE(error, lanes::kExpError) << std::hexfloat << y.Value();
+  }
+  // Not loose by much either: the worst seen is above half the bound.
+  EXPECT_GT(worst, lanes::kExpError / 2) << worst / lanes::kU << "u";
+}
+
+// 1 - y^2 as long double computes it, with the square rounded at 64 bits:
+// equal to the double nearest it where y^2 >= 1/2 (there the difference is
+// exact in long double), else within 2u + 2^-64.
+TEST(Real6TermsTest, OneLessSquareKeepsTheLongDoubleRounding) {
+  Sweep rng(20240615);
+  const long n = 300000L * SweepFactor();
+  for (long k = 0; k < n; ++k) {
+    const Real6 y = k % 7 ? UnitValue(rng) : Real6(std::sqrt(0.5L) + rng.Int(-1000, 1000) * std::ldexp(1.0L, -40));
+    const long double want = 1.0L - y * y;
+    const double got = lanes::OneLessSquare(y.Value());
+    if (y * y >= 0.5L)
+      ASSERT_EQ(got, static_cast<double>(want)) << std::hexfloat << y.Value();
+    else
+      ASSERT_LE(std::fabs(got - want), (2 * lanes::kU + 0x1p-64) * want) << std::hexfloat << y.Value();
+  }
+}
+
+TEST(Real6TermsTest, PerNeuronValuesAgreeWithLongDouble) {
+  Sweep rng(20240616);
+  Tally output, hidden, error, plain[3];
+  const long n = 300000L * SweepFactor();
+  for (long k = 0; k < n; ++k) {
+    bool random = false;
+    const Real6 y = UnitValue(rng, &random), target = rng.Coin() ? 1.0L : -1.0L;
+    const Real6 s = rng.Coin() ? rng.Value(rng.Int(-20, 10), false) : rng.Value(rng.Int(-128, 126));
+    const Real6 q = rng.Coin() ? Real6() : Real6(rng.Int(0, 1 << 20) / 0x1p14L);
+    Unsure u1, u2, u3;
+    const Real6 delta_o = Real6::OfExactly(lanes::OutputDelta(y.Value(), target.Value(), u1.bits));
+    const Real6 delta_h = Real6::OfExactly(lanes::HiddenDelta(s.Value(), y.Value(), u2.bits));
+    const Real6 step = Real6::OfExactly(lanes::ErrorStep(q.Value(), target.Value(), y.Value(), u3.bits));
+    const long double e = target - y;
+    const Real6 want_o = ((1.0L - y * y) * 0.5L) * (target - y), want_h = (s * 0.5L) * (1.0L - y * y),
+                want_e = q + e * e;
+    ASSERT_TRUE(output.Agrees(u1, delta_o, want_o)) << Describe({y, target}, delta_o, want_o);
+    ASSERT_TRUE(hidden.Agrees(u2, delta_h, want_h)) << Describe({s, y}, delta_h, want_h);
+    ASSERT_TRUE(error.Agrees(u3, step, want_e)) << Describe({q, target, y}, step, want_e);
+    if (random) {
+      plain[0].Agrees(u1, delta_o, want_o);
+      plain[1].Agrees(u2, delta_h, want_h);
+      plain[2].Agrees(u3, step, want_e);
+    }
+  }
+  // Unsure only now and then for values of random bits.
+  for (const Tally& t : plain) EXPECT_LT(t.unsure * 100, t.terms) << t.unsure << " of " << t.terms;
+  for (const Tally* t : {&output, &hidden, &error}) EXPECT_GT(t->unsure, 0);
+}
+
 }  // namespace
 }  // namespace alg

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs each benchmark program of the default build several times and sums
+# the runs up: for every ratio a program prints (two benchmarks run side by
+# side in one run, each the median of three repetitions that take turns
+# with the other benchmarks'), the smallest, the median and the largest
+# over the runs; for every benchmark the median of its times, which is
+# this machine's figure only.
+#   scripts/bench.sh [RUNS] [PROGRAM...]   (RUNS 5; every bench_* program)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+[ $# -gt 0 ] && shift
+programs=("$@")
+[ ${#programs[@]} -gt 0 ] || programs=(bench_net bench_train bench_training bench_processes bench_graphics)
+build=build/default/bench
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# min median max of the numbers on stdin, one a line.
+spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%s %s %s\n", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
+
+echo "$(date -u +%Y-%m-%d) $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each"
+for p in "${programs[@]}"; do
+  if [ ! -x "$build/$p" ]; then
+    echo "$p: not built (bench_processes needs libfann-dev at configure time)"
+    continue
+  fi
+  for ((i = 0; i < runs; i++)); do
+    "$build/$p" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true 2>/dev/null |
+      sed 's/\x1b\[[0-9;]*m//g'
+  done > "$tmp/out"
+  echo
+  printf '%-50s %6s %6s %6s\n' "$p" min median max
+  # Ratio lines: "A / B: 1.234".
+  grep ' / .*: ' "$tmp/out" | sed 's/: [^:]*$//' | sort -u | while read -r pair; do
+    read -r lo mid hi < <(grep -F "$pair: " "$tmp/out" | sed 's/.*: //' | spread)
+    printf '  %-48s %6s %6s %6s\n' "$pair" "$lo" "$mid" "$hi"
+  done
+  # Benchmark lines: "BM_Name  71.7 ms  71.7 ms  10" (wall clock, CPU,
+  # iterations); the ratio lines and the repetitions' sums begin with a
+  # name too.
+  grep '^BM_' "$tmp/out" | grep -v -e ' / ' -e '^[^ ]*_\(mean\|median\|stddev\|cv\) ' > "$tmp/times" || true
+  awk '{ print $1 }' "$tmp/times" | sort -u | while read -r name; do
+    unit=$(awk -v n="$name" '$1 == n { print $3; exit }' "$tmp/times")
+    read -r _ wall _ < <(awk -v n="$name" '$1 == n { print $2 }' "$tmp/times" | spread)
+    read -r _ cpu _ < <(awk -v n="$name" '$1 == n { print $4 }' "$tmp/times" | spread)
+    printf '  %-48s median %s %s wall clock, %s %s CPU\n' "$name" "$wall" "$unit" "$cpu" "$unit"
+done
+done
