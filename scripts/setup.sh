@@ -11,7 +11,7 @@ packages=(
   libplplot-dev plplot-driver-cairo
   libfann-dev
   tmux
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   man-db lintian
 )
 
