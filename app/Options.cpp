@@ -14,7 +14,7 @@
 
 namespace alg {
 
-std::string ParsedOptions::Get(std::string_view name, std::string fallback) const {
+std::string ParsedOptions::Get(std::string_view name, const std::string& fallback) const {
   const auto it = values.find(name);
   return it == values.end() ? fallback : it->second;
 }

@@ -38,7 +38,7 @@ struct ParsedOptions {
 
   bool Has(std::string_view name) const { return values.find(name) != values.end(); }
   // The value of an option, or fallback when it was not given.
-  std::string Get(std::string_view name, std::string fallback = {}) const;
+  std::string Get(std::string_view name, const std::string& fallback = {}) const;
 };
 
 // Parses args[1..] (args[0] is the command's name) against specs; --help,

@@ -137,7 +137,7 @@ void WriteInPlace(const std::string& target, const std::string& bytes, const std
 // written), or a new file of that name. Throws what stops the save before
 // anything is written.
 FileIdentity SaveTargetOf(const std::string& name) {
-  const FileIdentity target = IdentifyFile(name);
+  FileIdentity target = IdentifyFile(name);
   // Two names that differ only in case: replacing either could be the
   // wrong one, and a third would list as the same name once more.
   if (target.ambiguous) ThrowRunError(kFileNotFound, name);

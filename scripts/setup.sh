@@ -12,7 +12,7 @@ packages=(
   poppler-utils librsvg2-bin  # the tests read the charts' PDF and SVG back
   libfann-dev
   tmux
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   man-db lintian
 )
 

@@ -31,6 +31,9 @@ struct Capture {
   std::string Dump() const;
   // Whether the text occurs anywhere.
   bool Contains(const std::string& text) const;
+  // The whole pane as one line: the rows' words, one space between each,
+  // so that a text wrapped over several rows reads as one.
+  std::string Words() const;
 };
 
 // Parses capture-pane -p -e output: text with SGR colour sequences.
@@ -66,7 +69,16 @@ class TmuxSession {
 
   // tmux key names ("Enter", "Escape", "Up", "C-c") or literal keys.
   void Keys(const std::vector<std::string>& keys);
-  void Resize(int cols, int rows);
+  // Resizes the window and waits until the running program has taken the
+  // new size: below 80x25 until its notice names that size, otherwise
+  // until no notice shows. The program drops the keys typed while its
+  // notice shows, so keys sent after an enlarging need this wait. The
+  // pane keeps an old notice until the program draws again, so the
+  // notice gone is the program's own doing.
+  bool Resize(int cols, int rows);
+  // Resizes the window and returns at once, for a storm of resizes. A
+  // Resize to a size the storm never took tells when it is over.
+  void ResizeAtOnce(int cols, int rows);
 
   Capture Screen() const;
   // Polls the pane every 20 ms until ready(capture) or the deadline; on
