@@ -52,6 +52,12 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
 // A string as one word for sh.
 std::string ShellQuote(const std::string& s);
 
+// How long a wait goes on before it gives up: a bound for a broken
+// program, not a pace. It is long, since a wait ends as soon as what it
+// waits for is there, and a machine with every core busy may take seconds
+// to show what a quiet one shows at once.
+inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(30);
+
 class TmuxSession {
  public:
   explicit TmuxSession(int cols = 80, int rows = 25);
@@ -84,11 +90,11 @@ class TmuxSession {
   // Polls the pane every 20 ms until ready(capture) or the deadline; on
   // a timeout, the last capture fails the test with what was seen.
   bool WaitFor(const std::function<bool(const Capture&)>& ready, const std::string& what,
-               std::chrono::milliseconds deadline = std::chrono::seconds(10));
+               std::chrono::milliseconds deadline = kPatience);
   bool WaitForText(int col, int row, const std::string& text);
 
   // The program's exit code once it has ended.
-  std::optional<int> WaitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  std::optional<int> WaitForExit(std::chrono::milliseconds deadline = kPatience);
   // stty -a of the pane's terminal right after the program ended.
   std::string SettingsAfterExit() const;
   // What the program wrote on stderr.
