@@ -23,7 +23,7 @@ constexpr int kDefaultSamples = 100;
 
 // What the three commands have in common.
 struct ExperimentOptions {
-  std::string net_file, pattern_file, csv_file, plot_file;
+  std::string netFile, patternFile, csvFile, plotFile;
   Real6 Uref = 0.0L;        // the operation screen starts at 0
   Real6 NoiseLevel = 10.0L;  // confusion and hidden; noise goes through every k
   int samples = kDefaultSamples;
@@ -54,9 +54,9 @@ constexpr OptionSpec kQuietOption = {"quiet", false, nullptr, "no progress bar"}
 // the network's when there is one (hidden trains its own).
 Complaint ReadCommon(const ParsedOptions& parsed, ExperimentOptions& o) {
   o.quiet = parsed.Has("quiet");
-  if (auto c = ReadFileName(parsed, "net", o.net_file)) return c;
-  if (!o.net_file.empty()) o.pattern_file = PatternFileNameFor(o.net_file);
-  if (auto c = ReadFileName(parsed, "patterns", o.pattern_file)) return c;
+  if (auto c = ReadFileName(parsed, "net", o.netFile)) return c;
+  if (!o.netFile.empty()) o.patternFile = PatternFileNameFor(o.netFile);
+  if (auto c = ReadFileName(parsed, "patterns", o.patternFile)) return c;
   if (auto c = ReadUref(parsed, o.Uref)) return c;
   if (auto c = ReadNoise(parsed, o.NoiseLevel)) return c;
   if (auto c = ReadCount(parsed, "samples", 1, 1000000, o.samples)) return c;
@@ -67,36 +67,36 @@ Complaint ReadCommon(const ParsedOptions& parsed, ExperimentOptions& o) {
   o.seed = seed ? *seed : ClockSeed();
   if (auto c = ReadJobs(parsed, o.jobs)) return c;
   if (parsed.Has("csv")) {
-    if (auto c = ReadFileName(parsed, "csv", o.csv_file)) return c;
+    if (auto c = ReadFileName(parsed, "csv", o.csvFile)) return c;
   } else if (!parsed.Has("plot")) {
-    o.csv_file = kStandardOutput;  // a chart alone keeps the table off the terminal
+    o.csvFile = kStandardOutput;  // a chart alone keeps the table off the terminal
   }
-  if (auto c = ReadFileName(parsed, "plot", o.plot_file)) return c;
+  if (auto c = ReadFileName(parsed, "plot", o.plotFile)) return c;
   // Standard output is no file to guard.
-  const RunFile outputs[] = {{"--csv", IsStandardOutput(o.csv_file) ? std::string() : o.csv_file},
-                             {"--plot", o.plot_file}};
-  const RunFile inputs[] = {{"network", o.net_file}, {"pattern", o.pattern_file}};
+  const RunFile outputs[] = {{"--csv", IsStandardOutput(o.csvFile) ? std::string() : o.csvFile},
+                             {"--plot", o.plotFile}};
+  const RunFile inputs[] = {{"network", o.netFile}, {"pattern", o.patternFile}};
   if (auto c = CheckRunFiles(outputs, inputs)) return c;
-  return ReadPictureName(parsed, "plot", o.plot_file);
+  return ReadPictureName(parsed, "plot", o.plotFile);
 }
 
 // Checks the outputs' folders before the work, so that a long run does not
 // end on a file it cannot write.
 void CheckOutputs(const ExperimentOptions& o) {
-  if (!o.csv_file.empty() && !IsStandardOutput(o.csv_file)) CheckCanSave(o.csv_file);
-  if (!o.plot_file.empty()) CheckCanSave(o.plot_file);
+  if (!o.csvFile.empty() && !IsStandardOutput(o.csvFile)) CheckCanSave(o.csvFile);
+  if (!o.plotFile.empty()) CheckCanSave(o.plotFile);
 }
 
 // The table, when it was asked for (or no chart was).
 void WriteTable(const ExperimentOptions& o, const std::string& csv) {
-  if (!o.csv_file.empty()) WriteTextOutput(o.csv_file, csv);
+  if (!o.csvFile.empty()) WriteTextOutput(o.csvFile, csv);
 }
 
 // The run's parameters, as the CSV's comment line and the PNG's text.
 std::string Parameters(const char* command, const ExperimentOptions& o, bool withNoise, bool withNet = true) {
   std::string p = std::string("algarismos ") + command;
-  if (withNet) p += " net=" + o.net_file;
-  p += " patterns=" + o.pattern_file;
+  if (withNet) p += " net=" + o.netFile;
+  p += " patterns=" + o.patternFile;
   if (withNoise) p += " noise=" + FormatSetting(o.NoiseLevel);
   p += " uref=" + FormatSetting(o.Uref) + " samples=" + std::to_string(o.samples) + " seed=" + std::to_string(o.seed);
   return p;
@@ -147,11 +147,11 @@ int RunNoiseCommand(std::span<char* const> args) {
   if (auto c = ReadCommon(parsed, o)) return CommandMistake(kNoiseCommand, *c);
 
   NetworkState net;
-  LoadNetworkFile(net, o.net_file);
-  LoadPatternFile(net, o.pattern_file);
+  LoadNetworkFile(net, o.netFile);
+  LoadPatternFile(net, o.patternFile);
   CheckOutputs(o);
   ProgressBar progress("noise", "runs", std::chrono::seconds(1), o.quiet);
-  const NoiseCurve curve = WithNumbersOf(o.net_file, [&] {
+  const NoiseCurve curve = WithNumbersOf(o.netFile, [&] {
     return MeasureNoiseCurve(net, o.Uref, o.samples, o.seed, o.jobs,
                              [&](int done, int total) { progress.Show(done, total); });
   });
@@ -170,9 +170,9 @@ int RunNoiseCommand(std::span<char* const> args) {
     }
   }
 
-  if (!o.plot_file.empty()) {
+  if (!o.plotFile.empty()) {
     Figure f;
-    f.title = {"Recognition against flipped pixels", "net " + OnDisk(o.net_file) + ", patterns " + OnDisk(o.pattern_file) +
+    f.title = {"Recognition against flipped pixels", "net " + OnDisk(o.netFile) + ", patterns " + OnDisk(o.patternFile) +
                                                           ", Uref " + FormatSetting(o.Uref) + ", " +
                                                           std::to_string(o.samples) + " samples per digit and k, seed " +
                                                           std::to_string(o.seed)};
@@ -201,7 +201,7 @@ int RunNoiseCommand(std::span<char* const> args) {
     }
     p.series = std::move(s);
     f.lines.push_back(std::move(p));
-    SaveFigure(f, o.plot_file);
+    SaveFigure(f, o.plotFile);
   }
   WriteTable(o, csv);
   return 0;
@@ -237,12 +237,12 @@ int RunConfusionCommand(std::span<char* const> args) {
   if (auto c = ReadCommon(parsed, o)) return CommandMistake(kConfusionCommand, *c);
 
   NetworkState net;
-  LoadNetworkFile(net, o.net_file);
-  LoadPatternFile(net, o.pattern_file);
+  LoadNetworkFile(net, o.netFile);
+  LoadPatternFile(net, o.patternFile);
   CheckOutputs(o);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
-  const Confusion c = WithNumbersOf(o.net_file, [&] {
+  const Confusion c = WithNumbersOf(o.netFile, [&] {
     return MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
                             [&](int done, int total) { progress.Show(done, total); });
   });
@@ -266,10 +266,10 @@ int RunConfusionCommand(std::span<char* const> args) {
       csv += "\n";
     }
 
-  if (!o.plot_file.empty()) {
+  if (!o.plotFile.empty()) {
     Figure f;
     f.title = {"Confusion matrices" + std::string(percent ? " (per cent of each true digit)" : ""),
-               "net " + OnDisk(o.net_file) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" +
+               "net " + OnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" +
                                          std::to_string(k) + " pixels), Uref " + FormatSetting(o.Uref) + ", " +
                                          std::to_string(o.samples) + " samples per digit, seed " +
                                          std::to_string(o.seed)};
@@ -295,7 +295,7 @@ int RunConfusionCommand(std::span<char* const> args) {
       }
       f.matrices.push_back(std::move(p));
     }
-    SaveFigure(f, o.plot_file);
+    SaveFigure(f, o.plotFile);
   }
   WriteTable(o, csv);
   return 0;
@@ -336,7 +336,7 @@ int RunHiddenCommand(std::span<char* const> args) {
   if (auto c = ReadCountRange(parsed, "hidden", 1, kHidden, low, high)) return CommandMistake(kHiddenCommand, *c);
 
   NetworkState patterns;
-  LoadPatternFile(patterns, o.pattern_file);
+  LoadPatternFile(patterns, o.patternFile);
   CheckOutputs(o);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("hidden", "runs", std::chrono::seconds(1), o.quiet);
@@ -357,10 +357,10 @@ int RunHiddenCommand(std::span<char* const> args) {
     csv += "\n";
   }
 
-  if (!o.plot_file.empty()) {
+  if (!o.plotFile.empty()) {
     Figure f;
     f.title = {"Recognition against hidden neurons",
-               "patterns " + OnDisk(o.pattern_file) + ", " + std::to_string(seeds) + " seeds per size, noise " +
+               "patterns " + OnDisk(o.patternFile) + ", " + std::to_string(seeds) + " seeds per size, noise " +
                    FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) + " pixels), Uref " +
                    FormatSetting(o.Uref) + ", " + std::to_string(o.samples) + " samples per digit, seed " +
                    std::to_string(o.seed)};
@@ -403,7 +403,7 @@ int RunHiddenCommand(std::span<char* const> args) {
     }
     p.series = {bpCorrect, khCorrect, bpWrong, khWrong};
     f.lines.push_back(std::move(p));
-    SaveFigure(f, o.plot_file);
+    SaveFigure(f, o.plotFile);
   }
   WriteTable(o, csv);
   return 0;
