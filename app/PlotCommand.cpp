@@ -215,7 +215,7 @@ int PlotCurve(std::span<char* const> args) {
     if (static_cast<int>(f.size()) <= need) throw RunError(kInvalidNumber, trace + " line " + std::to_string(i + 1));
     const auto n = ParseWholeNumber(f[iterationColumn], 0, 1000000000);
     const auto e = ParseReal(f[errorColumn]);
-    const std::string h = f[hitColumn];
+    const std::string& h = f[hitColumn];
     const bool hit = h == "1" || h == "true" || h == "yes";
     if (!n || !e || !(hit || h == "0" || h == "false" || h == "no"))
       throw RunError(kInvalidNumber, trace + " line " + std::to_string(i + 1));

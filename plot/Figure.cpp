@@ -514,7 +514,7 @@ std::pair<int, int> PanelPixel(const Figure& f, int index, double x, double y) {
   };
   const double nx = b.x0 + along(x, p.xMin, p.xMax, p.logX) * (b.x1 - b.x0);
   const double ny = b.y0 + along(y, p.yMin, p.yMax, p.logY) * (b.y1 - b.y0);
-  return {static_cast<int>(nx * f.width + 0.5), static_cast<int>((1 - ny) * f.height + 0.5)};
+  return {static_cast<int>(std::lround(nx * f.width)), static_cast<int>(std::lround((1 - ny) * f.height))};
 }
 
 std::pair<int, int> CellPixel(const Figure& f, int index, int row, int column) {

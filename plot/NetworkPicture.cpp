@@ -104,7 +104,7 @@ Figure NetworkFigure(const NetworkState& net, const std::string& netName, const 
         values.push_back(static_cast<double>(net.W_ih[kGridColumns * row + col][h]) / inputScale);
       m.value.push_back(std::move(values));
     }
-    const double left = kMapsLeft + (k % kMapsPerRow) * kSlotWidth, top = kTop + (k / kMapsPerRow) * kMapRowHeight;
+    const double left = kMapsLeft + (k % kMapsPerRow) * kSlotWidth, top = kTop + static_cast<double>(k / kMapsPerRow) * kMapRowHeight;  // k's row of maps
     m.box = PixelBox(left, left + kGridColumns * kMapCell, top, top + kGridRows * kMapCell, height);
     f.matrices.push_back(std::move(m));
   }
