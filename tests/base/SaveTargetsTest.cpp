@@ -96,8 +96,7 @@ TEST_F(SaveTargetsTest, DevicesAreWrittenToAndStay) {
 
 // A link to a regular file writes that file, whole; a link to nothing
 // yet creates what it points at; a folder and a loop of links are
-// refused. The link stays a
-// link every time.
+// refused. The link stays a link every time.
 TEST_F(SaveTargetsTest, LinksAreFollowedAndStayLinks) {
   fs::create_directories(Path("sub"));
   WriteBytes(Path("sub/old.txt"), "old");
