@@ -20,7 +20,7 @@ namespace alg {
 namespace {
 
 struct DrawOptions {
-  std::string net_file, pattern_file;
+  std::string netFile, patternFile;
   Real6 Uref = 0.0L;
   std::optional<std::uint64_t> seed;
 };
@@ -29,10 +29,10 @@ constexpr OptionSpec kDrawOptions[] = {{"patterns", true}, {"net", true}, {"uref
 
 std::optional<std::string> ReadOptions(const ParsedOptions& parsed, DrawOptions& o) {
   if (!parsed.operands.empty()) return "unexpected argument '" + parsed.operands.front() + "'";
-  o.net_file = parsed.Get("net");
-  o.pattern_file = parsed.Get("patterns");
-  if (parsed.Has("net") && o.net_file.empty()) return "--net needs a file name";
-  if (parsed.Has("patterns") && o.pattern_file.empty()) return "--patterns needs a file name";
+  o.netFile = parsed.Get("net");
+  o.patternFile = parsed.Get("patterns");
+  if (parsed.Has("net") && o.netFile.empty()) return "--net needs a file name";
+  if (parsed.Has("patterns") && o.patternFile.empty()) return "--patterns needs a file name";
   if (parsed.Has("uref")) {
     // As eval reads it, so that both compute with the same threshold.
     const std::string value = parsed.Get("uref");
@@ -65,8 +65,8 @@ int RunDrawCommand(std::span<char* const> args) {
   // The files first, so that a bad one is reported on a plain terminal.
   auto net = std::make_unique<NetworkState>();
   for (Pattern& p : net->patterns) p.fill(kBackground);
-  if (!o.pattern_file.empty()) LoadPatternFile(*net, o.pattern_file);
-  if (!o.net_file.empty()) LoadNetworkFile(*net, o.net_file);
+  if (!o.patternFile.empty()) LoadPatternFile(*net, o.patternFile);
+  if (!o.netFile.empty()) LoadNetworkFile(*net, o.netFile);
 
   InteractiveOptions options;
   options.probeTerminal = [] {
@@ -80,7 +80,7 @@ int RunDrawCommand(std::span<char* const> args) {
         Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
         GraphicsScreen graphics(c);
         Program p{c, popups, *net, rng, graphics};
-        Workbench(p, !o.net_file.empty(), o.Uref);
+        Workbench(p, !o.netFile.empty(), o.Uref);
       },
       options);
 }

@@ -14,8 +14,8 @@ namespace alg {
 namespace {
 
 struct EvalOptions {
-  std::string net_file;
-  std::string pattern_file;
+  std::string netFile;
+  std::string patternFile;
   Real6 Uref = 0.0L;
   bool json = false;
 };
@@ -35,8 +35,8 @@ constexpr OptionSpec kOptions[] = {
 // Reads the parsed options; a complaint when they are wrong.
 Complaint ReadOptions(const ParsedOptions& parsed, EvalOptions& options) {
   options.json = parsed.Has("json");
-  if (auto c = ReadFileName(parsed, "net", options.net_file)) return c;
-  if (auto c = ReadFileName(parsed, "patterns", options.pattern_file)) return c;
+  if (auto c = ReadFileName(parsed, "net", options.netFile)) return c;
+  if (auto c = ReadFileName(parsed, "patterns", options.patternFile)) return c;
   return ReadUref(parsed, options.Uref);
 }
 
@@ -78,7 +78,7 @@ void PrintJson(const EvalOptions& options, const std::array<EvalRow, kDigits>& r
 }
 
 void PrintTable(const EvalOptions& options, const std::array<EvalRow, kDigits>& rows) {
-  std::printf("network %s, patterns %s, Uref %g\n", options.net_file.c_str(), options.pattern_file.c_str(),
+  std::printf("network %s, patterns %s, Uref %g\n", options.netFile.c_str(), options.patternFile.c_str(),
               options.Uref.Value());
   std::printf("digit  BP  KH ");
   for (int o = 0; o < kOutputs; ++o) std::printf("  bp_out[%d]", o);
@@ -102,10 +102,10 @@ int RunEvalCommand(std::span<char* const> args) {
   NetworkState net;
   // The names decide nothing here: --net is a network file and
   // --patterns a pattern file whatever they are called.
-  LoadNetworkFile(net, options.net_file);
-  LoadPatternFile(net, options.pattern_file);
+  LoadNetworkFile(net, options.netFile);
+  LoadPatternFile(net, options.patternFile);
   std::array<EvalRow, kDigits> rows;
-  for (int d = 0; d < kDigits; ++d) rows[d] = WithNumbersOf(options.net_file, [&] { return Evaluate(net, d, options.Uref); });
+  for (int d = 0; d < kDigits; ++d) rows[d] = WithNumbersOf(options.netFile, [&] { return Evaluate(net, d, options.Uref); });
   if (options.json)
     PrintJson(options, rows);
   else

@@ -1,6 +1,7 @@
 #include "app/ExperimentCommands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "net/DataFiles.h"
+#include "base/FileNames.h"
 #include "net/Experiments.h"
 #include "net/DataFiles.h"
 #include "base/RunError.h"
@@ -17,15 +19,11 @@ namespace alg {
 
 namespace {
 
-// Colours of the three outcomes, the same in every chart.
-constexpr std::uint32_t kCorrectRgb = 0x1A9850, kUndecidedRgb = 0xE69F00, kWrongRgb = 0xD73027;
-constexpr std::uint32_t kBpRgb = 0x2166AC, kKhRgb = 0xB2182B;
-
 constexpr int kDefaultSamples = 100;
 
 // What the three commands have in common.
 struct ExperimentOptions {
-  std::string net_file, pattern_file, csv_file, plot_file;
+  std::string netFile, patternFile, csvFile, plotFile;
   Real6 Uref = 0.0L;        // the operation screen starts at 0
   Real6 NoiseLevel = 10.0L;  // confusion and hidden; noise goes through every k
   int samples = kDefaultSamples;
@@ -56,9 +54,9 @@ constexpr OptionSpec kQuietOption = {"quiet", false, nullptr, "no progress bar"}
 // the network's when there is one (hidden trains its own).
 Complaint ReadCommon(const ParsedOptions& parsed, ExperimentOptions& o) {
   o.quiet = parsed.Has("quiet");
-  if (auto c = ReadFileName(parsed, "net", o.net_file)) return c;
-  if (!o.net_file.empty()) o.pattern_file = PatternFileNameFor(o.net_file);
-  if (auto c = ReadFileName(parsed, "patterns", o.pattern_file)) return c;
+  if (auto c = ReadFileName(parsed, "net", o.netFile)) return c;
+  if (!o.netFile.empty()) o.patternFile = PatternFileNameFor(o.netFile);
+  if (auto c = ReadFileName(parsed, "patterns", o.patternFile)) return c;
   if (auto c = ReadUref(parsed, o.Uref)) return c;
   if (auto c = ReadNoise(parsed, o.NoiseLevel)) return c;
   if (auto c = ReadCount(parsed, "samples", 1, 1000000, o.samples)) return c;
@@ -69,39 +67,51 @@ Complaint ReadCommon(const ParsedOptions& parsed, ExperimentOptions& o) {
   o.seed = seed ? *seed : ClockSeed();
   if (auto c = ReadJobs(parsed, o.jobs)) return c;
   if (parsed.Has("csv")) {
-    if (auto c = ReadFileName(parsed, "csv", o.csv_file)) return c;
+    if (auto c = ReadFileName(parsed, "csv", o.csvFile)) return c;
   } else if (!parsed.Has("plot")) {
-    o.csv_file = kStandardOutput;  // a chart alone keeps the table off the terminal
+    o.csvFile = kStandardOutput;  // a chart alone keeps the table off the terminal
   }
-  if (auto c = ReadFileName(parsed, "plot", o.plot_file)) return c;
+  if (auto c = ReadFileName(parsed, "plot", o.plotFile)) return c;
   // Standard output is no file to guard.
-  const RunFile outputs[] = {{"--csv", IsStandardOutput(o.csv_file) ? std::string() : o.csv_file},
-                             {"--plot", o.plot_file}};
-  const RunFile inputs[] = {{"network", o.net_file}, {"pattern", o.pattern_file}};
+  const RunFile outputs[] = {{"--csv", IsStandardOutput(o.csvFile) ? std::string() : o.csvFile},
+                             {"--plot", o.plotFile}};
+  const RunFile inputs[] = {{"network", o.netFile}, {"pattern", o.patternFile}};
   if (auto c = CheckRunFiles(outputs, inputs)) return c;
-  return ReadPictureName(parsed, "plot", o.plot_file);
+  return ReadPictureName(parsed, "plot", o.plotFile);
 }
 
 // Checks the outputs' folders before the work, so that a long run does not
 // end on a file it cannot write.
 void CheckOutputs(const ExperimentOptions& o) {
-  if (!o.csv_file.empty() && !IsStandardOutput(o.csv_file)) CheckCanSave(o.csv_file);
-  if (!o.plot_file.empty()) CheckCanSave(o.plot_file);
+  if (!o.csvFile.empty() && !IsStandardOutput(o.csvFile)) CheckCanSave(o.csvFile);
+  if (!o.plotFile.empty()) CheckCanSave(o.plotFile);
 }
 
 // The table, when it was asked for (or no chart was).
 void WriteTable(const ExperimentOptions& o, const std::string& csv) {
-  if (!o.csv_file.empty()) WriteTextOutput(o.csv_file, csv);
+  if (!o.csvFile.empty()) WriteTextOutput(o.csvFile, csv);
 }
 
 // The run's parameters, as the CSV's comment line and the PNG's text.
 std::string Parameters(const char* command, const ExperimentOptions& o, bool withNoise, bool withNet = true) {
   std::string p = std::string("algarismos ") + command;
-  if (withNet) p += " net=" + o.net_file;
-  p += " patterns=" + o.pattern_file;
+  if (withNet) p += " net=" + o.netFile;
+  p += " patterns=" + o.patternFile;
   if (withNoise) p += " noise=" + FormatSetting(o.NoiseLevel);
   p += " uref=" + FormatSetting(o.Uref) + " samples=" + std::to_string(o.samples) + " seed=" + std::to_string(o.seed);
   return p;
+}
+
+// A file's name in a chart's subtitle as it is on disk: "DIGITOS.pad"
+// for the "DIGITOS.PAD" that found it.
+std::string OnDisk(const std::string& name) { return LookUpFileName(name).path; }
+
+// A per cent axis with room above 100 and below 0, so that no point sits
+// on the frame.
+void PercentAxis(LinePanel& p) {
+  p.yMin = -3;
+  p.yMax = 104;
+  p.yTick = 20;
 }
 
 void TallyColumns(std::string& csv, const StageTally& t) {
@@ -137,11 +147,11 @@ int RunNoiseCommand(std::span<char* const> args) {
   if (auto c = ReadCommon(parsed, o)) return CommandMistake(kNoiseCommand, *c);
 
   NetworkState net;
-  LoadNetworkFile(net, o.net_file);
-  LoadPatternFile(net, o.pattern_file);
+  LoadNetworkFile(net, o.netFile);
+  LoadPatternFile(net, o.patternFile);
   CheckOutputs(o);
   ProgressBar progress("noise", "runs", std::chrono::seconds(1), o.quiet);
-  const NoiseCurve curve = WithNumbersOf(o.net_file, [&] {
+  const NoiseCurve curve = WithNumbersOf(o.netFile, [&] {
     return MeasureNoiseCurve(net, o.Uref, o.samples, o.seed, o.jobs,
                              [&](int done, int total) { progress.Show(done, total); });
   });
@@ -160,9 +170,9 @@ int RunNoiseCommand(std::span<char* const> args) {
     }
   }
 
-  if (!o.plot_file.empty()) {
+  if (!o.plotFile.empty()) {
     Figure f;
-    f.title = {"Recognition against flipped pixels", "net " + o.net_file + ", patterns " + o.pattern_file +
+    f.title = {"Recognition against flipped pixels", "net " + OnDisk(o.netFile) + ", patterns " + OnDisk(o.patternFile) +
                                                           ", Uref " + FormatSetting(o.Uref) + ", " +
                                                           std::to_string(o.samples) + " samples per digit and k, seed " +
                                                           std::to_string(o.seed)};
@@ -170,16 +180,16 @@ int RunNoiseCommand(std::span<char* const> args) {
     LinePanel p;
     p.xLabel = "pixels flipped (k)";
     p.yLabel = "samples (%)";
-    p.xMin = 0;
-    p.xMax = kMaxFlippedPixels;
-    p.yMin = 0;
-    p.yMax = 100;
-    std::vector<Series> s = {Line("BP correct", kCorrectRgb, LineStyle::Solid),
-                             Line("BP no decision", kUndecidedRgb, LineStyle::Solid),
-                             Line("BP wrong", kWrongRgb, LineStyle::Solid),
-                             Line("BP+KH correct", kCorrectRgb, LineStyle::Dashed),
-                             Line("BP+KH no decision", kUndecidedRgb, LineStyle::Dashed),
-                             Line("BP+KH wrong", kWrongRgb, LineStyle::Dashed)};
+    p.xMin = -0.5;
+    p.xMax = kMaxFlippedPixels + 0.5;
+    p.xTick = 2;
+    PercentAxis(p);
+    std::vector<Series> s = {OutcomeLine("BP correct", Outcome::Correct, false),
+                             OutcomeLine("BP no decision", Outcome::Undecided, false),
+                             OutcomeLine("BP wrong", Outcome::Wrong, false),
+                             OutcomeLine("BP+KH correct", Outcome::Correct, true),
+                             OutcomeLine("BP+KH no decision", Outcome::Undecided, true),
+                             OutcomeLine("BP+KH wrong", Outcome::Wrong, true)};
     for (int k = 0; k <= kMaxFlippedPixels; ++k) {
       const Tallies t = curve.Overall(k);
       const int n = t.bp.Total();
@@ -191,7 +201,7 @@ int RunNoiseCommand(std::span<char* const> args) {
     }
     p.series = std::move(s);
     f.lines.push_back(std::move(p));
-    SaveFigure(f, o.plot_file);
+    SaveFigure(f, o.plotFile);
   }
   WriteTable(o, csv);
   return 0;
@@ -211,6 +221,8 @@ constexpr OptionSpec kConfusionOptions[] = {
     kJobsOption,
     kCsvOption,
     kPlotOption,
+    {"percent", false, nullptr,
+     "each row in per cent of its digit's samples, in the table with one decimal (default: counts)"},
     kQuietOption,
 };
 
@@ -225,30 +237,39 @@ int RunConfusionCommand(std::span<char* const> args) {
   if (auto c = ReadCommon(parsed, o)) return CommandMistake(kConfusionCommand, *c);
 
   NetworkState net;
-  LoadNetworkFile(net, o.net_file);
-  LoadPatternFile(net, o.pattern_file);
+  LoadNetworkFile(net, o.netFile);
+  LoadPatternFile(net, o.patternFile);
   CheckOutputs(o);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
-  const Confusion c = WithNumbersOf(o.net_file, [&] {
+  const Confusion c = WithNumbersOf(o.netFile, [&] {
     return MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
                             [&](int done, int total) { progress.Show(done, total); });
   });
 
-  const std::string parameters = Parameters("confusion", o, true);
+  // --percent: each row in per cent of its digit's samples, in the table
+  // with one decimal, in the picture whole ("<1" for a few samples).
+  const bool percent = parsed.Has("percent");
+  auto share = [&](int n) { return 100.0 * n / o.samples; };
+  const std::string parameters = Parameters("confusion", o, true) + (percent ? " percent" : "");
   std::string csv = "# " + parameters + "\nstage,digit";
   for (int d = 0; d < kDigits; ++d) csv += ",decided_" + std::to_string(d);
   csv += ",no_decision\n";
   for (const auto& [stage, m] : {std::pair{"bp", &c.bp}, std::pair{"kh", &c.kh}})
     for (int d = 0; d < kDigits; ++d) {
       csv += std::string(stage) + "," + std::to_string(d);
-      for (int n : (*m)[d]) csv += "," + std::to_string(n);
+      for (int n : (*m)[d]) {
+        char cell[16];
+        std::snprintf(cell, sizeof cell, ",%.1f", share(n));
+        csv += percent ? std::string(cell) : "," + std::to_string(n);
+      }
       csv += "\n";
     }
 
-  if (!o.plot_file.empty()) {
+  if (!o.plotFile.empty()) {
     Figure f;
-    f.title = {"Confusion matrices", "net " + o.net_file + ", noise " + FormatSetting(o.NoiseLevel) + "% (" +
+    f.title = {"Confusion matrices" + std::string(percent ? " (per cent of each true digit)" : ""),
+               "net " + OnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" +
                                          std::to_string(k) + " pixels), Uref " + FormatSetting(o.Uref) + ", " +
                                          std::to_string(o.samples) + " samples per digit, seed " +
                                          std::to_string(o.seed)};
@@ -262,18 +283,19 @@ int RunConfusionCommand(std::span<char* const> args) {
       p.columns.push_back("-");
       for (int d = 0; d < kDigits; ++d) {
         p.rows.push_back(std::to_string(d));
-        std::vector<double> share;
+        std::vector<double> value;
         std::vector<std::string> text;
         for (int n : (*m)[d]) {
-          share.push_back(static_cast<double>(n) / o.samples);
-          text.push_back(n ? std::to_string(n) : "");
+          value.push_back(static_cast<double>(n) / o.samples);
+          const long whole = std::lround(share(n));
+          text.push_back(n == 0 ? "" : !percent ? std::to_string(n) : whole == 0 ? "<1" : std::to_string(whole));
         }
-        p.share.push_back(std::move(share));
+        p.value.push_back(std::move(value));
         p.text.push_back(std::move(text));
       }
       f.matrices.push_back(std::move(p));
     }
-    SaveFigure(f, o.plot_file);
+    SaveFigure(f, o.plotFile);
   }
   WriteTable(o, csv);
   return 0;
@@ -314,7 +336,7 @@ int RunHiddenCommand(std::span<char* const> args) {
   if (auto c = ReadCountRange(parsed, "hidden", 1, kHidden, low, high)) return CommandMistake(kHiddenCommand, *c);
 
   NetworkState patterns;
-  LoadPatternFile(patterns, o.pattern_file);
+  LoadPatternFile(patterns, o.patternFile);
   CheckOutputs(o);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("hidden", "runs", std::chrono::seconds(1), o.quiet);
@@ -335,10 +357,10 @@ int RunHiddenCommand(std::span<char* const> args) {
     csv += "\n";
   }
 
-  if (!o.plot_file.empty()) {
+  if (!o.plotFile.empty()) {
     Figure f;
     f.title = {"Recognition against hidden neurons",
-               "patterns " + o.pattern_file + ", " + std::to_string(seeds) + " seeds per size, noise " +
+               "patterns " + OnDisk(o.patternFile) + ", " + std::to_string(seeds) + " seeds per size, noise " +
                    FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) + " pixels), Uref " +
                    FormatSetting(o.Uref) + ", " + std::to_string(o.samples) + " samples per digit, seed " +
                    std::to_string(o.seed)};
@@ -348,12 +370,12 @@ int RunHiddenCommand(std::span<char* const> args) {
     p.yLabel = "samples (%), mean and range over seeds";
     p.xMin = low - 0.5;
     p.xMax = high + 0.5;
-    p.yMin = 0;
-    p.yMax = 100;
-    Series bpCorrect = Line("BP correct", kBpRgb, LineStyle::Solid);
-    Series khCorrect = Line("BP+KH correct", kKhRgb, LineStyle::Solid);
-    Series bpWrong = Line("BP wrong", kBpRgb, LineStyle::Dashed);
-    Series khWrong = Line("BP+KH wrong", kKhRgb, LineStyle::Dashed);
+    p.xTick = 1;  // the sizes are whole numbers
+    PercentAxis(p);
+    Series bpCorrect = OutcomeLine("BP correct", Outcome::Correct, false);
+    Series khCorrect = OutcomeLine("BP+KH correct", Outcome::Correct, true);
+    Series bpWrong = OutcomeLine("BP wrong", Outcome::Wrong, false);
+    Series khWrong = OutcomeLine("BP+KH wrong", Outcome::Wrong, true);
     for (int h = low; h <= high; ++h) {
       struct Acc {
         double sum = 0, low = 101, high = -1;
@@ -381,7 +403,7 @@ int RunHiddenCommand(std::span<char* const> args) {
     }
     p.series = {bpCorrect, khCorrect, bpWrong, khWrong};
     f.lines.push_back(std::move(p));
-    SaveFigure(f, o.plot_file);
+    SaveFigure(f, o.plotFile);
   }
   WriteTable(o, csv);
   return 0;

@@ -26,7 +26,7 @@ inline constexpr const char* kNoiseUsage =
 inline constexpr const char* kConfusionUsage =
     "       algarismos confusion --net FILE [--patterns FILE] [--noise P] [--uref U]\n"
     "                        [--samples N] [--seed S] [--jobs J] [--csv FILE]\n"
-    "                        [--plot FILE.png] [--quiet]\n"
+    "                        [--plot FILE.png] [--percent] [--quiet]\n"
     "                               the confusion matrix of each stage\n";
 inline constexpr const char* kHiddenUsage =
     "       algarismos hidden --patterns FILE [--hidden H or L..H] [--seeds N]\n"

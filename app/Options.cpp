@@ -10,10 +10,11 @@
 
 #include "base/ParseReal.h"
 #include "base/RunError.h"
+#include "plot/Figure.h"
 
 namespace alg {
 
-std::string ParsedOptions::Get(std::string_view name, std::string fallback) const {
+std::string ParsedOptions::Get(std::string_view name, const std::string& fallback) const {
   const auto it = values.find(name);
   return it == values.end() ? fallback : it->second;
 }
@@ -121,12 +122,8 @@ namespace {
 
 const char* programVersion = "";
 
-// The picture types as a list: ".png, .svg".
-std::string PictureTypes() {
-  std::string types;
-  for (const char* type : kPictureTypes) types += (types.empty() ? "" : ", ") + std::string(type);
-  return types;
-}
+// The picture types as a list: ".png, .svg or .pdf".
+std::string PictureTypes() { return PictureTypesText(); }
 
 // The help's columns: the option from column 10, its text from column 32,
 // lines of at most 79 characters.
@@ -302,11 +299,7 @@ Complaint ReadFileName(const ParsedOptions& parsed, const char* name, std::strin
 Complaint ReadPictureName(const ParsedOptions& parsed, const char* name, std::string& file) {
   if (!parsed.Has(name)) return std::nullopt;
   if (auto c = ReadFileName(parsed, name, file)) return c;
-  const auto dot = file.rfind('.');
-  std::string ending = dot == std::string::npos ? "" : file.substr(dot);
-  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* type : kPictureTypes)
-    if (ending == type) return std::nullopt;
+  if (PictureTypeOfName(file)) return std::nullopt;
   return "--" + std::string(name) + " " + file + " is not a type of chart the program writes (it writes " +
          PictureTypes() + ")";
 }

@@ -38,7 +38,7 @@ struct ParsedOptions {
 
   bool Has(std::string_view name) const { return values.find(name) != values.end(); }
   // The value of an option, or fallback when it was not given.
-  std::string Get(std::string_view name, std::string fallback = {}) const;
+  std::string Get(std::string_view name, const std::string& fallback = {}) const;
 };
 
 // Parses args[1..] (args[0] is the command's name) against specs; --help,
@@ -123,13 +123,12 @@ Complaint ReadCountRange(const ParsedOptions& parsed, const char* name, long low
 // A file's name, not empty.
 Complaint ReadFileName(const ParsedOptions& parsed, const char* name, std::string& file);
 
-// The types a chart can be written as, told by the ending of its name.
-inline constexpr const char* kPictureTypes[] = {".png"};
-// "{pictures}" in an option's help stands for them: ".png".
+// "{pictures}" in an option's help stands for the types a chart can be
+// written as (kPictureFormats of the charts): ".png, .svg or .pdf".
 inline constexpr std::string_view kPictureTypesMark = "{pictures}";
-// A chart's file name, which must end in one of kPictureTypes (in any
+// A chart's file name, which must end in one of those types (in any
 // letter case): "--plot x.jpg is not a type of chart the program writes
-// (it writes .png)".
+// (it writes .png, .svg or .pdf)".
 Complaint ReadPictureName(const ParsedOptions& parsed, const char* name, std::string& file);
 
 // The name of a text output that means standard output.

@@ -1,6 +1,7 @@
 #include "app/PlotCommand.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "net/DataFiles.h"
+#include "base/FileNames.h"
 #include "base/ParseReal.h"
 #include "operation/OperationState.h"
 #include "base/RunError.h"
@@ -17,8 +19,6 @@
 namespace alg {
 
 namespace {
-
-constexpr std::uint32_t kCorrectRgb = 0x1A9850, kUndecidedRgb = 0xE69F00, kWrongRgb = 0xD73027;
 
 constexpr OptionSpec kSweepOptions[] = {
     {"kh", true, "FILE", "the competitive stage's statistics file of a sweep, only read", Need::Required},
@@ -100,23 +100,28 @@ int PlotSweep(std::span<char* const> args) {
 
   const std::vector<SweepLine> khLines = ReadStatistics(kh), bpLines = ReadStatistics(bp);
   Figure f;
-  f.title = {"Sweep of the threshold Uref", "statistics files " + kh + " (BP+KH) and " + bp + " (BP), " +
+  f.title = {"Sweep of the threshold Uref", "statistics files " + LookUpFileName(kh).path + " (BP+KH) and " +
+                                                 LookUpFileName(bp).path + " (BP), " +
                                                  std::to_string(khLines[0].acer + khLines[0].duvi + khLines[0].erro) +
                                                  " samples per threshold"};
   f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", "algarismos plot sweep kh=" + kh + " bp=" + bp}};
   LinePanel p;
   p.xLabel = "threshold Uref";
   p.yLabel = "samples (%)";
-  p.xMin = -1;
-  p.xMax = 1;
-  p.yMin = 0;
-  p.yMax = 100;
-  std::vector<Series> s = {Line("BP+KH correct", kCorrectRgb, LineStyle::Solid),
-                           Line("BP+KH no decision", kUndecidedRgb, LineStyle::Solid),
-                           Line("BP+KH wrong", kWrongRgb, LineStyle::Solid),
-                           Line("BP correct", kCorrectRgb, LineStyle::Dashed, false),
-                           Line("BP no decision", kUndecidedRgb, LineStyle::Dashed, false),
-                           Line("BP wrong", kWrongRgb, LineStyle::Dashed, false)};
+  // A little room beyond -1 and 1 and beyond 0 and 100 per cent, so that
+  // no point sits on the frame.
+  p.xMin = -1.06;
+  p.xMax = 1.06;
+  p.xTick = 0.5;
+  p.yMin = -3;
+  p.yMax = 104;
+  p.yTick = 20;
+  std::vector<Series> s = {OutcomeLine("BP+KH correct", Outcome::Correct, true),
+                           OutcomeLine("BP+KH no decision", Outcome::Undecided, true),
+                           OutcomeLine("BP+KH wrong", Outcome::Wrong, true),
+                           OutcomeLine("BP correct", Outcome::Correct, false),
+                           OutcomeLine("BP no decision", Outcome::Undecided, false),
+                           OutcomeLine("BP wrong", Outcome::Wrong, false)};
   for (int m = 0; m < kSweepSteps; ++m)
     for (int stage = 0; stage < 2; ++stage) {
       const SweepLine& l = stage == 0 ? khLines[m] : bpLines[m];
@@ -143,8 +148,37 @@ int Column(const std::vector<std::string>& header, const std::string& word) {
   return -1;
 }
 
+// The training run's parameters in words, from a trace's first comment
+// line "algarismos train patterns=P hidden=H alfa=A ... seed=S": "10
+// hidden neurons, ALFA 0.5, seed 1". A comment of another kind is shown
+// as it is.
+std::string TraceParameters(const std::string& comment) {
+  const std::vector<std::string> words = Fields(comment, ' ');
+  if (words.size() < 2 || words[0] != "algarismos" || words[1] != "train") return comment;
+  std::string hidden, alfa, seed, iterations;
+  for (const std::string& w : words) {
+    const auto eq = w.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = w.substr(0, eq);
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string value = w.substr(eq + 1);
+    if (key == "hidden") hidden = value;
+    if (key == "alfa" || key == "alpha") alfa = value;
+    if (key == "seed") seed = value;
+    if (key == "iterations") iterations = value;
+  }
+  std::string out;
+  auto add = [&out](const std::string& part) { out += (out.empty() ? "" : ", ") + part; };
+  if (!hidden.empty()) add(hidden + (hidden == "1" ? " hidden neuron" : " hidden neurons"));
+  if (!alfa.empty()) add("ALFA " + alfa);
+  if (!iterations.empty()) add(iterations + " iterations");
+  if (!seed.empty()) add("seed " + seed);
+  return out.empty() ? comment : out;
+}
+
 int PlotCurve(std::span<char* const> args) {
   constexpr int kWindow = 100;  // the moving average and the hit rate: as the training screen's window
+  constexpr int kCurveHeight = 700;  // two panels, each as tall as most of a single chart
   ParsedOptions parsed;
   if (const auto done = ParseCommand(args, kPlotCurveCommand, parsed)) return *done;
   std::string trace, out;
@@ -167,10 +201,10 @@ int PlotCurve(std::span<char* const> args) {
   if (iterationColumn < 0 || errorColumn < 0 || hitColumn < 0)
     throw RunError(kInvalidNumber, trace + " (no iteration, error and hit columns)");
 
-  Series raw = Line("quadratic error", 0xB0B0B0, LineStyle::Solid, false);
+  Series raw = Line("quadratic error", 0xB0B0B0, LineStyle::Solid);
   raw.width = 1.0;
-  Series average = Line("average of " + std::to_string(kWindow), 0x2166AC, LineStyle::Solid, false);
-  Series hits = Line("hits in 100", 0x1A9850, LineStyle::Solid, false);
+  Series average = Line("average of " + std::to_string(kWindow), kOkabeBlue, LineStyle::Solid);
+  Series hits = Line("hits in 100", kOkabeBluishGreen, LineStyle::Solid);
   double windowSum = 0, maxError = 0, minError = 0;
   std::vector<double> errors;
   int hitCount = 0;
@@ -181,7 +215,7 @@ int PlotCurve(std::span<char* const> args) {
     if (static_cast<int>(f.size()) <= need) throw RunError(kInvalidNumber, trace + " line " + std::to_string(i + 1));
     const auto n = ParseWholeNumber(f[iterationColumn], 0, 1000000000);
     const auto e = ParseReal(f[errorColumn]);
-    const std::string h = f[hitColumn];
+    const std::string& h = f[hitColumn];
     const bool hit = h == "1" || h == "true" || h == "yes";
     if (!n || !e || !(hit || h == "0" || h == "false" || h == "no"))
       throw RunError(kInvalidNumber, trace + " line " + std::to_string(i + 1));
@@ -208,7 +242,9 @@ int PlotCurve(std::span<char* const> args) {
 
   Figure f;
   f.layout = PanelLayout::Stacked;
-  f.title = {"Learning curve", "trace " + trace + (comment.empty() ? "" : " (" + comment + ")"),};
+  f.height = kCurveHeight;
+  f.title = {"Learning curve",
+             "trace " + LookUpFileName(trace).path + (comment.empty() ? "" : ": " + TraceParameters(comment))};
   f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", "algarismos plot curve trace=" + trace}};
   const double last = raw.x.back();
   LinePanel e;
@@ -216,21 +252,27 @@ int PlotCurve(std::span<char* const> args) {
   e.yLabel = "quadratic error";
   // Logarithmic axes: the error falls by orders of magnitude, most of it
   // in the first few hundred iterations.
+  // Their ranges reach a tenth of a decade beyond the data.
   e.logX = e.logY = true;
-  e.xMin = 1;
-  e.xMax = std::max(last, 10.0);
-  e.yMin = std::max(minError, maxError * 1e-6);
-  e.yMax = maxError > 0 ? maxError * 1.5 : 1;
+  e.xMin = 0.8;
+  e.xMax = std::max(last, 10.0) * 1.25;
+  e.xTick = 1;
+  e.yMin = std::max(minError, maxError * 1e-6) / 1.25;
+  e.yMax = maxError > 0 ? maxError * 1.25 : 1;
   if (!(e.yMin > 0) || e.yMin >= e.yMax) e.yMin = e.yMax / 1e6;
+  // One number a decade while they fit, else one every second decade.
+  e.yTick = std::log10(e.yMax / e.yMin) > 7 ? 2 : 1;
   e.series = {raw, average};
   LinePanel h;
   h.xLabel = "iteration";
   h.yLabel = "hits (%)";
   h.logX = true;
-  h.xMin = 1;
+  h.xMin = e.xMin;
   h.xMax = e.xMax;
-  h.yMin = 0;
-  h.yMax = 100;
+  h.xTick = 1;
+  h.yMin = -3;
+  h.yMax = 104;
+  h.yTick = 20;
   h.series = {hits};
   f.lines = {e, h};
   SaveFigure(f, out);

@@ -1,6 +1,12 @@
 #include "app/ShowCommand.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,6 +14,8 @@
 #include "app/Options.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
+#include "base/FileNames.h"
+#include "plot/NetworkPicture.h"
 
 namespace alg {
 
@@ -16,6 +24,11 @@ namespace {
 constexpr OptionSpec kOptions[] = {
     {"patterns", true, "FILE", "with a network file: its decisions on the clean digits of this pattern file (default: none, the summary alone)"},
     {"uref", true, "U", "the competitive stage's threshold for those decisions, -1 to 1 (default 0)"},
+    {"plot", true, "FILE",
+     "with a network file: its weights as a picture, of the type its name ends in: {pictures} (default: none)"},
+    {"no-color", false, nullptr,
+     "the weight maps as plain numbers on a terminal too (so they are when standard output is no terminal or "
+     "NO_COLOR is set)"},
 };
 
 }  // namespace
@@ -73,7 +86,187 @@ std::string NetworkText(const NetworkState& net) {
   return out;
 }
 
+// The escape sequence that sets the foreground (38) or background (48)
+// to a colour.
+std::string Sgr(MapColours colours, int layer, std::uint32_t rgb) {
+  if (colours == MapColours::TrueColour)
+    return std::to_string(layer) + ";2;" + std::to_string((rgb >> 16) & 0xFF) + ";" +
+           std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF);
+  return std::to_string(layer) + ";5;" + std::to_string(NearestPaletteEntry(rgb));
+}
+
+constexpr const char* kReset = "\x1b[0m";
+constexpr const char* kUpperHalf = "\u2580";  // the upper half block: its top in the foreground colour
+
+// A cell of a matrix map: three spaces in the value's colour.
+std::string ColourCell(MapColours colours, double v) {
+  return "\x1b[" + Sgr(colours, 48, DivergingRgb(v)) + "m   " + kReset;
+}
+
+// The input weight of hidden neuron h at row and column of its grid, on
+// the scale -1..1.
+double GridWeight(const NetworkState& net, const NetworkWeights& w, int h, int row, int column) {
+  return static_cast<double>(static_cast<long double>(net.W_ih[kGridColumns * row + column][h]) / w.inputScale);
+}
+
+std::string ColourMapsText(const NetworkState& net, const NetworkWeights& w, const PatternSet* patterns,
+                           MapColours colours) {
+  std::string out = "weights on two colour scales, blue below 0, white at 0, red above:\n";
+  constexpr int kStrip = 21;  // cells of a scale from -1 to 1, the middle one 0
+  for (const auto& [name, scale] : {std::pair{"input weights ", w.inputScale}, std::pair{"output weights", w.outputScale}}) {
+    out += "  " + std::string(name) + " " + Fixed(-scale, 6, 2) + " ";
+    for (int i = 0; i < kStrip; ++i)
+      out += "\x1b[" + Sgr(colours, 48, DivergingRgb(-1 + 2.0 * i / (kStrip - 1))) + "m " + kReset;
+    out += " " + Fixed(scale, 0, 2) + "\n";
+  }
+  if (!w.hidden.empty()) {
+    // Each grid in half blocks: two rows of cells to a line of text, so
+    // that the cells come out about square; a map is six columns wide.
+    out += "input weights (each neuron's 6x9 grid) and biases:\n ";
+    for (int h : w.hidden) {
+      char name[16];
+      std::snprintf(name, sizeof name, " %-6s", ("h" + std::to_string(h + 1)).c_str());
+      out += name;
+    }
+    while (out.back() == ' ') out.pop_back();
+    out += "\n";
+    for (int row = 0; row < kGridRows; row += 2) {
+      out += " ";
+      for (int h : w.hidden) {
+        out += " ";
+        for (int col = 0; col < kGridColumns; ++col) {
+          out += "\x1b[" + Sgr(colours, 38, DivergingRgb(GridWeight(net, w, h, row, col)));
+          if (row + 1 < kGridRows) out += ";" + Sgr(colours, 48, DivergingRgb(GridWeight(net, w, h, row + 1, col)));
+          out += "m" + std::string(kUpperHalf);
+        }
+        out += kReset;
+      }
+      out += "\n";
+    }
+    out += " ";
+    for (int h : w.hidden) out += " " + Fixed(net.bias_h[h], 6, 2);
+    out += "\n";
+  }
+  out += "hidden to output weights (b: the output unit's bias):\n  unit";
+  for (int h : w.hidden) out += Fixed(h + 1, 3, 0);
+  out += "  b\n";
+  for (int o = 0; o < kOutputs; ++o) {
+    out += "  " + std::to_string(o) + "   ";
+    for (int h : w.hidden) out += ColourCell(colours, static_cast<double>(net.W_ho[h][o] / w.outputScale));
+    out += ColourCell(colours, static_cast<double>(net.bias_o[o] / w.outputScale)) + "\n";
+  }
+  if (patterns && !w.hidden.empty()) {
+    const auto answers = HiddenAnswers(net, *patterns);
+    out += "what each hidden neuron answers to each digit (-1 to 1 on the same colours):\n  digit";
+    for (int h : w.hidden) out += Fixed(h + 1, 3, 0);
+    out += "\n";
+    for (int d = 0; d < kDigits; ++d) {
+      out += "  " + std::to_string(d) + "    ";
+      for (int h : w.hidden) out += ColourCell(colours, static_cast<double>(answers[d][h]));
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+std::string PlainMapsText(const NetworkState& net, const NetworkWeights& w, const PatternSet* patterns) {
+  std::string out;
+  if (!w.hidden.empty()) {
+    out += "input weights of the hidden neurons in use, their grids row by row from the top:\n";
+    // Two neurons side by side.
+    for (std::size_t k = 0; k < w.hidden.size(); k += 2) {
+      for (std::size_t j = k; j < std::min(k + 2, w.hidden.size()); ++j) {
+        const int h = w.hidden[j];
+        char head[48];
+        std::snprintf(head, sizeof head, "  %-40s", ("h" + std::to_string(h + 1) + " (bias " +
+                                                      Fixed(net.bias_h[h], 0, 2) + ")").c_str());
+        out += head;
+      }
+      while (out.back() == ' ') out.pop_back();
+      out += "\n";
+      for (int row = 0; row < kGridRows; ++row) {
+        for (std::size_t j = k; j < std::min(k + 2, w.hidden.size()); ++j) {
+          out += "  ";
+          for (int col = 0; col < kGridColumns; ++col)
+            out += Fixed(net.W_ih[kGridColumns * row + col][w.hidden[j]], 6, 2);
+          out += "    ";
+        }
+        while (out.back() == ' ') out.pop_back();
+        out += "\n";
+      }
+    }
+  }
+  // Ten neurons and the bias fit in 80 columns.
+  out += "hidden to output weights (rows: the output units; b: their biases):\nout";
+  for (int h : w.hidden) out += Fixed(h + 1, 7, 0);
+  out += "      b\n";
+  for (int o = 0; o < kOutputs; ++o) {
+    out += "  " + std::to_string(o);
+    for (int h : w.hidden) out += Fixed(net.W_ho[h][o], 7, 2);
+    out += Fixed(net.bias_o[o], 7, 2) + "\n";
+  }
+  if (patterns && !w.hidden.empty()) {
+    const auto answers = HiddenAnswers(net, *patterns);
+    out += "what each hidden neuron answers to each digit:\n  digit";
+    for (int h : w.hidden) out += Fixed(h + 1, 6, 0);
+    out += "\n";
+    for (int d = 0; d < kDigits; ++d) {
+      out += "  " + std::to_string(d) + "    ";
+      for (int h : w.hidden) out += Fixed(answers[d][h], 6, 2);
+      out += "\n";
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+MapColours ChooseMapColours(bool terminal, bool noColorOption, const char* noColor, const char* colorTerm) {
+  if (!terminal || noColorOption || (noColor && *noColor)) return MapColours::None;
+  if (colorTerm && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0))
+    return MapColours::TrueColour;
+  return MapColours::Palette256;
+}
+
+int NearestPaletteEntry(std::uint32_t rgb) {
+  // Nearest as the eye judges it, in CIE L*a*b*: by plain RGB distance
+  // the scale's dark blue would come out teal.
+  struct Lab {
+    double L, a, b;
+  };
+  auto lab = [](int r, int g, int b) {
+    auto linear = [](int c) {
+      const double v = c / 255.0;
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double R = linear(r), G = linear(g), B = linear(b);
+    // D65 white.
+    const double x = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047, y = 0.2126 * R + 0.7152 * G + 0.0722 * B,
+                 z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
+    auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+    return Lab{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+  };
+  static constexpr int kLevels[] = {0, 95, 135, 175, 215, 255};  // the cube's six levels of each primary
+  const Lab want = lab(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                       static_cast<int>(rgb & 0xFF));
+  int best = 16;
+  double bestDistance = 1e300;
+  for (int entry = 16; entry < 256; ++entry) {
+    const int k = entry - 16, grey = 8 + 10 * (entry - 232);
+    const Lab c = entry < 232 ? lab(kLevels[k / 36], kLevels[k / 6 % 6], kLevels[k % 6]) : lab(grey, grey, grey);
+    const double d = (c.L - want.L) * (c.L - want.L) + (c.a - want.a) * (c.a - want.a) + (c.b - want.b) * (c.b - want.b);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = entry;
+    }
+  }
+  return best;
+}
+
+std::string WeightMapsText(const NetworkState& net, const PatternSet* patterns, MapColours colours) {
+  const NetworkWeights w = WeightsInUse(net);
+  return colours == MapColours::None ? PlainMapsText(net, w, patterns) : ColourMapsText(net, w, patterns, colours);
+}
 
 std::string PatternGridsText(const PatternSet& patterns) {
   // Two rows of five grids, '#' for ink and '.' for background.
@@ -133,16 +326,29 @@ int RunShowCommand(std::span<char* const> args) {
   if (auto c = ReadUref(parsed, Uref)) return Usage(*c);
   NetworkState net;
   std::string out;
+  const std::string patterns = parsed.Get("patterns");
+  std::string plot;
+  if (auto c = ReadPictureName(parsed, "plot", plot)) return Usage(*c);
+  if (parsed.Has("plot"))
+    if (auto c = CheckOutputNames({{"--plot", plot}}, {{"network", file}, {"pattern", patterns}})) return Usage(*c);
   if (!IsNetworkFileName(file)) {
     if (parsed.Has("patterns")) return Usage("--patterns goes with a network file");
+    if (parsed.Has("plot")) return Usage("--plot goes with a network file");
     LoadPatternFile(net, file);
     out = "pattern file " + file + "\n\n" + PatternGridsText(net.patterns) + "\n" + HammingText(net.patterns);
   } else {
     LoadNetworkFile(net, file);
+    if (parsed.Has("patterns")) LoadPatternFile(net, patterns);
+    if (parsed.Has("plot")) {
+      CheckCanSave(plot);
+      SaveFigure(NetworkFigure(net, LookUpFileName(file).path, parsed.Has("patterns") ? &net.patterns : nullptr,
+                               LookUpFileName(patterns).path),
+                 plot);
+    }
     out = "network file " + file + "\n" + NetworkText(net);
+    const MapColours colours = ChooseMapColours(::isatty(STDOUT_FILENO) == 1, parsed.Has("no-color"),
+                                                std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
     if (parsed.Has("patterns")) {
-      const std::string patterns = parsed.Get("patterns");
-      LoadPatternFile(net, patterns);
       out += "decisions on the clean digits of " + patterns + " (Uref " + FormatSetting(Uref) +
              "):\n  digit   BP  BP+KH\n";
       for (int d = 0; d < kDigits; ++d) {
@@ -153,6 +359,7 @@ int RunShowCommand(std::span<char* const> args) {
       }
       out += HammingText(net.patterns);
     }
+    out += WeightMapsText(net, parsed.Has("patterns") ? &net.patterns : nullptr, colours);
   }
   WriteTextOutput(std::string(kStandardOutput), out);
   return 0;

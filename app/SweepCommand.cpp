@@ -29,7 +29,7 @@ constexpr OptionSpec kOptions[] = {
 };
 
 struct SweepOptions {
-  std::string net_file, pattern_file, kh_file, bp_file;
+  std::string netFile, patternFile, khFile, bpFile;
   Real6 NoiseLevel = 0.0L;  // the operation screen starts at 0
   int count = 0;
   std::optional<std::uint64_t> seed;
@@ -38,22 +38,22 @@ struct SweepOptions {
 
 Complaint ReadOptions(const ParsedOptions& parsed, SweepOptions& o) {
   o.quiet = parsed.Has("quiet");
-  if (auto c = ReadFileName(parsed, "net", o.net_file)) return c;
-  o.pattern_file = PatternFileNameFor(o.net_file);
-  if (auto c = ReadFileName(parsed, "patterns", o.pattern_file)) return c;
+  if (auto c = ReadFileName(parsed, "net", o.netFile)) return c;
+  o.patternFile = PatternFileNameFor(o.netFile);
+  if (auto c = ReadFileName(parsed, "patterns", o.patternFile)) return c;
   if (auto c = ReadNoise(parsed, o.NoiseLevel)) return c;
   if (auto c = ReadCount(parsed, "samples", 1, kMaxSweepSamples, o.count)) return c;
   if (auto c = ReadSeed(parsed, o.seed)) return c;
-  o.kh_file = parsed.Get("kh");
-  o.bp_file = parsed.Get("bp");
-  if (o.kh_file.empty()) return "--kh needs a file name";
-  if (o.bp_file.empty()) return "--bp needs a file name";
+  o.khFile = parsed.Get("kh");
+  o.bpFile = parsed.Get("bp");
+  if (o.khFile.empty()) return "--kh needs a file name";
+  if (o.bpFile.empty()) return "--bp needs a file name";
   // One of the two may be "-", standard output; not both, which would
   // mix them in one stream.
-  if (IsStandardOutput(o.kh_file) && IsStandardOutput(o.bp_file)) return "--kh and --bp name the same file (-, -)";
-  const RunFile outputs[] = {{"--kh", IsStandardOutput(o.kh_file) ? std::string() : o.kh_file},
-                             {"--bp", IsStandardOutput(o.bp_file) ? std::string() : o.bp_file}};
-  const RunFile inputs[] = {{"network", o.net_file}, {"pattern", o.pattern_file}};
+  if (IsStandardOutput(o.khFile) && IsStandardOutput(o.bpFile)) return "--kh and --bp name the same file (-, -)";
+  const RunFile outputs[] = {{"--kh", IsStandardOutput(o.khFile) ? std::string() : o.khFile},
+                             {"--bp", IsStandardOutput(o.bpFile) ? std::string() : o.bpFile}};
+  const RunFile inputs[] = {{"network", o.netFile}, {"pattern", o.patternFile}};
   if (auto complaint = CheckRunFiles(outputs, inputs)) return complaint;
   return std::nullopt;
 }
@@ -71,20 +71,20 @@ int RunSweepCommand(std::span<char* const> args) {
   // As the operation screen enters: a fixed seed, or the time of day.
   Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
   NetworkState net;
-  EnterOperation(net, rng, o.net_file, o.pattern_file);
+  EnterOperation(net, rng, o.netFile, o.patternFile);
 
   OperationState op;
   op.NoiseLevel = o.NoiseLevel;
   // A script reads the files when the command has ended: each is written
   // whole at the end, so a failed run never leaves half a file behind.
-  for (const std::string& file : {o.kh_file, o.bp_file})
+  for (const std::string& file : {o.khFile, o.bpFile})
     if (!IsStandardOutput(file)) CheckCanSave(file);
-  SweepFiles files(o.kh_file, o.bp_file, SweepWriting::WholeAtEnd, WriteTextOutput);
+  SweepFiles files(o.khFile, o.bpFile, SweepWriting::WholeAtEnd, WriteTextOutput);
   ProgressBar progress("sweep", "steps", {}, o.quiet);
   progress.Show(0, kSweepSteps);
   SweepHooks hooks;
   hooks.afterStep = [&](int m) { progress.Show(m, kSweepSteps); };
-  WithNumbersOf(o.net_file, [&] { PerformanceSweepSteps(net, rng, op, o.count, files, hooks); });
+  WithNumbersOf(o.netFile, [&] { PerformanceSweepSteps(net, rng, op, o.count, files, hooks); });
   return 0;
 }
 

@@ -137,11 +137,16 @@ void WriteInPlace(const std::string& target, const std::string& bytes, const std
 // written), or a new file of that name. Throws what stops the save before
 // anything is written.
 FileIdentity SaveTargetOf(const std::string& name) {
-  const FileIdentity target = IdentifyFile(name);
+  FileIdentity target = IdentifyFile(name);
   // Two names that differ only in case: replacing either could be the
   // wrong one, and a third would list as the same name once more.
   if (target.ambiguous) ThrowRunError(kFileNotFound, name);
   if (target.folder) ThrowRunError(kAccessDenied, name);
+  // Still a link once followed as far as links go: a loop of links,
+  // which no save may replace with a file.
+  struct stat lst {};
+  if (!target.exists && ::lstat(target.path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
+    ThrowRunError(kPathNotFound, name);
   // Replacing a file we may not write would be a quiet way round its
   // protection: refuse, as writing into it would.
   if (target.exists && ::access(target.path.c_str(), W_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);

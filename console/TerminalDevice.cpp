@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -90,7 +91,8 @@ bool InputWithin(int ms) {
 // A terminfo string capability, empty when the terminal has none.
 std::string Capability(const char* name) {
   const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  // The library's "not a string capability" is the address -1.
+  if (s == nullptr || reinterpret_cast<std::intptr_t>(s) == -1) return {};
   return s;
 }
 

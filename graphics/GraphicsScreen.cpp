@@ -203,7 +203,7 @@ GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings,
   const PixelArea area = TextArea(terminal, geometry);
   const bool blocks =
       choice == AdapterChoice::Blocks || (choice == AdapterChoice::Auto && LinuxConsole(settings.term));
-  auto cells = [&](std::string why) -> GraphicsMode {
+  auto cells = [&](const std::string& why) -> GraphicsMode {
     return {kGraphicsOk, blocks ? Adapter::HalfBlocks : Adapter::Braille, 640, 200,
             why + (blocks ? "half blocks" : "character cells (braille)")};
   };

@@ -76,9 +76,14 @@ ALG_WIDE_VECTORS void Normalise(const NetworkState& net, Normalised& n) {
   n.made = true;
 }
 
+// The same bits, not equal values: a comparison of values would take -0
+// for +0, which need not give the same bits downstream, so the cache
+// holds only while every byte is unchanged (a Real6 is one double, with
+// no padding to compare).
 bool SameBits(const NetworkState& net, const Normalised& n) {
-  return n.made && std::memcmp(&n.W_ho, &net.W_ho, sizeof n.W_ho) == 0 &&
-         std::memcmp(&n.bias_o, &net.bias_o, sizeof n.bias_o) == 0;
+  static_assert(sizeof(Real6) == sizeof(double));
+  return n.made && std::memcmp(&n.W_ho, &net.W_ho, sizeof n.W_ho) == 0 &&  // NOLINT(bugprone-suspicious-memory-comparison)
+         std::memcmp(&n.bias_o, &net.bias_o, sizeof n.bias_o) == 0;         // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
 }  // namespace

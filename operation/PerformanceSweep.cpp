@@ -49,7 +49,7 @@ void ClearAnswer(Screen& s) {
 std::string ReadFileName(Console& c, std::span<const RunFile> taken) {
   for (;;) {
     const std::string typed = ReadAnswer(c);
-    const std::string name = Cp437ToUtf8(std::string_view(typed).substr(0, kMaxFileName));
+    std::string name = Cp437ToUtf8(std::string_view(typed).substr(0, kMaxFileName));
     const bool blank = name.find_first_not_of(" \t") == std::string::npos;
     const RunFile output[] = {{"", name}};
     if (!blank && !CheckRunFiles(output, taken)) return name;

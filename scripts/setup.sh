@@ -9,9 +9,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libsixel-dev hershey-fonts-data
   libplplot-dev plplot-driver-cairo
+  poppler-utils librsvg2-bin  # the tests read the charts' PDF and SVG back
   libfann-dev
   tmux
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   man-db lintian
 )
 

@@ -175,7 +175,8 @@ TEST(OptionsTest, ReadersTakeTheirRangeAndNameWhatIsWrong) {
       {"hidden", range, "0..3", "-7..-7", "not '0..3'"},
       {"plot", picture, "chart.PNG", "chart.PNG", nullptr},
       {"plot", picture, "chart.jpg", "chart.jpg",
-       "--plot chart.jpg is not a type of chart the program writes (it writes .png)"},
+       "--plot chart.jpg is not a type of chart the program writes (it writes .png, .svg or .pdf)"},
+      {"plot", picture, "slides.Pdf", "slides.Pdf", nullptr},
       {"plot", picture, "chart", "chart", "is not a type of chart"},
       {"plot", picture, "", "", "--plot needs a file name"},
   };

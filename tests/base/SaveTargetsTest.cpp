@@ -95,20 +95,23 @@ TEST_F(SaveTargetsTest, DevicesAreWrittenToAndStay) {
 }
 
 // A link to a regular file writes that file, whole; a link to nothing
-// yet creates what it points at; a folder is refused. The link stays a
-// link every time.
+// yet creates what it points at; a folder and a loop of links are
+// refused. The link stays a link every time.
 TEST_F(SaveTargetsTest, LinksAreFollowedAndStayLinks) {
   fs::create_directories(Path("sub"));
   WriteBytes(Path("sub/old.txt"), "old");
   Link("sub/old.txt", "to-old");
   Link("sub/new.txt", "to-new");
   Link("sub", "to-sub");
+  Link("loop-b", "loop-a");
+  Link("loop-a", "loop-b");
   EXPECT_EQ(SaveCode("to-old", "new bytes"), 0);
   EXPECT_EQ(SaveCode("to-new", "made"), 0);
   EXPECT_EQ(SaveCode("to-sub", "x"), kAccessDenied);
+  EXPECT_EQ(SaveCode("loop-a", "x"), kPathNotFound);  // a loop of links stays as it is
   EXPECT_EQ(ReadBytes(Path("sub/old.txt")), "new bytes");
   EXPECT_EQ(ReadBytes(Path("sub/new.txt")), "made");
-  for (const char* link : {"to-old", "to-new", "to-sub"}) EXPECT_TRUE(IsLink(link)) << link;
+  for (const char* link : {"to-old", "to-new", "to-sub", "loop-a", "loop-b"}) EXPECT_TRUE(IsLink(link)) << link;
 }
 
 // One file, whatever leads to it: its names in other cases, symbolic and

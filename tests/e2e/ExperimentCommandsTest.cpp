@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/ShowCommand.h"
 #include "e2e/TmuxSession.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
+#include "plot/Figure.h"
+#include "plot/NetworkPicture.h"
 #include "support/TempDirectory.h"
 
 namespace alg::e2e {
@@ -144,7 +148,7 @@ TEST_F(ExperimentCommandsTest, TheTableGoesWhereItIsAskedForAndChartsByType) {
     const Outcome o = Run(args);
     EXPECT_EQ(o.status, 2) << args[0];
     EXPECT_NE(o.err.find("--" + std::string(args[0] == "plot" ? "out" : "plot") + " " + Path("c.jpg") +
-                         " is not a type of chart the program writes (it writes .png)"),
+                         " is not a type of chart the program writes (it writes .png, .svg or .pdf)"),
               std::string::npos)
         << o.err;
     EXPECT_EQ(o.out, "");
@@ -153,12 +157,106 @@ TEST_F(ExperimentCommandsTest, TheTableGoesWhereItIsAskedForAndChartsByType) {
 }
 
 TEST_F(ExperimentCommandsTest, PlotCurveReadsTheTraceByItsColumnNames) {
-  std::string trace = "# algarismos train seed=1\nhit,quadratic error,iteration\n";
+  std::string trace =
+      "# algarismos train patterns=P.pad out=T.RED hidden=7 iterations=300 alfa=0.25 seed=9\n"
+      "hit,quadratic error,iteration\n";
   for (int i = 1; i <= 300; ++i) trace += std::string(i % 2 ? "1" : "0") + ",0.5," + std::to_string(i) + "\n";
   SaveFileBytes(Path("trace.csv"), trace);
   const Outcome p = Run({"plot", "curve", "--trace", Path("trace.csv"), "--out", Path("curve.png")});
   ASSERT_EQ(p.status, 0) << p.err;
-  EXPECT_EQ(test::ReadWholeFile(Path("curve.png")).substr(1, 3), "PNG");
+  const std::string png = test::ReadWholeFile(Path("curve.png"));
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  // The subtitle, also kept as the picture's description, says how the
+  // network was trained.
+  EXPECT_NE(png.find("tEXtDescription" + std::string(1, '\0') + "trace " + Path("trace.csv") +
+                     ": 7 hidden neurons, ALFA 0.25, 300 iterations, seed 9"),
+            std::string::npos);
+}
+
+TEST_F(ExperimentCommandsTest, ChartsNameTheFilesAsOnDiskAndTakeTheirTypeFromTheName) {
+  SaveDataFile(*net_, Path("lower.pad"));
+  const Outcome n = Run({"noise", "--net", Path("NET.RED"), "--patterns", Path("LOWER.PAD"), "--samples", "2",
+                         "--seed", "3", "--plot", Path("n.svg")});
+  ASSERT_EQ(n.status, 0) << n.err;
+  const std::string svg = test::ReadWholeFile(Path("n.svg"));
+  EXPECT_NE(svg.find("Description: net " + Path("NET.RED") + ", patterns " + Path("lower.pad") + ", Uref 0"),
+            std::string::npos)
+      << svg.substr(0, 600);
+  EXPECT_NE(svg.find("</svg>"), std::string::npos);
+
+  // --percent: each row of the matrices in per cent of its digit's samples.
+  const Outcome c = Run({"confusion", "--net", Path("NET.RED"), "--noise", "20", "--samples", "7", "--seed", "3",
+                         "--percent", "--plot", Path("c.pdf"), "--csv", "-"});
+  ASSERT_EQ(c.status, 0) << c.err;
+  EXPECT_EQ(test::ReadWholeFile(Path("c.pdf")).substr(0, 5), "%PDF-");
+  std::istringstream rows(c.out);
+  int seen = 0;
+  for (std::string row; std::getline(rows, row);) {
+    if (!row.starts_with("bp,") && !row.starts_with("kh,")) continue;
+    double sum = 0;
+    std::istringstream cells(row.substr(row.find(',', 3) + 1));
+    for (std::string cell; std::getline(cells, cell, ',');) {
+      EXPECT_EQ(cell[cell.size() - 2], '.') << row;
+      sum += std::stod(cell);
+    }
+    EXPECT_NEAR(sum, 100, 0.3) << row;
+    ++seen;
+  }
+  EXPECT_EQ(seen, 20) << c.out;
+}
+
+TEST_F(ExperimentCommandsTest, ShowDrawsTheWeightsAsAPictureAndAsNumbers) {
+  const Outcome s = Run({"show", Path("NET.RED"), "--patterns", Path("NET.PAD"), "--plot", Path("w.svg")});
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_NE(test::ReadWholeFile(Path("w.svg")).find("<title>What the hidden neurons of " + Path("NET.RED") +
+                                                    " learned</title>"),
+            std::string::npos);
+  // Not a terminal: plain numbers, no colours.
+  EXPECT_EQ(s.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(s.out.find("\ninput weights of the hidden neurons in use, their grids row by row from the top:\n  h1 (bias "),
+            std::string::npos)
+      << s.out;
+  EXPECT_NE(s.out.find("\nwhat each hidden neuron answers to each digit:\n"), std::string::npos);
+
+  const std::string pad = test::ReadWholeFile(Path("NET.PAD"));
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } mistakes[] = {
+      {{"show", Path("NET.PAD"), "--plot", Path("x.png")}, "--plot goes with a network file"},
+      {{"show", Path("NET.RED"), "--plot", Path("NET.PAD")}, "NET.PAD"},
+      {{"show", Path("NET.RED"), "--plot", Path("x.gif")}, "it writes .png, .svg or .pdf"},
+  };
+  for (const auto& m : mistakes) {
+    const Outcome o = Run(m.args);
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_NE(o.err.find(m.message), std::string::npos) << o.err;
+  }
+  EXPECT_FALSE(fs::exists(Path("x.png")));
+  EXPECT_EQ(test::ReadWholeFile(Path("NET.PAD")), pad);
+}
+
+TEST_F(ExperimentCommandsTest, ShowColoursTheMapsOnATerminal) {
+  TmuxSession tmux(80, 25);
+  SaveDataFile(*net_, tmux.folder() + "/NET.RED");
+  tmux.Start("tmux-256color", {"COLORTERM=", "NO_COLOR="}, "show NET.RED");
+  ASSERT_EQ(tmux.WaitForExit(), 0) << tmux.ErrorOutput();
+  const Capture screen = tmux.Screen();
+  int names = 0;
+  for (int row = 1; row <= 25 && !names; ++row)
+    if (screen.Text(1, row, 12) == "  h1     h2 ") names = row;
+  ASSERT_GT(names, 0) << screen.Dump();
+  // The first cell of h1's map: row 0 of its grid above, row 1 below, in
+  // the 256 colours nearest the scale's.
+  const NetworkWeights w = WeightsInUse(*net_);
+  auto entry = [&](int input) {
+    return NearestPaletteEntry(DivergingRgb(static_cast<double>(net_->W_ih[input][0] / w.inputScale)));
+  };
+  const SeenCell& cell = screen.At(3, names + 1);
+  EXPECT_EQ(cell.glyph, "\u2580");
+  EXPECT_EQ(cell.fg, entry(0)) << screen.Dump();
+  EXPECT_EQ(cell.bg, entry(6));
+  EXPECT_EQ(screen.At(3 + 5, names + 5).fg, entry(53));  // the last cell of the grid, alone on its line
 }
 
 TEST_F(ExperimentCommandsTest, ShowDrawsPatternsAndSummarisesTheNetwork) {

@@ -2,18 +2,21 @@
 // SIGHUP and a crash signal in the menu, the pattern editor, training in
 // its text and its graph display, the operation screen and a sweep. Each
 // must give the terminal back with the settings it had before the program
-// started and leave no temporary file. And a storm of window resizes
-// during training, in both displays, must neither crash nor stop it.
+// started and leave no temporary file. And storms of window resizes
+// through a training run, in both displays, must neither crash nor stop
+// it: it goes on, ends and saves the network, and the program takes keys
+// afterwards.
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <atomic>
-#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "e2e/TmuxSession.h"
 #include "support/TempDirectory.h"
@@ -138,63 +141,97 @@ TEST(SignalsInTmux, EverySignalAtEveryScreenRestoresTheTerminal) {
   }
 }
 
-void ShowsMenuAfterResize(TmuxSession& t) {
-  EXPECT_TRUE(t.WaitFor([](const Capture& c) { return ShowsMenu(c) && !c.Contains("precisa de um terminal"); },
-                        "the menu at 80x25"));
+// The text display drawn whole, from its title to its key hints, and the
+// iteration count it shows. A window resized while the program was
+// drawing can leave the pane garbled (scrolled, cut) for a moment, until
+// the program draws again at the size it has at last.
+std::optional<int> IterationsShown(const Capture& c) {
+  if (c.Text(20, 3, 41) != "       ****  MODO DE TREINAMENTO ****    " ||
+      c.Text(20, 22, 41) != "        <ESC> - Termina Treinamento      " ||
+      c.Text(23, 10, 21) != "No. de Iteracoes  :  ")
+    return std::nullopt;
+  const std::string value = c.Text(44, 10, 15);
+  const std::size_t digits = value.find_first_not_of("0123456789");
+  if (digits == 0 || value.find_first_not_of(' ', digits) != std::string::npos) return std::nullopt;
+  return std::atoi(value.c_str());
 }
 
-// A whole training run at 10000 iterations a second (2 s, a pace the
-// machine keeps easily), in the text display or the graph's, with or
-// without a storm of resizes meanwhile: the seconds from the hidden-neuron
-// answer to the menu, which shows again once the network is saved. A
-// storm that held the loop up would show as a longer run.
-double TrainingSeconds(bool graph, bool storm) {
+// The graph display drawn whole: its top row and its bottom row.
+bool ShowsWholeGraph(const Capture& c) {
+  return c.Row(1).find("APERTE QUALQUER TECLA PARA RETONAR A TELA TEXTO!") != std::string::npos &&
+         c.Row(25).find("TELA DE APRESENTACAO DO GRAFICO DO ERRO QUADRATICO") != std::string::npos;
+}
+
+// A whole training run of 20000 iterations at 10000 a second, in the text
+// display or the graph's, through bursts of resizes (some below 80x25)
+// until it has ended. After each burst the window comes back to 80x25 and
+// the screen is read: the training still at work, or the menu, which
+// shows again once the network is saved. Either display must come back
+// whole, and the text display's iteration count rise through the storm.
+void TrainThroughResizeStorms(bool graph) {
+  SCOPED_TRACE(graph ? "graph display" : "text display");
   TmuxSession t;
   PrepareFolder(t);
-  fs::remove(t.folder() + "/DIGITOS.RED");
+  const std::string network = t.folder() + "/DIGITOS.RED";
+  fs::remove(network);
   t.Start("tmux-256color", {"ALGARISMOS_TEXT_PACE=10000", "ALGARISMOS_GRAPH_PACE=10000"});
   ToMenu(t);
+  if (testing::Test::HasFatalFailure()) return;
   t.Keys({"Down", "Enter"});
-  EXPECT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("DIGITOS.pad"); }, "the picker"));
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("DIGITOS.pad"); }, "the picker"));
   t.Keys({"Enter"});
-  EXPECT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("Num. de neuronios"); }, "the question"));
-  const auto start = std::chrono::steady_clock::now();
-  if (graph) t.Keys({"Enter", "g"});
-  else t.Keys({"Enter"});
-  std::atomic<bool> done = false;
-  std::atomic<long> resizes = 0;
-  std::thread resizer([&] {
-    for (int i = 0; storm && !done; ++i, ++resizes) {
-      t.Resize(i % 2 ? 80 : 100, i % 3 ? 25 : 40);
-      if (i % 7 == 6) t.Resize(60, 20);  // smaller than the screen: the notice
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("Num. de neuronios"); }, "the question"));
+  if (graph) {
+    t.Keys({"Enter", "g"});
+    ASSERT_TRUE(t.WaitFor(ShowsWholeGraph, "the graph display"));
+  } else {
+    t.Keys({"Enter"});
+  }
+
+  int bursts = 0, duringTraining = 0, resizes = 0;
+  std::vector<int> counts;  // the text display's, burst after burst
+  for (bool ended = false; !ended;) {
+    ASSERT_LT(bursts, 1000) << "the run never ended; the pane shows:\n" << t.Screen().Dump();
+    for (int i = 0; i < 14; ++i, ++resizes) {
+      if (i % 7 == 0) t.ResizeAtOnce(60, 20);  // smaller than the screen: the notice
+      t.ResizeAtOnce(i % 2 ? 80 : 100, i % 3 ? 25 : 40);
     }
-  });
-  const bool back = t.WaitFor(
-      [&](const Capture& c) { return ShowsMenu(c) && fs::exists(t.folder() + "/DIGITOS.RED"); },
-      "the menu after the run", std::chrono::seconds(120));
-  done = true;
-  resizer.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  t.Resize(80, 25);
-  if (storm) std::printf("  %ld resizes\n", long(resizes));
-  EXPECT_TRUE(back);
-  // Keys typed while the notice shows are dropped: ESC only once the
-  // last resize is drawn.
-  ShowsMenuAfterResize(t);
-  EXPECT_EQ(fs::file_size(t.folder() + "/DIGITOS.RED"), 3960u);
+    ++bursts;
+    ASSERT_TRUE(t.Resize(80, 25));
+    std::optional<int> count;
+    bool training = false;
+    ASSERT_TRUE(t.WaitFor(
+        [&](const Capture& c) {
+          ended = ShowsMenu(c) && fs::exists(network);
+          count = IterationsShown(c);
+          training = graph ? ShowsWholeGraph(c) : count.has_value();
+          return ended || training;
+        },
+        "the training or the menu after a burst"));
+    if (training) ++duringTraining;
+    if (count) counts.push_back(*count);
+  }
+  std::printf("  %s display: %d bursts of resizes (%d resizes), %d of them during the training\n",
+              graph ? "graph" : "text", bursts, resizes, duringTraining);
+  // The first burst began with the run, some 2 s before its end.
+  EXPECT_GE(duringTraining, 1) << "the run had ended before the first burst was over";
+  // The count rises from burst to burst: the run goes on through the storm.
+  for (std::size_t i = 1; i < counts.size(); ++i) EXPECT_LE(counts[i - 1], counts[i]) << "burst " << i;
+  if (counts.size() >= 2) {
+    EXPECT_LT(counts.front(), counts.back());
+  }
+  EXPECT_EQ(fs::file_size(network), 3960u);
+  // Through a size the bursts never took: its notice shows once the
+  // program has taken every resize before it, and ESC then finds the menu.
+  ASSERT_TRUE(t.Resize(70, 20));
+  ASSERT_TRUE(t.Resize(80, 25));
   t.Keys({"Escape"});
   EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
-  return seconds;
 }
 
 TEST(SignalsInTmux, ResizeStormsDuringTrainingNeitherCrashNorStopIt) {
-  for (bool graph : {false, true}) {
-    const double calm = TrainingSeconds(graph, false);
-    const double storm = TrainingSeconds(graph, true);
-    std::printf("training run of 20000 iterations at 10000 a second, %s display: %.2f s calm, %.2f s "
-                "in a resize storm (%.0f and %.0f iterations a second)\n",
-                graph ? "graph" : "text", calm, storm, 20000 / calm, 20000 / storm);
-  }
+  TrainThroughResizeStorms(false);
+  TrainThroughResizeStorms(true);
 }
 
 }  // namespace

@@ -106,6 +106,15 @@ bool Capture::Contains(const std::string& text) const {
   return false;
 }
 
+std::string Capture::Words() const {
+  std::string out;
+  for (int r = 1; r <= int(rows.size()); ++r) {
+    std::istringstream words(Row(r));
+    for (std::string word; words >> word;) out += (out.empty() ? "" : " ") + word;
+  }
+  return out;
+}
+
 // The pen carries over from one line to the next, as tmux writes it.
 Capture ParseCapture(const std::string& text) {
   Capture cap;
@@ -222,7 +231,20 @@ void TmuxSession::Keys(const std::vector<std::string>& keys) {
   RunCommand(Tmux(args));
 }
 
-void TmuxSession::Resize(int cols, int rows) {
+bool TmuxSession::Resize(int cols, int rows) {
+  ResizeAtOnce(cols, rows);
+  const std::string size = std::to_string(cols) + "x" + std::to_string(rows);
+  if (cols < 80 || rows < 25)
+    return WaitFor([&](const Capture& c) { return c.Words().find("este tem " + size + ".") != std::string::npos; },
+                   "the notice for " + size);
+  return WaitFor(
+      [&](const Capture& c) {
+        return int(c.rows.size()) == rows && c.Words().find("pelo menos 80x25") == std::string::npos;
+      },
+      "the screen back at " + size);
+}
+
+void TmuxSession::ResizeAtOnce(int cols, int rows) {
   RunCommand(Tmux({"resize-window", "-t", "e2e", "-x", std::to_string(cols), "-y", std::to_string(rows)}));
 }
 

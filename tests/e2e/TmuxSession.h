@@ -31,6 +31,9 @@ struct Capture {
   std::string Dump() const;
   // Whether the text occurs anywhere.
   bool Contains(const std::string& text) const;
+  // The whole pane as one line: the rows' words, one space between each,
+  // so that a text wrapped over several rows reads as one.
+  std::string Words() const;
 };
 
 // Parses capture-pane -p -e output: text with SGR colour sequences.
@@ -49,6 +52,12 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
 // A string as one word for sh.
 std::string ShellQuote(const std::string& s);
 
+// How long a wait goes on before it gives up: a bound for a broken
+// program, not a pace. It is long, since a wait ends as soon as what it
+// waits for is there, and a machine with every core busy may take seconds
+// to show what a quiet one shows at once.
+inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(30);
+
 class TmuxSession {
  public:
   explicit TmuxSession(int cols = 80, int rows = 25);
@@ -66,17 +75,26 @@ class TmuxSession {
 
   // tmux key names ("Enter", "Escape", "Up", "C-c") or literal keys.
   void Keys(const std::vector<std::string>& keys);
-  void Resize(int cols, int rows);
+  // Resizes the window and waits until the running program has taken the
+  // new size: below 80x25 until its notice names that size, otherwise
+  // until no notice shows. The program drops the keys typed while its
+  // notice shows, so keys sent after an enlarging need this wait. The
+  // pane keeps an old notice until the program draws again, so the
+  // notice gone is the program's own doing.
+  bool Resize(int cols, int rows);
+  // Resizes the window and returns at once, for a storm of resizes. A
+  // Resize to a size the storm never took tells when it is over.
+  void ResizeAtOnce(int cols, int rows);
 
   Capture Screen() const;
   // Polls the pane every 20 ms until ready(capture) or the deadline; on
   // a timeout, the last capture fails the test with what was seen.
   bool WaitFor(const std::function<bool(const Capture&)>& ready, const std::string& what,
-               std::chrono::milliseconds deadline = std::chrono::seconds(10));
+               std::chrono::milliseconds deadline = kPatience);
   bool WaitForText(int col, int row, const std::string& text);
 
   // The program's exit code once it has ended.
-  std::optional<int> WaitForExit(std::chrono::milliseconds deadline = std::chrono::seconds(10));
+  std::optional<int> WaitForExit(std::chrono::milliseconds deadline = kPatience);
   // stty -a of the pane's terminal right after the program ended.
   std::string SettingsAfterExit() const;
   // What the program wrote on stderr.

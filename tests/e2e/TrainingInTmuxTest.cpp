@@ -83,10 +83,12 @@ TEST(TrainingInTmux, DefaultPaceCountsVisiblyAndEscStops) {
         return ShowsTraining(c) && shown.find_first_not_of(' ') != std::string::npos && std::stoi(shown) > 300;
       },
       "the iteration count passing 300"));
-  EXPECT_LT(std::stoi(shown), 10000);
+  ASSERT_LT(std::stoi(shown), 5000);
+  // At 1000 a second the run itself would end 15 s or more from now, well
+  // after the wait's deadline of 10 s: the menu within it is ESC's doing.
   t.Keys({"Escape"});
   ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return ShowsMenu(c) && NetworkFile(t).size() == 3960; },
-                        "the menu and the network saved after ESC", std::chrono::seconds(2)));
+                        "the menu and the network saved after ESC"));
   t.Keys({"Escape"});
   EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
 }

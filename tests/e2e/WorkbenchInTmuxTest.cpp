@@ -163,11 +163,10 @@ TEST(WorkbenchInTmux, SmallTerminalNoticeIgnoresClicksAndSignalsTurnTheMouseOff)
     t.Start("tmux-256color", {}, "draw");
     ASSERT_TRUE(t.WaitFor(ShowsWorkbench, "the workbench"));
     EXPECT_TRUE(MouseReportingOn(t));
-    t.Resize(70, 20);
-    ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("70x20"); }, "the notice for 70x20"));
+    ASSERT_TRUE(t.Resize(70, 20));
     t.Keys({"-l", Mouse(0, 1, 1) + Mouse(0, 1, 1, 'm')});
     t.Keys({"Enter"});
-    t.Resize(90, 30);
+    ASSERT_TRUE(t.Resize(90, 30));
     ASSERT_TRUE(t.WaitFor(ShowsWorkbench, "the workbench again"));
     // Nothing typed behind the notice reached the grid; a click now does.
     EXPECT_EQ(t.Screen().At(2, 5).bg, 1) << t.Screen().Dump();

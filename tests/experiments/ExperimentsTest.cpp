@@ -1,7 +1,6 @@
 // The experiments' numbers on a hand-made network whose answers are known,
 // and the pictures' size, text and a few pixels.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <string>
@@ -10,6 +9,7 @@
 #include "net/Experiments.h"
 #include "net/ForwardPass.h"
 #include "plot/Figure.h"
+#include "support/DecodedPng.h"
 
 namespace alg {
 namespace {
@@ -128,26 +128,6 @@ TEST(ExperimentsTest, SummaryFindsTheNeuronsInUseAndUnitPrototypes) {
   EXPECT_NEAR(static_cast<double>(s.cosine[0][1]), (64.0 - 1 - 1 + 1) / 67.0, 1e-12);
 }
 
-// The PNG decoded to RGB.
-struct Decoded {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  const unsigned char* At(int x, int y) const { return &rgb[3 * (static_cast<std::size_t>(y) * width + x)]; }
-};
-
-Decoded Decode(const std::string& png) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Decoded d;
-  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return d;
-  image.format = PNG_FORMAT_RGB;
-  d.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, d.rgb.data(), 0, nullptr)) return d;
-  d.width = static_cast<int>(image.width);
-  d.height = static_cast<int>(image.height);
-  return d;
-}
-
 TEST(FigureTest, ChartHasItsSizeTextAxesAndDataPoint) {
   Figure f;
   f.title = {"Test chart", "seed 5"};
@@ -168,7 +148,7 @@ TEST(FigureTest, ChartHasItsSizeTextAxesAndDataPoint) {
   const std::string png = RenderFigure(f);
   EXPECT_NE(png.find(std::string("tEXtComment\0algarismos test seed=5", 34)), std::string::npos);
 
-  const Decoded d = Decode(png);
+  const test::DecodedPng d = test::DecodePng(png);
   ASSERT_EQ(d.width, 800);
   ASSERT_EQ(d.height, 500);
   // The left axis, a quarter of the way up: dark (a one-pixel black line
