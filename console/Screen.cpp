@@ -154,13 +154,17 @@ bool FormatFixedExactly(long double value, int decimals, std::string& out) {
   if (biased == 0x7FFF || (biased != 0 && !(m >> 63))) return false;
   const int k = 16383 + 63 - (biased == 0 ? 1 : biased);
   if (k <= 0) return false;  // 2^63 and above
-  static constexpr std::uint64_t kTens[19] = {
-      1ULL,           10ULL,           100ULL,           1000ULL,           10000ULL,
-      100000ULL,      1000000ULL,      10000000ULL,      100000000ULL,      1000000000ULL,
-      10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
-      1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL};
+  static constexpr std::array<std::uint64_t, 19> kTens = [] {
+    std::array<std::uint64_t, 19> tens{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& t : tens) {
+      t = power;
+      power *= 10;
+    }
+    return tens;
+  }();
   __extension__ typedef unsigned __int128 U128;
-  const U128 n = U128(m) * kTens[decimals];
+  const U128 n = U128(m) * kTens[std::size_t(decimals)];
   U128 q = 0;
   if (k < 128) {
     q = n >> k;
@@ -176,8 +180,7 @@ bool FormatFixedExactly(long double value, int decimals, std::string& out) {
     digits[len++] = char('0' + int(q % 10));
     q /= 10;
   }
-  for (std::uint64_t v = std::uint64_t(q); v != 0 || len <= decimals; v /= 10)
-    digits[len++] = char('0' + int(v % 10));
+  for (std::uint64_t v = std::uint64_t(q); v != 0 || len <= decimals; v /= 10) digits[len++] = char('0' + int(v % 10));
   char text[52];
   int at = 0;
   if (negative) text[at++] = '-';

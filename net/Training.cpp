@@ -65,8 +65,8 @@ constexpr double kStepHigh = 0x1p112;
 // double, lane j as bit j, in later.
 template <bool kChecked>
 [[gnu::always_inline]] inline unsigned InputWeightRows(NetworkState& net, const Pattern& x, const double* plus,
-                                                      const double* minus, const KeptLanes& kept,
-                                                      std::array<std::uint16_t, kInputs>& later) {
+                                                       const double* minus, const KeptLanes& kept,
+                                                       std::array<std::uint16_t, kInputs>& later) {
   unsigned any_later = 0;
   for (int i = 0; i < kInputs; ++i) {
     const std::int8_t xi = x[i];
@@ -152,10 +152,9 @@ ALG_WIDE_VECTORS void UpdateInputWeights(NetworkState& net, const Pattern& x, co
     steps_in_window = steps_in_window && (m == 0.0 || (m >= kStepLow && m <= kStepHigh));
   }
   std::array<std::uint16_t, kInputs> later;
-  const unsigned any_later =
-      weightsInWindow && steps_in_window
-          ? InputWeightRows<false>(net, x, plus.data(), minus.data(), kept, later)
-          : InputWeightRows<true>(net, x, plus.data(), minus.data(), kept, later);
+  const unsigned any_later = weightsInWindow && steps_in_window
+                                 ? InputWeightRows<false>(net, x, plus.data(), minus.data(), kept, later)
+                                 : InputWeightRows<true>(net, x, plus.data(), minus.data(), kept, later);
   if (any_later)
     for (int i = 0; i < kInputs; ++i)
       for (unsigned lanes = later[i]; lanes; lanes &= lanes - 1) {
