@@ -138,9 +138,10 @@ namespace {
 // the default rounding mode, and the sign is the sign bit's (-0.0 and a
 // negative value that rounds to 0 keep their "-"). The statistics of the
 // training screen are formatted every iteration: this takes about a quarter of
-// the library's time. Returns false, and leaves out empty, for the values
+// the library's time. The text is padded on the left with blanks to at
+// least width characters. Returns false, and leaves out empty, for the values
 // it does not take (infinities, NaNs, 2^63 and above, an unnormal).
-bool FormatFixedExactly(long double value, int decimals, std::string& out) {
+bool FormatFixedExactly(long double value, int decimals, int width, std::string& out) {
   static_assert(LDBL_MANT_DIG == 64 && sizeof(long double) >= 10, "x87 extended long double");
   if (decimals > 18) return false;
   std::uint64_t m;
@@ -188,7 +189,8 @@ bool FormatFixedExactly(long double value, int decimals, std::string& out) {
     text[at++] = digits[i];
     if (i == decimals && decimals > 0) text[at++] = '.';
   }
-  out.assign(text, std::size_t(at));
+  out.assign(std::size_t(width > at ? width - at : 0), ' ');
+  out.append(text, std::size_t(at));
   return true;
 }
 
@@ -197,12 +199,11 @@ bool FormatFixedExactly(long double value, int decimals, std::string& out) {
 std::string FormatReal(long double value, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   std::string text;
-  if (!FormatFixedExactly(value, decimals, text)) {
-    // Only LC_CTYPE is taken from the user's locale, so the point is a point.
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*Lf", decimals, value);
-    text = buf;
-  }
+  if (FormatFixedExactly(value, decimals, width, text)) return text;
+  // Only LC_CTYPE is taken from the user's locale, so the point is a point.
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*Lf", decimals, value);
+  text = buf;
   if (int(text.size()) < width) text.insert(0, std::size_t(width - int(text.size())), ' ');
   return text;
 }
