@@ -9,20 +9,20 @@
 #include "app/DrawCommand.h"
 #include "app/EvalCommand.h"
 #include "app/ExperimentCommands.h"
+#include "app/Interactive.h"
 #include "app/PlotCommand.h"
 #include "app/SamplesCommand.h"
-#include "app/ShowCommand.h"
-#include "app/Interactive.h"
 #include "app/Shell.h"
+#include "app/ShowCommand.h"
 #include "app/SweepCommand.h"
 #include "app/TerminalCommand.h"
 #include "app/TrainCommand.h"
+#include "base/Random.h"
+#include "base/RunError.h"
 #include "console/Popups.h"
 #include "graphics/GraphicsScreen.h"
 #include "graphics/TerminalProbe.h"
 #include "net/NetworkState.h"
-#include "base/Random.h"
-#include "base/RunError.h"
 
 namespace alg {
 namespace {
@@ -118,8 +118,8 @@ std::optional<unsigned> ParsePace(std::string_view text) {
 // default already in pace.
 std::optional<std::string> ReadPace(const ParsedOptions& options, const char* option, const GetEnvironment& getenv,
                                     const char* variable, unsigned& pace) {
-  const std::string what = " needs a whole number of iterations a second from 0 (full speed) to " +
-                           std::to_string(kMaxPace);
+  const std::string what =
+      " needs a whole number of iterations a second from 0 (full speed) to " + std::to_string(kMaxPace);
   if (options.Has(option)) {
     const std::string text = options.Get(option);
     const auto n = ParsePace(text);
@@ -136,8 +136,7 @@ std::optional<std::string> ReadPace(const ParsedOptions& options, const char* op
 // Whether the terminal must be asked what it can show: not when the graph
 // is forced to characters or off.
 bool NeedsProbe(AdapterChoice choice) {
-  return choice == AdapterChoice::Auto || choice == AdapterChoice::Kitty ||
-         choice == AdapterChoice::Sixel;
+  return choice == AdapterChoice::Auto || choice == AdapterChoice::Kitty || choice == AdapterChoice::Sixel;
 }
 
 int RunInteractiveProgram(const ProgramSettings& settings) {
@@ -184,13 +183,12 @@ int Dispatch(std::span<char* const> args) {
   if (!options.operands.empty()) {
     const std::string& word = options.operands.front();
     // A first word that is no option was meant as a command's name.
-    return Mistake((args.size() > 1 && word == args[1] ? "unknown command '" : "unexpected argument '") + word +
-                   "'");
+    return Mistake((args.size() > 1 && word == args[1] ? "unknown command '" : "unexpected argument '") + word + "'");
   }
   if (options.version) return PrintVersion();
   ProgramSettings settings;
-  if (const auto complaint = ReadProgramSettings(options, [](const char* name) { return std::getenv(name); },
-                                                 settings))
+  if (const auto complaint = ReadProgramSettings(
+          options, [](const char* name) { return std::getenv(name); }, settings))
     return Mistake(*complaint);
   return RunInteractiveProgram(settings);
 }
@@ -201,7 +199,7 @@ const std::span<const OptionSpec> kProgramOptions = kProgramOptionTable;
 
 const std::vector<const CommandHelp*>& BatchCommandHelps() {
   static const std::vector<const CommandHelp*> helps = {
-      &kEvalCommand,  &kSweepCommand,     &kTerminalCommand,  &kTrainCommand,     &kNoiseCommand,
+      &kEvalCommand,      &kSweepCommand,  &kTerminalCommand,  &kTrainCommand,     &kNoiseCommand,
       &kConfusionCommand, &kHiddenCommand, &kPlotSweepCommand, &kPlotCurveCommand, &kShowCommand};
   return helps;
 }
@@ -225,8 +223,7 @@ std::optional<std::string> ReadProgramSettings(const ParsedOptions& options, con
     settings.seed = ParseSeed(text);
     if (!settings.seed) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + text + "'";
   }
-  if (auto complaint = ReadPace(options, "text-pace", getenv, kTextPaceVariable, settings.pace.text))
-    return complaint;
+  if (auto complaint = ReadPace(options, "text-pace", getenv, kTextPaceVariable, settings.pace.text)) return complaint;
   return ReadPace(options, "graph-pace", getenv, kGraphPaceVariable, settings.pace.graph);
 }
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "program/Program.h"
 #include "graphics/GraphicsSettings.h"
+#include "program/Program.h"
 
 namespace alg {
 

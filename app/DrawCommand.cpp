@@ -6,14 +6,14 @@
 
 #include "app/Interactive.h"
 #include "app/Options.h"
+#include "base/ParseReal.h"
+#include "base/Random.h"
+#include "base/RunError.h"
 #include "console/Popups.h"
 #include "graphics/GraphicsScreen.h"
 #include "graphics/TerminalProbe.h"
 #include "net/DataFiles.h"
 #include "net/NetworkState.h"
-#include "base/ParseReal.h"
-#include "base/Random.h"
-#include "base/RunError.h"
 #include "workbench/Workbench.h"
 
 namespace alg {
@@ -57,7 +57,8 @@ std::optional<std::string> ReadOptions(const ParsedOptions& parsed, DrawOptions&
 int RunDrawCommand(std::span<char* const> args) {
   constexpr const char* kWho = "algarismos draw";
   ParsedOptions parsed;
-  if (const auto complaint = ParseOptions(args, kDrawOptions, parsed)) return UsageMistake(kWho, *complaint, kDrawUsage);
+  if (const auto complaint = ParseOptions(args, kDrawOptions, parsed))
+    return UsageMistake(kWho, *complaint, kDrawUsage);
   if (parsed.help) return PrintUsage(kDrawUsage);
   DrawOptions o;
   if (const auto complaint = ReadOptions(parsed, o)) return UsageMistake(kWho, *complaint, kDrawUsage);
@@ -70,8 +71,7 @@ int RunDrawCommand(std::span<char* const> args) {
 
   InteractiveOptions options;
   options.probeTerminal = [] {
-    const TerminalCapabilities t =
-        ParseProbeReply(ProbeTerminal("/dev/tty", ProbeTimeoutMs(), kKeyboardProbeQueries));
+    const TerminalCapabilities t = ParseProbeReply(ProbeTerminal("/dev/tty", ProbeTimeoutMs(), kKeyboardProbeQueries));
     return TerminalSetup{t.keyboardProtocol};
   };
   return RunInteractive(

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/Options.h"
-#include "net/DataFiles.h"
 #include "base/RunError.h"
+#include "net/DataFiles.h"
 #include "net/PatternEvaluation.h"
 
 namespace alg {
@@ -53,9 +53,7 @@ std::string Number(Real6 r) {
   return text;
 }
 
-std::string DecisionText(Decision d, const char* none) {
-  return d ? std::to_string(*d) : std::string(none);
-}
+std::string DecisionText(Decision d, const char* none) { return d ? std::to_string(*d) : std::string(none); }
 
 template <std::size_t N>
 std::string JsonList(const std::array<Real6, N>& values) {
@@ -105,7 +103,8 @@ int RunEvalCommand(std::span<char* const> args) {
   LoadNetworkFile(net, options.netFile);
   LoadPatternFile(net, options.patternFile);
   std::array<EvalRow, kDigits> rows;
-  for (int d = 0; d < kDigits; ++d) rows[d] = WithNumbersOf(options.netFile, [&] { return Evaluate(net, d, options.Uref); });
+  for (int d = 0; d < kDigits; ++d)
+    rows[d] = WithNumbersOf(options.netFile, [&] { return Evaluate(net, d, options.Uref); });
   if (options.json)
     PrintJson(options, rows);
   else

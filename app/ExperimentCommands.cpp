@@ -8,11 +8,10 @@
 
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
-#include "net/DataFiles.h"
 #include "base/FileNames.h"
-#include "net/Experiments.h"
-#include "net/DataFiles.h"
 #include "base/RunError.h"
+#include "net/DataFiles.h"
+#include "net/Experiments.h"
 #include "plot/Figure.h"
 
 namespace alg {
@@ -24,7 +23,7 @@ constexpr int kDefaultSamples = 100;
 // What the three commands have in common.
 struct ExperimentOptions {
   std::string netFile, patternFile, csvFile, plotFile;
-  Real6 Uref = 0.0L;        // the operation screen starts at 0
+  Real6 Uref = 0.0L;         // the operation screen starts at 0
   Real6 NoiseLevel = 10.0L;  // confusion and hidden; noise goes through every k
   int samples = kDefaultSamples;
   std::uint64_t seed = 0;
@@ -47,7 +46,8 @@ constexpr OptionSpec kJobsOption = {"jobs", true, "J", "threads, 1 to 256 (defau
 constexpr OptionSpec kCsvOption = {"csv", true, "FILE",
                                    "the table as CSV, - for standard output (default: standard output, none with "
                                    "--plot)"};
-constexpr OptionSpec kPlotOption = {"plot", true, "FILE", "the chart, 800x500, of the type its name ends in: {pictures} (default: none)"};
+constexpr OptionSpec kPlotOption = {"plot", true, "FILE",
+                                    "the chart, 800x500, of the type its name ends in: {pictures} (default: none)"};
 constexpr OptionSpec kQuietOption = {"quiet", false, nullptr, "no progress bar"};
 
 // The options every one of the three reads; the pattern file defaults to
@@ -172,10 +172,9 @@ int RunNoiseCommand(std::span<char* const> args) {
 
   if (!o.plotFile.empty()) {
     Figure f;
-    f.title = {"Recognition against flipped pixels", "net " + OnDisk(o.netFile) + ", patterns " + OnDisk(o.patternFile) +
-                                                          ", Uref " + FormatSetting(o.Uref) + ", " +
-                                                          std::to_string(o.samples) + " samples per digit and k, seed " +
-                                                          std::to_string(o.seed)};
+    f.title = {"Recognition against flipped pixels",
+               "net " + OnDisk(o.netFile) + ", patterns " + OnDisk(o.patternFile) + ", Uref " + FormatSetting(o.Uref) +
+                   ", " + std::to_string(o.samples) + " samples per digit and k, seed " + std::to_string(o.seed)};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
     LinePanel p;
     p.xLabel = "pixels flipped (k)";
@@ -269,10 +268,9 @@ int RunConfusionCommand(std::span<char* const> args) {
   if (!o.plotFile.empty()) {
     Figure f;
     f.title = {"Confusion matrices" + std::string(percent ? " (per cent of each true digit)" : ""),
-               "net " + OnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" +
-                                         std::to_string(k) + " pixels), Uref " + FormatSetting(o.Uref) + ", " +
-                                         std::to_string(o.samples) + " samples per digit, seed " +
-                                         std::to_string(o.seed)};
+               "net " + OnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) +
+                   " pixels), Uref " + FormatSetting(o.Uref) + ", " + std::to_string(o.samples) +
+                   " samples per digit, seed " + std::to_string(o.seed)};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
     for (const auto& [stage, m] : {std::pair{"BP", &c.bp}, std::pair{"BP+KH", &c.kh}}) {
       MatrixPanel p;
@@ -348,8 +346,8 @@ int RunHiddenCommand(std::span<char* const> args) {
                                  std::to_string(high) + " seeds=" + std::to_string(seeds);
   std::string csv = "# " + parameters + "\nhidden,run,seed,stage,correct,no_decision,wrong\n";
   for (const HiddenRun& r : runs) {
-    const std::string head = std::to_string(r.hidden) + "," + std::to_string(r.seedIndex) + "," +
-                             std::to_string(r.seed);
+    const std::string head =
+        std::to_string(r.hidden) + "," + std::to_string(r.seedIndex) + "," + std::to_string(r.seed);
     csv += head + ",bp";
     TallyColumns(csv, r.tallies.bp);
     csv += "\n" + head + ",kh";
@@ -361,9 +359,8 @@ int RunHiddenCommand(std::span<char* const> args) {
     Figure f;
     f.title = {"Recognition against hidden neurons",
                "patterns " + OnDisk(o.patternFile) + ", " + std::to_string(seeds) + " seeds per size, noise " +
-                   FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) + " pixels), Uref " +
-                   FormatSetting(o.Uref) + ", " + std::to_string(o.samples) + " samples per digit, seed " +
-                   std::to_string(o.seed)};
+                   FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) + " pixels), Uref " + FormatSetting(o.Uref) +
+                   ", " + std::to_string(o.samples) + " samples per digit, seed " + std::to_string(o.seed)};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
     LinePanel p;
     p.xLabel = "hidden neurons";

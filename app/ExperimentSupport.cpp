@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "net/DataFiles.h"
 #include "base/FileNames.h"
-#include "net/Recognition.h"
 #include "base/RunError.h"
+#include "net/DataFiles.h"
+#include "net/Recognition.h"
 
 namespace alg {
 

@@ -10,9 +10,9 @@
 #include <new>
 #include <optional>
 
+#include "base/RunError.h"
 #include "console/TerminalDevice.h"
 #include "console/TerminalSignals.h"
-#include "base/RunError.h"
 
 namespace alg {
 namespace {
@@ -63,8 +63,7 @@ void PrintLines(std::FILE* to, const std::string& text) {
 
 }  // namespace
 
-CtypeChoice ChooseCtype(std::string_view variable, std::string_view requested, bool loaded,
-                        std::string_view codeset) {
+CtypeChoice ChooseCtype(std::string_view variable, std::string_view requested, bool loaded, std::string_view codeset) {
   CtypeChoice choice;
   if (loaded && codeset == "UTF-8") return choice;
   const std::string name = Lower(requested);
@@ -82,7 +81,8 @@ CtypeChoice ChooseCtype(std::string_view variable, std::string_view requested, b
   choice.ok = false;
   choice.message = "algarismos: the locale '" + std::string(requested) + "' (from " + std::string(variable) +
                    ") does not use UTF-8, which the screen needs; start the program with a UTF-8 "
-                   "locale, for example: " + advised + "=C.UTF-8 algarismos";
+                   "locale, for example: " +
+                   advised + "=C.UTF-8 algarismos";
   return choice;
 }
 

@@ -15,8 +15,8 @@ namespace alg {
 
 // Exit codes of the session itself (a run-time error exits with its own
 // code, a signal with 128 + its number, Ctrl+C as SIGINT with 130).
-constexpr int kExitNoTerminal = 1;   // no terminal, or one that cannot show UTF-8
-constexpr int kExitInternal = 70;    // an unexpected failure inside the program
+constexpr int kExitNoTerminal = 1;  // no terminal, or one that cannot show UTF-8
+constexpr int kExitInternal = 70;   // an unexpected failure inside the program
 
 struct InteractiveOptions {
   // Runs after the terminal checks and before the terminal library takes
@@ -41,15 +41,14 @@ int RunAndReport(const std::function<void()>& session, const std::function<void(
 
 // Which character type the session uses, from what the user's locale asks.
 struct CtypeChoice {
-  bool ok = true;          // false: stop with message
-  bool useCUtf8 = false;   // true: switch to C.UTF-8
-  std::string message;     // why the session cannot start
+  bool ok = true;         // false: stop with message
+  bool useCUtf8 = false;  // true: switch to C.UTF-8
+  std::string message;    // why the session cannot start
 };
 // variable: the one of LC_ALL, LC_CTYPE and LANG that decides (the first
 // of them set; empty when none is); requested: the locale name it holds;
 // loaded: whether that locale could be set; codeset: its character set
 // when it could.
-CtypeChoice ChooseCtype(std::string_view variable, std::string_view requested, bool loaded,
-                        std::string_view codeset);
+CtypeChoice ChooseCtype(std::string_view variable, std::string_view requested, bool loaded, std::string_view codeset);
 
 }  // namespace alg

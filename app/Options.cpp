@@ -39,8 +39,8 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
                                         ParsedOptions& out) {
   std::vector<option> table;
   for (std::size_t k = 0; k < specs.size(); ++k)
-    table.push_back({specs[k].name, specs[k].hasValue ? required_argument : no_argument, nullptr,
-                     static_cast<int>(k) + 1});
+    table.push_back(
+        {specs[k].name, specs[k].hasValue ? required_argument : no_argument, nullptr, static_cast<int>(k) + 1});
   const int kHelp = static_cast<int>(specs.size()) + 1, kVersion = kHelp + 1;
   table.push_back({"help", no_argument, nullptr, kHelp});
   table.push_back({"version", no_argument, nullptr, kVersion});
@@ -108,8 +108,8 @@ std::optional<std::uint64_t> ParseSeed(std::string_view text) {
 }
 
 int UsageMistake(std::string_view who, std::string_view complaint, std::string_view usage) {
-  std::fprintf(stderr, "%.*s: %.*s\nusage:\n%.*s", int(who.size()), who.data(), int(complaint.size()),
-               complaint.data(), int(usage.size()), usage.data());
+  std::fprintf(stderr, "%.*s: %.*s\nusage:\n%.*s", int(who.size()), who.data(), int(complaint.size()), complaint.data(),
+               int(usage.size()), usage.data());
   return kExitUsage;
 }
 
@@ -195,8 +195,8 @@ std::optional<int> ParseCommand(std::span<char* const> args, const CommandHelp& 
     return CommandMistake(command, "unexpected argument '" + out.operands.front() + "'");
   for (const OptionSpec& o : command.options)
     if (o.need == Need::Required && !out.Has(o.name))
-      return CommandMistake(command, "--" + std::string(o.name) + (o.value ? " " + std::string(o.value) : "") +
-                                         " is missing");
+      return CommandMistake(command,
+                            "--" + std::string(o.name) + (o.value ? " " + std::string(o.value) : "") + " is missing");
   return std::nullopt;
 }
 
@@ -241,8 +241,7 @@ Complaint ReadSeed(const ParsedOptions& parsed, std::optional<std::uint64_t>& se
 std::uint64_t ClockSeed() {
   // Microseconds, cut to nine digits: a seed short enough to type again.
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) %
-         1000000000;
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) % 1000000000;
 }
 
 Complaint ReadNoise(const ParsedOptions& parsed, Real6& NoiseLevel) {

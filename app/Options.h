@@ -32,9 +32,9 @@ struct OptionSpec {
 
 struct ParsedOptions {
   std::map<std::string, std::string, std::less<>> values;  // option name -> value ("" for a flag)
-  std::vector<std::string> operands;                      // arguments that are not options
-  bool help = false;                                      // --help or -h was given
-  bool version = false;                                   // --version or -V was given
+  std::vector<std::string> operands;                       // arguments that are not options
+  bool help = false;                                       // --help or -h was given
+  bool version = false;                                    // --version or -V was given
 
   bool Has(std::string_view name) const { return values.find(name) != values.end(); }
   // The value of an option, or fallback when it was not given.

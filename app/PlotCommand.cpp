@@ -9,11 +9,11 @@
 
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
-#include "net/DataFiles.h"
 #include "base/FileNames.h"
 #include "base/ParseReal.h"
-#include "operation/OperationState.h"
 #include "base/RunError.h"
+#include "net/DataFiles.h"
+#include "operation/OperationState.h"
 #include "plot/Figure.h"
 
 namespace alg {
@@ -100,11 +100,11 @@ int PlotSweep(std::span<char* const> args) {
 
   const std::vector<SweepLine> khLines = ReadStatistics(kh), bpLines = ReadStatistics(bp);
   Figure f;
-  f.title = {"Sweep of the threshold Uref", "statistics files " + LookUpFileName(kh).path + " (BP+KH) and " +
-                                                 LookUpFileName(bp).path + " (BP), " +
-                                                 std::to_string(khLines[0].acer + khLines[0].duvi + khLines[0].erro) +
-                                                 " samples per threshold"};
-  f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", "algarismos plot sweep kh=" + kh + " bp=" + bp}};
+  f.title = {"Sweep of the threshold Uref",
+             "statistics files " + LookUpFileName(kh).path + " (BP+KH) and " + LookUpFileName(bp).path + " (BP), " +
+                 std::to_string(khLines[0].acer + khLines[0].duvi + khLines[0].erro) + " samples per threshold"};
+  f.text = {
+      {"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", "algarismos plot sweep kh=" + kh + " bp=" + bp}};
   LinePanel p;
   p.xLabel = "threshold Uref";
   p.yLabel = "samples (%)";
@@ -177,7 +177,7 @@ std::string TraceParameters(const std::string& comment) {
 }
 
 int PlotCurve(std::span<char* const> args) {
-  constexpr int kWindow = 100;  // the moving average and the hit rate: as the training screen's window
+  constexpr int kWindow = 100;       // the moving average and the hit rate: as the training screen's window
   constexpr int kCurveHeight = 700;  // two panels, each as tall as most of a single chart
   ParsedOptions parsed;
   if (const auto done = ParseCommand(args, kPlotCurveCommand, parsed)) return *done;

@@ -28,8 +28,7 @@ void ProgressBar::Show(int done, int total) {
   std::string bar(static_cast<std::size_t>(static_cast<long>(kWidth) * done / total), '#');
   bar.resize(kWidth, '.');
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  std::fprintf(stderr, "\r%s [%s] %d/%d %s %.1f s", label_.c_str(), bar.c_str(), done, total, what_.c_str(),
-               seconds);
+  std::fprintf(stderr, "\r%s [%s] %d/%d %s %.1f s", label_.c_str(), bar.c_str(), done, total, what_.c_str(), seconds);
   std::fflush(stderr);
 }
 

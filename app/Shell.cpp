@@ -83,7 +83,10 @@ void DrawMenu(Screen& s) {
   s.attr = 0x0F;
   ClearWindow(s);
   SetWindow(s, 27, 10, 53, 18);
-  DrawFrame(s, " Op\x87\x95" "es ", FrameStyles[0], 0x1F, 0x1F);
+  DrawFrame(s,
+            " Op\x87\x95"
+            "es ",
+            FrameStyles[0], 0x1F, 0x1F);
   s.attr = 0x1F;
   ClearWindow(s);
   for (int i = 1; i <= 3; ++i) {

@@ -11,10 +11,10 @@
 namespace alg {
 
 struct MenuState {
-  uint8_t LastMenuKey = 0;    // the last key byte accepted by the menu loop
-  bool QuitRequested = false; // set by ESC; ends the menu loop
-  int16_t CurrentItem = 1;    // the highlighted item, 1..3
-  int16_t PreviousItem = 3;   // the item highlighted before the last move
+  uint8_t LastMenuKey = 0;     // the last key byte accepted by the menu loop
+  bool QuitRequested = false;  // set by ESC; ends the menu loop
+  int16_t CurrentItem = 1;     // the highlighted item, 1..3
+  int16_t PreviousItem = 3;    // the item highlighted before the last move
 };
 
 // The menu's texts, code page 437: item 1 is "Entrar com o Padráo" (á is

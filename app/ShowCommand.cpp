@@ -12,9 +12,9 @@
 
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
+#include "base/FileNames.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
-#include "base/FileNames.h"
 #include "plot/NetworkPicture.h"
 
 namespace alg {
@@ -22,7 +22,8 @@ namespace alg {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"patterns", true, "FILE", "with a network file: its decisions on the clean digits of this pattern file (default: none, the summary alone)"},
+    {"patterns", true, "FILE",
+     "with a network file: its decisions on the clean digits of this pattern file (default: none, the summary alone)"},
     {"uref", true, "U", "the competitive stage's threshold for those decisions, -1 to 1 (default 0)"},
     {"plot", true, "FILE",
      "with a network file: its weights as a picture, of the type its name ends in: {pictures} (default: none)"},
@@ -58,8 +59,8 @@ std::string NetworkText(const NetworkState& net) {
       first = false;
     }
   out += ")\nweights of the neurons in use:\n";
-  for (const auto& [name, r] : {std::pair{"W_ih  ", s.W_ih}, std::pair{"W_ho  ", s.W_ho},
-                                std::pair{"bias_h", s.bias_h}, std::pair{"bias_o", s.bias_o}})
+  for (const auto& [name, r] : {std::pair{"W_ih  ", s.W_ih}, std::pair{"W_ho  ", s.W_ho}, std::pair{"bias_h", s.bias_h},
+                                std::pair{"bias_o", s.bias_o}})
     out += "  " + std::string(name) + " " + Fixed(r.low, 9, 4) + " .." + Fixed(r.high, 9, 4) + "\n";
   out += "competitive prototypes (output weights scaled to length 1):\n  digit  bias";
   for (int h = 0; h < kHidden; ++h)
@@ -113,7 +114,8 @@ std::string ColourMapsText(const NetworkState& net, const NetworkWeights& w, con
                            MapColours colours) {
   std::string out = "weights on two colour scales, blue below 0, white at 0, red above:\n";
   constexpr int kStrip = 21;  // cells of a scale from -1 to 1, the middle one 0
-  for (const auto& [name, scale] : {std::pair{"input weights ", w.inputScale}, std::pair{"output weights", w.outputScale}}) {
+  for (const auto& [name, scale] :
+       {std::pair{"input weights ", w.inputScale}, std::pair{"output weights", w.outputScale}}) {
     out += "  " + std::string(name) + " " + Fixed(-scale, 6, 2) + " ";
     for (int i = 0; i < kStrip; ++i)
       out += "\x1b[" + Sgr(colours, 48, DivergingRgb(-1 + 2.0 * i / (kStrip - 1))) + "m " + kReset;
@@ -178,8 +180,8 @@ std::string PlainMapsText(const NetworkState& net, const NetworkWeights& w, cons
       for (std::size_t j = k; j < std::min(k + 2, w.hidden.size()); ++j) {
         const int h = w.hidden[j];
         char head[48];
-        std::snprintf(head, sizeof head, "  %-40s", ("h" + std::to_string(h + 1) + " (bias " +
-                                                      Fixed(net.bias_h[h], 0, 2) + ")").c_str());
+        std::snprintf(head, sizeof head, "  %-40s",
+                      ("h" + std::to_string(h + 1) + " (bias " + Fixed(net.bias_h[h], 0, 2) + ")").c_str());
         out += head;
       }
       while (out.back() == ' ') out.pop_back();
@@ -247,14 +249,15 @@ int NearestPaletteEntry(std::uint32_t rgb) {
     return Lab{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
   };
   static constexpr int kLevels[] = {0, 95, 135, 175, 215, 255};  // the cube's six levels of each primary
-  const Lab want = lab(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                       static_cast<int>(rgb & 0xFF));
+  const Lab want =
+      lab(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>(rgb & 0xFF));
   int best = 16;
   double bestDistance = 1e300;
   for (int entry = 16; entry < 256; ++entry) {
     const int k = entry - 16, grey = 8 + 10 * (entry - 232);
     const Lab c = entry < 232 ? lab(kLevels[k / 36], kLevels[k / 6 % 6], kLevels[k % 6]) : lab(grey, grey, grey);
-    const double d = (c.L - want.L) * (c.L - want.L) + (c.a - want.a) * (c.a - want.a) + (c.b - want.b) * (c.b - want.b);
+    const double d =
+        (c.L - want.L) * (c.L - want.L) + (c.a - want.a) * (c.a - want.a) + (c.b - want.b) * (c.b - want.b);
     if (d < bestDistance) {
       bestDistance = d;
       best = entry;
@@ -275,8 +278,7 @@ std::string PatternGridsText(const PatternSet& patterns) {
     for (int d = 5 * band; d < 5 * band + 5; ++d) out += "digit " + std::to_string(d) + (d % 5 < 4 ? "    " : "\n");
     for (int row = 0; row < kGridRows; ++row) {
       for (int d = 5 * band; d < 5 * band + 5; ++d) {
-        for (int col = 0; col < kGridColumns; ++col)
-          out += patterns[d][kGridColumns * row + col] == kInk ? '#' : '.';
+        for (int col = 0; col < kGridColumns; ++col) out += patterns[d][kGridColumns * row + col] == kInk ? '#' : '.';
         out += d % 5 < 4 ? "    " : "\n";
       }
     }
@@ -354,7 +356,8 @@ int RunShowCommand(std::span<char* const> args) {
       for (int d = 0; d < kDigits; ++d) {
         const StageDecisions s = DecideSample(net, net.patterns[d], Uref);
         char line[48];
-        std::snprintf(line, sizeof line, "  %-5d %4s  %5s\n", d, DecisionText(s.bp).c_str(), DecisionText(s.kh).c_str());
+        std::snprintf(line, sizeof line, "  %-5d %4s  %5s\n", d, DecisionText(s.bp).c_str(),
+                      DecisionText(s.kh).c_str());
         out += line;
       }
       out += HammingText(net.patterns);

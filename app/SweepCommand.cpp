@@ -6,10 +6,10 @@
 
 #include "app/ExperimentSupport.h"
 #include "app/ProgressBar.h"
-#include "net/DataFiles.h"
 #include "base/FileNames.h"
 #include "base/Random.h"
 #include "base/RunError.h"
+#include "net/DataFiles.h"
 #include "operation/OperationMode.h"
 #include "operation/SweepFiles.h"
 

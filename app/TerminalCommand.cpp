@@ -80,8 +80,7 @@ void Item(std::string& out, std::string_view name, std::string_view text) {
     line += word;
     used += word.size();
     first = false;
-    text = space >= text.size() ? std::string_view{}
-                                : text.substr(text[space] == ' ' ? space + 1 : space);
+    text = space >= text.size() ? std::string_view{} : text.substr(text[space] == ' ' ? space + 1 : space);
   }
   out += line + "\n";
 }
@@ -91,9 +90,15 @@ std::string ColoursText(const TerminalFindings& f) {
   std::string s = std::to_string(f.colours) + " colours, " + std::to_string(std::max(f.pairs, 0)) +
                   " colour pairs in the terminal database: ";
   switch (DepthFor(f.colours, f.pairs)) {
-    case ColourDepth::Sixteen: s += "the 16 PC colours"; break;
-    case ColourDepth::Eight: s += "8 colours, bright foregrounds in bold"; break;
-    case ColourDepth::Mono: s += "no colours, light backgrounds in reverse video"; break;
+    case ColourDepth::Sixteen:
+      s += "the 16 PC colours";
+      break;
+    case ColourDepth::Eight:
+      s += "8 colours, bright foregrounds in bold";
+      break;
+    case ColourDepth::Mono:
+      s += "no colours, light backgrounds in reverse video";
+      break;
   }
   if (!f.colorTerm.empty()) s += "; COLORTERM=" + f.colorTerm;
   return s;
@@ -125,34 +130,31 @@ std::string TerminalReport(const TerminalFindings& f) {
   Item(out, "colours", ColoursText(f));
   Item(out, "window", WindowText(f.geometry));
   if (!t.answered) {
-    Item(out, "probe", (f.reply.empty() ? "no answer within " : "an answer cut short after ") +
-                           std::to_string(f.waitedMs) + " ms" +
-                           (f.reply.empty() ? "" : ": " + Visible(f.reply)));
+    Item(out, "probe",
+         (f.reply.empty() ? "no answer within " : "an answer cut short after ") + std::to_string(f.waitedMs) + " ms" +
+             (f.reply.empty() ? "" : ": " + Visible(f.reply)));
   } else {
     std::string when = "answered in " + std::to_string(f.replyMs) + " ms";
     if (f.replyMs > f.timeoutMs)
-      when += ", later than the " + std::to_string(f.timeoutMs) +
-              " ms the program waits: it would see no answer";
+      when += ", later than the " + std::to_string(f.timeoutMs) + " ms the program waits: it would see no answer";
     Item(out, "probe", when + ": " + Visible(f.reply));
     std::string attributes;
     for (std::size_t k = 0; k < t.attributes.size(); ++k)
       attributes += (k ? ";" : "") + std::to_string(t.attributes[k]);
     Item(out, "  attributes", attributes);
-    Item(out, "  text area", t.pixelWidth > 0 ? Size(t.pixelWidth, t.pixelHeight) + " pixels"
-                                              : "no answer");
+    Item(out, "  text area", t.pixelWidth > 0 ? Size(t.pixelWidth, t.pixelHeight) + " pixels" : "no answer");
     Item(out, "  cell", t.cellWidth > 0 ? Size(t.cellWidth, t.cellHeight) + " pixels" : "no answer");
-    Item(out, "  sixel limit", t.sixelMaxWidth > 0
-                                   ? "pictures up to " + Size(t.sixelMaxWidth, t.sixelMaxHeight) + " pixels"
-                                   : "no answer");
+    Item(out, "  sixel limit",
+         t.sixelMaxWidth > 0 ? "pictures up to " + Size(t.sixelMaxWidth, t.sixelMaxHeight) + " pixels" : "no answer");
   }
   Item(out, "keyboard", KeyboardProtocolText(t));
   Item(out, "kitty graphics", t.kitty ? "answered OK" : "no");
   Item(out, "sixel", t.sixel ? "yes (attribute 4)" : "no");
-  Item(out, "graphics setting",
-       std::string(AdapterChoiceName(f.settings.adapter)) + " (" + f.settingFrom + ")");
-  Item(out, "font", GraphicsFontPath(f.settings) + (f.font == FontLoad::Ok         ? ""
-                            : f.font == FontLoad::NotFound ? ": not found; the graph cannot open"
-                                                           : ": not a Hershey font; the graph cannot open"));
+  Item(out, "graphics setting", std::string(AdapterChoiceName(f.settings.adapter)) + " (" + f.settingFrom + ")");
+  Item(out, "font",
+       GraphicsFontPath(f.settings) + (f.font == FontLoad::Ok         ? ""
+                                       : f.font == FontLoad::NotFound ? ": not found; the graph cannot open"
+                                                                      : ": not a Hershey font; the graph cannot open"));
   // The very choice the graphics screen makes when the graph opens.
   const GraphicsMode mode = ChooseGraphicsMode(f.settings, t, f.geometry);
   if (mode.result != kGraphicsOk)
@@ -201,9 +203,8 @@ int RunTerminalCommand(std::span<char* const> args) {
   f.waitedMs = 2000;
   const auto start = std::chrono::steady_clock::now();
   f.reply = ProbeTerminal("/dev/tty", f.waitedMs);
-  f.replyMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - start)
-                      .count());
+  f.replyMs =
+      int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
   HersheyFont font;
   f.font = LoadHersheyFont(GraphicsFontPath(f.settings), font);
 

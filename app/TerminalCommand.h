@@ -29,16 +29,16 @@ inline constexpr const char* kTerminalUsage =
 
 // What was found out about the terminal.
 struct TerminalFindings {
-  std::string term;                  // TERM; empty when not set
-  std::string colorTerm;             // COLORTERM; empty when not set
-  int colours = -1, pairs = -1;      // the terminal database's; -1 unknown
-  TerminalGeometry geometry;         // the window, as the system tells it
-  std::string reply;                 // the probe's answer as it came
-  int replyMs = 0;                   // how long it took
-  int timeoutMs = 0;                 // how long the program waits for it
-  int waitedMs = 0;                  // how long this command waited for it
-  GraphicsSettings settings;         // the graphics settings in force
-  std::string settingFrom;           // where the way of showing was set
+  std::string term;                    // TERM; empty when not set
+  std::string colorTerm;               // COLORTERM; empty when not set
+  int colours = -1, pairs = -1;        // the terminal database's; -1 unknown
+  TerminalGeometry geometry;           // the window, as the system tells it
+  std::string reply;                   // the probe's answer as it came
+  int replyMs = 0;                     // how long it took
+  int timeoutMs = 0;                   // how long the program waits for it
+  int waitedMs = 0;                    // how long this command waited for it
+  GraphicsSettings settings;           // the graphics settings in force
+  std::string settingFrom;             // where the way of showing was set
   FontLoad font = FontLoad::NotFound;  // the graph's font file, as it loaded
 };
 

@@ -9,9 +9,9 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "app/ProgressBar.h"
-#include "net/DataFiles.h"
 #include "base/Random.h"
 #include "base/RunError.h"
+#include "net/DataFiles.h"
 #include "net/Training.h"
 
 namespace alg {
@@ -73,8 +73,8 @@ Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
 // every Real6 back exactly.
 void AddTraceRow(std::string& trace, int iteration, const TrainingState& t, Real6 alfa) {
   char row[96];
-  std::snprintf(row, sizeof row, "%d,%d,%.17g,%.17g,%d\n", iteration, t.TrainDigit, alfa.Value(),
-                t.QuadError.Value(), t.Hit ? 1 : 0);
+  std::snprintf(row, sizeof row, "%d,%d,%.17g,%.17g,%d\n", iteration, t.TrainDigit, alfa.Value(), t.QuadError.Value(),
+                t.Hit ? 1 : 0);
   trace += row;
 }
 

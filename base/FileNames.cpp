@@ -27,7 +27,6 @@ std::string DataFileExtension(std::string_view name) {
   return ext;
 }
 
-
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)

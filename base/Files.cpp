@@ -110,7 +110,6 @@ int CreateInPlace(const std::string& name) {
 
 namespace {
 
-
 // A folder the user may not write can still hold a file they may write
 // (a shared folder, a file handed to them): no temporary file can be made
 // beside it, so the new bytes go into the file itself. They are written
@@ -124,8 +123,7 @@ void WriteInPlace(const std::string& target, const std::string& bytes, const std
   {
     FileCloser closer{fd};
     WriteBytesTo(fd, bytes, name);
-    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
-      ThrowRunError(kShortWrite, name);
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0) ThrowRunError(kShortWrite, name);
     closer.fd = -1;
   }
   if (::close(fd) != 0) ThrowRunError(kShortWrite, name);
@@ -178,8 +176,7 @@ void WriteFile(const std::string& name, const std::string& bytes) {
   TempFile temp;
   const std::string folder = FolderOf(target);
   for (int attempt = 0; temp.fd < 0; ++attempt) {
-    temp.path = folder + "/.algarismos-" + std::to_string(::getpid()) + "-" +
-                std::to_string(attempt) + ".tmp";
+    temp.path = folder + "/.algarismos-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
     temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (temp.fd < 0) {
       const int err = errno;
@@ -258,8 +255,7 @@ std::optional<std::string> CheckRunFiles(std::span<const RunFile> outputs, std::
       if (!in.name.empty() && SameFile(out.name, in.name)) return named + " is the " + in.role + " file";
     for (std::size_t j = 0; j < k; ++j)
       if (!outputs[j].name.empty() && SameFile(out.name, outputs[j].name))
-        return outputs[j].role + " and " + out.role + " name the same file (" + outputs[j].name + ", " + out.name +
-               ")";
+        return outputs[j].role + " and " + out.role + " name the same file (" + outputs[j].name + ", " + out.name + ")";
     if (!out.dataFile)
       if (const auto kind = DataFileReplacedBy(out.name)) {
         // Through a link, the file that would be lost is named too.
@@ -273,6 +269,5 @@ std::optional<std::string> CheckRunFiles(std::span<const RunFile> outputs, std::
   }
   return std::nullopt;
 }
-
 
 }  // namespace alg

@@ -9,8 +9,7 @@ constexpr std::uint64_t kMultiplier = 6364136223846793005u;
 constexpr std::uint64_t kIncrement = 1442695040888963407u;
 
 std::uint64_t TimeOfDaySeed() {
-  return static_cast<std::uint64_t>(
-      std::chrono::system_clock::now().time_since_epoch() / std::chrono::nanoseconds(1));
+  return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch() / std::chrono::nanoseconds(1));
 }
 }  // namespace
 

@@ -9,15 +9,24 @@ void ThrowRunError(int code, std::string detail) { throw RunError(code, std::mov
 
 std::string_view RunErrorWords(int code) {
   switch (code) {
-    case kFileNotFound: return "file not found";
-    case kPathNotFound: return "path not found";
-    case kAccessDenied: return "access denied";
-    case kReadPastEnd: return "file too short";
-    case kShortWrite: return "disk full";
-    case kInvalidNumber: return "invalid number";
-    case kHeapExhausted: return "out of memory";
-    case kRealOverflow: return "real overflow";
-    default: return "";
+    case kFileNotFound:
+      return "file not found";
+    case kPathNotFound:
+      return "path not found";
+    case kAccessDenied:
+      return "access denied";
+    case kReadPastEnd:
+      return "file too short";
+    case kShortWrite:
+      return "disk full";
+    case kInvalidNumber:
+      return "invalid number";
+    case kHeapExhausted:
+      return "out of memory";
+    case kRealOverflow:
+      return "real overflow";
+    default:
+      return "";
   }
 }
 

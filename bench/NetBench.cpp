@@ -14,10 +14,10 @@
 #include <string>
 #include <thread>
 
+#include "base/Random.h"
 #include "bench/RatioReporter.h"
 #include "net/CompetitiveStage.h"
 #include "net/ForwardPass.h"
-#include "base/Random.h"
 #include "operation/OperationState.h"
 
 namespace alg {

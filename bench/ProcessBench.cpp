@@ -2,11 +2,12 @@
 // `algarismos sweep` (40 thresholds x 1000 samples) against fann_peer, the
 // same work on the FANN library in float (bench/FannPeer.cpp). Each run
 // starts the program and waits for it; the ratios are printed at the end.
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>

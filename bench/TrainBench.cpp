@@ -11,10 +11,10 @@
 #include <cmath>
 #include <memory>
 
+#include "base/Random.h"
 #include "bench/RatioReporter.h"
 #include "bench/Yardsticks.h"
 #include "net/ForwardPass.h"
-#include "base/Random.h"
 #include "net/Training.h"
 
 #ifdef ALGARISMOS_WITH_FANN
@@ -121,7 +121,8 @@ void BM_TrainIterationDouble(benchmark::State& state) {
 BENCHMARK(BM_TrainIterationDouble);
 
 // The yardsticks, from the same starting weights and patterns.
-template <class T> void BM_TrainIterationAvx2(benchmark::State& state) {
+template <class T>
+void BM_TrainIterationAvx2(benchmark::State& state) {
   if (!yardstick::Runs()) {
     state.SkipWithError("the processor has no AVX2 and FMA");
     return;

@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <string>
 
+#include "base/Random.h"
 #include "bench/RatioReporter.h"
 #include "console/HeadlessDevice.h"
 #include "console/Popups.h"
-#include "program/Program.h"
 #include "graphics/GraphicsScreen.h"
 #include "net/NetworkState.h"
-#include "base/Random.h"
 #include "net/Training.h"
+#include "program/Program.h"
 #include "training/TrainingScreen.h"
 
 namespace alg {

@@ -6,14 +6,16 @@ namespace alg::yardstick {
 
 namespace {
 
-template <class T> T Sigmoid(T x) {
+template <class T>
+T Sigmoid(T x) {
   if (x < T(-30)) return T(-1);
   if (x > T(30)) return T(1);
   const T e = std::exp(-x);
   return (T(1) - e) / (e + T(1));
 }
 
-template <class T> void Step(Network<T>& n, int digit) {
+template <class T>
+void Step(Network<T>& n, int digit) {
   const T* x = n.x[digit];
   T target[kOutputs], z[kHidden], y[kOutputs], s[kHidden], t[kOutputs], delta_o[kOutputs], delta_h[kHidden];
   for (int o = 0; o < kOutputs; ++o) target[o] = o == digit ? T(1) : T(-1);

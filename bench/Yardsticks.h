@@ -11,7 +11,8 @@ namespace alg::yardstick {
 
 inline constexpr int kInputs = 54, kHidden = 10, kOutputs = 10, kDigits = 10;
 
-template <class T> struct Network {
+template <class T>
+struct Network {
   alignas(32) T W_ih[kInputs][kHidden];
   alignas(32) T W_ho[kHidden][kOutputs];
   alignas(32) T bias_h[kHidden];

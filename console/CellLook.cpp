@@ -13,18 +13,24 @@ ColourDepth DepthFor(int colours, int pairs) {
 // taken; black on black is never asked for (see LookOf), so 1..63 do.
 int PairOf(int fg, int bg, ColourDepth depth) {
   switch (depth) {
-    case ColourDepth::Sixteen: return 1 + bg * 16 + fg;
-    case ColourDepth::Eight: return bg * 8 + fg;
-    case ColourDepth::Mono: return 0;
+    case ColourDepth::Sixteen:
+      return 1 + bg * 16 + fg;
+    case ColourDepth::Eight:
+      return bg * 8 + fg;
+    case ColourDepth::Mono:
+      return 0;
   }
   return 0;
 }
 
 int PairsUsed(ColourDepth depth) {
   switch (depth) {
-    case ColourDepth::Sixteen: return 128;
-    case ColourDepth::Eight: return 63;
-    case ColourDepth::Mono: return 0;
+    case ColourDepth::Sixteen:
+      return 128;
+    case ColourDepth::Eight:
+      return 63;
+    case ColourDepth::Mono:
+      return 0;
   }
   return 0;
 }

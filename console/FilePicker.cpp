@@ -4,10 +4,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "base/FileNames.h"
 #include "console/Cp437.h"
 #include "console/Frames.h"
 #include "console/KeyBytes.h"
-#include "base/FileNames.h"
 
 namespace alg {
 namespace {

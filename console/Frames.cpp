@@ -25,8 +25,7 @@ void PutString(Screen& s, int x, int y, std::string_view text, uint8_t attr) {
   ++s.version;
 }
 
-void DrawFrame(Screen& s, std::string_view title, const FrameStyle& style, uint8_t titleAttr,
-               uint8_t frameAttr) {
+void DrawFrame(Screen& s, std::string_view title, const FrameStyle& style, uint8_t titleAttr, uint8_t frameAttr) {
   const int W = s.right - s.left + 1;
   const int H = s.bottom - s.top + 1;
   if (W < 2 || H < 2) return;
@@ -80,13 +79,7 @@ void RestoreRect(Screen& s, const std::vector<uint8_t>& buffer) {
 }
 
 ConsoleState SaveConsoleState(const Screen& s) {
-  return ConsoleState{s.left,
-                      s.top,
-                      s.right,
-                      s.bottom,
-                      uint8_t(CursorColumn(s)),
-                      uint8_t(CursorRow(s)),
-                      s.attr};
+  return ConsoleState{s.left, s.top, s.right, s.bottom, uint8_t(CursorColumn(s)), uint8_t(CursorRow(s)), s.attr};
 }
 
 void RestoreConsoleState(Screen& s, const ConsoleState& state) {

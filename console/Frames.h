@@ -30,8 +30,7 @@ constexpr std::size_t kMaxTitle = 63;
 // its top edge, then shrinks the window by one cell on every side (the
 // cursor does not move). A window narrower or lower than 2 cells gets no
 // frame and keeps its size.
-void DrawFrame(Screen& s, std::string_view title, const FrameStyle& style, uint8_t titleAttr,
-               uint8_t frameAttr);
+void DrawFrame(Screen& s, std::string_view title, const FrameStyle& style, uint8_t titleAttr, uint8_t frameAttr);
 
 // Stores ch with attr into count cells of row y from column x (window-
 // relative); a start outside the window stores nothing, a run stops at the

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <deque>
-#include <optional>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,14 +62,14 @@ class HeadlessDevice : public Device {
 
   std::size_t KeysLeft() const { return keys_.size(); }
 
-  int shows = 0;                // how often the screen was shown
-  std::vector<unsigned> tones;  // Sound frequencies, 0 for NoSound
-  unsigned delayed = 0;         // milliseconds asked for in all by Delay
-  unsigned long waited = 0;     // milliseconds asked for in all by WaitForKey
-  unsigned long waits = 0;      // how many WaitForKey calls asked for a wait
+  int shows = 0;                                // how often the screen was shown
+  std::vector<unsigned> tones;                  // Sound frequencies, 0 for NoSound
+  unsigned delayed = 0;                         // milliseconds asked for in all by Delay
+  unsigned long waited = 0;                     // milliseconds asked for in all by WaitForKey
+  unsigned long waits = 0;                      // how many WaitForKey calls asked for a wait
   std::chrono::steady_clock::time_point now{};  // the device's clock
-  bool raw = false;             // between BeginRaw and EndRaw
-  std::string rawOutput;        // every byte written raw
+  bool raw = false;                             // between BeginRaw and EndRaw
+  std::string rawOutput;                        // every byte written raw
   TerminalGeometry geometry;
   bool mouseReporting = false;  // between SetMouseReporting(true) and (false)
   int mouseSwitches = 0;        // calls of SetMouseReporting
@@ -77,7 +77,7 @@ class HeadlessDevice : public Device {
  private:
   struct ScriptedKey {
     uint8_t key;
-    unsigned idle;  // looks at the keyboard that find nothing before it
+    unsigned idle;                                    // looks at the keyboard that find nothing before it
     std::optional<MouseReport> mouse = std::nullopt;  // a mouse report instead of the key
   };
   // Mouse reports at the front, for a reader of keys alone.

@@ -35,38 +35,68 @@ char Unshifted(char c) {
 
 std::string KeyBytesOf(NamedKey k) {
   switch (k) {
-    case NamedKey::Up: return Extended(kScanUp);
-    case NamedKey::Down: return Extended(kScanDown);
-    case NamedKey::Left: return Extended(kScanLeft);
-    case NamedKey::Right: return Extended(kScanRight);
-    case NamedKey::Home: return Extended(71);
-    case NamedKey::End: return Extended(79);
-    case NamedKey::PageUp: return Extended(73);
-    case NamedKey::PageDown: return Extended(81);
-    case NamedKey::Insert: return Extended(82);
-    case NamedKey::Delete: return Extended(83);
-    case NamedKey::F1: case NamedKey::F2: case NamedKey::F3: case NamedKey::F4:
-    case NamedKey::F5: case NamedKey::F6: case NamedKey::F7: case NamedKey::F8:
-    case NamedKey::F9: case NamedKey::F10:
+    case NamedKey::Up:
+      return Extended(kScanUp);
+    case NamedKey::Down:
+      return Extended(kScanDown);
+    case NamedKey::Left:
+      return Extended(kScanLeft);
+    case NamedKey::Right:
+      return Extended(kScanRight);
+    case NamedKey::Home:
+      return Extended(71);
+    case NamedKey::End:
+      return Extended(79);
+    case NamedKey::PageUp:
+      return Extended(73);
+    case NamedKey::PageDown:
+      return Extended(81);
+    case NamedKey::Insert:
+      return Extended(82);
+    case NamedKey::Delete:
+      return Extended(83);
+    case NamedKey::F1:
+    case NamedKey::F2:
+    case NamedKey::F3:
+    case NamedKey::F4:
+    case NamedKey::F5:
+    case NamedKey::F6:
+    case NamedKey::F7:
+    case NamedKey::F8:
+    case NamedKey::F9:
+    case NamedKey::F10:
       return Extended(59 + (int(k) - int(NamedKey::F1)));
-    case NamedKey::F11: return Extended(133);
-    case NamedKey::F12: return Extended(134);
-    case NamedKey::Enter: return "\r";
-    case NamedKey::Backspace: return "\b";
-    case NamedKey::BackTab: return Extended(kScanShiftTab);
-    case NamedKey::Centre: return Extended(76);
+    case NamedKey::F11:
+      return Extended(133);
+    case NamedKey::F12:
+      return Extended(134);
+    case NamedKey::Enter:
+      return "\r";
+    case NamedKey::Backspace:
+      return "\b";
+    case NamedKey::BackTab:
+      return Extended(kScanShiftTab);
+    case NamedKey::Centre:
+      return Extended(76);
   }
   return {};
 }
 
 std::string AltKeyBytesOfChar(char32_t c) {
   switch (c) {
-    case 0x08: case 0x7F: return Extended(14);  // Backspace
-    case U'\t': return Extended(165);
-    case U'\r': return Extended(28);
-    case 0x1B: return Extended(1);
-    case U' ': return " ";  // the PC's Alt+Space is a plain blank
-    default: break;
+    case 0x08:
+    case 0x7F:
+      return Extended(14);  // Backspace
+    case U'\t':
+      return Extended(165);
+    case U'\r':
+      return Extended(28);
+    case 0x1B:
+      return Extended(1);
+    case U' ':
+      return " ";  // the PC's Alt+Space is a plain blank
+    default:
+      break;
   }
   if (c < 0x20 || c >= 0x7F) return {};
   const char key = Unshifted(char(c));
@@ -86,25 +116,48 @@ std::string AltKeyBytesOfChar(char32_t c) {
 
 std::string AltKeyBytesOf(NamedKey k) {
   switch (k) {
-    case NamedKey::Up: return Extended(152);
-    case NamedKey::Down: return Extended(160);
-    case NamedKey::Left: return Extended(155);
-    case NamedKey::Right: return Extended(157);
-    case NamedKey::Home: return Extended(151);
-    case NamedKey::End: return Extended(159);
-    case NamedKey::PageUp: return Extended(153);
-    case NamedKey::PageDown: return Extended(161);
-    case NamedKey::Insert: return Extended(162);
-    case NamedKey::Delete: return Extended(163);
-    case NamedKey::F1: case NamedKey::F2: case NamedKey::F3: case NamedKey::F4:
-    case NamedKey::F5: case NamedKey::F6: case NamedKey::F7: case NamedKey::F8:
-    case NamedKey::F9: case NamedKey::F10:
+    case NamedKey::Up:
+      return Extended(152);
+    case NamedKey::Down:
+      return Extended(160);
+    case NamedKey::Left:
+      return Extended(155);
+    case NamedKey::Right:
+      return Extended(157);
+    case NamedKey::Home:
+      return Extended(151);
+    case NamedKey::End:
+      return Extended(159);
+    case NamedKey::PageUp:
+      return Extended(153);
+    case NamedKey::PageDown:
+      return Extended(161);
+    case NamedKey::Insert:
+      return Extended(162);
+    case NamedKey::Delete:
+      return Extended(163);
+    case NamedKey::F1:
+    case NamedKey::F2:
+    case NamedKey::F3:
+    case NamedKey::F4:
+    case NamedKey::F5:
+    case NamedKey::F6:
+    case NamedKey::F7:
+    case NamedKey::F8:
+    case NamedKey::F9:
+    case NamedKey::F10:
       return Extended(104 + (int(k) - int(NamedKey::F1)));
-    case NamedKey::F11: return Extended(139);
-    case NamedKey::F12: return Extended(140);
-    case NamedKey::Enter: return Extended(166);
-    case NamedKey::Backspace: return Extended(14);
-    case NamedKey::BackTab: case NamedKey::Centre: return {};
+    case NamedKey::F11:
+      return Extended(139);
+    case NamedKey::F12:
+      return Extended(140);
+    case NamedKey::Enter:
+      return Extended(166);
+    case NamedKey::Backspace:
+      return Extended(14);
+    case NamedKey::BackTab:
+    case NamedKey::Centre:
+      return {};
   }
   return {};
 }

@@ -11,12 +11,32 @@ namespace alg {
 
 // The keys beyond plain characters that the program knows.
 enum class NamedKey {
-  Up, Down, Left, Right, Home, End, PageUp, PageDown, Insert, Delete,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Enter,      // the keypad's Enter
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Enter,  // the keypad's Enter
   Backspace,
-  BackTab,    // Shift+Tab
-  Centre,     // the keypad's 5 without NumLock
+  BackTab,  // Shift+Tab
+  Centre,   // the keypad's 5 without NumLock
 };
 
 // The bytes of a named key: Enter 13, Backspace 8, every other key 0 and
@@ -52,7 +72,7 @@ constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kTab = 9;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEsc = 27;
-constexpr uint8_t kDel = 127;        // what most terminals send for Backspace
+constexpr uint8_t kDel = 127;  // what most terminals send for Backspace
 // The arrows' scan codes, the second byte of an extended key. They are
 // also the bytes of the capitals H, P, K and M, which therefore act as
 // the arrows wherever the screens accept them.

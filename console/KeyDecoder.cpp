@@ -31,8 +31,7 @@ struct Modifiers {
 
 Modifiers ModifiersOf(int sent) {
   const int bits = sent > 0 ? sent - 1 : 0;
-  return {(bits & kModShift) != 0, (bits & kModAlt) != 0, (bits & kModCtrl) != 0,
-          (bits & kModOthers) != 0};
+  return {(bits & kModShift) != 0, (bits & kModAlt) != 0, (bits & kModCtrl) != 0, (bits & kModOthers) != 0};
 }
 
 // The numbers of a sequence's parameters, each field's first number
@@ -73,13 +72,24 @@ std::string ControlOf(char32_t c) {
   if (c >= U'a' && c <= U'z') return std::string(1, char(c - U'a' + 1));
   if (c >= U'A' && c <= U'Z') return std::string(1, char(c - U'A' + 1));
   switch (c) {
-    case U' ': case U'@': case U'2': return KeyBytesOfChar(0);
-    case U'[': return std::string(1, char(kEsc));
-    case U'\\': return "\x1c";
-    case U']': return "\x1d";
-    case U'^': case U'6': return "\x1e";
-    case U'_': case U'-': return "\x1f";
-    default: return {};
+    case U' ':
+    case U'@':
+    case U'2':
+      return KeyBytesOfChar(0);
+    case U'[':
+      return std::string(1, char(kEsc));
+    case U'\\':
+      return "\x1c";
+    case U']':
+      return "\x1d";
+    case U'^':
+    case U'6':
+      return "\x1e";
+    case U'_':
+    case U'-':
+      return "\x1f";
+    default:
+      return {};
   }
 }
 
@@ -89,10 +99,9 @@ std::string KeypadKey(int code) {
   constexpr std::string_view chars = "0123456789./*-+\r=,";
   const int i = code - kKeypadFirst;
   if (i < int(chars.size())) return std::string(1, chars[std::size_t(i)]);
-  constexpr NamedKey keys[] = {NamedKey::Left,   NamedKey::Right,    NamedKey::Up,
-                               NamedKey::Down,   NamedKey::PageUp,   NamedKey::PageDown,
-                               NamedKey::Home,   NamedKey::End,      NamedKey::Insert,
-                               NamedKey::Delete, NamedKey::Centre};
+  constexpr NamedKey keys[] = {NamedKey::Left,   NamedKey::Right,    NamedKey::Up,    NamedKey::Down,
+                               NamedKey::PageUp, NamedKey::PageDown, NamedKey::Home,  NamedKey::End,
+                               NamedKey::Insert, NamedKey::Delete,   NamedKey::Centre};
   return KeyBytesOf(keys[std::size_t(i) - chars.size()]);
 }
 
@@ -110,7 +119,9 @@ std::string ProtocolKey(int code, Modifiers m) {
     case kTab:
       if (m.alt) return AltKeyBytesOfChar(c);
       return m.shift ? KeyBytesOf(NamedKey::BackTab) : "\t";
-    case kEnter: case kBackspace: case kDel:
+    case kEnter:
+    case kBackspace:
+    case kDel:
       return m.alt ? AltKeyBytesOfChar(c) : KeyBytesOfChar(c);
     default:
       break;
@@ -124,25 +135,46 @@ std::string ProtocolKey(int code, Modifiers m) {
 // The key a `CSI number ~` names.
 std::optional<NamedKey> TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return NamedKey::Home;
-    case 2: return NamedKey::Insert;
-    case 3: return NamedKey::Delete;
-    case 4: case 8: return NamedKey::End;
-    case 5: return NamedKey::PageUp;
-    case 6: return NamedKey::PageDown;
-    case 11: return NamedKey::F1;
-    case 12: return NamedKey::F2;
-    case 13: return NamedKey::F3;
-    case 14: return NamedKey::F4;
-    case 15: return NamedKey::F5;
-    case 17: return NamedKey::F6;
-    case 18: return NamedKey::F7;
-    case 19: return NamedKey::F8;
-    case 20: return NamedKey::F9;
-    case 21: return NamedKey::F10;
-    case 23: return NamedKey::F11;
-    case 24: return NamedKey::F12;
-    default: return std::nullopt;
+    case 1:
+    case 7:
+      return NamedKey::Home;
+    case 2:
+      return NamedKey::Insert;
+    case 3:
+      return NamedKey::Delete;
+    case 4:
+    case 8:
+      return NamedKey::End;
+    case 5:
+      return NamedKey::PageUp;
+    case 6:
+      return NamedKey::PageDown;
+    case 11:
+      return NamedKey::F1;
+    case 12:
+      return NamedKey::F2;
+    case 13:
+      return NamedKey::F3;
+    case 14:
+      return NamedKey::F4;
+    case 15:
+      return NamedKey::F5;
+    case 17:
+      return NamedKey::F6;
+    case 18:
+      return NamedKey::F7;
+    case 19:
+      return NamedKey::F8;
+    case 20:
+      return NamedKey::F9;
+    case 21:
+      return NamedKey::F10;
+    case 23:
+      return NamedKey::F11;
+    case 24:
+      return NamedKey::F12;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -150,18 +182,30 @@ std::optional<NamedKey> TildeKey(int n) {
 // left out: `CSI row;col R` is the terminal's report of the cursor.
 std::optional<NamedKey> LetterKey(char final) {
   switch (final) {
-    case 'A': return NamedKey::Up;
-    case 'B': return NamedKey::Down;
-    case 'C': return NamedKey::Right;
-    case 'D': return NamedKey::Left;
-    case 'E': return NamedKey::Centre;
-    case 'H': return NamedKey::Home;
-    case 'F': return NamedKey::End;
-    case 'P': return NamedKey::F1;
-    case 'Q': return NamedKey::F2;
-    case 'S': return NamedKey::F4;
-    case 'Z': return NamedKey::BackTab;
-    default: return std::nullopt;
+    case 'A':
+      return NamedKey::Up;
+    case 'B':
+      return NamedKey::Down;
+    case 'C':
+      return NamedKey::Right;
+    case 'D':
+      return NamedKey::Left;
+    case 'E':
+      return NamedKey::Centre;
+    case 'H':
+      return NamedKey::Home;
+    case 'F':
+      return NamedKey::End;
+    case 'P':
+      return NamedKey::F1;
+    case 'Q':
+      return NamedKey::F2;
+    case 'S':
+      return NamedKey::F4;
+    case 'Z':
+      return NamedKey::BackTab;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -237,9 +281,7 @@ void KeyDecoder::EndCsi(char final) {
     }
   // A private marker (`CSI ? ... c`, `CSI ? flags u`) begins an answer of
   // the terminal, never a key.
-  if (!params_.empty() && (params_[0] == '?' || params_[0] == '<' || params_[0] == '=' ||
-                           params_[0] == '>'))
-    return;
+  if (!params_.empty() && (params_[0] == '?' || params_[0] == '<' || params_[0] == '=' || params_[0] == '>')) return;
   const std::vector<int> n = Numbers(params_);
   Modifiers m = ModifiersOf(NumberAt(n, 1, 1));
   m.alt = m.alt || alt_;

@@ -13,7 +13,7 @@ namespace alg {
 struct MouseReport {
   enum class Kind { Press, Drag, Release };
   Kind kind = Kind::Press;
-  int button = 0;  // 0 left, 1 middle, 2 right; 64 and up the wheel
+  int button = 0;           // 0 left, 1 middle, 2 right; 64 and up the wheel
   int column = 1, row = 1;  // the terminal's cell, 1-based from the top left
   bool operator==(const MouseReport&) const = default;
 };

@@ -13,8 +13,8 @@ void RedrawTopFrame(Screen& s, PopupStack& stack, bool active) {
   }
 }
 
-void OpenPopup(Screen& s, PopupStack& stack, int x, int y, int width, int height,
-               std::string_view title, uint8_t titleAttr, uint8_t frameAttr) {
+void OpenPopup(Screen& s, PopupStack& stack, int x, int y, int width, int height, std::string_view title,
+               uint8_t titleAttr, uint8_t frameAttr) {
   title = title.substr(0, kMaxTitle);
   RedrawTopFrame(s, stack, false);
   auto p = std::make_unique<PopupWindow>();

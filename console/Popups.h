@@ -30,8 +30,8 @@ struct PopupStack {
 // the current window becomes its interior, cleared in frameAttr, with the
 // cursor at (1,1) and CurrentAttr = frameAttr. The rectangle must lie on
 // the screen and be at least 3x3.
-void OpenPopup(Screen& s, PopupStack& stack, int x, int y, int width, int height,
-               std::string_view title, uint8_t titleAttr, uint8_t frameAttr);
+void OpenPopup(Screen& s, PopupStack& stack, int x, int y, int width, int height, std::string_view title,
+               uint8_t titleAttr, uint8_t frameAttr);
 // Closes the top pop-up: cells, window, cursor and CurrentAttr become what
 // they were before it opened; the one below, if any, is drawn active again.
 // The current window must be the interior OpenPopup left. Does nothing

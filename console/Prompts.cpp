@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "base/FileNames.h"
+#include "base/RunError.h"
 #include "console/Cp437.h"
 #include "console/Frames.h"
 #include "console/KeyBytes.h"
 #include "console/LineEditor.h"
-#include "base/FileNames.h"
-#include "base/RunError.h"
 
 namespace alg {
 
@@ -15,20 +15,28 @@ bool FileExists(const std::string& name) { return LookUpFileName(name).found; }
 
 std::string_view SaveErrorWords(int code) {
   switch (code) {
-    case kFileNotFound: return "arquivo nao encontrado";
-    case kPathNotFound: return "caminho nao encontrado";
-    case kAccessDenied: return "acesso negado";
-    case kReadPastEnd: return "arquivo curto demais";
-    case kShortWrite: return "disco cheio";
-    case kInvalidNumber: return "numero invalido";
-    case kHeapExhausted: return "memoria esgotada";
-    case kRealOverflow: return "estouro de real";
-    default: return "";
+    case kFileNotFound:
+      return "arquivo nao encontrado";
+    case kPathNotFound:
+      return "caminho nao encontrado";
+    case kAccessDenied:
+      return "acesso negado";
+    case kReadPastEnd:
+      return "arquivo curto demais";
+    case kShortWrite:
+      return "disco cheio";
+    case kInvalidNumber:
+      return "numero invalido";
+    case kHeapExhausted:
+      return "memoria esgotada";
+    case kRealOverflow:
+      return "estouro de real";
+    default:
+      return "";
   }
 }
 
-bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColumn,
-              std::string_view question) {
+bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColumn, std::string_view question) {
   Screen& s = c.screen;
   SetWindow(s, left, top, right, bottom);
   DrawFrame(s, "", FrameStyles[0], 0x1F, 0x1F);
@@ -51,8 +59,7 @@ bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColu
   return key == 'S';
 }
 
-bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int textColumn,
-                      std::string_view name) {
+bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int textColumn, std::string_view name) {
   std::string question = "OVERWRITE ";
   question += name;
   question += " ? (S/N)";
@@ -151,8 +158,7 @@ bool SaveDataDialog(Console& c, std::string_view title, std::string_view ext, st
       // or ESC loses nothing.
       const std::vector<uint8_t> under = SaveDialogRows(s);
       const BoxColumns box = BoxFor(int(abandonQuestion.size()));
-      if (AskYesNo(c, box.left, kDialogTop, box.right, kDialogBottom, 1, abandonQuestion))
-        return false;
+      if (AskYesNo(c, box.left, kDialogTop, box.right, kDialogBottom, 1, abandonQuestion)) return false;
       RestoreDialogRows(s, under);
       continue;
     }

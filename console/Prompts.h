@@ -29,8 +29,7 @@ std::string_view SaveErrorWords(int code);
 // first interior row. Waits for S or N in either case, or Enter; true for
 // S, Enter and N mean no. Other keys are ignored, an extended key with its
 // scan code.
-bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColumn,
-              std::string_view question);
+bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColumn, std::string_view question);
 
 // The framed question "OVERWRITE <name> ? (S/N)": a single-line box on
 // the absolute corners (left, top)-(right, bottom), the question from
@@ -38,8 +37,7 @@ bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColu
 // page 437 text it is. Waits for S or N in either case, or Enter; true
 // for S, Enter and N mean no. Other keys are ignored, an extended key
 // with its scan code (Delete, 0 and 83, is no S).
-bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int textColumn,
-                      std::string_view name);
+bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int textColumn, std::string_view name);
 
 // What a save dialog saves: writes the file of the given name, or throws
 // the run-time error that stopped it. The dialog knows nothing of what

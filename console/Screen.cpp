@@ -210,9 +210,7 @@ std::string FormatReal(long double value, int width, int decimals) {
 
 void WriteInt(Screen& s, long value, int width) { Write(s, FormatInt(value, width)); }
 
-void WriteReal(Screen& s, long double value, int width, int decimals) {
-  Write(s, FormatReal(value, width, decimals));
-}
+void WriteReal(Screen& s, long double value, int width, int decimals) { Write(s, FormatReal(value, width, decimals)); }
 
 std::string RowText(const Screen& s, int row) {
   std::string out;

@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdint>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <optional>
@@ -58,22 +58,38 @@ struct CursesKey {
   NamedKey key;
 };
 const CursesKey kCursesKeys[] = {
-    {KEY_UP, NamedKey::Up},         {KEY_DOWN, NamedKey::Down},
-    {KEY_LEFT, NamedKey::Left},     {KEY_RIGHT, NamedKey::Right},
-    {KEY_HOME, NamedKey::Home},     {KEY_END, NamedKey::End},
-    {KEY_FIND, NamedKey::Home},     {KEY_SELECT, NamedKey::End},
-    {KEY_PPAGE, NamedKey::PageUp},  {KEY_NPAGE, NamedKey::PageDown},
-    {KEY_IC, NamedKey::Insert},     {KEY_DC, NamedKey::Delete},
-    {KEY_A1, NamedKey::Home},       {KEY_A3, NamedKey::PageUp},
-    {KEY_B2, NamedKey::Centre},     {KEY_C1, NamedKey::End},
-    {KEY_C3, NamedKey::PageDown},   {KEY_ENTER, NamedKey::Enter},
-    {KEY_BACKSPACE, NamedKey::Backspace}, {KEY_BTAB, NamedKey::BackTab},
-    {KEY_F(1), NamedKey::F1},       {KEY_F(2), NamedKey::F2},
-    {KEY_F(3), NamedKey::F3},       {KEY_F(4), NamedKey::F4},
-    {KEY_F(5), NamedKey::F5},       {KEY_F(6), NamedKey::F6},
-    {KEY_F(7), NamedKey::F7},       {KEY_F(8), NamedKey::F8},
-    {KEY_F(9), NamedKey::F9},       {KEY_F(10), NamedKey::F10},
-    {KEY_F(11), NamedKey::F11},     {KEY_F(12), NamedKey::F12},
+    {KEY_UP, NamedKey::Up},
+    {KEY_DOWN, NamedKey::Down},
+    {KEY_LEFT, NamedKey::Left},
+    {KEY_RIGHT, NamedKey::Right},
+    {KEY_HOME, NamedKey::Home},
+    {KEY_END, NamedKey::End},
+    {KEY_FIND, NamedKey::Home},
+    {KEY_SELECT, NamedKey::End},
+    {KEY_PPAGE, NamedKey::PageUp},
+    {KEY_NPAGE, NamedKey::PageDown},
+    {KEY_IC, NamedKey::Insert},
+    {KEY_DC, NamedKey::Delete},
+    {KEY_A1, NamedKey::Home},
+    {KEY_A3, NamedKey::PageUp},
+    {KEY_B2, NamedKey::Centre},
+    {KEY_C1, NamedKey::End},
+    {KEY_C3, NamedKey::PageDown},
+    {KEY_ENTER, NamedKey::Enter},
+    {KEY_BACKSPACE, NamedKey::Backspace},
+    {KEY_BTAB, NamedKey::BackTab},
+    {KEY_F(1), NamedKey::F1},
+    {KEY_F(2), NamedKey::F2},
+    {KEY_F(3), NamedKey::F3},
+    {KEY_F(4), NamedKey::F4},
+    {KEY_F(5), NamedKey::F5},
+    {KEY_F(6), NamedKey::F6},
+    {KEY_F(7), NamedKey::F7},
+    {KEY_F(8), NamedKey::F8},
+    {KEY_F(9), NamedKey::F9},
+    {KEY_F(10), NamedKey::F10},
+    {KEY_F(11), NamedKey::F11},
+    {KEY_F(12), NamedKey::F12},
 };
 
 std::optional<NamedKey> CursesNamedKey(int code) {
@@ -121,22 +137,22 @@ struct TerminalDevice::State {
   WINDOW* input = nullptr;
   ColourDepth depth = ColourDepth::Mono;
   std::array<Cell, kScreenCols * kScreenRows> shown{};  // what the terminal shows
-  bool shownValid = false;     // false: everything must be drawn again
-  bool everShown = false;      // shown holds a screen (the last one drawn)
-  uint64_t shownVersion = 0;   // Screen::version of the last showing
+  bool shownValid = false;                              // false: everything must be drawn again
+  bool everShown = false;                               // shown holds a screen (the last one drawn)
+  uint64_t shownVersion = 0;                            // Screen::version of the last showing
   int shownCursorX = -1, shownCursorY = -1;
-  int cursorVisibility = -1;   // the last curs_set, -1 before any
-  bool notice = false;         // the too-small notice is on the terminal
+  int cursorVisibility = -1;  // the last curs_set, -1 before any
+  bool notice = false;        // the too-small notice is on the terminal
   int noticeCols = 0, noticeRows = 0;
-  bool raw = false;            // between BeginRaw and EndRaw
+  bool raw = false;  // between BeginRaw and EndRaw
   bool sounding = false;
   Clock::time_point lastShow{};
   Clock::time_point lastInputPoll{};
-  std::deque<InputEvent> keys;  // key bytes and mouse reports read and not yet delivered
+  std::deque<InputEvent> keys;    // key bytes and mouse reports read and not yet delivered
   bool keyboardProtocol = false;  // the disambiguated keys are pushed
   bool mouseReporting = false;    // the terminal reports the mouse
   std::string restoreBytes;       // what an emergency writes with the mouse off
-  KeyDecoder decoder;          // what the terminal sent, as keys
+  KeyDecoder decoder;             // what the terminal sent, as keys
 
   void SetCursorVisible(bool visible) {
     const int v = visible ? 1 : 0;
@@ -333,7 +349,7 @@ TerminalDevice::TerminalDevice(TerminalSetup setup) : st_(std::make_unique<State
   // itself: plain colours, a cleared screen (as the destructor leaves it),
   // the cursor, the keypad, the keys as they were and the earlier screen.
   st_->restoreBytes = Capability("sgr0") + Capability("clear") + Capability("cnorm") + Capability("rmkx") +
-                     (setup.keyboardProtocol ? kPopKeyboardMode : "") + Capability("rmcup");
+                      (setup.keyboardProtocol ? kPopKeyboardMode : "") + Capability("rmcup");
   SetEmergencyRestoreBytes(st_->restoreBytes);
   werase(stdscr);
   if (setup.keyboardProtocol) {
@@ -456,9 +472,8 @@ bool TerminalDevice::WaitForKey(const Screen& s, unsigned ms) {
     long long nap = std::min<long long>(left, kEscDelayMs);
     if (st_->Behind(s))
       nap = std::min<long long>(
-          nap, std::max<long long>(1, std::chrono::ceil<std::chrono::milliseconds>(
-                                          st_->lastShow + kRefreshInterval - now)
-                                          .count()));
+          nap, std::max<long long>(
+                   1, std::chrono::ceil<std::chrono::milliseconds>(st_->lastShow + kRefreshInterval - now).count()));
     pollfd in{STDIN_FILENO, POLLIN, 0};
     poll(&in, 1, int(nap));
   }

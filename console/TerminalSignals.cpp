@@ -16,9 +16,9 @@ namespace {
 // handlers are installed or is a sig_atomic_t.
 struct EmergencyState {
   bool active = false;
-  termios original{};      // the terminal's settings before the program
+  termios original{};  // the terminal's settings before the program
   bool haveOriginal = false;
-  char bytes[512] = {};    // written to the terminal first
+  char bytes[512] = {};  // written to the terminal first
   volatile sig_atomic_t byteCount = 0;
   volatile sig_atomic_t pending = 0;  // SIGINT, SIGTERM or SIGHUP noted
   struct sigaction previous[32] = {};
@@ -87,8 +87,7 @@ TerminalSignalGuard::TerminalSignalGuard() {
 
   // Keep a signal stack that is already there (a sanitizer's).
   g_state.ownStack = false;
-  if (sigaltstack(nullptr, &g_state.previousStack) == 0 &&
-      (g_state.previousStack.ss_flags & SS_DISABLE) != 0) {
+  if (sigaltstack(nullptr, &g_state.previousStack) == 0 && (g_state.previousStack.ss_flags & SS_DISABLE) != 0) {
     stack_t ss{};
     ss.ss_sp = g_altStack;
     ss.ss_size = sizeof g_altStack;

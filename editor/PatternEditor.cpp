@@ -25,9 +25,7 @@ int8_t& CellOf(PatternEditorState& e) {
 
 uint8_t ValueColour(int8_t value) { return value == kInk ? kInkCell : kBackgroundCell; }
 
-void PaintValue(Screen& s, PatternEditorState& e) {
-  PaintCell(s, e.digit, e.row, e.column, ValueColour(CellOf(e)));
-}
+void PaintValue(Screen& s, PatternEditorState& e) { PaintCell(s, e.digit, e.row, e.column, ValueColour(CellOf(e))); }
 
 void DrawEntryScreen(Screen& s) {
   SetWindow(s, 1, 1, 80, 25);
@@ -138,8 +136,7 @@ void PatternEditor(Program& p) {
   // Element k = 6 (r - 1) + c of pattern d is row r, column c: reading order.
   for (std::size_t d = 0; d < 10; ++d)
     for (std::size_t r = 0; r < 9; ++r)
-      for (std::size_t col = 0; col < 6; ++col)
-        p.net.patterns[d][6 * r + col] = e.EditGrids[d][r][col];
+      for (std::size_t col = 0; col < 6; ++col) p.net.patterns[d][6 * r + col] = e.EditGrids[d][r][col];
   SavePatternsDialog(p.console, ".pad", [&](const std::string& file) { SaveDataFile(p.net, file); });
 }
 

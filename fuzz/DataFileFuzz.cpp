@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "net/DataFiles.h"
 #include "base/RunError.h"
+#include "net/DataFiles.h"
 
 namespace {
 

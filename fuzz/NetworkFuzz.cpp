@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/RunError.h"
 #include "net/CompetitiveStage.h"
 #include "net/DataFiles.h"
 #include "net/ForwardPass.h"
-#include "base/RunError.h"
 #include "net/Training.h"
 
 namespace {

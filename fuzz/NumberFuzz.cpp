@@ -9,8 +9,8 @@
 
 #include "app/Options.h"
 #include "base/ParseReal.h"
-#include "net/Real6.h"
 #include "base/RunError.h"
+#include "net/Real6.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace alg;

@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool digits = !word.empty();
   for (char c : word) digits = digits && c >= '0' && c <= '9';
   while (word.size() > 1 && word[0] == '0') word.erase(0, 1);
-  const bool inRange = digits && word.size() <= 5 && std::atol(word.c_str()) >= 1 &&
-                       std::atol(word.c_str()) <= 32767;
+  const bool inRange = digits && word.size() <= 5 && std::atol(word.c_str()) >= 1 && std::atol(word.c_str()) <= 32767;
 
   if (count.has_value() != inRange) std::abort();
   if (count && *count != std::atol(word.c_str())) std::abort();

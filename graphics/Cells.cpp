@@ -31,8 +31,7 @@ int PartStart(int i, int n, int size) { return int(long(i) * size / n); }
 CellPicture BrailleCell(const Framebuffer& fb, int c, int r, int cols, int rows) {
   // Dot bits of the braille block, U+2800 plus: the left column's dots top
   // to bottom are 1, 2, 4, 0x40; the right column's 8, 0x10, 0x20, 0x80.
-  static constexpr std::array<std::array<unsigned, 4>, 2> kDot = {
-      {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
+  static constexpr std::array<std::array<unsigned, 4>, 2> kDot = {{{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}}};
   unsigned bits = 0;
   for (int dc = 0; dc < 2; ++dc)
     for (int dr = 0; dr < 4; ++dr) {
@@ -42,18 +41,17 @@ CellPicture BrailleCell(const Framebuffer& fb, int c, int r, int cols, int rows)
       if (BlockColour(fb, x0, x1, y0, y1) != kBlack) bits |= kDot[std::size_t(dc)][std::size_t(dr)];
     }
   if (bits == 0) return CellPicture{U' ', kLightGrey, kBlack};
-  const uint8_t colour =
-      BlockColour(fb, PartStart(c, cols, fb.width), PartStart(c + 1, cols, fb.width),
-                  PartStart(r, rows, fb.height), PartStart(r + 1, rows, fb.height));
+  const uint8_t colour = BlockColour(fb, PartStart(c, cols, fb.width), PartStart(c + 1, cols, fb.width),
+                                     PartStart(r, rows, fb.height), PartStart(r + 1, rows, fb.height));
   return CellPicture{char32_t(0x2800 + bits), colour, kBlack};
 }
 
 CellPicture HalfBlockCell(const Framebuffer& fb, int c, int r, int cols, int rows) {
   const int x0 = PartStart(c, cols, fb.width), x1 = PartStart(c + 1, cols, fb.width);
-  const uint8_t top = BlockColour(fb, x0, x1, PartStart(2 * r, 2 * rows, fb.height),
-                                  PartStart(2 * r + 1, 2 * rows, fb.height));
-  const uint8_t bottom = BlockColour(fb, x0, x1, PartStart(2 * r + 1, 2 * rows, fb.height),
-                                     PartStart(2 * r + 2, 2 * rows, fb.height));
+  const uint8_t top =
+      BlockColour(fb, x0, x1, PartStart(2 * r, 2 * rows, fb.height), PartStart(2 * r + 1, 2 * rows, fb.height));
+  const uint8_t bottom =
+      BlockColour(fb, x0, x1, PartStart(2 * r + 1, 2 * rows, fb.height), PartStart(2 * r + 2, 2 * rows, fb.height));
   if (top == kBlack && bottom == kBlack) return CellPicture{U' ', kLightGrey, kBlack};
   if (bottom == kBlack) return CellPicture{U'▀', top, kBlack};
   if (top == kBlack) return CellPicture{U'▄', bottom, kBlack};
@@ -119,8 +117,8 @@ CellGrid ComposeCells(const Framebuffer& fb, CellStyle style, int cols, int rows
   CellGrid grid{cols, rows, std::vector<CellPicture>(std::size_t(cols) * rows)};
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c)
-      grid.At(c, r) = style == CellStyle::Braille ? BrailleCell(fb, c, r, cols, rows)
-                                                  : HalfBlockCell(fb, c, r, cols, rows);
+      grid.At(c, r) =
+          style == CellStyle::Braille ? BrailleCell(fb, c, r, cols, rows) : HalfBlockCell(fb, c, r, cols, rows);
   const double cellW = double(fb.width) / cols, cellH = double(fb.height) / rows;
   for (const TextRun& t : fb.texts) PlaceText(grid, t, cellW, cellH);
   return grid;
@@ -135,8 +133,7 @@ std::string EncodeCells(const CellGrid* shown, const CellGrid& next, int termCol
     for (int c = 0; c < next.cols && c < termCols; ++c) {
       const CellPicture& p = next.At(c, r);
       if (sameSize && shown->At(c, r) == p) continue;
-      if (c != atCol || r != atRow)
-        out += "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H";
+      if (c != atCol || r != atRow) out += "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H";
       if (p.fg != fg || p.bg != bg) {
         out += ColourSgr(p.fg, p.bg);
         fg = p.fg;

@@ -1,17 +1,29 @@
 #include "graphics/Framebuffer.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
 namespace alg {
 
 const std::array<Rgb, 16> kPcPalette = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
 }};
 
 namespace {
@@ -67,9 +79,12 @@ int RoundToInt(double v) { return int(std::nearbyint(v)); }
 
 double AlignOffset(TextAlign a, double extent) {
   switch (a) {
-    case TextAlign::Start: return 0;
-    case TextAlign::Centre: return -extent / 2;
-    case TextAlign::End: return -extent;
+    case TextAlign::Start:
+      return 0;
+    case TextAlign::Centre:
+      return -extent / 2;
+    case TextAlign::End:
+      return -extent;
   }
   return 0;
 }
@@ -99,9 +114,7 @@ void ResetFramebuffer(Framebuffer& fb, int width, int height) {
 }
 
 void SetViewport(Framebuffer& fb, int left, int top, int right, int bottom, bool clip) {
-  if (left < 0 || top < 0 || right >= fb.width || bottom >= fb.height || left > right ||
-      top > bottom)
-    return;
+  if (left < 0 || top < 0 || right >= fb.width || bottom >= fb.height || left > right || top > bottom) return;
   fb.viewport = Viewport{left, top, right, bottom, clip};
 }
 
@@ -150,8 +163,8 @@ void DrawText(Framebuffer& fb, int x, int y, std::string_view text) {
   const double across = kFontAcrossScale * fb.magnification;
   const double length = TextLength(fb, text), height = TextHeight(fb);
   const int ax = fb.viewport.left + x, ay = fb.viewport.top + y;
-  fb.texts.push_back(TextRun{std::string(text), ax, ay, fb.direction, fb.alongAlign,
-                             fb.acrossAlign, fb.colour, fb.viewport, length, height});
+  fb.texts.push_back(TextRun{std::string(text), ax, ay, fb.direction, fb.alongAlign, fb.acrossAlign, fb.colour,
+                             fb.viewport, length, height});
   ++fb.version;
   if (!fb.strokeText) return;
 

@@ -15,8 +15,22 @@ namespace alg {
 
 // The standard 16-colour PC palette, in its own order.
 enum PcColour : uint8_t {
-  kBlack, kBlue, kGreen, kCyan, kRed, kMagenta, kBrown, kLightGrey,
-  kDarkGrey, kLightBlue, kLightGreen, kLightCyan, kLightRed, kLightMagenta, kYellow, kWhite,
+  kBlack,
+  kBlue,
+  kGreen,
+  kCyan,
+  kRed,
+  kMagenta,
+  kBrown,
+  kLightGrey,
+  kDarkGrey,
+  kLightBlue,
+  kLightGreen,
+  kLightCyan,
+  kLightRed,
+  kLightMagenta,
+  kYellow,
+  kWhite,
 };
 
 struct Rgb {
@@ -44,27 +58,27 @@ struct Viewport {
 
 // A text as it was drawn, for presenters that show texts as characters.
 struct TextRun {
-  std::string text;                 // code page 437 bytes
-  int x = 0, y = 0;                 // the anchor point, screen pixels
+  std::string text;  // code page 437 bytes
+  int x = 0, y = 0;  // the anchor point, screen pixels
   TextDirection direction = TextDirection::Horizontal;
   TextAlign along = TextAlign::Start, across = TextAlign::Start;
   uint8_t colour = kWhite;
-  Viewport viewport;                // what was current (clipping)
-  double length = 0, height = 0;    // the stroked text's box, pixels
+  Viewport viewport;              // what was current (clipping)
+  double length = 0, height = 0;  // the stroked text's box, pixels
 };
 
 struct Framebuffer {
   int width = 0, height = 0;
-  std::vector<uint8_t> pixels;      // row by row from the top
+  std::vector<uint8_t> pixels;  // row by row from the top
   Viewport viewport;
-  uint8_t colour = kWhite;          // of lines, rectangles and texts
+  uint8_t colour = kWhite;  // of lines, rectangles and texts
   const HersheyFont* font = nullptr;
   TextDirection direction = TextDirection::Horizontal;
   int magnification = 1;
   TextAlign alongAlign = TextAlign::Start, acrossAlign = TextAlign::Start;
-  bool strokeText = true;           // false: texts are only recorded
-  std::vector<TextRun> texts;       // every text drawn, in order
-  uint64_t version = 0;             // counts changes of pixels and texts
+  bool strokeText = true;      // false: texts are only recorded
+  std::vector<TextRun> texts;  // every text drawn, in order
+  uint64_t version = 0;        // counts changes of pixels and texts
 
   int MaxX() const { return width - 1; }
   int MaxY() const { return height - 1; }

@@ -11,13 +11,20 @@ namespace alg {
 
 const char* GraphicsResultText(int code) {
   switch (code) {
-    case kGraphicsOk: return "No error";
-    case kGraphicsTurnedOff: return "Graphics turned off (graphics setting is none)";
-    case kGraphicsNotAvailable: return "This terminal cannot show graphics";
-    case kGraphicsNoMode: return "Terminal too small for a graphics mode";
-    case kGraphicsFontNotFound: return "Font file not found";
-    case kGraphicsFontInvalid: return "Invalid font file";
-    default: return "Unknown graphics error";
+    case kGraphicsOk:
+      return "No error";
+    case kGraphicsTurnedOff:
+      return "Graphics turned off (graphics setting is none)";
+    case kGraphicsNotAvailable:
+      return "This terminal cannot show graphics";
+    case kGraphicsNoMode:
+      return "Terminal too small for a graphics mode";
+    case kGraphicsFontNotFound:
+      return "Font file not found";
+    case kGraphicsFontInvalid:
+      return "Invalid font file";
+    default:
+      return "Unknown graphics error";
   }
 }
 
@@ -29,10 +36,14 @@ std::string GraphicsFontPath(const GraphicsSettings& settings) {
 
 const char* AdapterName(Adapter a) {
   switch (a) {
-    case Adapter::Kitty: return "kitty";
-    case Adapter::Sixel: return "sixel";
-    case Adapter::Braille: return "cells";
-    case Adapter::HalfBlocks: return "blocks";
+    case Adapter::Kitty:
+      return "kitty";
+    case Adapter::Sixel:
+      return "sixel";
+    case Adapter::Braille:
+      return "cells";
+    case Adapter::HalfBlocks:
+      return "blocks";
   }
   return "cells";
 }
@@ -113,10 +124,8 @@ PicturePlacement PlacePicture(Adapter adapter, int width, int height, const Pixe
     box = FitPicture(width, height, room.width, room.height);
     box.left = std::max(area.width - box.width, 0) / 2;
     box.top = std::max(area.height - ch - box.height, 0) / 2;
-    if (area.sixelMaxWidth > 0 && box.left % cw + box.width > area.sixelMaxWidth)
-      box.left -= box.left % cw;
-    if (area.sixelMaxHeight > 0 && box.top % ch + box.height > area.sixelMaxHeight)
-      box.top -= box.top % ch;
+    if (area.sixelMaxWidth > 0 && box.left % cw + box.width > area.sixelMaxWidth) box.left -= box.left % cw;
+    if (area.sixelMaxHeight > 0 && box.top % ch + box.height > area.sixelMaxHeight) box.top -= box.top % ch;
   } else {
     // Whole cells, as many as come nearest to the fitted size.
     const PixelBox fit = FitPicture(width, height, area.width, area.height);
@@ -163,13 +172,10 @@ ModeFit FitMode(const PixelBox& room) {
 // A scale with two decimals, cut rather than rounded: 0.599 is no 0.60.
 std::string Scale(double f) {
   const int hundredths = int(f * 100);
-  return std::to_string(hundredths / 100) + "." + char('0' + hundredths / 10 % 10) +
-         char('0' + hundredths % 10);
+  return std::to_string(hundredths / 100) + "." + char('0' + hundredths / 10 % 10) + char('0' + hundredths % 10);
 }
 
-bool LinuxConsole(const std::string& term) {
-  return term == "linux" || term.rfind("linux-", 0) == 0;
-}
+bool LinuxConsole(const std::string& term) { return term == "linux" || term.rfind("linux-", 0) == 0; }
 
 // "the window's 800x600 pixels", or how they were guessed.
 std::string AreaText(const PixelArea& a) {
@@ -183,26 +189,23 @@ std::string AreaText(const PixelArea& a) {
 std::string PlacementText(const PicturePlacement& p, int width, int height) {
   if (!p.fitted) return "shown unscaled at the top left corner";
   std::string s = p.width == width && p.height == height ? "shown unscaled"
-                  : p.width > width                       ? "shown scaled up to " + Size(p.width, p.height)
-                                                          : "shown scaled down to " + Size(p.width, p.height);
+                  : p.width > width                      ? "shown scaled up to " + Size(p.width, p.height)
+                                                         : "shown scaled down to " + Size(p.width, p.height);
   return s + ", centred";
 }
 
 }  // namespace
 
-GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings,
-                                const TerminalCapabilities& terminal,
+GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings, const TerminalCapabilities& terminal,
                                 const TerminalGeometry& geometry) {
   const AdapterChoice choice = settings.adapter;
   if (choice == AdapterChoice::None)
     return {kGraphicsTurnedOff, Adapter::Braille, 0, 0, "the graphics setting is none"};
-  if (settings.term == "dumb")
-    return {kGraphicsNotAvailable, Adapter::Braille, 0, 0, "TERM=dumb cannot show graphics"};
+  if (settings.term == "dumb") return {kGraphicsNotAvailable, Adapter::Braille, 0, 0, "TERM=dumb cannot show graphics"};
   if (geometry.cols <= 0 || geometry.rows <= 0)
     return {kGraphicsNotAvailable, Adapter::Braille, 0, 0, "the terminal's size is unknown"};
   const PixelArea area = TextArea(terminal, geometry);
-  const bool blocks =
-      choice == AdapterChoice::Blocks || (choice == AdapterChoice::Auto && LinuxConsole(settings.term));
+  const bool blocks = choice == AdapterChoice::Blocks || (choice == AdapterChoice::Auto && LinuxConsole(settings.term));
   auto cells = [&](const std::string& why) -> GraphicsMode {
     return {kGraphicsOk, blocks ? Adapter::HalfBlocks : Adapter::Braille, 640, 200,
             why + (blocks ? "half blocks" : "character cells (braille)")};
@@ -213,8 +216,7 @@ GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings,
     const PixelBox room = PictureRoom(a, area);
     why += "; " + AreaText(area);
     if (sixel && area.known) {
-      why += " (less the text row kept free below the picture: " +
-             Size(area.width, area.height - area.cellHeight);
+      why += " (less the text row kept free below the picture: " + Size(area.width, area.height - area.cellHeight);
       if (room.width < area.width || room.height < area.height - area.cellHeight)
         why += "; the terminal takes sixel pictures up to " +
                Size(area.sixelMaxWidth > 0 ? area.sixelMaxWidth : room.width,
@@ -233,18 +235,21 @@ GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings,
       if (fit.height == 0) fit.height = 200;
     }
     const PicturePlacement p = PlacePicture(a, 640, fit.height, area);
-    return {kGraphicsOk, a, 640, fit.height, why + ": " + AdapterName(a) + " 640x" +
-                                             std::to_string(fit.height) + ", " +
-                                             PlacementText(p, 640, fit.height)};
+    return {
+        kGraphicsOk, a, 640, fit.height,
+        why + ": " + AdapterName(a) + " 640x" + std::to_string(fit.height) + ", " + PlacementText(p, 640, fit.height)};
   };
   switch (choice) {
-    case AdapterChoice::Kitty: return pixels(Adapter::Kitty, "kitty asked for by the graphics setting", true);
-    case AdapterChoice::Sixel: return pixels(Adapter::Sixel, "sixel asked for by the graphics setting", true);
+    case AdapterChoice::Kitty:
+      return pixels(Adapter::Kitty, "kitty asked for by the graphics setting", true);
+    case AdapterChoice::Sixel:
+      return pixels(Adapter::Sixel, "sixel asked for by the graphics setting", true);
     case AdapterChoice::Cells:
     case AdapterChoice::Blocks:
       return cells(std::string(AdapterChoiceName(choice)) + " asked for by the graphics setting: ");
     case AdapterChoice::None:
-    case AdapterChoice::Auto: break;
+    case AdapterChoice::Auto:
+      break;
   }
   std::string why;
   if (terminal.kitty) {
@@ -258,9 +263,8 @@ GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings,
     why += m.reason + "; ";
   }
   if (!terminal.kitty && !terminal.sixel)
-    why = terminal.answered
-              ? "the terminal answered neither the kitty graphics query nor sixel (attribute 4); "
-              : "the terminal did not answer the probe; ";
+    why = terminal.answered ? "the terminal answered neither the kitty graphics query nor sixel (attribute 4); "
+                            : "the terminal did not answer the probe; ";
   if (LinuxConsole(settings.term)) why += "TERM=" + settings.term + " is the Linux console: ";
   return cells(why);
 }
@@ -282,8 +286,7 @@ void UseMode(GraphicsScreen& gs, const GraphicsMode& mode) {
 }
 
 bool SameWindow(const TerminalGeometry& a, const TerminalGeometry& b) {
-  return a.cols == b.cols && a.rows == b.rows && a.pixelWidth == b.pixelWidth &&
-         a.pixelHeight == b.pixelHeight;
+  return a.cols == b.cols && a.rows == b.rows && a.pixelWidth == b.pixelWidth && a.pixelHeight == b.pixelHeight;
 }
 
 }  // namespace
@@ -291,8 +294,7 @@ bool SameWindow(const TerminalGeometry& a, const TerminalGeometry& b) {
 int OpenGraphics(GraphicsScreen& gs) {
   const bool wasOpen = gs.open;
   const Adapter shownBy = gs.adapter;
-  const GraphicsMode mode =
-      ChooseGraphicsMode(gs.settings, gs.terminal, gs.console.device.Geometry());
+  const GraphicsMode mode = ChooseGraphicsMode(gs.settings, gs.terminal, gs.console.device.Geometry());
   auto fail = [&](int code, const std::string& detail) {
     if (wasOpen) CloseGraphics(gs);
     gs.result = code;
@@ -305,9 +307,12 @@ int OpenGraphics(GraphicsScreen& gs) {
   const std::string path = GraphicsFontPath(gs.settings);
   auto font = std::make_unique<HersheyFont>();
   switch (LoadHersheyFont(path, *font)) {
-    case FontLoad::Ok: break;
-    case FontLoad::NotFound: return fail(kGraphicsFontNotFound, path);
-    case FontLoad::Invalid: return fail(kGraphicsFontInvalid, path);
+    case FontLoad::Ok:
+      break;
+    case FontLoad::NotFound:
+      return fail(kGraphicsFontNotFound, path);
+    case FontLoad::Invalid:
+      return fail(kGraphicsFontInvalid, path);
   }
 
   gs.font = std::move(font);
@@ -376,8 +381,7 @@ void SendFrame(GraphicsScreen& gs) {
     case Adapter::Sixel: {
       // Placed anew each time, so that a window that changed size is
       // filled again; the old picture is cleared away first.
-      const PicturePlacement p =
-          PlacePicture(gs.adapter, gs.fb.width, gs.fb.height, TextArea(gs.terminal, g));
+      const PicturePlacement p = PlacePicture(gs.adapter, gs.fb.width, gs.fb.height, TextArea(gs.terminal, g));
       if (gs.shownAny && p != gs.shownPlacement) bytes += "\x1b[2J";
       bytes += CursorTo(p.col, p.row);
       if (gs.adapter == Adapter::Kitty && p.fitted && (p.width < gs.fb.width || p.height < gs.fb.height)) {
@@ -391,10 +395,9 @@ void SendFrame(GraphicsScreen& gs) {
         bytes += EncodeKittyFrame(shrunk, p.cols, p.rows, p.offsetX, p.offsetY);
         shrunk.pixels.swap(gs.scaled);
       } else if (gs.adapter == Adapter::Kitty) {
-        bytes += p.fitted ? EncodeKittyFrame(gs.fb, p.cols, p.rows, p.offsetX, p.offsetY)
-                          : EncodeKittyFrame(gs.fb);
-      } else if (!p.fitted || (p.width == gs.fb.width && p.height == gs.fb.height &&
-                               p.offsetX == 0 && p.offsetY == 0)) {
+        bytes += p.fitted ? EncodeKittyFrame(gs.fb, p.cols, p.rows, p.offsetX, p.offsetY) : EncodeKittyFrame(gs.fb);
+      } else if (!p.fitted ||
+                 (p.width == gs.fb.width && p.height == gs.fb.height && p.offsetX == 0 && p.offsetY == 0)) {
         bytes += EncodeSixel(gs.fb);
       } else {
         ScalePixels(gs.fb, p.width, p.height, p.offsetX, p.offsetY, gs.scaled);
@@ -405,9 +408,8 @@ void SendFrame(GraphicsScreen& gs) {
     }
     case Adapter::Braille:
     case Adapter::HalfBlocks: {
-      CellGrid grid = ComposeCells(
-          gs.fb, gs.adapter == Adapter::Braille ? CellStyle::Braille : CellStyle::HalfBlocks,
-          kScreenCols, kScreenRows);
+      CellGrid grid = ComposeCells(gs.fb, gs.adapter == Adapter::Braille ? CellStyle::Braille : CellStyle::HalfBlocks,
+                                   kScreenCols, kScreenRows);
       bytes += EncodeCells(gs.shownAny ? &gs.shownCells : nullptr, grid, g.cols, g.rows);
       gs.shownCells = std::move(grid);
       break;
@@ -420,8 +422,7 @@ void SendFrame(GraphicsScreen& gs) {
   gs.stats.bytes += (long long)bytes.size();
   gs.stats.writeTime += took;
   gs.stats.longestWrite = std::max(gs.stats.longestWrite, took);
-  gs.frameInterval = std::clamp(std::chrono::microseconds(3 * took),
-                                GraphicsScreen::kShortestFrameInterval,
+  gs.frameInterval = std::clamp(std::chrono::microseconds(3 * took), GraphicsScreen::kShortestFrameInterval,
                                 GraphicsScreen::kLongestFrameInterval);
   gs.lastFrame = end;
   gs.shownVersion = gs.fb.version;

@@ -24,11 +24,11 @@ namespace alg {
 // Result codes of opening the graphics screen: 0 opened, negative failed.
 enum GraphicsResult : int {
   kGraphicsOk = 0,
-  kGraphicsTurnedOff = -1,    // the setting says none
-  kGraphicsNotAvailable = -2, // the terminal cannot show graphics at all
-  kGraphicsNoMode = -3,       // no mode fits (no longer given: a forced way scales down)
-  kGraphicsFontNotFound = -4, // no font file in the graphics driver directory
-  kGraphicsFontInvalid = -5,  // the font file is not a Hershey font
+  kGraphicsTurnedOff = -1,     // the setting says none
+  kGraphicsNotAvailable = -2,  // the terminal cannot show graphics at all
+  kGraphicsNoMode = -3,        // no mode fits (no longer given: a forced way scales down)
+  kGraphicsFontNotFound = -4,  // no font file in the graphics driver directory
+  kGraphicsFontInvalid = -5,   // the font file is not a Hershey font
 };
 
 // The message text of a result code.
@@ -72,8 +72,8 @@ PixelBox FitPicture(int width, int height, int areaWidth, int areaHeight);
 // width x height pixels. Kitty places the picture there (the X and Y keys)
 // and scales it to cols x rows cells (a picture to be shrunk is shrunk
 // before it is sent); sixel is scaled before it is encoded and the
-// offsets become a black margin, as sixel begins at a cell's corner. When the window's pixels are unknown the picture is shown as it
-// is at the top left corner, and fitted is false.
+// offsets become a black margin, as sixel begins at a cell's corner. When the window's pixels are unknown the picture
+// is shown as it is at the top left corner, and fitted is false.
 struct PicturePlacement {
   bool fitted = false;
   int col = 0, row = 0;
@@ -115,8 +115,7 @@ inline constexpr double kSmallestPictureScale = 0.6;
 // Character cells always use 640x200: on 80x25 cells that is 8x8 pixels
 // per cell, 4x2 per braille dot. The reason is written for a user who
 // wants to know why the graph looks as it does (algarismos terminal).
-GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings,
-                                const TerminalCapabilities& terminal,
+GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings, const TerminalCapabilities& terminal,
                                 const TerminalGeometry& geometry);
 
 // Counts of what was sent, for measuring what the terminal follows; the
@@ -130,17 +129,17 @@ struct GraphicsStats {
 using GraphicsClock = std::function<std::chrono::steady_clock::time_point()>;
 
 struct GraphicsScreen {
-  Console& console;                 // its device shows the picture
+  Console& console;  // its device shows the picture
   GraphicsSettings settings;
-  TerminalCapabilities terminal;    // what the start-up probe found
+  TerminalCapabilities terminal;  // what the start-up probe found
   GraphicsClock clock = [] { return std::chrono::steady_clock::now(); };
 
   bool open = false;
   Adapter adapter = Adapter::Braille;
-  int result = kGraphicsOk;         // of the last opening
-  std::string message;              // its text, with the detail (a path)
+  int result = kGraphicsOk;  // of the last opening
+  std::string message;       // its text, with the detail (a path)
   std::unique_ptr<HersheyFont> font;
-  Framebuffer fb;                   // what is drawn; drawn into directly
+  Framebuffer fb;  // what is drawn; drawn into directly
 
   // What the terminal shows and when it was last sent.
   uint64_t shownVersion = 0;
@@ -151,7 +150,7 @@ struct GraphicsScreen {
   bool windowChanged = false;       // the next frame is sent whole, the old one cleared
   bool shownNotice = false;         // the too-small notice is shown instead
   std::chrono::steady_clock::time_point lastWindowLook{};
-  std::vector<uint8_t> scaled;      // the scaled picture, its memory kept between frames
+  std::vector<uint8_t> scaled;  // the scaled picture, its memory kept between frames
   std::chrono::steady_clock::time_point lastFrame{};
   std::chrono::microseconds frameInterval{kShortestFrameInterval};
   GraphicsStats stats;

@@ -37,17 +37,14 @@ std::string ReadGraphicsEnvironment(GraphicsSettings& settings, const GetEnviron
     if (auto choice = ParseAdapterChoice(name))
       settings.adapter = *choice;
     else
-      message = std::string(kGraphicsVariable) + "=" + name +
-                " is not one of auto, kitty, sixel, cells, blocks, none";
+      message = std::string(kGraphicsVariable) + "=" + name + " is not one of auto, kitty, sixel, cells, blocks, none";
   }
   if (const char* term = getenv("TERM")) settings.term = term;
   return message;
 }
 
 std::string ReadGraphicsEnvironment(GraphicsSettings& settings) {
-  return ReadGraphicsEnvironment(settings, [](const char* name) -> const char* {
-    return std::getenv(name);
-  });
+  return ReadGraphicsEnvironment(settings, [](const char* name) -> const char* { return std::getenv(name); });
 }
 
 }  // namespace alg

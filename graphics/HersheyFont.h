@@ -15,7 +15,7 @@ struct FontPoint {
 };
 
 struct HersheyGlyph {
-  int left = 0, right = 0;                     // edges; the advance is right - left
+  int left = 0, right = 0;                      // edges; the advance is right - left
   std::vector<std::vector<FontPoint>> strokes;  // each drawn as connected lines
 };
 
@@ -26,9 +26,7 @@ struct HersheyFont {
   bool loaded = false;
 
   // The glyph of byte ch; bytes outside 32..127 get the blank's.
-  const HersheyGlyph& Glyph(unsigned char ch) const {
-    return glyphs[(ch >= 32 && ch < 128) ? ch - 32 : 0];
-  }
+  const HersheyGlyph& Glyph(unsigned char ch) const { return glyphs[(ch >= 32 && ch < 128) ? ch - 32 : 0]; }
 };
 
 enum class FontLoad { Ok, NotFound, Invalid };

@@ -5,14 +5,13 @@
 namespace alg {
 
 std::string Base64(std::string_view bytes) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
   std::size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
-    const unsigned v = unsigned((unsigned char)bytes[i]) << 16 |
-                       unsigned((unsigned char)bytes[i + 1]) << 8 | (unsigned char)bytes[i + 2];
+    const unsigned v = unsigned((unsigned char)bytes[i]) << 16 | unsigned((unsigned char)bytes[i + 1]) << 8 |
+                       (unsigned char)bytes[i + 2];
     out += kDigits[v >> 18 & 63];
     out += kDigits[v >> 12 & 63];
     out += kDigits[v >> 6 & 63];
@@ -52,8 +51,6 @@ std::string EncodeKittyFrame(const Framebuffer& fb, int cols, int rows, int offs
   return out;
 }
 
-std::string KittyDeleteImage() {
-  return "\x1b_Ga=d,d=I,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\";
-}
+std::string KittyDeleteImage() { return "\x1b_Ga=d,d=I,i=" + std::to_string(kKittyImageId) + ",q=2\x1b\\"; }
 
 }  // namespace alg

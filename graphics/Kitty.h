@@ -17,8 +17,7 @@ constexpr unsigned kKittyImageId = 5301;
 // terminal is asked not to answer (q=2). With cols and rows, the terminal
 // scales it to cover that many cells, beginning offsetX, offsetY pixels
 // into the cursor's cell; without, it is shown at its own size.
-std::string EncodeKittyFrame(const Framebuffer& fb, int cols = 0, int rows = 0, int offsetX = 0,
-                             int offsetY = 0);
+std::string EncodeKittyFrame(const Framebuffer& fb, int cols = 0, int rows = 0, int offsetX = 0, int offsetY = 0);
 // Deletes the image and frees its data in the terminal.
 std::string KittyDeleteImage();
 

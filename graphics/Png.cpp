@@ -34,13 +34,11 @@ std::string EncodePng(const Framebuffer& fb, int level) {
   }
   png_set_write_fn(png, &out, AppendBytes, NoFlush);
   png_set_compression_level(png, level);
-  png_set_IHDR(png, info, png_uint_32(fb.width), png_uint_32(fb.height), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, png_uint_32(fb.width), png_uint_32(fb.height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (int i = 0; i < 16; ++i)
-    palette[i] = png_color{kPcPalette[std::size_t(i)].r, kPcPalette[std::size_t(i)].g,
-                           kPcPalette[std::size_t(i)].b};
+    palette[i] = png_color{kPcPalette[std::size_t(i)].r, kPcPalette[std::size_t(i)].g, kPcPalette[std::size_t(i)].b};
   png_set_PLTE(png, info, palette, 16);
   for (int y = 0; y < fb.height; ++y)
     rows[std::size_t(y)] = const_cast<png_bytep>(&fb.pixels[std::size_t(y) * fb.width]);

@@ -32,8 +32,7 @@ std::string EncodeSixel(const uint8_t* pixels, int width, int height) {
   sixel_dither_set_palette(dither, palette);
   sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
   // libsixel reads the pixels without changing them.
-  const SIXELSTATUS status =
-      sixel_encode(const_cast<unsigned char*>(pixels), width, height, 8, dither, output);
+  const SIXELSTATUS status = sixel_encode(const_cast<unsigned char*>(pixels), width, height, 8, dither, output);
   sixel_dither_unref(dither);
   sixel_output_unref(output);
   if (SIXEL_FAILED(status)) return {};

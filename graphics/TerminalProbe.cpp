@@ -101,12 +101,11 @@ TerminalCapabilities ParseProbeReply(std::string_view reply) {
     } else if (kind == '[') {
       // Parameter bytes, then one final byte.
       std::size_t j = i + 2;
-      while (j < reply.size() && (unsigned char)reply[j] >= 0x20 && (unsigned char)reply[j] < 0x40)
-        ++j;
+      while (j < reply.size() && (unsigned char)reply[j] >= 0x20 && (unsigned char)reply[j] < 0x40) ++j;
       if (j >= reply.size()) break;
       const std::string_view params = reply.substr(i + 2, j - i - 2);
       const char final = reply[j];
-      if ((unsigned char)final < 0x40 || (unsigned char)final > 0x7E) {
+      if ((unsigned char) final < 0x40 || (unsigned char) final > 0x7E) {
         // Cut short by another byte, an ESC perhaps: that byte starts afresh.
         i = j;
         continue;
@@ -149,8 +148,7 @@ TerminalCapabilities ParseProbeReply(std::string_view reply) {
 }
 
 bool ProbeReplyComplete(std::string_view reply) {
-  for (std::size_t i = reply.find("\x1b[?"); i != std::string_view::npos;
-       i = reply.find("\x1b[?", i + 1)) {
+  for (std::size_t i = reply.find("\x1b[?"); i != std::string_view::npos; i = reply.find("\x1b[?", i + 1)) {
     std::size_t j = i + 3;
     while (j < reply.size() && ((reply[j] >= '0' && reply[j] <= '9') || reply[j] == ';')) ++j;
     if (j < reply.size() && reply[j] == 'c') return true;
@@ -177,8 +175,8 @@ std::string ProbeTerminal(const std::string& ttyPath, int timeoutMs, std::string
   if (::tcsetattr(fd, TCSANOW, &raw) == 0 && WriteAll(fd, queries)) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!ProbeReplyComplete(reply)) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
       pollfd p{fd, POLLIN, 0};
       const int ready = ::poll(&p, 1, int(left.count()));
@@ -193,7 +191,9 @@ std::string ProbeTerminal(const std::string& ttyPath, int timeoutMs, std::string
     // Back to the kept cursor; wipe what a terminal printed of a query it
     // does not know. An answer cut short by the timeout is dropped, so that
     // its first part does not reach the program as keys.
-    WriteAll(fd, "\x1b" "8\x1b[K");
+    WriteAll(fd,
+             "\x1b"
+             "8\x1b[K");
     if (!ProbeReplyComplete(reply)) ::tcflush(fd, TCIFLUSH);
   }
   ::tcsetattr(fd, TCSANOW, &saved);

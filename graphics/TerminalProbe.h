@@ -19,15 +19,15 @@ extern const char kProbeQueries[];
 extern const char kKeyboardProbeQueries[];
 
 struct TerminalCapabilities {
-  bool answered = false;           // the device attributes came back
-  bool sixel = false;              // attribute 4 among them
-  bool kitty = false;              // the kitty graphics query was answered OK
+  bool answered = false;                // the device attributes came back
+  bool sixel = false;                   // attribute 4 among them
+  bool kitty = false;                   // the kitty graphics query was answered OK
   int pixelWidth = 0, pixelHeight = 0;  // text area in pixels, 0 unknown
   int cellWidth = 0, cellHeight = 0;    // one cell in pixels, 0 unknown
   // The largest sixel picture the terminal shows (XTSMGRAPHICS): xterm
   // drops a larger one whole. 0 when not told.
   int sixelMaxWidth = 0, sixelMaxHeight = 0;
-  std::vector<int> attributes;     // the device attributes as sent
+  std::vector<int> attributes;  // the device attributes as sent
   // The terminal answered `CSI ? flags u`: it offers the progressive
   // keyboard enhancement, with those flags on at the moment.
   bool keyboardProtocol = false;

@@ -82,8 +82,9 @@ ALG_WIDE_VECTORS void Normalise(const NetworkState& net, Normalised& n) {
 // no padding to compare).
 bool SameBits(const NetworkState& net, const Normalised& n) {
   static_assert(sizeof(Real6) == sizeof(double));
-  return n.made && std::memcmp(&n.W_ho, &net.W_ho, sizeof n.W_ho) == 0 &&  // NOLINT(bugprone-suspicious-memory-comparison)
-         std::memcmp(&n.bias_o, &net.bias_o, sizeof n.bias_o) == 0;         // NOLINT(bugprone-suspicious-memory-comparison)
+  return n.made &&
+         std::memcmp(&n.W_ho, &net.W_ho, sizeof n.W_ho) == 0 &&      // NOLINT(bugprone-suspicious-memory-comparison)
+         std::memcmp(&n.bias_o, &net.bias_o, sizeof n.bias_o) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 
 namespace alg {
 
-inline constexpr int kPatternFileSize = kDigits * kInputs;                            // 540
+inline constexpr int kPatternFileSize = kDigits * kInputs;                                                  // 540
 inline constexpr int kNetworkFileSize = 6 * (kInputs * kHidden + kHidden * kOutputs + kHidden + kOutputs);  // 3960
 
 // The extension test: the three characters after the first "." of the

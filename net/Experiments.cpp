@@ -14,7 +14,6 @@
 
 namespace alg {
 
-
 std::uint64_t DeriveSeed(std::uint64_t seed, std::uint64_t a, std::uint64_t b) {
   // splitmix64's finaliser over the three numbers, one after another.
   auto mix = [](std::uint64_t z) {

@@ -14,10 +14,10 @@
 #include <functional>
 #include <vector>
 
-#include "net/Decisions.h"
-#include "net/Recognition.h"
-#include "net/NetworkState.h"
 #include "base/Random.h"
+#include "net/Decisions.h"
+#include "net/NetworkState.h"
+#include "net/Recognition.h"
 
 namespace alg {
 
@@ -59,10 +59,10 @@ void TrainFully(NetworkState& net, Random& rng, int hidden);
 
 // One hidden size trained with one seed, then measured.
 struct HiddenRun {
-  int hidden = 0;           // hidden neurons in use
-  int seedIndex = 0;        // 0..seeds-1
-  std::uint64_t seed = 0;   // the run's own seed
-  Tallies tallies;          // samples noisy copies of every digit
+  int hidden = 0;          // hidden neurons in use
+  int seedIndex = 0;       // 0..seeds-1
+  std::uint64_t seed = 0;  // the run's own seed
+  Tallies tallies;         // samples noisy copies of every digit
 };
 // Every size from lowHidden to highHidden with seeds seeds each, in that
 // order (size by size, seed by seed).

@@ -37,7 +37,8 @@ Real6 ActivationInLongDouble(Real6 x) {
 
 // The activation of every lane in double, the lanes it cannot show marked
 // in `unsure` (but not those of -1, 1 and 0, which need no formula).
-template <class D> [[gnu::always_inline]] inline D ActivationLanes(D v, lanes::BitsOf<D>& unsure) {
+template <class D>
+[[gnu::always_inline]] inline D ActivationLanes(D v, lanes::BitsOf<D>& unsure) {
   using namespace lanes;
   using U = BitsOf<D>;
   const D low = D{} - 30.0, high = D{} + 30.0;
@@ -59,7 +60,7 @@ template <class D> [[gnu::always_inline]] inline D ActivationLanes(D v, lanes::B
   using namespace lanes;
   std::array<UW, kParts> u{};
   U2 u2{};
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < kParts; ++k) Store(&out[k * kWide], ActivationLanes(Load<DW>(&sums[k * kWide]), u[k]));
   Store(&out[8], ActivationLanes(Load<D2>(&sums[8]), u2));
   for (unsigned bits = TopBits(u, u2); bits; bits &= bits - 1) {
@@ -80,7 +81,7 @@ template <bool kChecked>
   using namespace lanes;
   std::array<DW, kParts> sw, low, high;
   std::array<UW, kParts> uw{};
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < kParts; ++k) {
     sw[k] = Load<DW>(&net.bias_h[k * kWide]);
     low[k] = DW{} + kWindowHigh;
@@ -91,7 +92,7 @@ template <bool kChecked>
   for (int i = 0; i < kInputs; ++i) {
     const double x = input[i];
     const Real6* w = net.W_ih[i].data();
-    #pragma GCC unroll 4
+#pragma GCC unroll 4
     for (std::size_t k = 0; k < kParts; ++k) {
       const DW wk = Load<DW>(w + k * kWide);
       if constexpr (kChecked) {
@@ -109,7 +110,7 @@ template <bool kChecked>
       Widen(w2, low2, high2);
     }
   }
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < kParts; ++k) Store(&s[k * kWide], sw[k]);
   Store(&s[8], s2);
   if (AnyTop(uw, u2)) return false;

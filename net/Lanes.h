@@ -25,14 +25,14 @@
 // (GCC's note that a vector argument's ABI differs with AVX).
 #pragma once
 
+#include <emmintrin.h>
+
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
-
-#include <emmintrin.h>
 
 // For the lambdas that take vectors of lanes: inlined into the function
 // built for AVX2 as into the other, never called across the two builds.
@@ -51,21 +51,34 @@ using U4 = std::uint64_t __attribute__((vector_size(32)));
 using D2 = double __attribute__((vector_size(16)));
 using U2 = std::uint64_t __attribute__((vector_size(16)));
 
-template <class D> struct BitsOfT;
-template <> struct BitsOfT<double> { using type = std::uint64_t; };
-template <> struct BitsOfT<D4> { using type = U4; };
-template <> struct BitsOfT<D2> { using type = U2; };
-template <class D> using BitsOf = typename BitsOfT<D>::type;
+template <class D>
+struct BitsOfT;
+template <>
+struct BitsOfT<double> {
+  using type = std::uint64_t;
+};
+template <>
+struct BitsOfT<D4> {
+  using type = U4;
+};
+template <>
+struct BitsOfT<D2> {
+  using type = U2;
+};
+template <class D>
+using BitsOf = typename BitsOfT<D>::type;
 
 // The bits of a value and back: a vector cast reinterprets lanes as they
 // are (std::bit_cast of vectors trips the undefined-behaviour sanitizer).
-template <class D> [[gnu::always_inline]] inline BitsOf<D> Bits(D d) {
+template <class D>
+[[gnu::always_inline]] inline BitsOf<D> Bits(D d) {
   if constexpr (std::is_same_v<D, double>)
     return std::bit_cast<std::uint64_t>(d);
   else
     return (BitsOf<D>)d;
 }
-template <class D> [[gnu::always_inline]] inline D Value(BitsOf<D> u) {
+template <class D>
+[[gnu::always_inline]] inline D Value(BitsOf<D> u) {
   if constexpr (std::is_same_v<D, double>)
     return std::bit_cast<double>(u);
   else
@@ -91,10 +104,16 @@ inline constexpr double kFourU = 4 * kU;
 // up to about 4u (the deltas and the error in net/Training.cpp).
 inline constexpr double kEightU = 8 * kU;
 
-template <class D> [[gnu::always_inline]] inline D Abs(D d) { return Value<D>(Bits(d) & ~kSign); }
+template <class D>
+[[gnu::always_inline]] inline D Abs(D d) {
+  return Value<D>(Bits(d) & ~kSign);
+}
 
 // d rounded to 40 bits, halves away from zero, on its bit pattern.
-template <class D> [[gnu::always_inline]] inline BitsOf<D> RoundedBits(D d) { return (Bits(d) + kHalf) & ~kDropped; }
+template <class D>
+[[gnu::always_inline]] inline BitsOf<D> RoundedBits(D d) {
+  return (Bits(d) + kHalf) & ~kDropped;
+}
 
 // A rounded value stands as it is when it is 0 or inside the range. At
 // 2^-128 itself the value before rounding may have been below 2^-128,
@@ -103,7 +122,8 @@ template <class D> [[gnu::always_inline]] inline BitsOf<D> RoundedBits(D d) { re
 // does infinity or a not-a-number: their magnitude bits lie above all.
 // The top bit of `unsure` is set where a rounded value is 2^-128 or below
 // (but not 0), or above the largest Real6.
-template <class D> [[gnu::always_inline]] inline D InRange(BitsOf<D> rounded, BitsOf<D>& unsure) {
+template <class D>
+[[gnu::always_inline]] inline D InRange(BitsOf<D> rounded, BitsOf<D>& unsure) {
   const BitsOf<D> m = rounded & ~kSign;
   unsure |= ((m - (kSmallestBits + 1)) | (kLargestBits - m)) & (0 - m);
   return Value<D>(rounded);
@@ -113,13 +133,15 @@ template <class D> [[gnu::always_inline]] inline D InRange(BitsOf<D> rounded, Bi
 // d - error and d + error round alike, so does everything between them.
 // (The two ends are computed in double, each within u|d +- error| of the
 // end itself: the bounds below leave room for that.)
-template <class D> [[gnu::always_inline]] inline BitsOf<D> RoundedWithin(D d, D error, BitsOf<D>& unsure) {
+template <class D>
+[[gnu::always_inline]] inline BitsOf<D> RoundedWithin(D d, D error, BitsOf<D>& unsure) {
   const BitsOf<D> low = RoundedBits(d - error), high = RoundedBits(d + error);
   const BitsOf<D> differ = low ^ high;
   unsure |= differ | (0 - differ);
   return low;
 }
-template <class D> [[gnu::always_inline]] inline D RoundWithin(D d, D error, BitsOf<D>& unsure) {
+template <class D>
+[[gnu::always_inline]] inline D RoundWithin(D d, D error, BitsOf<D>& unsure) {
   return InRange<D>(RoundedWithin(d, error, unsure), unsure);
 }
 
@@ -137,14 +159,16 @@ template <class D> [[gnu::always_inline]] inline D RoundWithin(D d, D error, Bit
 // are 0 when the sum is exact; when it is not, the one that takes away
 // the larger operand is computed exactly and is not 0. The range is
 // InRange's.
-template <class D> [[gnu::always_inline]] inline D AddExactTermRounded(D s, D t, BitsOf<D>& unsure) {
+template <class D>
+[[gnu::always_inline]] inline D AddExactTermRounded(D s, D t, BitsOf<D>& unsure) {
   const D d = s + t;
   const BitsOf<D> inexact = (Bits(D((d - s) - t)) | Bits(D((d - t) - s))) & ~kSign;
   const BitsOf<D> off_halfway = (Bits(d) & kDropped) ^ kHalf;
   unsure |= (off_halfway - 1) & (0 - inexact);
   return Value<D>(RoundedBits(d));
 }
-template <class D> [[gnu::always_inline]] inline D AddExactTerm(D s, D t, BitsOf<D>& unsure) {
+template <class D>
+[[gnu::always_inline]] inline D AddExactTerm(D s, D t, BitsOf<D>& unsure) {
   return InRange<D>(Bits(AddExactTermRounded(s, t, unsure)), unsure);
 }
 
@@ -179,7 +203,8 @@ inline constexpr double kWindowHigh = 0x1p112;
 // it is false, so it leaves `low` as it was; any other magnitude less one
 // is the double just below it, which compares below kWindowLow exactly
 // when the magnitude does.
-template <class D> [[gnu::always_inline]] inline void Widen(D w, D& low, D& high) {
+template <class D>
+[[gnu::always_inline]] inline void Widen(D w, D& low, D& high) {
   const BitsOf<D> m = Bits(w) & ~kSign;
   const D below = Value<D>(m - 1);
   low = below < low ? below : low;
@@ -197,14 +222,16 @@ template <class D> [[gnu::always_inline]] inline void Widen(D w, D& low, D& high
 // of ab and the double sum d within u|d| of s + p; the long double
 // product and sum add 2^-64 times as much. So the long double sum lies
 // within 1.001 u (|d| + |p|) of d; the bound taken is kFourU (|d| + |p|).
-template <class D> [[gnu::always_inline]] inline D AddProductTerm(D s, D p, BitsOf<D>& unsure) {
+template <class D>
+[[gnu::always_inline]] inline D AddProductTerm(D s, D p, BitsOf<D>& unsure) {
   const D d = s + p;
   return RoundWithin(d, D((Abs(d) + Abs(p)) * kFourU), unsure);
 }
 
 // AddProductTerm without InRange's test, for the input-weight update
 // inside its windows (net/Training.cpp), where no term can leave the range.
-template <class D> [[gnu::always_inline]] inline D AddProductTermInRange(D s, D p, BitsOf<D>& unsure) {
+template <class D>
+[[gnu::always_inline]] inline D AddProductTermInRange(D s, D p, BitsOf<D>& unsure) {
   const D d = s + p;
   return Value<D>(RoundedWithin(d, D((Abs(d) + Abs(p)) * kFourU), unsure));
 }
@@ -215,7 +242,8 @@ template <class D> [[gnu::always_inline]] inline D AddProductTermInRange(D s, D 
 // the long double products and sum add 2^-11 times as much. So the long
 // double sum lies within 1.002u (|d| + 2|q|) <= 2.004u (|d| + |q|) of d;
 // the bound taken is kFourU (|d| + |q|).
-template <class D> [[gnu::always_inline]] inline D AddTwoProductsTerm(D s, D ab, double c, BitsOf<D>& unsure) {
+template <class D>
+[[gnu::always_inline]] inline D AddTwoProductsTerm(D s, D ab, double c, BitsOf<D>& unsure) {
   const D q = ab * c;
   const D d = s + q;
   return RoundWithin(d, D((Abs(d) + Abs(q)) * kFourU), unsure);
@@ -224,7 +252,8 @@ template <class D> [[gnu::always_inline]] inline D AddTwoProductsTerm(D s, D ab,
 // a / b, b not 0: both quotients round the same exact quotient, the double
 // one within u|q| of it, so the long double one lies within 1.001 u|q| of
 // q; the bound taken is kFourU |q|.
-template <class D> [[gnu::always_inline]] inline D Quotient(D a, D b, BitsOf<D>& unsure) {
+template <class D>
+[[gnu::always_inline]] inline D Quotient(D a, D b, BitsOf<D>& unsure) {
   const D q = a / b;
   return RoundWithin(q, D(Abs(q) * kFourU), unsure);
 }
@@ -259,13 +288,14 @@ inline constexpr double kExpError = 2.25 * kU;
 inline constexpr double kLn2High = 0x1.62e42fefa3p-1;
 inline constexpr double kLn2Low = 0x1.3de6af278ece6p-42;
 inline constexpr double kLog2e = 0x1.71547652b82fep+0;
-template <class D> [[gnu::always_inline]] inline D Exp(D y) {
+template <class D>
+[[gnu::always_inline]] inline D Exp(D y) {
   constexpr double kShifter = 0x1.8p52;
   const D t = y * kLog2e + kShifter;  // n in the last bits
   const D n = t - kShifter;
   const D r = (y - n * kLn2High) - n * kLn2Low;
   D s = r * 0x1.6124613a86d09p-33 + 0x1.1eed8eff8d898p-29;  // 1/13!, 1/12!
-  s = s * r + 0x1.ae64567f544e4p-26;                          // 1/11!
+  s = s * r + 0x1.ae64567f544e4p-26;                        // 1/11!
   s = s * r + 0x1.27e4fb7789f5cp-22;
   s = s * r + 0x1.71de3a556c734p-19;
   s = s * r + 0x1.a01a01a01a01ap-16;
@@ -302,13 +332,14 @@ template <class D> [[gnu::always_inline]] inline D Exp(D y) {
 //   (at least 1/2): the one rounding of (1 - hi) - c is within u of it.
 //   With hi < 1/2 the long double difference rounds once (2^-64) and the
 //   double two times: within 2u + 2^-64 in all.
-template <class D> [[gnu::always_inline]] inline D OneLessSquare(D y) {
+template <class D>
+[[gnu::always_inline]] inline D OneLessSquare(D y) {
   const D hi = y * y;
   const D yh = Value<D>(Bits(y) & ~((std::uint64_t{1} << 33) - 1));
   const D yl = y - yh;
   const D lo = ((yh * yh - hi) + 2.0 * D(yh * yl)) + yl * yl;
-  const D c = Value<D>(((Bits(hi) & (std::uint64_t{0x7FF} << 52)) - (std::uint64_t{11} << 52)) |
-                       (std::uint64_t{1} << 51));
+  const D c =
+      Value<D>(((Bits(hi) & (std::uint64_t{0x7FF} << 52)) - (std::uint64_t{11} << 52)) | (std::uint64_t{1} << 51));
   const D low64 = D(lo + c) - c;
   return D(1.0 - hi) - low64;
 }
@@ -322,7 +353,8 @@ template <class D> [[gnu::always_inline]] inline D OneLessSquare(D y) {
 // the roundings of d +- bound too). A product of 0 may be -0 (y = 1 with
 // target -1), which the long double stores as 0: adding 0 makes it +0 and
 // leaves every other value as it is.
-template <class D> [[gnu::always_inline]] inline D OutputDelta(D y, D target, BitsOf<D>& unsure) {
+template <class D>
+[[gnu::always_inline]] inline D OutputDelta(D y, D target, BitsOf<D>& unsure) {
   const D d = D(D(OneLessSquare(y) * 0.5) * D(target - y)) + 0.0;
   return RoundWithin(d, D(Abs(d) * kEightU), unsure);
 }
@@ -330,7 +362,8 @@ template <class D> [[gnu::always_inline]] inline D OutputDelta(D y, D target, Bi
 // within 2.001u, the product rounded at 64 and at 53 bits: within 3.01u
 // |d|; the bound taken is kEightU |d|. A saturated unit (z = +-1) gives
 // 0, made +0 as above.
-template <class D> [[gnu::always_inline]] inline D HiddenDelta(D s, D z, BitsOf<D>& unsure) {
+template <class D>
+[[gnu::always_inline]] inline D HiddenDelta(D s, D z, BitsOf<D>& unsure) {
   const D d = D(D(s * 0.5) * OneLessSquare(z)) + 0.0;
   return RoundWithin(d, D(Abs(d) * kEightU), unsure);
 }
@@ -361,7 +394,9 @@ using UW = U2;
 #else
 using DW = D4;
 using UW = U4;
-[[gnu::always_inline]] inline U2 Pair(U4 a) { return __builtin_shufflevector(a, a, 0, 1) | __builtin_shufflevector(a, a, 2, 3); }
+[[gnu::always_inline]] inline U2 Pair(U4 a) {
+  return __builtin_shufflevector(a, a, 0, 1) | __builtin_shufflevector(a, a, 2, 3);
+}
 #endif
 inline constexpr std::size_t kWide = sizeof(DW) / sizeof(double);
 inline constexpr std::size_t kParts = 8 / kWide;
@@ -372,7 +407,7 @@ inline constexpr std::size_t kParts = 8 / kWide;
 // every x86-64).
 [[gnu::always_inline]] inline bool AnyTop(const std::array<UW, kParts>& a, U2 c) {
   UW r = a[0];
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (std::size_t k = 1; k < kParts; ++k) r |= a[k];
   return _mm_movemask_pd((__m128d)(Pair(r) | c)) != 0;
 }
@@ -381,27 +416,33 @@ inline constexpr std::size_t kParts = 8 / kWide;
 [[gnu::always_inline]] inline unsigned TopBits(U2 a) { return static_cast<unsigned>(_mm_movemask_pd((__m128d)a)); }
 [[gnu::always_inline]] inline unsigned TopBits(const std::array<UW, kParts>& a, U2 c) {
   unsigned bits = TopBits(c) << 8;
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < kParts; ++k) {
 #if defined(__clang__)
     bits |= TopBits(a[k]) << (2 * k);
 #else
-    bits |= (TopBits(__builtin_shufflevector(a[k], a[k], 0, 1)) | TopBits(__builtin_shufflevector(a[k], a[k], 2, 3)) << 2)
-            << (4 * k);
+    bits |=
+        (TopBits(__builtin_shufflevector(a[k], a[k], 0, 1)) | TopBits(__builtin_shufflevector(a[k], a[k], 2, 3)) << 2)
+        << (4 * k);
 #endif
   }
   return bits;
 }
 
-template <class V> [[gnu::always_inline]] inline V Load(const void* p) {
+template <class V>
+[[gnu::always_inline]] inline V Load(const void* p) {
   V v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-template <class V> [[gnu::always_inline]] inline void Store(void* p, V v) { std::memcpy(p, &v, sizeof v); }
+template <class V>
+[[gnu::always_inline]] inline void Store(void* p, V v) {
+  std::memcpy(p, &v, sizeof v);
+}
 
 // Where the top bit of `keep` is set, old; elsewhere new (on vectors).
-template <class D> [[gnu::always_inline]] inline D Blend(D new_value, D old_value, BitsOf<D> keep) {
+template <class D>
+[[gnu::always_inline]] inline D Blend(D new_value, D old_value, BitsOf<D> keep) {
   using S = std::conditional_t<std::is_same_v<D, D4>, long long __attribute__((vector_size(32))),
                                long long __attribute__((vector_size(16)))>;
   const BitsOf<D> all = (BitsOf<D>)((S)keep >> 63);

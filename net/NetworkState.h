@@ -20,8 +20,8 @@ namespace alg {
 inline constexpr int kGridColumns = 6;
 inline constexpr int kGridRows = 9;
 inline constexpr int kInputs = kGridColumns * kGridRows;  // 54 pattern elements
-inline constexpr int kHidden = 10;   // hidden neurons in storage, however many are trained
-inline constexpr int kOutputs = 10;  // output units, one per digit
+inline constexpr int kHidden = 10;                        // hidden neurons in storage, however many are trained
+inline constexpr int kOutputs = 10;                       // output units, one per digit
 inline constexpr int kDigits = 10;
 
 inline constexpr std::int8_t kBackground = -1;  // byte 0xFF
@@ -43,10 +43,10 @@ struct NetworkState {
   std::array<Real6, kHidden> bias_h{};                      // bias of each hidden neuron
   std::array<Real6, kOutputs> bias_o{};                     // bias of each output unit
 
-  std::array<Real6, kHidden> hidden_out{};  // hidden activations of the last forward pass
-  std::array<Real6, kHidden> kh_in{};       // the competitive stage's copy of hidden_out
-  std::array<Real6, kOutputs> kh_out{};     // competitive outputs: +1/-1 or the net inputs
-  std::array<Real6, kOutputs> bp_out{};     // network outputs of the last forward pass
+  std::array<Real6, kHidden> hidden_out{};                        // hidden activations of the last forward pass
+  std::array<Real6, kHidden> kh_in{};                             // the competitive stage's copy of hidden_out
+  std::array<Real6, kOutputs> kh_out{};                           // competitive outputs: +1/-1 or the net inputs
+  std::array<Real6, kOutputs> bp_out{};                           // network outputs of the last forward pass
   std::array<std::array<Real6, kOutputs>, kHidden> kh_weights{};  // normalised W_ho
   bool kh_decided = false;  // the last competition found a winner at or above Uref
 };

@@ -17,7 +17,7 @@ struct PatternEvaluation {
   std::array<Real6, kOutputs> kh_net;     // the competitive stage's net inputs
   std::array<Real6, kOutputs> kh_out;     // its outputs: +1/-1 when it decided, else kh_net
   bool kh_decided = false;
-  Decision kh;                            // its decision
+  Decision kh;  // its decision
 };
 
 // ForwardPass, BpDecision, CompetitiveStage with Uref and KhDecision on

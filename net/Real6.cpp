@@ -59,9 +59,8 @@ Real6 Real6::FromBytes(const Real6Bytes& b) {
   if (e == 0) return Real6();
   std::uint64_t field = 0;
   for (int k = 0; k < 5; ++k) field |= std::uint64_t{b[1 + k]} << (8 * k);
-  const std::uint64_t bits = (field >> 39 << 63) |
-                             (static_cast<std::uint64_t>(e - 129 + 1023) << 52) |
-                             ((field & kFractionMask) << 13);
+  const std::uint64_t bits =
+      (field >> 39 << 63) | (static_cast<std::uint64_t>(e - 129 + 1023) << 52) | ((field & kFractionMask) << 13);
   return Real6(Exact{}, std::bit_cast<double>(bits));
 }
 

@@ -93,14 +93,14 @@ inline double Real6::Narrow(long double x) {
   const double d = static_cast<double>(x);
   const auto bits = std::bit_cast<std::uint64_t>(d);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  if (((bits & kDropped) == kHalf || (biased == kSmallest && (bits & kFraction) == 0)) && static_cast<long double>(d) != x)
+  if (((bits & kDropped) == kHalf || (biased == kSmallest && (bits & kFraction) == 0)) &&
+      static_cast<long double>(d) != x)
     return NarrowExactly(x);
   if (biased < kSmallest) return 0.0;  // includes 0 and -0
   const std::uint64_t rounded = (bits + kHalf) & ~kDropped;
   if (static_cast<int>((rounded >> 52) & 0x7FF) > kLargest) Overflow(x);  // includes infinity and NaN
   return std::bit_cast<double>(rounded);
 }
-
 
 // ---- terms in double ----
 //
@@ -150,7 +150,7 @@ template <class Fast>
 [[gnu::always_inline]] inline RowInDouble TermsOfRow(const std::array<Real6, 10>& row, Fast fast) {
   using namespace lanes;
   RowInDouble r;
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < kParts; ++k) r.a[k] = fast(k * kWide, Load<DW>(&row[k * kWide]), r.u[k]);
   r.c = fast(std::size_t{8}, Load<D2>(&row[8]), r.u2);
   return r;
@@ -159,7 +159,7 @@ template <class Fast>
 // A row's values in double, stored as they are (the caller sees to the
 // unsure lanes).
 [[gnu::always_inline]] inline void StoreRow(std::array<Real6, 10>& row, const RowInDouble& r) {
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < lanes::kParts; ++k) lanes::Store(&row[k * lanes::kWide], r.a[k]);
   lanes::Store(&row[8], r.c);
 }
@@ -173,7 +173,7 @@ template <class Fast, class Exact>
   using namespace lanes;
   const RowInDouble r = TermsOfRow(sums, fast);
   if (!AnyTop(r.u, r.u2)) {
-    #pragma GCC unroll 4
+#pragma GCC unroll 4
     for (std::size_t k = 0; k < kParts; ++k) Store(&sums[k * kWide], r.a[k]);
     Store(&sums[8], r.c);
     return;
@@ -210,7 +210,7 @@ template <class Fast>
 [[gnu::always_inline]] inline unsigned StepOrDefer(std::array<Real6, 10>& row, Fast fast, const KeptLanes& kept) {
   using namespace lanes;
   const RowInDouble r = TermsOfRow(row, fast);
-  #pragma GCC unroll 4
+#pragma GCC unroll 4
   for (std::size_t k = 0; k < kParts; ++k)
     Store(&row[k * kWide], Blend(r.a[k], Load<DW>(&row[k * kWide]), r.u[k] | kept.w[k]));
   Store(&row[8], Blend(r.c, Load<D2>(&row[8]), r.u2 | kept.c));

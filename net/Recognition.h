@@ -29,7 +29,6 @@ struct StageDecisions {
 };
 StageDecisions DecideSample(NetworkState& net, const Pattern& sample, Real6 Uref);
 
-
 // What one decision on a sample of digit counts as: the one tally rule
 // of both stages, on the screen and in the experiments.
 enum class Outcome { Correct, Undecided, Wrong };
@@ -39,9 +38,15 @@ Outcome OutcomeOf(Decision d, int digit);
 template <typename Count>
 void CountOutcome(Outcome o, Count& acer, Count& duvi, Count& erro) {
   switch (o) {
-    case Outcome::Correct: ++acer; break;
-    case Outcome::Undecided: ++duvi; break;
-    case Outcome::Wrong: ++erro; break;
+    case Outcome::Correct:
+      ++acer;
+      break;
+    case Outcome::Undecided:
+      ++duvi;
+      break;
+    case Outcome::Wrong:
+      ++erro;
+      break;
   }
 }
 

@@ -259,9 +259,8 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
   // double without a branch, the lanes it cannot show after, in order.
   const unsigned biases_later = StepOrDefer(
       net.bias_h,
-      [&](std::size_t h, auto b, auto& unsure) ALG_INLINE {
-        return lanes::AddProductTerm(b, lanes::Load<decltype(b)>(&plus[h]), unsure);
-      },
+      [&](std::size_t h, auto b, auto& unsure)
+          ALG_INLINE { return lanes::AddProductTerm(b, lanes::Load<decltype(b)>(&plus[h]), unsure); },
       kept);
   for (unsigned bits = biases_later; bits; bits &= bits - 1) {
     const int h = std::countr_zero(bits);

@@ -8,24 +8,24 @@
 #include <cstdint>
 #include <optional>
 
-#include "net/NetworkState.h"
 #include "base/Random.h"
+#include "net/NetworkState.h"
 
 namespace alg {
 
 inline constexpr int kTrainingIterations = 20000;  // a full training run
-inline constexpr int kHitWindow = 100;              // iterations per hit-rate figure
+inline constexpr int kHitWindow = 100;             // iterations per hit-rate figure
 
 // The loop's own values, local to one training run.
 struct TrainingState {
-  int HiddenCount = 10;     // hidden neurons in use, 1..10
-  Real6 AlfaBase = 0.5L;    // the base of the learning-rate schedule (the A dialog sets it)
-  Real6 ALFA = 0.5L;        // the learning rate of the next iteration
-  uint16_t Iteration = 1;   // the number of the next iteration; 20001 when all are done
-  int16_t HitCount = 0;     // hits since the last multiple of 100 iterations
-  int TrainDigit = 0;       // the digit of the last iteration
-  Real6 QuadError = 0.0L;   // the quadratic error of the last iteration (no factor 1/2)
-  bool Hit = false;         // whether the last iteration was a hit
+  int HiddenCount = 10;    // hidden neurons in use, 1..10
+  Real6 AlfaBase = 0.5L;   // the base of the learning-rate schedule (the A dialog sets it)
+  Real6 ALFA = 0.5L;       // the learning rate of the next iteration
+  uint16_t Iteration = 1;  // the number of the next iteration; 20001 when all are done
+  int16_t HitCount = 0;    // hits since the last multiple of 100 iterations
+  int TrainDigit = 0;      // the digit of the last iteration
+  Real6 QuadError = 0.0L;  // the quadratic error of the last iteration (no factor 1/2)
+  bool Hit = false;        // whether the last iteration was a hit
 };
 
 // Two draws per element, r = 0..1000 then a sign 0..1, giving +-r / 2000;
@@ -49,8 +49,8 @@ void TrainIteration(NetworkState& net, Random& rng, TrainingState& t);
 // double formula gives it, in row and neuron order. weightsInWindow is
 // what ForwardPass returned for these weights (true only when it saw them
 // all inside the input layer's window).
-void UpdateInputWeights(NetworkState& net, const Pattern& x, const std::array<Real6, kHidden>& delta_h,
-                        Real6 alfa, int hidden, bool weightsInWindow);
+void UpdateInputWeights(NetworkState& net, const Pattern& x, const std::array<Real6, kHidden>& delta_h, Real6 alfa,
+                        int hidden, bool weightsInWindow);
 
 // The counters after an iteration's display: the next iteration number,
 // its ALFA = AlfaBase x (1 - Iteration / 20001), and at a multiple of 100

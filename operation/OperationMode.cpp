@@ -4,13 +4,13 @@
 #include <cmath>
 #include <optional>
 
+#include "base/ParseReal.h"
+#include "base/Random.h"
+#include "base/RunError.h"
 #include "console/FilePicker.h"
 #include "console/LineEditor.h"
 #include "console/Popups.h"
 #include "net/DataFiles.h"
-#include "base/ParseReal.h"
-#include "base/Random.h"
-#include "base/RunError.h"
 #include "operation/PerformanceSweep.h"
 
 namespace alg {
@@ -19,16 +19,11 @@ namespace {
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kBlackCell = 0x00;  // the cleared screen and message row
 
-constexpr std::string_view kTitle =
-    "                      ****  MODO DE OPERACAO ****                        ";
-constexpr std::string_view kUnderline =
-    "                      ---------------------------                        ";
-constexpr std::string_view kLegend =
-    "   <R>uido      <O>peracao      <D>esempenho      <P>adrao       <U>ref  ";
-constexpr std::string_view kTestHeader =
-    "                            MODO DE OPERACAO                             ";
-static_assert(kTitle.size() == 73 && kUnderline.size() == 73 && kLegend.size() == 73 &&
-              kTestHeader.size() == 73);
+constexpr std::string_view kTitle = "                      ****  MODO DE OPERACAO ****                        ";
+constexpr std::string_view kUnderline = "                      ---------------------------                        ";
+constexpr std::string_view kLegend = "   <R>uido      <O>peracao      <D>esempenho      <P>adrao       <U>ref  ";
+constexpr std::string_view kTestHeader = "                            MODO DE OPERACAO                             ";
+static_assert(kTitle.size() == 73 && kUnderline.size() == 73 && kLegend.size() == 73 && kTestHeader.size() == 73);
 
 // The status lines stand from column 33 on rows 20, 21 and 22.
 constexpr int kStatusColumn = 33;
@@ -180,7 +175,8 @@ void DrawOperationScreen(Screen& s) {
   WriteAt(s, 18, 6, kOpTextAttr, "Padrao");
   WriteAt(s, 29, 6, kOpTextAttr, "Entrada");
   WriteAt(s, kStatusColumn, 20, kOpTextAttr, StatusLine(fresh, Setting::Noise));
-  WriteAt(s, kStatusColumn, 21, kOpTextAttr, "Uref  :  " + FormatReal(static_cast<long double>(fresh.Uref.Value()), 4, 2));
+  WriteAt(s, kStatusColumn, 21, kOpTextAttr,
+          "Uref  :  " + FormatReal(static_cast<long double>(fresh.Uref.Value()), 4, 2));
   WriteAt(s, kStatusColumn, 22, kOpTextAttr, "Padrao:  Ligado   ");
   WriteAt(s, 42, 6, kOpTextAttr, "Saida BP");
   WriteAt(s, 54, 6, kOpTextAttr, "Saida BP+KH");
@@ -216,8 +212,7 @@ void OperationKeyLoop(Program& p, const std::string& netFile) {
   }
 }
 
-void EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile,
-                    const std::string& patternFile) {
+void EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile, const std::string& patternFile) {
   rng.Reseed();
   LoadNetworkFile(net, networkFile);
   LoadPatternFile(net, patternFile);

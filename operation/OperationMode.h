@@ -8,17 +8,17 @@
 #include <cstdint>
 #include <string>
 
-#include "program/Program.h"
 #include "operation/OperationState.h"
+#include "program/Program.h"
 
 namespace alg {
 
 // Colours of the operation screen.
-constexpr uint8_t kOpTitleAttr = 0x30;     // black on cyan: title lines and key legend
-constexpr uint8_t kOpTextAttr = 0x0F;      // white on black: labels, status lines, results
+constexpr uint8_t kOpTitleAttr = 0x30;       // black on cyan: title lines and key legend
+constexpr uint8_t kOpTextAttr = 0x0F;        // white on black: labels, status lines, results
 constexpr uint8_t kOpBackgroundCell = 0x44;  // red block: a grid cell holding -1
-constexpr uint8_t kOpInkCell = 0x77;       // light grey block: any other value
-constexpr uint8_t kOpDialogAttr = 0x1F;    // white on blue: the settings pop-ups, the headers
+constexpr uint8_t kOpInkCell = 0x77;         // light grey block: any other value
+constexpr uint8_t kOpDialogAttr = 0x1F;      // white on blue: the settings pop-ups, the headers
 
 // Row 24 carries the headers, prompts and results; the key loop clears it
 // after every key.
@@ -57,8 +57,7 @@ void OperationKeyLoop(Program& p, const std::string& netFile = "");
 // command: reseed the generator (from the time of day, or not at all for
 // a fixed seed), load the network file, then its pattern file. A file that
 // cannot be loaded throws its run-time error.
-void EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile,
-                    const std::string& patternFile);
+void EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile, const std::string& patternFile);
 
 // Menu item 3: lets the user pick a ".red" file, enters with it and its
 // pattern file (EnterOperation; a missing one stops the program with

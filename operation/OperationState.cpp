@@ -42,5 +42,4 @@ void SweepStep(NetworkState& net, Random& rng, OperationState& op, int m, int co
 std::string KhSweepLine(const OperationState& op) { return SweepLine(op.Uref, op.acer_kh, op.duvi_kh, op.erro_kh); }
 std::string BpSweepLine(const OperationState& op) { return SweepLine(op.Uref, op.acer_bp, op.duvi_bp, op.erro_bp); }
 
-
 }  // namespace alg

@@ -1,6 +1,5 @@
 #include "operation/PerformanceSweep.h"
 
-
 #include "console/Cp437.h"
 #include "console/LineEditor.h"
 #include "net/DataFiles.h"
@@ -13,8 +12,7 @@ namespace {
 constexpr std::string_view kCountPrompt = "total digitos amostra?";
 constexpr std::string_view kKhPrompt = "nome do arq. saida KH?";
 constexpr std::string_view kBpPrompt = "nome do arq. saida BP?";
-constexpr std::string_view kSweepHeader =
-    "                           MODO DE DESEMPENHO                            ";
+constexpr std::string_view kSweepHeader = "                           MODO DE DESEMPENHO                            ";
 static_assert(kSweepHeader.size() == 73);
 
 constexpr int kPromptColumn = 15;

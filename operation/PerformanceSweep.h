@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "program/Program.h"
 #include "operation/OperationState.h"
+#include "program/Program.h"
 
 namespace alg {
 

@@ -45,8 +45,8 @@ class SweepFiles {
  private:
   std::string khName_, bpName_;
   SweepWriting writing_;
-  SaveText save_;                  // WholeAtEnd
-  int khFd_ = -1, bpFd_ = -1;   // AsStepsFinish
+  SaveText save_;                // WholeAtEnd
+  int khFd_ = -1, bpFd_ = -1;    // AsStepsFinish
   std::string khText_, bpText_;  // WholeAtEnd
 };
 

@@ -63,9 +63,7 @@ Box MatrixFrame(const Figure& f, int index) {
   return b;
 }
 
-void SetColour(PLINT index, std::uint32_t rgb) {
-  plscol0(index, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
+void SetColour(PLINT index, std::uint32_t rgb) { plscol0(index, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 // Fills the rectangle of world coordinates with the exact colour.
 void FillRect(double x0, double x1, double y0, double y1, std::uint32_t rgb) {
@@ -102,15 +100,24 @@ std::vector<double> Scaled(const std::vector<double>& v, bool log, double low) {
 // same in every picture type).
 const char* MarkerGlyph(Marker m) {
   switch (m) {
-    case Marker::None: return "";
-    case Marker::Circle: return "\u25CF";
-    case Marker::Square: return "\u25A0";
-    case Marker::Triangle: return "\u25B2";
-    case Marker::Diamond: return "\u25C6";
-    case Marker::OpenCircle: return "\u25CB";
-    case Marker::OpenSquare: return "\u25A1";
-    case Marker::OpenTriangle: return "\u25B3";
-    case Marker::OpenDiamond: return "\u25C7";
+    case Marker::None:
+      return "";
+    case Marker::Circle:
+      return "\u25CF";
+    case Marker::Square:
+      return "\u25A0";
+    case Marker::Triangle:
+      return "\u25B2";
+    case Marker::Diamond:
+      return "\u25C6";
+    case Marker::OpenCircle:
+      return "\u25CB";
+    case Marker::OpenSquare:
+      return "\u25A1";
+    case Marker::OpenTriangle:
+      return "\u25B3";
+    case Marker::OpenDiamond:
+      return "\u25C7";
   }
   return "";
 }
@@ -199,8 +206,7 @@ void DrawMatrixPanel(const MatrixPanel& p, const Box& b) {
       if (r < p.text.size() && c < p.text[r].size() && !p.text[r][c].empty()) {
         // Dark cells get white text: a cell whose colour is dark by its
         // luminance.
-        const double luminance =
-            0.2126 * ((rgb >> 16) & 0xFF) + 0.7152 * ((rgb >> 8) & 0xFF) + 0.0722 * (rgb & 0xFF);
+        const double luminance = 0.2126 * ((rgb >> 16) & 0xFF) + 0.7152 * ((rgb >> 8) & 0xFF) + 0.0722 * (rgb & 0xFF);
         plcol0(luminance < 160 ? kWhiteColour : kInkColour);
         plschr(0, scale * p.textSize);
         plptex(x + 0.5, y + 0.5, 1, 0, 0.5, p.text[r][c].c_str());
@@ -271,11 +277,20 @@ std::string XmlEscaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -358,8 +373,8 @@ std::string AddPdfInfo(const std::string& pdf, const std::vector<std::pair<std::
   out += std::to_string(size) + " 0 obj\n<<";
   for (const auto& [keyword, value] : text) {
     // PNG's keywords to PDF's names.
-    const std::string name = keyword == "Comment"     ? "Subject"
-                             : keyword == "Software"  ? "Creator"
+    const std::string name = keyword == "Comment"       ? "Subject"
+                             : keyword == "Software"    ? "Creator"
                              : keyword == "Description" ? "Keywords"
                                                         : keyword;
     out += " /" + name + " " + PdfString(value);
@@ -369,9 +384,9 @@ std::string AddPdfInfo(const std::string& pdf, const std::vector<std::pair<std::
   char entry[32];
   std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", object);
   out += "xref\n" + std::to_string(size) + " 1\n" + entry;
-  out += "trailer\n<< /Size " + std::to_string(size + 1) + " " + pdf.substr(root, rootEnd + 1 - root) +
-         " /Info " + std::to_string(size) + " 0 R /Prev " + std::to_string(previous) + " >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
+  out += "trailer\n<< /Size " + std::to_string(size + 1) + " " + pdf.substr(root, rootEnd + 1 - root) + " /Info " +
+         std::to_string(size) + " 0 R /Prev " + std::to_string(previous) + " >>\nstartxref\n" + std::to_string(xref) +
+         "\n%%EOF\n";
   return out;
 }
 
@@ -438,7 +453,8 @@ std::string RenderFigure(const Figure& f, PictureType type) {
   std::lock_guard guard(plplotLock);
   const PictureFormat& format = FormatOf(type);
   if (!HasDevice(format.device))
-    throw RunError(1, std::string("PLplot's ") + format.device + " device is missing (Debian package plplot-driver-cairo)");
+    throw RunError(
+        1, std::string("PLplot's ") + format.device + " device is missing (Debian package plplot-driver-cairo)");
   char name[] = "/tmp/algarismos-plot-XXXXXX";
   const int fd = ::mkstemp(name);
   if (fd < 0) throw RunError(FileErrorCode(errno, name), name);

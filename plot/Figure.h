@@ -52,7 +52,7 @@ enum class LineStyle { Solid, Dashed, Dotted };
 // One curve: points joined by lines, with an optional spread (a bar from
 // low to high at each point) and an optional mark at each point.
 struct Series {
-  std::string name;  // in the legend
+  std::string name;       // in the legend
   std::uint32_t rgb = 0;  // 0xRRGGBB
   LineStyle style = LineStyle::Solid;
   double width = 2.0;  // of the line, in pixels
@@ -110,11 +110,11 @@ enum class ColourScale {
 
 // A table of numbers as coloured cells.
 struct MatrixPanel {
-  std::string title;                           // under the cells
-  std::string note;                            // a second line under the title
-  std::string xLabel, yLabel;                  // over the column names, left of the row names
-  std::vector<std::string> columns;            // names along the top, or none
-  std::vector<std::string> rows;               // names down the left side, or none
+  std::string title;                 // under the cells
+  std::string note;                  // a second line under the title
+  std::string xLabel, yLabel;        // over the column names, left of the row names
+  std::vector<std::string> columns;  // names along the top, or none
+  std::vector<std::string> rows;     // names down the left side, or none
   ColourScale scale = ColourScale::Shade;
   std::vector<std::vector<double>> value;      // [row][column]: the cell's colour on the scale
   std::vector<std::vector<std::string>> text;  // [row][column]: written in the cell, or empty

@@ -15,7 +15,7 @@ namespace {
 // output weights and the colour bar on the right, the digits and the
 // hidden neurons' answers under them.
 constexpr int kPageWidth = 1060;
-constexpr double kTop = 80;                     // under the title's two lines
+constexpr double kTop = 80;  // under the title's two lines
 constexpr double kMapsLeft = 50, kSlotWidth = 112, kMapCell = 13;
 constexpr double kMapRowHeight = 9 * kMapCell + 60;  // the map, its name and bias under it
 constexpr int kMapsPerRow = 5;
@@ -88,7 +88,8 @@ Figure NetworkFigure(const NetworkState& net, const std::string& netName, const 
   f.title = {"What the hidden neurons of " + netName + " learned",
              std::to_string(n) + (n == 1 ? " hidden neuron" : " hidden neurons") +
                  " in use; weights and biases in blue below 0, white at 0, red above"};
-  f.text = {{"Title", f.title[0]}, {"Software", "algarismos"},
+  f.text = {{"Title", f.title[0]},
+            {"Software", "algarismos"},
             {"Comment", "algarismos show " + netName + (patterns ? " patterns=" + patternsName : "")}};
 
   // Each neuron's 54 input weights on its grid, row by row from the top.
@@ -104,7 +105,8 @@ Figure NetworkFigure(const NetworkState& net, const std::string& netName, const 
         values.push_back(static_cast<double>(net.W_ih[kGridColumns * row + col][h]) / inputScale);
       m.value.push_back(std::move(values));
     }
-    const double left = kMapsLeft + (k % kMapsPerRow) * kSlotWidth, top = kTop + static_cast<double>(k / kMapsPerRow) * kMapRowHeight;  // k's row of maps
+    const double left = kMapsLeft + (k % kMapsPerRow) * kSlotWidth,
+                 top = kTop + static_cast<double>(k / kMapsPerRow) * kMapRowHeight;  // k's row of maps
     m.box = PixelBox(left, left + kGridColumns * kMapCell, top, top + kGridRows * kMapCell, height);
     f.matrices.push_back(std::move(m));
   }
@@ -133,9 +135,9 @@ Figure NetworkFigure(const NetworkState& net, const std::string& netName, const 
   const double mapsBottom = kTop + std::max(mapRows, 1) * kMapRowHeight - 60;
   f.colourBars.push_back({"input weights", -inputScale, inputScale,
                           PixelBox(kInputBarLeft, kInputBarLeft + kBarWidth, kTop + 20, mapsBottom, height)});
-  f.colourBars.push_back({"output weights", -outputScale, outputScale,
-                          PixelBox(outputsRight + kBarGap, outputsRight + kBarGap + kBarWidth, kOutputsTop,
-                                   outputsBottom, height)});
+  f.colourBars.push_back(
+      {"output weights", -outputScale, outputScale,
+       PixelBox(outputsRight + kBarGap, outputsRight + kBarGap + kBarWidth, kOutputsTop, outputsBottom, height)});
 
   if (patterns) {
     const double width = kDigits * kDigitSlot;

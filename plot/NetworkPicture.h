@@ -18,7 +18,7 @@ namespace alg {
 // every input map is drawn to one measure and the output weights, often
 // several times larger, to another.
 struct NetworkWeights {
-  std::vector<int> hidden;   // the hidden neurons in use, 0-based, in order
+  std::vector<int> hidden;      // the hidden neurons in use, 0-based, in order
   long double inputScale = 1;   // their input weights and biases
   long double outputScale = 1;  // their weights to the output units, and the output biases
 };

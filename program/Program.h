@@ -23,10 +23,10 @@ struct TrainingPace {
 };
 
 struct Program {
-  Console& console;      // the screen and the device that shows it
-  PopupStack& popups;    // pop-up windows open now
-  NetworkState& net;     // patterns, weights and the last pass's values
-  Random& rng;           // the one pseudo-random generator
+  Console& console;          // the screen and the device that shows it
+  PopupStack& popups;        // pop-up windows open now
+  NetworkState& net;         // patterns, weights and the last pass's values
+  Random& rng;               // the one pseudo-random generator
   GraphicsScreen& graphics;  // the graphics screen of the error graph
   TrainingPace pace{};       // the training screen's iterations per second
 };

@@ -28,12 +28,12 @@
 #include <string_view>
 #include <thread>
 
+#include "base/RunError.h"
 #include "console/CellLook.h"
 #include "console/Cp437.h"
 #include "console/Device.h"
 #include "graphics/GraphicsScreen.h"
 #include "graphics/Png.h"
-#include "base/RunError.h"
 #include "training/ErrorGraph.h"
 
 namespace {
@@ -73,8 +73,7 @@ class RawTtyDevice : public Device {
         AppendUtf8(out, Cp437ToUnicode(cell.ch));
       }
     }
-    out += "\x1b[0m\x1b[" + std::to_string(s.cursorY + 1) + ";" + std::to_string(s.cursorX + 1) +
-           "H\x1b[?25h";
+    out += "\x1b[0m\x1b[" + std::to_string(s.cursorY + 1) + ";" + std::to_string(s.cursorX + 1) + "H\x1b[?25h";
     Out(out);
   }
   void Refresh(const Screen& s) override { Show(s); }
@@ -181,8 +180,7 @@ std::string MeasureFrames(GraphicsScreen& gs, int n) {
   }
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   char line[160];
-  std::snprintf(line, sizeof line, "measured: %d whole frames drawn in %.2f s, %.1f frames/s", n, s,
-                n / s);
+  std::snprintf(line, sizeof line, "measured: %d whole frames drawn in %.2f s, %.1f frames/s", n, s, n / s);
   return line;
 }
 
@@ -251,8 +249,7 @@ int main(int argc, char** argv) {
     GraphicsScreen gs(console, settings, sixel);
     ErrorGraph graph(gs);
     try {
-      for (unsigned n = first; n <= first + 600u; ++n)
-        PlotErrorPoint(graph, SyntheticError(n, seed), uint16_t(n));
+      for (unsigned n = first; n <= first + 600u; ++n) PlotErrorPoint(graph, SyntheticError(n, seed), uint16_t(n));
     } catch (const ProgramAbort& e) {
       std::fputs(e.lines.c_str(), stdout);
       return e.code;
@@ -287,15 +284,13 @@ int main(int argc, char** argv) {
         if (!fast) std::this_thread::sleep_for(std::chrono::milliseconds(4));
       }
       FlushGraphics(gs);
-      const double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       const GraphicsStats st = gs.stats;
       if (measure > 0) summary = MeasureFrames(gs, measure);
-      std::string mode = std::string(AdapterName(gs.adapter)) + " " +
-                         std::to_string(gs.fb.width) + "x" + std::to_string(gs.fb.height);
+      std::string mode =
+          std::string(AdapterName(gs.adapter)) + " " + std::to_string(gs.fb.width) + "x" + std::to_string(gs.fb.height);
       if (gs.shownPlacement.fitted)
-        mode += " shown at " + std::to_string(gs.shownPlacement.width) + "x" +
-                std::to_string(gs.shownPlacement.height);
+        mode += " shown at " + std::to_string(gs.shownPlacement.width) + "x" + std::to_string(gs.shownPlacement.height);
       WaitForKey(console, waitMs);
       CloseErrorGraph(graph);
       char line[200];

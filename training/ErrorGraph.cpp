@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "console/Screen.h"
 #include "base/RunError.h"
+#include "console/Screen.h"
 
 namespace alg {
 
@@ -32,9 +32,7 @@ void GraphTextStyle(Framebuffer& fb) {
 }
 
 // The plot viewport (0,0)-(Round(0.6 maxX), Round(0.8 maxY)), clipping on.
-void PlotViewport(Framebuffer& fb) {
-  SetViewport(fb, 0, 0, At(0.6L, fb.MaxX()), At(0.8L, fb.MaxY()), true);
-}
+void PlotViewport(Framebuffer& fb) { SetViewport(fb, 0, 0, At(0.6L, fb.MaxX()), At(0.8L, fb.MaxY()), true); }
 
 int PlotWidth(const Framebuffer& fb) { return int(RoundHalfEven(0.6L * fb.MaxX() + 1.0L)); }
 int PlotHeight(const Framebuffer& fb) { return int(RoundHalfEven(0.8L * fb.MaxY() + 1.0L)); }

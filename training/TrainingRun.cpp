@@ -2,13 +2,13 @@
 
 #include <optional>
 
+#include "base/ParseReal.h"
+#include "base/RunError.h"
 #include "console/FilePicker.h"
 #include "console/LineEditor.h"
 #include "console/Popups.h"
 #include "console/Prompts.h"
 #include "net/DataFiles.h"
-#include "base/ParseReal.h"
-#include "base/RunError.h"
 #include "training/TrainingScreen.h"
 
 namespace alg {
@@ -22,8 +22,7 @@ constexpr int kDefaultHidden = 10;
 // and "x" are not).
 std::optional<int> HiddenCountOf(const std::string& line) {
   const std::optional<long double> v = ParseReal(line);
-  if (!v || *v != static_cast<long double>(static_cast<long long>(*v)) || *v < 1 || *v > 10)
-    return std::nullopt;
+  if (!v || *v != static_cast<long double>(static_cast<long long>(*v)) || *v < 1 || *v > 10) return std::nullopt;
   return static_cast<int>(*v);
 }
 
@@ -46,8 +45,8 @@ void SaveTrainedNetwork(Program& p, const std::string& name, int hidden) {
   // The dialog's boxes come and go over a clean training screen, not over
   // what is left of the overwrite question.
   DrawTrainingScreen(p.console.screen, hidden);
-  SaveDataDialog(p.console, " Salve a rede no arquivo ", ".RED", "Descartar a rede treinada ? (S/N)",
-                 failed, [&](const std::string& file) { SaveDataFile(p.net, file); });
+  SaveDataDialog(p.console, " Salve a rede no arquivo ", ".RED", "Descartar a rede treinada ? (S/N)", failed,
+                 [&](const std::string& file) { SaveDataFile(p.net, file); });
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "base/ParseReal.h"
 #include "console/Frames.h"
 #include "console/LineEditor.h"
 #include "console/Popups.h"
 #include "graphics/GraphicsScreen.h"
-#include "base/ParseReal.h"
 #include "net/Training.h"
 #include "training/ErrorGraph.h"
 

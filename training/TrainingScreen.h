@@ -28,10 +28,10 @@ void TrainNetwork(Program& p, int hidden);
 // The schedule of a paced loop: step n after a start is due at start +
 // n / rate, so the rate holds however long the steps themselves take.
 struct PaceSchedule {
-  unsigned rate = 0;                           // steps a second the schedule was made for
-  std::chrono::steady_clock::time_point start; // when it started
-  long long steps = 0;                         // steps due since then
-  bool running = false;                        // false: the next wait starts afresh
+  unsigned rate = 0;                            // steps a second the schedule was made for
+  std::chrono::steady_clock::time_point start;  // when it started
+  long long steps = 0;                          // steps due since then
+  bool running = false;                         // false: the next wait starts afresh
 };
 
 // Waits until the next step of the schedule is due at rate steps a second

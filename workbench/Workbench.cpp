@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ParseReal.h"
 #include "console/Frames.h"
 #include "console/KeyBytes.h"
 #include "console/LineEditor.h"
@@ -14,7 +15,6 @@
 #include "console/Prompts.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
-#include "base/ParseReal.h"
 #include "net/Recognition.h"
 
 namespace alg {
@@ -29,10 +29,8 @@ constexpr uint8_t kAxis = 0xB3, kUrefGlyph = 0xBA, kDot = 0xFA;
 constexpr uint8_t kArrowRight = 0x10, kArrowLeft = 0x11;
 constexpr uint8_t kShades[] = {' ', 0xB0, 0xB1, 0xB2, kFullBlock};
 
-constexpr std::string_view kTitle =
-    "                     ****  BANCADA DOS ALGARISMOS  ****                  ";
-constexpr std::string_view kUnderline =
-    "                     ----------------------------------                  ";
+constexpr std::string_view kTitle = "                     ****  BANCADA DOS ALGARISMOS  ****                  ";
+constexpr std::string_view kUnderline = "                     ----------------------------------                  ";
 // The arrows are the glyphs 0x1B, 0x1A, 0x19 and 0x18.
 constexpr std::string_view kKeysLegend =
     " \x1B\x1A\x19\x18 movem  RET marca  TAB/Shift+TAB algarismo  mouse: clique, arraste  ";
@@ -112,8 +110,7 @@ void DrawTable(Screen& s, const WorkbenchState& w) {
   for (int d = 0; d < kDigits; ++d) {
     const int row = kBenchTableTop + d;
     PutAt(s, kBenchDigitColumn, row, std::to_string(d), d == w.digit ? kBenchCurrentDigitAttr : kBenchTextAttr);
-    PutAt(s, kBenchDistanceColumn, row, FormatInt(HammingDistance(g, w.stored[std::size_t(d)]), 3),
-          kBenchTextAttr);
+    PutAt(s, kBenchDistanceColumn, row, FormatInt(HammingDistance(g, w.stored[std::size_t(d)]), 3), kBenchTextAttr);
     if (!w.withNetwork) continue;
     const std::size_t o = std::size_t(d);
     DrawBar(s, kBenchBpBarColumn, row, w.seen.bp_out[o], kBpRange, kBenchBpFill, nullptr);
@@ -206,10 +203,18 @@ void OnMouse(WorkbenchState& w, const MouseReport& m) {
 
 void MoveCursor(WorkbenchState& w, uint8_t key) {
   switch (key) {
-    case kScanUp: w.row = w.row == 1 ? kGridRows : w.row - 1; break;
-    case kScanDown: w.row = w.row == kGridRows ? 1 : w.row + 1; break;
-    case kScanLeft: w.column = w.column == 1 ? kGridColumns : w.column - 1; break;
-    default: w.column = w.column == kGridColumns ? 1 : w.column + 1; break;
+    case kScanUp:
+      w.row = w.row == 1 ? kGridRows : w.row - 1;
+      break;
+    case kScanDown:
+      w.row = w.row == kGridRows ? 1 : w.row + 1;
+      break;
+    case kScanLeft:
+      w.column = w.column == 1 ? kGridColumns : w.column - 1;
+      break;
+    default:
+      w.column = w.column == kGridColumns ? 1 : w.column + 1;
+      break;
   }
 }
 
@@ -254,10 +259,14 @@ void OnKey(Program& p, WorkbenchState& w, uint8_t key) {
     case kEsc:
       w.quit = !Unsaved(w) || AskYesNo(p.console, 18, 12, 63, 14, 2, kLeaveUnsaved);
       break;
-    case kScanUp: case kScanDown: case kScanLeft: case kScanRight:
+    case kScanUp:
+    case kScanDown:
+    case kScanLeft:
+    case kScanRight:
       MoveCursor(w, UpCase(key));
       break;
-    case kEnter: case kSpace: {
+    case kEnter:
+    case kSpace: {
       int8_t& cell = CellAt(w, w.row, w.column);
       cell = Toggled(cell);
       break;
@@ -302,8 +311,7 @@ int HiddenShade(long double y) {
   return level < 0 ? 0 : level > 4 ? 4 : int(level);
 }
 
-void DrawBar(Screen& s, int column, int row, long double v, long double range, uint8_t fill,
-             const long double* mark) {
+void DrawBar(Screen& s, int column, int row, long double v, long double range, uint8_t fill, const long double* mark) {
   constexpr int kMiddle = kBenchBarCells / 2;
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
   // Half cells from the middle: 20 of them to either end.

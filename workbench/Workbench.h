@@ -9,58 +9,58 @@
 #include <array>
 #include <cstdint>
 
-#include "program/Program.h"
 #include "net/NetworkState.h"
 #include "net/PatternEvaluation.h"
+#include "program/Program.h"
 
 namespace alg {
 
 // The screen's geometry, 1-based absolute. The grid's cells are two
 // columns wide and one row high, as on the operation screen.
-constexpr int kBenchGridLeft = 2;    // first column of the grid's column 1
-constexpr int kBenchGridTop = 5;     // row of the grid's row 1
-constexpr int kBenchTableTop = 5;    // row of digit 0 in the table
+constexpr int kBenchGridLeft = 2;  // first column of the grid's column 1
+constexpr int kBenchGridTop = 5;   // row of the grid's row 1
+constexpr int kBenchTableTop = 5;  // row of digit 0 in the table
 constexpr int kBenchDigitColumn = 15;
-constexpr int kBenchBpBarColumn = 17;    // 21 cells, -1 to +1, 0 in the middle
-constexpr int kBenchBpValueColumn = 39;  // 7 characters
-constexpr int kBenchKhBarColumn = 48;    // 21 cells, -2 to +2, 0 in the middle
-constexpr int kBenchKhValueColumn = 70;  // 7 characters
+constexpr int kBenchBpBarColumn = 17;     // 21 cells, -1 to +1, 0 in the middle
+constexpr int kBenchBpValueColumn = 39;   // 7 characters
+constexpr int kBenchKhBarColumn = 48;     // 21 cells, -2 to +2, 0 in the middle
+constexpr int kBenchKhValueColumn = 70;   // 7 characters
 constexpr int kBenchDistanceColumn = 78;  // 3 characters
 constexpr int kBenchBarCells = 21;
-constexpr int kBenchHiddenColumn = 21;   // hidden neuron h (0..9) from column 21 + 6h
-constexpr int kBenchHiddenRow = 16;      // shaded cells; their values on the row below
+constexpr int kBenchHiddenColumn = 21;  // hidden neuron h (0..9) from column 21 + 6h
+constexpr int kBenchHiddenRow = 16;     // shaded cells; their values on the row below
 constexpr int kBenchBpDecisionRow = 19;
 constexpr int kBenchKhDecisionRow = 20;
-constexpr int kBenchStatusColumn = 40;   // Uref on row 19, the noise level on row 20
+constexpr int kBenchStatusColumn = 40;  // Uref on row 19, the noise level on row 20
 constexpr int kBenchChangedRow = 22;
 
 // Colours of the workbench.
-constexpr uint8_t kBenchTitleAttr = 0x30;      // black on cyan: title and legend
-constexpr uint8_t kBenchTextAttr = 0x0F;       // white on black: labels, values
-constexpr uint8_t kBenchDimAttr = 0x07;        // light grey on black: scales, axes
-constexpr uint8_t kBenchBackgroundCell = 0x44; // red block: a cell holding -1
-constexpr uint8_t kBenchInkCell = 0x77;        // light grey block: any other value
+constexpr uint8_t kBenchTitleAttr = 0x30;           // black on cyan: title and legend
+constexpr uint8_t kBenchTextAttr = 0x0F;            // white on black: labels, values
+constexpr uint8_t kBenchDimAttr = 0x07;             // light grey on black: scales, axes
+constexpr uint8_t kBenchBackgroundCell = 0x44;      // red block: a cell holding -1
+constexpr uint8_t kBenchInkCell = 0x77;             // light grey block: any other value
 constexpr uint8_t kBenchCursorOnBackground = 0x4F;  // "[]" on red
 constexpr uint8_t kBenchCursorOnInk = 0x70;         // "[]" on light grey
 constexpr uint8_t kBenchCurrentDigitAttr = 0x1F;    // white on blue: the digit drawn
-constexpr uint8_t kBenchBpFill = 0x30;         // cyan: the network's output bars
-constexpr uint8_t kBenchKhFill = 0x60;         // brown: the competitive net input bars
-constexpr uint8_t kBenchUrefMark = 0x0D;       // light magenta: Uref on the net input bars
-constexpr uint8_t kBenchHiddenAttr = 0x17;     // light grey on blue: the hidden outputs
-constexpr uint8_t kBenchChangedAttr = 0x0E;    // yellow: the digits are not saved
-constexpr uint8_t kBenchDialogAttr = 0x1F;     // white on blue: the settings pop-ups
+constexpr uint8_t kBenchBpFill = 0x30;              // cyan: the network's output bars
+constexpr uint8_t kBenchKhFill = 0x60;              // brown: the competitive net input bars
+constexpr uint8_t kBenchUrefMark = 0x0D;            // light magenta: Uref on the net input bars
+constexpr uint8_t kBenchHiddenAttr = 0x17;          // light grey on blue: the hidden outputs
+constexpr uint8_t kBenchChangedAttr = 0x0E;         // yellow: the digits are not saved
+constexpr uint8_t kBenchDialogAttr = 0x1F;          // white on blue: the settings pop-ups
 
 struct WorkbenchState {
-  PatternSet grids{};   // the ten digits being drawn
-  PatternSet stored{};  // the ten digits as loaded or last saved
-  int digit = 0;        // the digit on the grid, 0..9
-  int row = 1, column = 1;  // the cursor, 1..9 and 1..6
-  bool withNetwork = false;  // a network is loaded: its panel is shown
-  Real6 Uref = 0.0L;         // the competitive stage's threshold
-  Real6 NoiseLevel = 0.0L;   // per cent of the 54 cells the noise key flips, 0..30
-  bool dragging = false;     // the left button is held since a press on the grid
-  int8_t dragValue = kInk;   // what the press made of its cell, painted by the drag
-  PatternEvaluation seen{};  // the two stages on the grid (with a network)
+  PatternSet grids{};                       // the ten digits being drawn
+  PatternSet stored{};                      // the ten digits as loaded or last saved
+  int digit = 0;                            // the digit on the grid, 0..9
+  int row = 1, column = 1;                  // the cursor, 1..9 and 1..6
+  bool withNetwork = false;                 // a network is loaded: its panel is shown
+  Real6 Uref = 0.0L;                        // the competitive stage's threshold
+  Real6 NoiseLevel = 0.0L;                  // per cent of the 54 cells the noise key flips, 0..30
+  bool dragging = false;                    // the left button is held since a press on the grid
+  int8_t dragValue = kInk;                  // what the press made of its cell, painted by the drag
+  PatternEvaluation seen{};                 // the two stages on the grid (with a network)
   std::array<bool, kHidden> hiddenInUse{};  // the hidden neurons the network was trained with
   bool quit = false;
 };
@@ -78,8 +78,7 @@ bool Unsaved(const WorkbenchState& w);
 // the middle out; a value beyond the scale fills its side and ends on an
 // arrow. The cell holding mark (when given) shows it. Written at (column,
 // row).
-void DrawBar(Screen& s, int column, int row, long double v, long double range, uint8_t fill,
-             const long double* mark);
+void DrawBar(Screen& s, int column, int row, long double v, long double range, uint8_t fill, const long double* mark);
 
 // The shade of a hidden output y in -1..1: 0 (blank) to 4 (full block).
 int HiddenShade(long double y);

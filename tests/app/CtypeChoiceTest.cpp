@@ -18,7 +18,7 @@ TEST(CtypeChoice, UsesUtf8OrStopsWithAMessage) {
       {"", "", true, "ANSI_X3.4-1968", true, true},  // nothing asked for
       {"LC_CTYPE", "C", true, "ANSI_X3.4-1968", true, true},
       {"LC_ALL", "POSIX", true, "ANSI_X3.4-1968", true, true},
-      {"LANG", "pt_BR.UTF-8", false, "", true, true},    // asked for, not installed
+      {"LANG", "pt_BR.UTF-8", false, "", true, true},  // asked for, not installed
       {"LC_CTYPE", "de_DE.utf8", false, "", true, true},
       {"LANG", "pt_BR.ISO-8859-1", true, "ISO-8859-1", false, false},
       {"LC_ALL", "pt_BR", false, "", false, false},

@@ -1,5 +1,3 @@
-#include "app/Options.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/Options.h"
 
 namespace alg {
 namespace {
@@ -153,7 +152,8 @@ TEST(OptionsTest, ReadersTakeTheirRangeAndNameWhatIsWrong) {
   } cases[] = {
       {"seed", seed, "18446744073709551615", "18446744073709551615", nullptr},
       {"seed", seed, "9223372036854775808", "9223372036854775808", nullptr},
-      {"seed", seed, "18446744073709551616", "none", "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
+      {"seed", seed, "18446744073709551616", "none",
+       "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
       {"seed", seed, "-1", "none", "--seed needs a whole number"},
       {"noise", noise, "30", "30.000000", nullptr},
       {"noise", noise, "0", "0.000000", nullptr},

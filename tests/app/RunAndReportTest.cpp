@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <signal.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <new>
 #include <stdexcept>
 
 #include "app/Interactive.h"
+#include "base/RunError.h"
 #include "console/TerminalDevice.h"
 #include "console/TerminalSignals.h"
-#include "base/RunError.h"
 
 namespace alg {
 namespace {
@@ -29,17 +29,15 @@ TEST(RunAndReport, EveryEndRestoresFirstThenReports) {
        "|Runtime error 2: DIGITOS.PAD: file not found\n"},
       {"run-time error without detail", [] { ThrowRunError(kRealOverflow, ""); }, 205, "|",
        "|Runtime error 205: real overflow\n"},
-      {"abort", [] { throw ProgramAbort(1, "Graphics error: no driver\n"); }, 1,
-       "|Graphics error: no driver\n", "|"},
+      {"abort", [] { throw ProgramAbort(1, "Graphics error: no driver\n"); }, 1, "|Graphics error: no driver\n", "|"},
       {"abort, last line unended", [] { throw ProgramAbort(1, "one\ntwo"); }, 1, "|one\ntwo\n", "|"},
       {"heap exhausted", [] { throw std::bad_alloc(); }, 203, "|", "|Runtime error 203: out of memory\n"},
       {"Ctrl+C", [] { throw Interrupted{SIGINT}; }, 130, "|", "|"},
       {"SIGTERM", [] { throw Interrupted{SIGTERM}; }, 143, "|", "|"},
       {"SIGHUP", [] { throw Interrupted{SIGHUP}; }, 129, "|", "|"},
-      {"unusable terminal", [] { throw TerminalUnusable("algarismos: unknown terminal type 'x'"); }, 1,
-       "|", "|algarismos: unknown terminal type 'x'\n"},
-      {"other exception", [] { throw std::logic_error("boom"); }, 70, "|",
-       "|algarismos: internal error: boom\n"},
+      {"unusable terminal", [] { throw TerminalUnusable("algarismos: unknown terminal type 'x'"); }, 1, "|",
+       "|algarismos: unknown terminal type 'x'\n"},
+      {"other exception", [] { throw std::logic_error("boom"); }, 70, "|", "|algarismos: internal error: boom\n"},
       {"not an exception", [] { throw 42; }, 70, "|", "|algarismos: internal error\n"},
   };
   for (const auto& c : cases) {

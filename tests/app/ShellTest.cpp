@@ -3,8 +3,8 @@
 #include "app/Shell.h"
 #include "console/HeadlessDevice.h"
 #include "support/HeadlessProgram.h"
-#include "support/TempDirectory.h"
 #include "support/ScreenProbe.h"
+#include "support/TempDirectory.h"
 
 namespace alg {
 namespace {
@@ -27,8 +27,7 @@ TEST(Presentation, TextsAndColoursAtTheirPlaces) {
   const Screen& s = c.screen;
 
   // The title on columns 22..56, fifteen border cells on either side.
-  EXPECT_EQ(TextAt(s, 6, 5, 67),
-            "┌" + Line(15) + " Trabalho Pråtico de Redes Neurais " + Line(15) + "┐");
+  EXPECT_EQ(TextAt(s, 6, 5, 67), "┌" + Line(15) + " Trabalho Pråtico de Redes Neurais " + Line(15) + "┐");
   EXPECT_EQ(TextAt(s, 22, 5, 1), " ");
   EXPECT_EQ(TextAt(s, 9, 7, 59), "Reconhecimento de Algarismos pelo Método de Backpropagation");
   EXPECT_EQ(TextAt(s, 7, 8, 39), "            e Backpropagation + Kohonen");
@@ -111,15 +110,18 @@ TEST(MainMenu, KeysMoveTheBarAndWrap) {
     const char* keys;  // 'u'/'d' stand for the Up/Down extended keys
     int item;
   } cases[] = {
-      {"", 1},     {"d", 2},    {"dd", 3},  {"ddd", 1}, {"u", 3},     {"uu", 2},
-      {"P", 2},    {"H", 3},    {"HHP", 3}, {"hp", 1},  {"x5 	", 1},
+      {"", 1},  {"d", 2}, {"dd", 3},  {"ddd", 1}, {"u", 3},      {"uu", 2},
+      {"P", 2}, {"H", 3}, {"HHP", 3}, {"hp", 1},  {"x5 	", 1},
   };
   for (const Case& c : cases) {
     test::HeadlessProgram hp;
     for (const char* k = c.keys; *k; ++k) {
-      if (*k == 'u') hp.device.TypeExtended(72);
-      else if (*k == 'd') hp.device.TypeExtended(80);
-      else hp.device.Type(std::string_view(k, 1));
+      if (*k == 'u')
+        hp.device.TypeExtended(72);
+      else if (*k == 'd')
+        hp.device.TypeExtended(80);
+      else
+        hp.device.Type(std::string_view(k, 1));
     }
     MenuState menu;
     EXPECT_THROW(MainMenu(hp.program, menu), ScriptExhausted) << c.keys;

@@ -1,8 +1,8 @@
-#include "app/TerminalCommand.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "app/TerminalCommand.h"
 
 namespace alg {
 namespace {
@@ -63,31 +63,36 @@ TEST(TerminalReport, SaysWhatWasAnsweredAndWhatTheGraphUses) {
         {"sixel", "yes (attribute 4)"},
         {"kitty graphics", "no"},
         {"graph", "sixel 640x480"},
-        {"why", "sixel answered; the window's 800x600 pixels (less the text row kept free below the "
-                "picture: 800x576) hold 640x480: sixel 640x480, shown scaled up to 768x576, centred"}}},
+        {"why",
+         "sixel answered; the window's 800x600 pixels (less the text row kept free below the "
+         "picture: 800x576) hold 640x480: sixel 640x480, shown scaled up to 768x576, centred"}}},
       {"xterm with its small default font",
        Found("xterm", "\x1b[4;312;480t\x1b[6;13;6t\x1b[?63;4c", {80, 24, 480, 312}),
        {{"window", "80x24 cells, 480x312 pixels (cells of 6x13); the program needs at least 80x25"},
         {"sixel limit", "no answer"},
         {"graph", "sixel 640x350"},
-        {"why", "sixel answered; the window's 480x312 pixels (less the text row kept free below the "
-                "picture: 480x299) hold 640x350 shrunk to 0.75 of its size (its texts read down to "
-                "0.6): sixel 640x350, shown scaled down to 480x263, centred"}}},
+        {"why",
+         "sixel answered; the window's 480x312 pixels (less the text row kept free below the "
+         "picture: 480x299) hold 640x350 shrunk to 0.75 of its size (its texts read down to "
+         "0.6): sixel 640x350, shown scaled down to 480x263, centred"}}},
       {"xterm larger than its largest sixel picture",
        Found("xterm", "\x1b[4;800;1100t\x1b[6;32;13t\x1b[?2;0;1000;800S\x1b[?63;4c", {80, 25, 1100, 800}),
        {{"sixel limit", "pictures up to 1000x800 pixels"},
         {"graph", "sixel 640x480"},
-        {"why", "sixel answered; the window's 1100x800 pixels (less the text row kept free below the "
-                "picture: 1100x768; the terminal takes sixel pictures up to 1000x800) hold 640x480: "
-                "sixel 640x480, shown scaled up to 1000x750, centred"}}},
-      {"tmux", Found("tmux-256color", "\x1b[?1;2c", {80, 25, 0, 0}),
+        {"why",
+         "sixel answered; the window's 1100x800 pixels (less the text row kept free below the "
+         "picture: 1100x768; the terminal takes sixel pictures up to 1000x800) hold 640x480: "
+         "sixel 640x480, shown scaled up to 1000x750, centred"}}},
+      {"tmux",
+       Found("tmux-256color", "\x1b[?1;2c", {80, 25, 0, 0}),
        {{"window", "80x25 cells; the system does not know its size in pixels"},
         {"text area", "no answer"},
         {"graph", "cells 640x200"}}},
       {"an answer cut short, keys typed meanwhile",
        Found("xterm", "\x1b[4;600;800t" + std::string(100, 'k'), {80, 25, 0, 0}),
        {{"why", "the terminal did not answer the probe; character cells (braille)"}}},  // lines cut
-      {"no answer", Found("vt100", "", {80, 25, 0, 0}),
+      {"no answer",
+       Found("vt100", "", {80, 25, 0, 0}),
        {{"probe", "no answer within 2000 ms"},
         {"why", "the terminal did not answer the probe; character cells (braille)"}}},
       {"an answer later than the program waits",
@@ -96,14 +101,15 @@ TEST(TerminalReport, SaysWhatWasAnsweredAndWhatTheGraphUses) {
          f.replyMs = 450;
          return f;
        }(),
-       {{"probe", "answered in 450 ms, later than the 200 ms the program waits: it would see no "
-                  "answer: ESC_Gi=31;OKESC\\ESC[?62;c"},
+       {{"probe",
+         "answered in 450 ms, later than the 200 ms the program waits: it would see no "
+         "answer: ESC_Gi=31;OKESC\\ESC[?62;c"},
         {"kitty graphics", "answered OK"},
         {"graph", "kitty 640x480"}}},
       {"forced by the environment, font missing",
        [] {
-         TerminalFindings f = Found("xterm", "\x1b[?62;4c", {80, 25, 800, 600}, AdapterChoice::Cells,
-                                    "ALGARISMOS_GRAPHICS");
+         TerminalFindings f =
+             Found("xterm", "\x1b[?62;4c", {80, 25, 800, 600}, AdapterChoice::Cells, "ALGARISMOS_GRAPHICS");
          f.settings.driverDir = "/nowhere";
          f.font = FontLoad::NotFound;
          return f;
@@ -111,7 +117,8 @@ TEST(TerminalReport, SaysWhatWasAnsweredAndWhatTheGraphUses) {
        {{"graphics setting", "cells (ALGARISMOS_GRAPHICS)"},
         {"font", "/nowhere/futural.jhf: not found; the graph cannot open"},
         {"why", "cells asked for by the graphics setting: character cells (braille)"}}},
-      {"graphics off", Found("xterm", "\x1b[?62c", {80, 25, 0, 0}, AdapterChoice::None, "--graphics"),
+      {"graphics off",
+       Found("xterm", "\x1b[?62c", {80, 25, 0, 0}, AdapterChoice::None, "--graphics"),
        {{"graph", "cannot open: Graphics turned off (graphics setting is none)"},
         {"why", "the graphics setting is none"}}},
   };

@@ -1,14 +1,13 @@
-#include "base/ParseReal.h"
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "base/ParseReal.h"
 #include "support/TempDirectory.h"
 
 namespace alg {
@@ -19,14 +18,37 @@ TEST(ParseRealTest, NumbersAndWhatIsNot) {
     const char* text;
     std::optional<long double> value;
   } kCases[] = {
-      {"1", 1.0L},          {"10", 10.0L},        {"0.3", 0.3L},       {".5", 0.5L},
-      {"5.", 5.0L},         {"-2", -2.0L},        {"+4", 4.0L},        {"1e3", 1000.0L},
-      {"2.5E-3", 2.5e-3L},  {"1e+2", 100.0L},     {"   0.10", 0.1L},   {"-0.95", -0.95L},
-      {"007", 7.0L},        {"", std::nullopt},   {" ", std::nullopt}, {"1x", std::nullopt},
-      {"1.2.3", std::nullopt}, {"0,5", std::nullopt}, {"1 ", std::nullopt}, {"e3", std::nullopt},
-      {".", std::nullopt},  {"-", std::nullopt},  {"1e", std::nullopt}, {"1e+", std::nullopt},
-      {"--1", std::nullopt}, {"+-1", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
-      {"0x10", std::nullopt}, {"- 1", std::nullopt}, {"1e99999", std::nullopt},
+      {"1", 1.0L},
+      {"10", 10.0L},
+      {"0.3", 0.3L},
+      {".5", 0.5L},
+      {"5.", 5.0L},
+      {"-2", -2.0L},
+      {"+4", 4.0L},
+      {"1e3", 1000.0L},
+      {"2.5E-3", 2.5e-3L},
+      {"1e+2", 100.0L},
+      {"   0.10", 0.1L},
+      {"-0.95", -0.95L},
+      {"007", 7.0L},
+      {"", std::nullopt},
+      {" ", std::nullopt},
+      {"1x", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"0,5", std::nullopt},
+      {"1 ", std::nullopt},
+      {"e3", std::nullopt},
+      {".", std::nullopt},
+      {"-", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e+", std::nullopt},
+      {"--1", std::nullopt},
+      {"+-1", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"0x10", std::nullopt},
+      {"- 1", std::nullopt},
+      {"1e99999", std::nullopt},
   };
   for (const auto& c : kCases) EXPECT_EQ(ParseReal(c.text), c.value) << '"' << c.text << '"';
 }

@@ -1,8 +1,8 @@
-#include "base/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "base/Random.h"
 
 namespace alg {
 namespace {

@@ -1,6 +1,6 @@
-#include "base/RunError.h"
-
 #include <gtest/gtest.h>
+
+#include "base/RunError.h"
 
 namespace alg {
 namespace {

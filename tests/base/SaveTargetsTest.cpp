@@ -1,11 +1,12 @@
 // Saves at the edges of the file system: symbolic links, hard links,
 // FIFOs and devices. Every file here is made by the test in its own
 // folder; the machine's own devices are only ever written as streams.
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
@@ -138,7 +139,8 @@ TEST_F(SaveTargetsTest, FilesAreComparedByWhatTheyAre) {
 // file that would be written: a link named like a picture to a network
 // file would, a link named like a network file to a text would not.
 TEST_F(SaveTargetsTest, AnExistingDataFileIsJudgedAfterItsLinks) {
-  for (const char* name : {"N.RED", "n.red", "D.pad", "Mixed.Pad", "x.txt", "redes", "notes"}) WriteBytes(Path(name), "x");
+  for (const char* name : {"N.RED", "n.red", "D.pad", "Mixed.Pad", "x.txt", "redes", "notes"})
+    WriteBytes(Path(name), "x");
   ASSERT_EQ(::mkdir(Path("folder.red").c_str(), 0777), 0);
   Link("N.RED", "chart.png");
   Link("x.txt", "link.red");
@@ -146,9 +148,9 @@ TEST_F(SaveTargetsTest, AnExistingDataFileIsJudgedAfterItsLinks) {
     const char* name;
     std::optional<std::string> kind;
   } kCases[] = {
-      {"N.RED", "network"},  {"n.red", "network"}, {"D.pad", "pattern"},   {"MIXED.PAD", "pattern"},
-      {"redes", "network"},  {"chart.png", "network"}, {"x.txt", {}},      {"notes", {}},
-      {"missing.red", {}},   {"folder.red", {}},    {"link.red", {}},
+      {"N.RED", "network"}, {"n.red", "network"},     {"D.pad", "pattern"}, {"MIXED.PAD", "pattern"},
+      {"redes", "network"}, {"chart.png", "network"}, {"x.txt", {}},        {"notes", {}},
+      {"missing.red", {}},  {"folder.red", {}},       {"link.red", {}},
   };
   for (const auto& c : kCases) EXPECT_EQ(DataFileReplacedBy(Path(c.name)), c.kind) << c.name;
 }
@@ -170,8 +172,10 @@ TEST_F(SaveTargetsTest, TheGuardNamesTheRoleOfWhatItRefuses) {
       {Path("hard.txt"), Path("b.txt"), "--csv " + Path("hard.txt") + " is the pattern file"},
       {Path("a.txt"), kh, "--plot " + kh + " is the --kh file"},
       {Path("a.txt"), Path("klink"), "--plot " + Path("klink") + " is the --kh file"},
-      {Path("Same.X"), Path("same.x"), "--csv and --plot name the same file (" + Path("Same.X") + ", " + Path("same.x") + ")"},
-      {Path("a.txt"), Path("o.png"), "--plot " + Path("o.png") + " would replace an existing network file " + Path("OTHER.RED")},
+      {Path("Same.X"), Path("same.x"),
+       "--csv and --plot name the same file (" + Path("Same.X") + ", " + Path("same.x") + ")"},
+      {Path("a.txt"), Path("o.png"),
+       "--plot " + Path("o.png") + " would replace an existing network file " + Path("OTHER.RED")},
       {Path("other.red"), "", "--csv " + Path("other.red") + " would replace an existing network file"},
   };
   for (const auto& c : kCases) {

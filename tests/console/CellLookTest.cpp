@@ -38,8 +38,8 @@ TEST(CellLook, AttributesOnEachDepth) {
       {0x44, ColourDepth::Mono, {1, 1, false, true, true, 0}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(LookOf(c.attr, c.depth), c.look) << "attribute 0x" << std::hex << int(c.attr)
-                                               << " depth " << int(c.depth);
+    EXPECT_EQ(LookOf(c.attr, c.depth), c.look)
+        << "attribute 0x" << std::hex << int(c.attr) << " depth " << int(c.depth);
 }
 
 // Every attribute byte gets a pair the depth sets up, and one pair never
@@ -62,9 +62,8 @@ TEST(CellLook, DepthFromTheTerminalsColoursAndPairs) {
     int colours, pairs;
     ColourDepth depth;
   } cases[] = {
-      {256, 65536, ColourDepth::Sixteen}, {256, 256, ColourDepth::Sixteen},
-      {16, 129, ColourDepth::Sixteen},    {16, 128, ColourDepth::Eight},
-      {8, 64, ColourDepth::Eight},        {8, 63, ColourDepth::Mono},
+      {256, 65536, ColourDepth::Sixteen}, {256, 256, ColourDepth::Sixteen}, {16, 129, ColourDepth::Sixteen},
+      {16, 128, ColourDepth::Eight},      {8, 64, ColourDepth::Eight},      {8, 63, ColourDepth::Mono},
       {0, 0, ColourDepth::Mono},
   };
   for (const auto& c : cases)

@@ -1,6 +1,7 @@
 #include <dirent.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
@@ -55,8 +56,8 @@ TEST(ShownName, WholeNamesWithGlyphsOnly) {
       {"eight, dot, three", "ABCDEFGH.PAD", "ABCDEFGH.PAD"},
       {"thirteen characters", "ABCDEFGHI.PAD", std::nullopt},
       {"UTF-8 to code page 437", "p\xC3\xA9.pad", "p\x82.pad"},
-      {"twelve characters in eighteen bytes",
-       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9xx.pad", "\x82\x82\x82\x82\x82\x82xx.pad"},
+      {"twelve characters in eighteen bytes", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9xx.pad",
+       "\x82\x82\x82\x82\x82\x82xx.pad"},
       {"no glyph for a-tilde", "m\xC3\xA3o.pad", std::nullopt},
       {"a control character", "a\x01.pad", std::nullopt},
       {"not UTF-8", "\xFF.pad", std::nullopt},
@@ -72,16 +73,14 @@ TEST(ShownName, WholeNamesWithGlyphsOnly) {
 
 TEST(FindFiles, OrdinaryFilesOfTheExtensionInReaddirOrder) {
   TempDirectory dir;
-  for (const char* name :
-       {"ONE.PAD", "two.pad", "Three.Pad", "note.txt", "x.pa", "x.pads", "a.b.pad", ".hidden.pad",
-        "ABCDEFGHI.PAD", "\xFF.pad", "p\xC3\xA9.pad", "pad"})
+  for (const char* name : {"ONE.PAD", "two.pad", "Three.Pad", "note.txt", "x.pa", "x.pads", "a.b.pad", ".hidden.pad",
+                           "ABCDEFGHI.PAD", "\xFF.pad", "p\xC3\xA9.pad", "pad"})
     WriteFile(name);
   std::filesystem::create_directory("folder.pad");
   std::filesystem::create_symlink("ONE.PAD", "link.pad");
   std::filesystem::create_symlink("missing", "dangling.pad");
 
-  const std::set<std::string> expected = {"ONE.PAD", "two.pad", "Three.Pad", "p\xC3\xA9.pad",
-                                          "link.pad"};
+  const std::set<std::string> expected = {"ONE.PAD", "two.pad", "Three.Pad", "p\xC3\xA9.pad", "link.pad"};
   std::vector<std::string> inOrder;
   for (const std::string& name : ReaddirOrder())
     if (expected.count(name)) inOrder.push_back(name);
@@ -129,9 +128,8 @@ TEST(PickFile, ListBoxNamesRightAlignedAndTheFirstBarHighlighted) {
     const std::string& shown = found[std::size_t(i - 1)].shown;
     // The last character in column 39: a twelve-character name from 28, A.PAD from 35.
     const int first = 40 - int(shown.size());
-    EXPECT_EQ(TextAt(s, 23, i + 2, 22), std::string(std::size_t(first - 23), ' ') +
-                                            Cp437ToUtf8(shown) +
-                                            std::string(std::size_t(44 - 39), ' '));
+    EXPECT_EQ(TextAt(s, 23, i + 2, 22),
+              std::string(std::size_t(first - 23), ' ') + Cp437ToUtf8(shown) + std::string(std::size_t(44 - 39), ' '));
   }
   // The first bar: yellow on red up to the name's end, red on red after it.
   EXPECT_TRUE(RunHasAttr(s, 24, 3, 16, 0x4E));
@@ -174,8 +172,7 @@ TEST(PickFile, MovingTheBarWrapsBothWays) {
       EXPECT_EQ(AttrAt(p.screen, 24, i + 2), i == bar ? 0x4E : 0x1F);
       EXPECT_EQ(AttrAt(p.screen, 43, i + 2), i == bar ? 0x44 : 0x1F);
       EXPECT_EQ(TextAt(p.screen, 36, i + 2, 4),
-                Cp437ToUtf8(found[std::size_t(i - 1)].shown)
-                    .substr(found[std::size_t(i - 1)].shown.size() - 4));
+                Cp437ToUtf8(found[std::size_t(i - 1)].shown).substr(found[std::size_t(i - 1)].shown.size() - 4));
     }
   }
 }

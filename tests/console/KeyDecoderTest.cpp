@@ -1,8 +1,8 @@
-#include "console/KeyDecoder.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "console/KeyDecoder.h"
 
 namespace alg {
 namespace {
@@ -43,22 +43,52 @@ TEST(KeyDecoder, EscFollowedAtOnceIsAnAltKey) {
     std::u32string input;
     std::string bytes;
   } cases[] = {
-      {U"\x1bx", Ext(45)},   {U"\x1bX", Ext(45)},   // Shift makes no difference
-      {U"\x1bq", Ext(16)},   {U"\x1bp", Ext(25)},   {U"\x1b;", Ext(39)},
-      {U"\x1b" U"a", Ext(30)}, {U"\x1bl", Ext(38)}, {U"\x1b`", Ext(41)},
-      {U"\x1bz", Ext(44)},   {U"\x1bm", Ext(50)},   {U"\x1b/", Ext(53)},
-      {U"\x1b" U"1", Ext(120)}, {U"\x1b" U"9", Ext(128)}, {U"\x1b" U"0", Ext(129)},
-      {U"\x1b!", Ext(120)},  {U"\x1b-", Ext(130)},  {U"\x1b=", Ext(131)},
-      {U"\x1b\x7f", Ext(14)}, {U"\x1b\r", Ext(28)}, {U"\x1b\t", Ext(165)},
+      {U"\x1bx", Ext(45)},
+      {U"\x1bX", Ext(45)},  // Shift makes no difference
+      {U"\x1bq", Ext(16)},
+      {U"\x1bp", Ext(25)},
+      {U"\x1b;", Ext(39)},
+      {U"\x1b"
+       U"a",
+       Ext(30)},
+      {U"\x1bl", Ext(38)},
+      {U"\x1b`", Ext(41)},
+      {U"\x1bz", Ext(44)},
+      {U"\x1bm", Ext(50)},
+      {U"\x1b/", Ext(53)},
+      {U"\x1b"
+       U"1",
+       Ext(120)},
+      {U"\x1b"
+       U"9",
+       Ext(128)},
+      {U"\x1b"
+       U"0",
+       Ext(129)},
+      {U"\x1b!", Ext(120)},
+      {U"\x1b-", Ext(130)},
+      {U"\x1b=", Ext(131)},
+      {U"\x1b\x7f", Ext(14)},
+      {U"\x1b\r", Ext(28)},
+      {U"\x1b\t", Ext(165)},
       // Alt+[ and Alt+O begin control sequences: they are Alt keys once
       // nothing follows within the wait.
-      {U"\x1b[" + Wait(), Ext(26)}, {U"\x1bO" + Wait(), Ext(24)},
+      {U"\x1b[" + Wait(), Ext(26)},
+      {U"\x1bO" + Wait(), Ext(24)},
       // Alt+ESC, and Alt+Up as terminals that double the ESC send it.
-      {U"\x1b\x1b" + Wait(), Ext(1)}, {U"\x1b\x1b[A", Ext(152)},
+      {U"\x1b\x1b" + Wait(), Ext(1)},
+      {U"\x1b\x1b[A", Ext(152)},
       // No Alt code on the PC: nothing, and the next key is whole.
-      {U"\x1b\u00e7" U"a", "a"}, {U"\x1b\x01" U"b", "b"},
+      {U"\x1b\u00e7"
+       U"a",
+       "a"},
+      {U"\x1b\x01"
+       U"b",
+       "b"},
       // Nor for Alt+], whose scan code is the byte of ESC.
-      {U"\x1b]" U"c", "c"},
+      {U"\x1b]"
+       U"c",
+       "c"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.input.begin(), c.input.end())));
@@ -74,33 +104,51 @@ TEST(KeyDecoder, ControlSequencesNameKeysOrAreDroppedWhole) {
       // The keyboard protocol: ESC at once, Alt and Ctrl with letters.
       {U"\x1b[27u", "\x1b"},
       {U"\x1b[120;3u", Ext(45)},
-      {U"\x1b[120;4u", Ext(45)},          // Shift+Alt+x
-      {U"\x1b[120;7u", Ext(45)},          // Ctrl+Alt+x
-      {U"\x1b[99;5u", "\x03"},            // Ctrl+C
-      {U"\x1b[104;5u", "\b"},             // Ctrl+H
-      {U"\x1b[32;5u", Ext(3)},            // Ctrl+Space
-      {U"\x1b[97;69u", "\x01"},           // Ctrl+a with Caps Lock on
-      {U"\x1b[97;9u", ""},                // Super+a: no PC key
+      {U"\x1b[120;4u", Ext(45)},  // Shift+Alt+x
+      {U"\x1b[120;7u", Ext(45)},  // Ctrl+Alt+x
+      {U"\x1b[99;5u", "\x03"},    // Ctrl+C
+      {U"\x1b[104;5u", "\b"},     // Ctrl+H
+      {U"\x1b[32;5u", Ext(3)},    // Ctrl+Space
+      {U"\x1b[97;69u", "\x01"},   // Ctrl+a with Caps Lock on
+      {U"\x1b[97;9u", ""},        // Super+a: no PC key
       {U"\x1b[27;3u", Ext(1)},
       {U"\x1b[13;3u", Ext(28)},
-      {U"\x1b[9;2u", Ext(15)},            // Shift+Tab
-      {U"\x1b[57414u", "\r"},             // the keypad's Enter
+      {U"\x1b[9;2u", Ext(15)},  // Shift+Tab
+      {U"\x1b[57414u", "\r"},   // the keypad's Enter
       {U"\x1b[57413u", "+"},
-      {U"\x1b[57419u", Ext(72)},          // the keypad's Up
-      {U"\x1b[57427u", Ext(76)},          // the keypad's 5 without NumLock
-      {U"\x1b[57441u", ""},               // Shift alone
-      {U"\x1b[27;3;120~", Ext(45)},       // xterm's form of Alt+x
+      {U"\x1b[57419u", Ext(72)},     // the keypad's Up
+      {U"\x1b[57427u", Ext(76)},     // the keypad's 5 without NumLock
+      {U"\x1b[57441u", ""},          // Shift alone
+      {U"\x1b[27;3;120~", Ext(45)},  // xterm's form of Alt+x
       // Keys the terminal description may lack, plain and with Alt.
-      {U"\x1b[3~", Ext(83)},    {U"\x1b[3;3~", Ext(163)},  {U"\x1b[13~", Ext(61)},
-      {U"\x1b[1;3A", Ext(152)}, {U"\x1b[1;2B", Ext(80)},   {U"\x1b[1;5C", ""},
-      {U"\x1b[Z", Ext(15)},     {U"\x1bOP", Ext(59)},      {U"\x1bOR", Ext(61)},
-      {U"\x1bOM", "\r"},        {U"\x1bOq", "1"},
-      {U"\x1b[14~", Ext(62)},  {U"\x1bOS", Ext(62)},     {U"\x1b[15~", Ext(63)},  // F4 next to F3, F5
+      {U"\x1b[3~", Ext(83)},
+      {U"\x1b[3;3~", Ext(163)},
+      {U"\x1b[13~", Ext(61)},
+      {U"\x1b[1;3A", Ext(152)},
+      {U"\x1b[1;2B", Ext(80)},
+      {U"\x1b[1;5C", ""},
+      {U"\x1b[Z", Ext(15)},
+      {U"\x1bOP", Ext(59)},
+      {U"\x1bOR", Ext(61)},
+      {U"\x1bOM", "\r"},
+      {U"\x1bOq", "1"},
+      {U"\x1b[14~", Ext(62)},
+      {U"\x1bOS", Ext(62)},
+      {U"\x1b[15~", Ext(63)},  // F4 next to F3, F5
       // Answers of the terminal that come late, and unknown sequences:
       // nothing of them acts as a key.
-      {U"\x1b[?1u" U"a", "a"},  {U"\x1b[?62;4c", ""},     {U"\x1b[12;40R", ""},
-      {U"\x1b[200~", ""},       {U"\x1b[u", ""},          {U"\x1bOz", ""},
-      {U"\x1b[" + std::u32string(40, U'9') + U"u" U"a", "a"},
+      {U"\x1b[?1u"
+       U"a",
+       "a"},
+      {U"\x1b[?62;4c", ""},
+      {U"\x1b[12;40R", ""},
+      {U"\x1b[200~", ""},
+      {U"\x1b[u", ""},
+      {U"\x1bOz", ""},
+      {U"\x1b[" + std::u32string(40, U'9') +
+           U"u"
+           U"a",
+       "a"},
       // Cut short by the wait or by another key.
       {U"\x1b[12" + Wait() + U"a", "a"},
       {U"\x1b[1\r", "\r"},
@@ -134,9 +182,7 @@ TEST(KeyDecoder, KeysOfTheTerminalLibrary) {
   EXPECT_EQ(Decode(d, U""), Ext(80));
 }
 
-TEST(KeyDecoder, PlainCharactersPassThrough) {
-  EXPECT_EQ(Decode(U"aH\r\t\x7f\u00e7"), "aH\r\t\b\x87");
-}
+TEST(KeyDecoder, PlainCharactersPassThrough) { EXPECT_EQ(Decode(U"aH\r\t\x7f\u00e7"), "aH\r\t\b\x87"); }
 
 }  // namespace
 }  // namespace alg

@@ -1,10 +1,9 @@
-#include "console/MouseReports.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/KeyDecoder.h"
+#include "console/MouseReports.h"
 
 namespace alg {
 namespace {
@@ -27,12 +26,18 @@ TEST(MouseReports, SgrReportsAndWhatIsNoReport) {
       {"<0;9999;1", 'M', MouseReport{Kind::Press, 0, 9999, 1}},
       // Not reports: other finals, missing or extra fields, cell 0, huge
       // numbers, the legacy encoding's parameters.
-      {"<0;4;6", 'u', std::nullopt},  {"0;4;6", 'M', std::nullopt},
-      {"<0;4", 'M', std::nullopt},    {"<0;4;6;7", 'M', std::nullopt},
-      {"<0;;6", 'M', std::nullopt},   {"<0;0;6", 'M', std::nullopt},
-      {"<0;4;", 'M', std::nullopt},   {"<0;10000;6", 'M', std::nullopt},
-      {"<0;99999999999999;6", 'M', std::nullopt}, {"<0;4:1;6", 'M', std::nullopt},
-      {"<", 'M', std::nullopt},       {"", 'M', std::nullopt},
+      {"<0;4;6", 'u', std::nullopt},
+      {"0;4;6", 'M', std::nullopt},
+      {"<0;4", 'M', std::nullopt},
+      {"<0;4;6;7", 'M', std::nullopt},
+      {"<0;;6", 'M', std::nullopt},
+      {"<0;0;6", 'M', std::nullopt},
+      {"<0;4;", 'M', std::nullopt},
+      {"<0;10000;6", 'M', std::nullopt},
+      {"<0;99999999999999;6", 'M', std::nullopt},
+      {"<0;4:1;6", 'M', std::nullopt},
+      {"<", 'M', std::nullopt},
+      {"", 'M', std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseSgrMouse(c.params, c.final), c.report) << c.params << c.final;
 }
@@ -45,8 +50,8 @@ std::string Decode(KeyDecoder& d, const std::u32string& input) {
   while (d.HasKey()) {
     if (d.MouseNext()) {
       const MouseReport r = d.TakeMouse();
-      out += "<" + std::to_string(int(r.kind)) + " " + std::to_string(r.button) + " " +
-             std::to_string(r.column) + " " + std::to_string(r.row) + ">";
+      out += "<" + std::to_string(int(r.kind)) + " " + std::to_string(r.button) + " " + std::to_string(r.column) + " " +
+             std::to_string(r.row) + ">";
     } else {
       out += d.TakeKey();
     }

@@ -15,8 +15,7 @@ using test::WindowOf;
 // a cursor inside it and an unusual CurrentAttr.
 Screen BusyScreen() {
   Screen s = FreshScreen();
-  for (int i = 0; i < 80 * 25; ++i)
-    s.cells[std::size_t(i)] = Cell{uint8_t('A' + i % 26), uint8_t(i % 128)};
+  for (int i = 0; i < 80 * 25; ++i) s.cells[std::size_t(i)] = Cell{uint8_t('A' + i % 26), uint8_t(i % 128)};
   SetWindow(s, 5, 3, 70, 22);
   GotoXY(s, 7, 4);
   s.attr = 0x5A;

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -31,17 +32,12 @@ TEST(FileExists, AnyExistingNameCounts) {
     std::string name;
     bool exists;
   } cases[] = {
-      {"PLAIN.pad", true},
-      {"LOCKED.pad", true},
-      {"FOLDER.pad", true},
-      {"DANGLING.pad", true},
-      {"MISSING.pad", false},
-      {"ABCDEFGH.PAD", true},  // letter case does not count
-      {"plain.PAD", true},
-      {"Two.pad", true},
+      {"PLAIN.pad", true},       {"LOCKED.pad", true},
+      {"FOLDER.pad", true},      {"DANGLING.pad", true},
+      {"MISSING.pad", false},    {"ABCDEFGH.PAD", true},  // letter case does not count
+      {"plain.PAD", true},       {"Two.pad", true},
       {"two.pad", false},  // two in other cases: neither is meant
-      {"NOFOLDER/X.pad", false},
-      {"", false},
+      {"NOFOLDER/X.pad", false}, {"", false},
       {"PLAIN.pad\0x"s, false},
   };
   for (const auto& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;

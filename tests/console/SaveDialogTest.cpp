@@ -48,8 +48,7 @@ void FillScreen(Screen& s) {
 
 std::vector<std::string> FilesHere() {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator("."))
-    names.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -193,8 +192,8 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
     int left;             // absolute column of the message box
   } cases[] = {
       {"a folder of that name", "PASTA\rs", "Erro ao gravar PASTA.pad (codigo 5: acesso negado)", 14},
-      {"the longest message: a folder that does not exist, eight characters",
-       "NADA/XYZ\r", "Erro ao gravar NADA/XYZ.pad (codigo 3: caminho nao encontrado)", 8},
+      {"the longest message: a folder that does not exist, eight characters", "NADA/XYZ\r",
+       "Erro ao gravar NADA/XYZ.pad (codigo 3: caminho nao encontrado)", 8},
       {"two names in other cases", "two\r", "Erro ao gravar two.pad (codigo 2: arquivo nao encontrado)", 10},
   };
   for (const auto& c : cases) {

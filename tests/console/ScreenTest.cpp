@@ -69,9 +69,8 @@ TEST(Screen, WindowRules) {
     int l, t, r, b;
     std::string window;
   } cases[] = {
-      {1, 1, 80, 25, "(1,1)-(80,25)"}, {10, 5, 20, 6, "(10,5)-(20,6)"},
-      {0, 1, 80, 25, "(5,5)-(6,6)"},   {1, 1, 81, 25, "(5,5)-(6,6)"},
-      {1, 1, 80, 26, "(5,5)-(6,6)"},   {7, 5, 6, 6, "(5,5)-(6,6)"},
+      {1, 1, 80, 25, "(1,1)-(80,25)"}, {10, 5, 20, 6, "(10,5)-(20,6)"}, {0, 1, 80, 25, "(5,5)-(6,6)"},
+      {1, 1, 81, 25, "(5,5)-(6,6)"},   {1, 1, 80, 26, "(5,5)-(6,6)"},   {7, 5, 6, 6, "(5,5)-(6,6)"},
       {5, 7, 6, 6, "(5,5)-(6,6)"},     {3, 3, 3, 3, "(3,3)-(3,3)"},
   };
   for (const Case& c : cases) {
@@ -141,12 +140,11 @@ TEST(Screen, NumberFormats) {
     int width, decimals;
     const char* text;
   } reals[] = {
-      {0.0L, 4, 2, "0.00"},          {0.5L, 6, 4, "0.5000"},      {0.49995L, 6, 4, "0.5000"},
-      {-0.25L, 8, 3, "  -0.250"},    {12345.678L, 4, 2, "12345.68"}, {7.0L, 0, 0, "7"},
-      {2.5L, 3, 0, "  2"},           {99.996L, 4, 2, "100.00"},      {1e-9L, 0, 2, "0.00"},
+      {0.0L, 4, 2, "0.00"},       {0.5L, 6, 4, "0.5000"},         {0.49995L, 6, 4, "0.5000"},
+      {-0.25L, 8, 3, "  -0.250"}, {12345.678L, 4, 2, "12345.68"}, {7.0L, 0, 0, "7"},
+      {2.5L, 3, 0, "  2"},        {99.996L, 4, 2, "100.00"},      {1e-9L, 0, 2, "0.00"},
   };
-  for (const Case& c : reals)
-    EXPECT_EQ(FormatReal(c.value, c.width, c.decimals), c.text) << double(c.value);
+  for (const Case& c : reals) EXPECT_EQ(FormatReal(c.value, c.width, c.decimals), c.text) << double(c.value);
 
   EXPECT_EQ(FormatInt(42, 0), "42");
   EXPECT_EQ(FormatInt(7, 2), " 7");
@@ -172,8 +170,8 @@ TEST(Screen, FixedPointTextIsTheLibrarysAtTiesSignsAndEnds) {
       -0.0L, -0.00001L, -1e-300L,
       // The ends: the smallest denormal and normal, just below and at 2^63,
       // the largest, infinities and NaN (these three the library's own).
-      LDBL_TRUE_MIN, LDBL_MIN, std::nextafter(9223372036854775808.0L, 0.0L),
-      9223372036854775808.0L, 1e30L, LDBL_MAX, kInf, -kInf, std::numeric_limits<long double>::quiet_NaN(),
+      LDBL_TRUE_MIN, LDBL_MIN, std::nextafter(9223372036854775808.0L, 0.0L), 9223372036854775808.0L, 1e30L, LDBL_MAX,
+      kInf, -kInf, std::numeric_limits<long double>::quiet_NaN(),
       // The training screen's values: an error of 10 or more, the last ALFA.
       12.345678L, 0.5L * (1 - 20000.0L / 20001), 99.995L, 0.99995L};
   for (long double v : values)

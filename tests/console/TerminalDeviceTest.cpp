@@ -1,12 +1,12 @@
 // The terminal device on a pseudo-terminal: what it writes to the
 // terminal around the raw output of the graphics screen and during a
 // paced wait, read back byte for byte.
-#include <gtest/gtest.h>
-
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <clocale>

@@ -7,9 +7,7 @@ namespace {
 
 // The notice fits whatever is left of the terminal and names both sizes.
 TEST(TooSmallNotice, FitsTheTerminalAndNamesItsSize) {
-  const struct {
-    int cols, rows;
-  } sizes[] = {{79, 25}, {60, 20}, {30, 8}, {12, 4}, {1, 1}};
+  const struct { int cols, rows; } sizes[] = {{79, 25}, {60, 20}, {30, 8}, {12, 4}, {1, 1}};
   for (const auto& z : sizes) {
     const auto lines = TooSmallNotice(z.cols, z.rows);
     ASSERT_FALSE(lines.empty());

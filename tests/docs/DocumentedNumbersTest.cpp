@@ -78,8 +78,8 @@ std::vector<std::string> BlockAfter(const std::string& text, const std::string& 
 TEST(DocumentedNumbersTest, TheRealsWorkedExampleIsWhatTheProgramStoresAndReads) {
   const std::string doc = Document("docs/file-formats.md");
 
-  std::smatch m = Find(doc, "So ([0-9.]+) is stored as `([0-9A-F ]+)`, and reads back as\\s+([0-9.]+) ",
-                       "file-formats.md");
+  std::smatch m =
+      Find(doc, "So ([0-9.]+) is stored as `([0-9A-F ]+)`, and reads back as\\s+([0-9.]+) ", "file-formats.md");
   if (m.empty()) return;
   const long double value = std::strtold(m[1].str().c_str(), nullptr);
   const std::string bytes = m[2];
@@ -190,7 +190,9 @@ TEST(DocumentedNumbersTest, TheQuotedDistancesAreWhatShowPrints) {
   int lines = 0;
   for (std::string line; std::getline(quoted, line); ++lines)
     if (line.find("...") == std::string::npos) {
-      EXPECT_NE(printed.find(line + "\n"), std::string::npos) << "show prints no line\n" << line << "\nbut\n" << printed;
+      EXPECT_NE(printed.find(line + "\n"), std::string::npos) << "show prints no line\n"
+                                                              << line << "\nbut\n"
+                                                              << printed;
     }
   EXPECT_GE(lines, 3);
 }

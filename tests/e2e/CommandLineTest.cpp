@@ -1,9 +1,10 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "e2e/TmuxSession.h"
 
@@ -19,8 +20,8 @@ struct Outcome {
 // goes to outFile when one is given, else it is returned.
 Outcome RunBinary(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                   const std::string& outFile = "") {
-  const std::string errFile = (std::filesystem::temp_directory_path() /
-                               ("alg-e2e-cli-" + std::to_string(getpid()) + ".txt")).string();
+  const std::string errFile =
+      (std::filesystem::temp_directory_path() / ("alg-e2e-cli-" + std::to_string(getpid()) + ".txt")).string();
   std::vector<std::string> argv = {"env"};
   argv.insert(argv.end(), env.begin(), env.end());
   if (!outFile.empty()) argv.insert(argv.end(), {"sh", "-c", "exec \"$0\" \"$@\" > " + ShellQuote(outFile)});
@@ -99,16 +100,16 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
 // An option beats its variable: a good option with a bad variable is
 // taken (the program then stops only because there is no terminal).
 TEST(CommandLine, OptionWinsOverItsVariable) {
-  const Outcome o = RunBinary({"--text-pace=0", "--graphics=cells"},
-                              {"ALGARISMOS_TEXT_PACE=x", "ALGARISMOS_GRAPHICS=hologram"});
+  const Outcome o =
+      RunBinary({"--text-pace=0", "--graphics=cells"}, {"ALGARISMOS_TEXT_PACE=x", "ALGARISMOS_GRAPHICS=hologram"});
   EXPECT_EQ(o.status, 1) << o.err;
   EXPECT_NE(o.err.find("needs a terminal"), std::string::npos) << o.err;
 }
 
 // Output that cannot be written is a failure, with its message on stderr.
 TEST(CommandLine, OutputThatCannotBeWrittenFails) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("alg-e2e-full-" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("alg-e2e-full-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   // A network of zero weights and the bundled patterns.
   const std::string net = (dir / "ZERO.RED").string();

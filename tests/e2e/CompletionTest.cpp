@@ -42,7 +42,8 @@ TEST(Completion, CommandsOptionsAndFiles) {
     Set not_offered;
     bool exactly = false;  // and nothing else
   } cases[] = {
-      {{""}, {"samples", "eval", "train", "sweep", "noise", "confusion", "hidden", "plot", "show", "terminal"},
+      {{""},
+       {"samples", "eval", "train", "sweep", "noise", "confusion", "hidden", "plot", "show", "terminal"},
        {"--seed"}},
       {{"s"}, {"samples", "show", "sweep"}, {}, true},
       {{"--"}, {"--seed", "--text-pace", "--graphics", "--version"}, {"--net"}},

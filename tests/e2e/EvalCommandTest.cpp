@@ -1,6 +1,7 @@
 // algarismos eval, run as a separate process on files the test makes.
-#include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,8 +41,8 @@ class EvalCommandTest : public test::TempFolder {
   }
 
   Outcome Eval(const std::string& arguments) {
-    const std::string command = std::string(ALGARISMOS_BINARY) + " eval " + arguments + " >" + Path("out") +
-                                " 2>" + Path("err");
+    const std::string command =
+        std::string(ALGARISMOS_BINARY) + " eval " + arguments + " >" + Path("out") + " 2>" + Path("err");
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(Path("out")), ReadBytes(Path("err"))};
   }
@@ -84,11 +85,19 @@ TEST_F(EvalCommandTest, JsonGivesTheExactValues) {
   const Outcome decided = Eval(Net() + " " + Patterns() + " --json");
   ASSERT_EQ(decided.exit_code, 0) << decided.err;
   EXPECT_EQ(decided.out.rfind("{\"uref\": 0, \"patterns\": [\n", 0), 0u) << decided.out;
-  const std::string three = "{\"digit\": 3, \"bp\": 3, \"kh\": 3, \"kh_decided\": true,\n"
-                            "   \"hidden_out\": " + list(3, a, minus_a) + ",\n"
-                            "   \"bp_out\": " + list(3, bp, minus_bp) + ",\n"
-                            "   \"kh_net\": " + list(3, a, minus_a) + ",\n"
-                            "   \"kh_out\": " + list(3, "1", "-1") + "},";
+  const std::string three =
+      "{\"digit\": 3, \"bp\": 3, \"kh\": 3, \"kh_decided\": true,\n"
+      "   \"hidden_out\": " +
+      list(3, a, minus_a) +
+      ",\n"
+      "   \"bp_out\": " +
+      list(3, bp, minus_bp) +
+      ",\n"
+      "   \"kh_net\": " +
+      list(3, a, minus_a) +
+      ",\n"
+      "   \"kh_out\": " +
+      list(3, "1", "-1") + "},";
   EXPECT_NE(decided.out.find(three), std::string::npos) << three << "\nin\n" << decided.out;
   EXPECT_NE(decided.out.find("\"kh_out\": " + list(9, "1", "-1") + "}\n]}\n"), std::string::npos) << decided.out;
 
@@ -108,16 +117,20 @@ TEST_F(EvalCommandTest, BadFilesAndBadOptions) {
     int exit_code;
     std::string err;  // the start of stderr
   } kCases[] = {
-      {"--net " + Path("missing.red") + " " + Patterns(), 2, "Runtime error 2: " + Path("missing.red") + ": file not found\n"},
-      {"--net " + Path("short.red") + " " + Patterns(), 100, "Runtime error 100: " + Path("short.red") + ": file too short\n"},
-      {Net() + " --patterns " + Path("nofolder/x.pad"), 3, "Runtime error 3: " + Path("nofolder/x.pad") + ": path not found\n"},
+      {"--net " + Path("missing.red") + " " + Patterns(), 2,
+       "Runtime error 2: " + Path("missing.red") + ": file not found\n"},
+      {"--net " + Path("short.red") + " " + Patterns(), 100,
+       "Runtime error 100: " + Path("short.red") + ": file too short\n"},
+      {Net() + " --patterns " + Path("nofolder/x.pad"), 3,
+       "Runtime error 3: " + Path("nofolder/x.pad") + ": path not found\n"},
       {Net() + " --patterns " + Path("short.red"), 0, ""},  // 3959 bytes hold a whole pattern file
       {"--net=" + Path("weights.pad") + " --patterns=" + Path("digits.red") + " --uref=0.5", 0, ""},
       {Net(), 2, "algarismos eval: --patterns FILE is missing\nusage:\n"},
       {Patterns(), 2, "algarismos eval: --net FILE is missing\nusage:\n"},
       {Net() + " " + Patterns() + " --bogus", 2, "algarismos eval: unknown option --bogus\nusage:\n"},
       {Net() + " " + Patterns() + " --uref", 2, "algarismos eval: option --uref needs a value\nusage:\n"},
-      {Net() + " " + Patterns() + " --uref 0,5", 2, "algarismos eval: --uref needs a number from -1 to 1, not '0,5'\nusage:\n"},
+      {Net() + " " + Patterns() + " --uref 0,5", 2,
+       "algarismos eval: --uref needs a number from -1 to 1, not '0,5'\nusage:\n"},
       {Net() + " " + Patterns() + " --uref 2", 2, "algarismos eval: --uref needs a number from -1 to 1, not '2'\n"},
       {Net() + " " + Patterns() + " --uref 1e39", 2, "algarismos eval: --uref needs a number from -1 to 1, not '1e39'"},
   };

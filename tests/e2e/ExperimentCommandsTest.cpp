@@ -58,8 +58,8 @@ class ExperimentCommandsTest : public ::testing::Test {
 NetworkState* ExperimentCommandsTest::net_ = nullptr;
 
 TEST_F(ExperimentCommandsTest, NoiseCsvIsTheSameForOneAndManyJobsAndNamesItsSeed) {
-  const Outcome one = Run({"noise", "--net", Path("NET.RED"), "--samples", "4", "--seed", "11", "--jobs", "1",
-                           "--csv", Path("one.csv"), "--plot", Path("noise.png")});
+  const Outcome one = Run({"noise", "--net", Path("NET.RED"), "--samples", "4", "--seed", "11", "--jobs", "1", "--csv",
+                           Path("one.csv"), "--plot", Path("noise.png")});
   ASSERT_EQ(one.status, 0) << one.err;
   const Outcome many = Run({"noise", "--net=" + Path("NET.RED"), "--samples=4", "--seed=11", "--jobs=5"});
   ASSERT_EQ(many.status, 0) << many.err;
@@ -87,8 +87,8 @@ TEST_F(ExperimentCommandsTest, ConfusionAndHiddenWriteTheirTables) {
   EXPECT_NE(c.out.find("\nbp,3,0,0,0,3,0,0,0,0,0,0,0\n"), std::string::npos) << c.out;
   EXPECT_NE(c.out.find("\nkh,9,0,0,0,0,0,0,0,0,0,3,0\n"), std::string::npos) << c.out;
 
-  const Outcome h = Run({"hidden", "--patterns", Path("NET.PAD"), "--hidden", "3..4", "--seeds", "1", "--samples",
-                         "2", "--seed", "4", "--csv", Path("hidden.csv"), "--plot", Path("hidden.png")});
+  const Outcome h = Run({"hidden", "--patterns", Path("NET.PAD"), "--hidden", "3..4", "--seeds", "1", "--samples", "2",
+                         "--seed", "4", "--csv", Path("hidden.csv"), "--plot", Path("hidden.png")});
   ASSERT_EQ(h.status, 0) << h.err;
   const std::string csv = test::ReadWholeFile(Path("hidden.csv"));
   EXPECT_NE(csv.find("\nhidden,run,seed,stage,correct,no_decision,wrong\n3,0,"), std::string::npos) << csv;
@@ -142,9 +142,9 @@ TEST_F(ExperimentCommandsTest, TheTableGoesWhereItIsAskedForAndChartsByType) {
   EXPECT_FALSE(fs::exists("-"));
 
   SaveFileBytes(Path("trace.csv"), "iteration,quadratic_error,hit\n1,0.5,1\n");
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {"confusion", "--net", Path("NET.RED"), "--plot", Path("c.jpg")},
-           {"plot", "curve", "--trace", Path("trace.csv"), "--out", Path("c.jpg")}}) {
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{"confusion", "--net", Path("NET.RED"), "--plot", Path("c.jpg")},
+                                             {"plot", "curve", "--trace", Path("trace.csv"), "--out", Path("c.jpg")}}) {
     const Outcome o = Run(args);
     EXPECT_EQ(o.status, 2) << args[0];
     EXPECT_NE(o.err.find("--" + std::string(args[0] == "plot" ? "out" : "plot") + " " + Path("c.jpg") +
@@ -175,8 +175,8 @@ TEST_F(ExperimentCommandsTest, PlotCurveReadsTheTraceByItsColumnNames) {
 
 TEST_F(ExperimentCommandsTest, ChartsNameTheFilesAsOnDiskAndTakeTheirTypeFromTheName) {
   SaveDataFile(*net_, Path("lower.pad"));
-  const Outcome n = Run({"noise", "--net", Path("NET.RED"), "--patterns", Path("LOWER.PAD"), "--samples", "2",
-                         "--seed", "3", "--plot", Path("n.svg")});
+  const Outcome n = Run({"noise", "--net", Path("NET.RED"), "--patterns", Path("LOWER.PAD"), "--samples", "2", "--seed",
+                         "3", "--plot", Path("n.svg")});
   ASSERT_EQ(n.status, 0) << n.err;
   const std::string svg = test::ReadWholeFile(Path("n.svg"));
   EXPECT_NE(svg.find("Description: net " + Path("NET.RED") + ", patterns " + Path("lower.pad") + ", Uref 0"),
@@ -208,13 +208,14 @@ TEST_F(ExperimentCommandsTest, ChartsNameTheFilesAsOnDiskAndTakeTheirTypeFromThe
 TEST_F(ExperimentCommandsTest, ShowDrawsTheWeightsAsAPictureAndAsNumbers) {
   const Outcome s = Run({"show", Path("NET.RED"), "--patterns", Path("NET.PAD"), "--plot", Path("w.svg")});
   ASSERT_EQ(s.status, 0) << s.err;
-  EXPECT_NE(test::ReadWholeFile(Path("w.svg")).find("<title>What the hidden neurons of " + Path("NET.RED") +
-                                                    " learned</title>"),
+  EXPECT_NE(test::ReadWholeFile(Path("w.svg"))
+                .find("<title>What the hidden neurons of " + Path("NET.RED") + " learned</title>"),
             std::string::npos);
   // Not a terminal: plain numbers, no colours.
   EXPECT_EQ(s.out.find('\x1b'), std::string::npos);
-  EXPECT_NE(s.out.find("\ninput weights of the hidden neurons in use, their grids row by row from the top:\n  h1 (bias "),
-            std::string::npos)
+  EXPECT_NE(
+      s.out.find("\ninput weights of the hidden neurons in use, their grids row by row from the top:\n  h1 (bias "),
+      std::string::npos)
       << s.out;
   EXPECT_NE(s.out.find("\nwhat each hidden neuron answers to each digit:\n"), std::string::npos);
 
@@ -283,7 +284,8 @@ TEST_F(ExperimentCommandsTest, MistakesGiveTheUsageAndExitTwoWritingNothing) {
       {{"noise", "--net", "NET.RED", "--csv", "NET.PAD"}, "--csv NET.PAD is the pattern file"},
       {{"confusion", "--net", "NET.RED", "--noise", "31", "--csv", "out.csv"}, "--noise needs a number from 0 to 30"},
       {{"confusion", "--net", "NET.RED", "--jobs", "0", "--csv", "out.csv"}, "--jobs needs a whole number from 1"},
-      {{"hidden", "--patterns", "NET.PAD", "--hidden", "5..2", "--csv", "out.csv"}, "--hidden needs a whole number from 1 to 10 or a range"},
+      {{"hidden", "--patterns", "NET.PAD", "--hidden", "5..2", "--csv", "out.csv"},
+       "--hidden needs a whole number from 1 to 10 or a range"},
       {{"hidden", "--net", "NET.RED"}, "algarismos hidden: unknown option --net"},
       {{"plot"}, "algarismos plot: sweep or curve is missing"},
       {{"plot", "bars"}, "algarismos plot: unknown picture 'bars'"},

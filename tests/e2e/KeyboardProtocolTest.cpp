@@ -2,12 +2,13 @@
 // that offers the progressive keyboard enhancement (or does not): what the
 // program asks and turns on, the keys as that terminal sends them, and
 // the terminal's keys as they were on every way out.
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
@@ -55,9 +56,7 @@ class PtyTerminal {
   int pid() const { return pid_; }
   const std::string& output() const { return out_; }
 
-  void Send(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-  }
+  void Send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
 
   // Reads until the output holds text after position from (or 10 s pass).
   bool WaitFor(const std::string& text, std::size_t from = 0) {

@@ -87,8 +87,7 @@ TEST(OperationInTmux, NoisyDigitsThenASweepIntoTwoFiles) {
   t.Keys({"Escape"});
   ASSERT_TRUE(t.WaitFor(
       [](const Capture& c) {
-        static const std::regex tallies(
-            "acer=\\d duvi=\\d errobp=\\d acer=\\d duvi=\\d errok=\\d tot=3 *");
+        static const std::regex tallies("acer=\\d duvi=\\d errobp=\\d acer=\\d duvi=\\d errok=\\d tot=3 *");
         return std::regex_match(c.Text(15, 24, 60), tallies);
       },
       "the tallies of three digits"));
@@ -144,8 +143,7 @@ TEST(OperationInTmux, TheScreensSweepIsTheCommandsWithTheSameSeed) {
 
   const std::string f = t.folder() + "/";
   const CommandResult r = RunCommand({ALGARISMOS_BINARY, "sweep", "--net", f + "DIGITOS.RED", "--noise", "20",
-                                      "--samples", "50", "--seed", "5", "--kh", f + "kh2.txt", "--bp",
-                                      f + "bp2.txt"});
+                                      "--samples", "50", "--seed", "5", "--kh", f + "kh2.txt", "--bp", f + "bp2.txt"});
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(test::ReadWholeFile(f + "kh.txt"), test::ReadWholeFile(f + "kh2.txt"));
   EXPECT_EQ(test::ReadWholeFile(f + "bp.txt"), test::ReadWholeFile(f + "bp2.txt"));

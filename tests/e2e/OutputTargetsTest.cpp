@@ -2,10 +2,11 @@
 // FIFOs and /dev/fd streams written to, links followed, and the guards
 // that judge files by what they are. Run through bash in a fresh folder,
 // as a user types them.
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -61,8 +62,9 @@ TEST_F(OutputTargets, StreamsAreWrittenTo) {
   const Outcome substituted = Bash(noise + " --csv >(cat > got.csv); wait $!; wc -c < got.csv");
   EXPECT_EQ(substituted.status, 0) << substituted.err;
   EXPECT_GT(std::stoi(substituted.out), 1000);
-  const Outcome fifo = Bash("mkfifo f && { cat f > from-fifo & } && $A train --patterns DIGITOS.pad --out f "
-                            "--iterations 3 --seed 1 && wait && wc -c < from-fifo");
+  const Outcome fifo = Bash(
+      "mkfifo f && { cat f > from-fifo & } && $A train --patterns DIGITOS.pad --out f "
+      "--iterations 3 --seed 1 && wait && wc -c < from-fifo");
   EXPECT_EQ(fifo.status, 0) << fifo.err;
   EXPECT_EQ(fifo.out, "3960\n");
   EXPECT_EQ(Kind("f"), S_IFIFO);
@@ -139,9 +141,9 @@ TEST_F(OutputTargets, ARealOverflowNamesItsFile) {
   for (int k = 0; k < 660; ++k) huge += std::string("\xFF\xFF\xFF\xFF\xFF\x7F", 6);
   std::ofstream("HUGE.RED", std::ios::binary) << huge;
   std::filesystem::copy_file("DIGITOS.pad", "HUGE.PAD");
-  for (const std::string command : {"$A eval --net HUGE.RED --patterns HUGE.PAD",
-                                    "$A sweep --net HUGE.RED --samples 1 --kh k --bp b",
-                                    "$A confusion --net HUGE.RED --samples 1 --jobs 2"}) {
+  for (const std::string command :
+       {"$A eval --net HUGE.RED --patterns HUGE.PAD", "$A sweep --net HUGE.RED --samples 1 --kh k --bp b",
+        "$A confusion --net HUGE.RED --samples 1 --jobs 2"}) {
     const Outcome o = Bash(command);
     EXPECT_EQ(o.status, 205) << command;
     EXPECT_NE(o.err.find("Runtime error 205: HUGE.RED: value "), std::string::npos) << command << "\n" << o.err;
@@ -150,8 +152,9 @@ TEST_F(OutputTargets, ARealOverflowNamesItsFile) {
 
 // A save through a link writes what the link names; the link stays.
 TEST_F(OutputTargets, ASaveThroughALinkWritesItsTarget) {
-  const Outcome o = Bash("mkdir nets && ln -s nets/new.RED link.RED && "
-                         "$A train --patterns DIGITOS.pad --iterations 3 --seed 1 --out link.RED");
+  const Outcome o = Bash(
+      "mkdir nets && ln -s nets/new.RED link.RED && "
+      "$A train --patterns DIGITOS.pad --iterations 3 --seed 1 --out link.RED");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_TRUE(std::filesystem::is_symlink("link.RED"));
   EXPECT_EQ(ReadWholeFile("nets/new.RED").size(), 3960u);

@@ -38,8 +38,7 @@ std::string FileIn(const TmuxSession& t, const std::string& name) {
 // whatever `draw` does on digit 0), the dialog open.
 void TenDigitsToTheDialog(TmuxSession& t, const std::vector<std::string>& draw) {
   t.Keys({"Enter"});
-  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return ShowsEditor(c) && PromptsFor(c, 0); },
-                        "the editor on digit 0"));
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return ShowsEditor(c) && PromptsFor(c, 0); }, "the editor on digit 0"));
   if (!draw.empty()) t.Keys(draw);
   for (int d = 0; d < 10; ++d) t.Keys({"Tab"});
   ASSERT_TRUE(t.WaitFor(ShowsDialog, "the save dialog"));
@@ -58,9 +57,7 @@ TEST(PatternEditorInTmux, DrawSaveThenRefuseAnOverwrite) {
   ASSERT_TRUE(t.WaitFor(ShowsEditor, "the editor"));
   t.Keys({"Enter", "Right", "Enter", "Down", "Enter", "M", "P"});
   ASSERT_TRUE(t.WaitFor(
-      [](const Capture& c) {
-        return CellBackground(c, 0, 3, 3) == kBlue && CellBackground(c, 0, 2, 2) == kGrey;
-      },
+      [](const Capture& c) { return CellBackground(c, 0, 3, 3) == kBlue && CellBackground(c, 0, 2, 2) == kGrey; },
       "the cursor on row 3, column 3"));
   {
     const Capture c = t.Screen();
@@ -91,9 +88,8 @@ TEST(PatternEditorInTmux, DrawSaveThenRefuseAnOverwrite) {
   t.Keys({"Enter"});
   ASSERT_TRUE(t.WaitForText(25, 13, "OVERWRITE NUMEROS.pad ? (S/N)"));
   t.Keys({"n"});
-  ASSERT_TRUE(t.WaitFor(
-      [](const Capture& c) { return ShowsDialog(c) && c.Text(28, 13, 25) == std::string(25, ' '); },
-      "the dialog with an empty line again"));
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return ShowsDialog(c) && c.Text(28, 13, 25) == std::string(25, ' '); },
+                        "the dialog with an empty line again"));
   t.Keys({"-l", "OUTRO"});
   t.Keys({"Enter"});
   ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu after the second save"));
@@ -113,13 +109,11 @@ TEST(PatternEditorInTmux, AltKeysKeepTheDrawing) {
   t.Keys({"Enter"});
   ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
   t.Keys({"Enter"});
-  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return ShowsEditor(c) && PromptsFor(c, 0); },
-                        "the editor on digit 0"));
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return ShowsEditor(c) && PromptsFor(c, 0); }, "the editor on digit 0"));
   t.Keys({"Enter", "M-m", "M-x", "Right", "Enter"});
   ASSERT_TRUE(t.WaitFor(
       [](const Capture& c) {
-        return ShowsEditor(c) && CellBackground(c, 0, 1, 1) == kGrey &&
-               CellBackground(c, 0, 1, 2) == kGrey;
+        return ShowsEditor(c) && CellBackground(c, 0, 1, 1) == kGrey && CellBackground(c, 0, 1, 2) == kGrey;
       },
       "two ink cells on digit 0"));
   for (int d = 0; d < 10; ++d) t.Keys({"Tab"});

@@ -1,8 +1,8 @@
 // scripts/run.sh, run on a copy of itself beside stand-ins for the set-up
 // script, cmake and the program, which only note that they were called.
-#include <gtest/gtest.h>
-
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,14 +68,16 @@ TEST_F(RunScriptTest, NeedsATerminalBeforeItBuilds) {
 // the samples copied there.
 TEST_F(RunScriptTest, BuildsTheProgramAndStartsItInWork) {
   std::vector<std::string> argv = Env();
-  argv.insert(argv.end(), {"script", "-qec", ShellQuote((root_ / "scripts/run.sh").string()) + " --seed 3",
-                           "/dev/null"});
+  argv.insert(argv.end(),
+              {"script", "-qec", ShellQuote((root_ / "scripts/run.sh").string()) + " --seed 3", "/dev/null"});
   const CommandResult r = RunCommand(argv, "/dev/null");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(ReadText(Calls()), "setup\n"
-                               "cmake --preset default\n"
-                               "cmake --build --preset default --target algarismos\n"
-                               "algarismos in " + fs::canonical(root_).string() + "/work --seed 3\n");
+  EXPECT_EQ(ReadText(Calls()),
+            "setup\n"
+            "cmake --preset default\n"
+            "cmake --build --preset default --target algarismos\n"
+            "algarismos in " +
+                fs::canonical(root_).string() + "/work --seed 3\n");
   EXPECT_TRUE(fs::exists(root_ / "work/DIGITOS.pad"));
 }
 

@@ -1,8 +1,9 @@
 // algarismos samples, run as a user runs it: the bundled files copied into
 // a folder, a file already there kept, and the program moved away from its
 // installation.
-#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -66,19 +67,31 @@ TEST(SamplesCommand, CopiesWhatIsNotThereAndKeepsTheRest) {
     std::vector<std::string> said;  // lines of the output
     std::string after;              // the folder's listing afterwards
   } cases[] = {
-      {"an empty folder", {}, nullptr,
+      {"an empty folder",
+       {},
+       nullptr,
        {"copied DIGITOS.pad (the ten digits, a pattern file)\n", "copied DIGITOS.RED (a network trained on them)\n"},
        "DIGITOS.RED\nDIGITOS.pad\n"},
-      {"both there", {"DIGITOS.pad", "DIGITOS.RED"}, nullptr,
+      {"both there",
+       {"DIGITOS.pad", "DIGITOS.RED"},
+       nullptr,
        {"kept DIGITOS.pad (already there)\n", "kept DIGITOS.RED (already there)\n"},
        "DIGITOS.RED\nDIGITOS.pad\n"},
-      {"one in another case", {"digitos.red"}, nullptr,
-       {"copied DIGITOS.pad", "kept digitos.red (it stands for DIGITOS.RED)\n"}, "DIGITOS.pad\ndigitos.red\n"},
-      {"two in other cases", {"digitos.red", "Digitos.Red"}, nullptr,
+      {"one in another case",
+       {"digitos.red"},
+       nullptr,
+       {"copied DIGITOS.pad", "kept digitos.red (it stands for DIGITOS.RED)\n"},
+       "DIGITOS.pad\ndigitos.red\n"},
+      {"two in other cases",
+       {"digitos.red", "Digitos.Red"},
+       nullptr,
        {"copied DIGITOS.pad", "kept DIGITOS.RED out: names differing from it only in case are already there\n"},
        "DIGITOS.pad\nDigitos.Red\ndigitos.red\n"},
-      {"a link that leads nowhere", {}, "gone/x.pad",
-       {"kept DIGITOS.pad (already there)\n", "copied DIGITOS.RED"}, "DIGITOS.RED\nDIGITOS.pad -> gone/x.pad\n"},
+      {"a link that leads nowhere",
+       {},
+       "gone/x.pad",
+       {"kept DIGITOS.pad (already there)\n", "copied DIGITOS.RED"},
+       "DIGITOS.RED\nDIGITOS.pad -> gone/x.pad\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

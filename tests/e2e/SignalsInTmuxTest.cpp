@@ -6,8 +6,9 @@
 // through a training run, in both displays, must neither crash nor stop
 // it: it goes on, ends and saves the network, and the program takes keys
 // afterwards.
-#include <gtest/gtest.h>
 #include <signal.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,7 @@ std::string SettingsBefore() {
 // The files a session's folder may hold: the two data files, the sweep's
 // two and what the pane's shell writes (stderr, stty, exit code).
 void ExpectNoStrayFile(const TmuxSession& t) {
-  static const std::set<std::string> allowed = {"DIGITOS.pad", "DIGITOS.RED", "kh.txt", "bp.txt",
+  static const std::set<std::string> allowed = {"DIGITOS.pad", "DIGITOS.RED", "kh.txt",  "bp.txt",
                                                 "stderr.txt",  "stty.txt",    "exit.txt"};
   for (const fs::directory_entry& e : fs::directory_iterator(t.folder()))
     EXPECT_TRUE(allowed.count(e.path().filename().string())) << "left behind: " << e.path();
@@ -82,15 +83,16 @@ void ToOperation(TmuxSession& t) {
 
 const Place kScreens[] = {
     {"menu", {}, ToMenu},
-    {"pattern editor", {},
+    {"pattern editor",
+     {},
      [](TmuxSession& t) {
        ToMenu(t);
        t.Keys({"Enter"});
-       ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("ENTRAR COM OS PADROES"); },
-                             "the editor"));
+       ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("ENTRAR COM OS PADROES"); }, "the editor"));
      }},
     {"training, text display", {}, ToTraining},
-    {"training, graph display", {"ALGARISMOS_GRAPH_PACE=5"},
+    {"training, graph display",
+     {"ALGARISMOS_GRAPH_PACE=5"},
      [](TmuxSession& t) {
        ToTraining(t);
        t.Keys({"g"});
@@ -98,12 +100,12 @@ const Place kScreens[] = {
                              "the graph instead of the statistics"));
      }},
     {"operation", {}, ToOperation},
-    {"sweep", {},
+    {"sweep",
+     {},
      [](TmuxSession& t) {
        ToOperation(t);
        t.Keys({"d", "32767", "Enter", "kh.txt", "Enter", "bp.txt", "Enter"});
-       ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("MODO DE DESEMPENHO"); },
-                             "the sweep at work"));
+       ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("MODO DE DESEMPENHO"); }, "the sweep at work"));
      }},
 };
 
@@ -132,8 +134,10 @@ TEST(SignalsInTmux, EverySignalAtEveryScreenRestoresTheTerminal) {
       ::kill(pid, k.sig);
       const std::optional<int> code = t.WaitForExit();
       ASSERT_TRUE(code.has_value());
-      if (k.code != 0) EXPECT_EQ(*code, k.code) << t.ErrorOutput();
-      else EXPECT_NE(*code, 0);
+      if (k.code != 0)
+        EXPECT_EQ(*code, k.code) << t.ErrorOutput();
+      else
+        EXPECT_NE(*code, 0);
       EXPECT_EQ(t.SettingsAfterExit(), before);
       EXPECT_EQ(t.PaneFormat("#{alternate_on}"), "0");
       ExpectNoStrayFile(t);

@@ -1,6 +1,7 @@
 // algarismos sweep, the real binary on a network trained here.
-#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,8 +12,8 @@
 
 #include "e2e/TmuxSession.h"
 #include "net/DataFiles.h"
-#include "operation/SweepFiles.h"
 #include "net/Training.h"
+#include "operation/SweepFiles.h"
 #include "support/TempDirectory.h"
 
 namespace alg::e2e {
@@ -88,8 +89,9 @@ int CrLfLines(const std::string& text) {
 TEST_F(SweepCommandTest, ASeedGivesTheScreensFilesEveryTime) {
   // An existing file that is not a data file is replaced.
   test::WriteFile(Path("kh.txt"), "old contents\n");
-  const std::vector<std::string> args = {"--net",  Path("NET.RED"), "--noise", "20", "--samples", "30",
-                                         "--seed", "77", "--kh", Path("kh.txt"), "--bp", Path("bp.txt")};
+  const std::vector<std::string> args = {"--net", Path("NET.RED"), "--noise", "20",   "--samples",
+                                         "30",    "--seed",        "77",      "--kh", Path("kh.txt"),
+                                         "--bp",  Path("bp.txt")};
   const Outcome first = Sweep(args);
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out, "");

@@ -1,9 +1,10 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "e2e/TmuxSession.h"
 
@@ -13,8 +14,8 @@ namespace {
 // In its own session, without a controlling terminal: it says that it
 // needs one, and exits with 1. Its options are those of a command.
 TEST(TerminalCommand, WithoutATerminalAndWithBadOptions) {
-  const std::string errFile = (std::filesystem::temp_directory_path() /
-                               ("alg-e2e-terminal-" + std::to_string(getpid()) + ".txt")).string();
+  const std::string errFile =
+      (std::filesystem::temp_directory_path() / ("alg-e2e-terminal-" + std::to_string(getpid()) + ".txt")).string();
   auto run = [&](std::vector<std::string> args) {
     std::vector<std::string> argv = {"setsid", "-w", ALGARISMOS_BINARY, "terminal"};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -15,8 +15,7 @@ namespace alg::e2e {
 namespace {
 
 // Terminal colour numbers (not the PC's).
-constexpr int kBlack = 0, kRed = 1, kBrown = 3, kBlue = 4, kCyan = 6, kGrey = 7, kYellow = 11,
-              kWhite = 15;
+constexpr int kBlack = 0, kRed = 1, kBrown = 3, kBlue = 4, kCyan = 6, kGrey = 7, kYellow = 11, kWhite = 15;
 
 const std::string kTitle = " Trabalho Pråtico de Redes Neurais ";
 
@@ -74,10 +73,9 @@ TEST(PresentationInTmux, TextsAndColoursAtTheirPlaces) {
   const struct {
     int col, row, fg, bg;
   } colours[] = {
-      {6, 5, kWhite, kBlue},   {22, 5, kWhite, kBlue},  {9, 7, kWhite, kBlue},
-      {55, 18, kWhite, kBlue}, {72, 20, kWhite, kBlue}, {73, 6, kCyan, kCyan},
-      {74, 20, kCyan, kCyan},  {8, 21, kCyan, kCyan},   {74, 21, kCyan, kCyan},
-      {1, 1, kWhite, kBlack},  {7, 21, kWhite, kBlack}, {75, 6, kWhite, kBlack},
+      {6, 5, kWhite, kBlue},   {22, 5, kWhite, kBlue},   {9, 7, kWhite, kBlue},   {55, 18, kWhite, kBlue},
+      {72, 20, kWhite, kBlue}, {73, 6, kCyan, kCyan},    {74, 20, kCyan, kCyan},  {8, 21, kCyan, kCyan},
+      {74, 21, kCyan, kCyan},  {1, 1, kWhite, kBlack},   {7, 21, kWhite, kBlack}, {75, 6, kWhite, kBlack},
       {73, 5, kWhite, kBlack}, {80, 25, kWhite, kBlack},
   };
   for (const auto& k : colours) {
@@ -128,14 +126,23 @@ TEST(MenuInTmux, HighlightMovesAndWrapsWithArrowsAndHP) {
     std::vector<std::string> keys;
     int item;
   } steps[] = {
-      {{"Up"}, 3},   {{"Down"}, 1}, {{"Down"}, 2}, {{"Down"}, 3}, {{"Down"}, 1},
-      {{"H"}, 3},    {{"P"}, 1},    {{"P"}, 2},
+      {{"Up"}, 3},
+      {{"Down"}, 1},
+      {{"Down"}, 2},
+      {{"Down"}, 3},
+      {{"Down"}, 1},
+      {{"H"}, 3},
+      {{"P"}, 1},
+      {{"P"}, 2},
       // Ignored keys, then a move that shows they moved nothing.
-      {{"h", "Left", "Space", "Tab", "5"}, 2}, {{"Up"}, 1},
-      {{"p", "Right", "Home", "End", "F1"}, 1}, {{"Down"}, 2},
+      {{"h", "Left", "Space", "Tab", "5"}, 2},
+      {{"Up"}, 1},
+      {{"p", "Right", "Home", "End", "F1"}, 1},
+      {{"Down"}, 2},
       // Item 2's file picker finds no pattern file in the fresh folder, and
       // its Enter comes back to the menu.
-      {{"Enter", "Enter"}, 2}, {{"Down"}, 3},
+      {{"Enter", "Enter"}, 2},
+      {{"Down"}, 3},
   };
   for (const auto& step : steps) {
     t.Keys(step.keys);
@@ -178,9 +185,7 @@ TEST(ExitInTmux, CtrlCEndsCleanly) {
 }
 
 TEST(ExitInTmux, EndSignalsRestoreTheTerminal) {
-  const struct {
-    int sig, code;
-  } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGINT, 130}};
+  const struct { int sig, code; } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}, {SIGINT, 130}};
   for (const auto& k : cases) {
     SCOPED_TRACE("signal " + std::to_string(k.sig));
     TmuxSession t;
@@ -216,8 +221,8 @@ TEST(ExitInTmux, CrashSignalsRestoreTheTerminal) {
 TEST(SmallTerminal, NoticeUntilLargeEnoughThenTheScreenAgain) {
   TmuxSession t(60, 20);
   t.Start();
-  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("80x25") && c.Contains("60x20"); },
-                        "the notice for 60x20"));
+  ASSERT_TRUE(
+      t.WaitFor([](const Capture& c) { return c.Contains("80x25") && c.Contains("60x20"); }, "the notice for 60x20"));
   EXPECT_TRUE(t.Screen().Contains("Aumente a janela do terminal.")) << t.Screen().Dump();
   ASSERT_TRUE(t.Resize(80, 25));
   ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen after enlarging"));
@@ -269,8 +274,8 @@ TEST(SmallTerminal, EnlargedThenEndedLeavesNothingBehind) {
 }
 
 TEST(NoTerminal, OneLineOnStderrAndANonZeroExit) {
-  const std::string err = (std::filesystem::temp_directory_path() /
-                           ("alg-e2e-notty-" + std::to_string(getpid()) + ".txt")).string();
+  const std::string err =
+      (std::filesystem::temp_directory_path() / ("alg-e2e-notty-" + std::to_string(getpid()) + ".txt")).string();
   const CommandResult r = RunCommand({ALGARISMOS_BINARY}, "/dev/null", err);
   std::ifstream in(err);
   std::stringstream text;

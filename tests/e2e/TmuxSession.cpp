@@ -133,9 +133,12 @@ Capture ParseCapture(const std::string& text) {
       i = end + 1;
     } else {
       std::size_t n = 1;
-      if (ch >= 0xF0) n = 4;
-      else if (ch >= 0xE0) n = 3;
-      else if (ch >= 0xC0) n = 2;
+      if (ch >= 0xF0)
+        n = 4;
+      else if (ch >= 0xE0)
+        n = 3;
+      else if (ch >= 0xC0)
+        n = 2;
       SeenCell cell = pen;
       cell.glyph = text.substr(i, n);
       row.push_back(cell);
@@ -206,21 +209,20 @@ std::vector<std::string> TmuxSession::Tmux(std::vector<std::string> args) const 
   return argv;
 }
 
-void TmuxSession::Start(const std::string& term, const std::vector<std::string>& env,
-                        const std::string& redirect) {
-  std::string command = "cd " + ShellQuote(dir_) + " && env -u LC_ALL -u LC_CTYPE -u TMUX TERM=" +
-                        ShellQuote(term) + " LANG=C.UTF-8";
+void TmuxSession::Start(const std::string& term, const std::vector<std::string>& env, const std::string& redirect) {
+  std::string command =
+      "cd " + ShellQuote(dir_) + " && env -u LC_ALL -u LC_CTYPE -u TMUX TERM=" + ShellQuote(term) + " LANG=C.UTF-8";
   for (const std::string& e : env) command += " " + ShellQuote(e);
-  command += " " + ShellQuote(ALGARISMOS_BINARY) + " " + redirect + " 2> stderr.txt; code=$?; stty -a > stty.txt 2>&1;" +
+  command += " " + ShellQuote(ALGARISMOS_BINARY) + " " + redirect +
+             " 2> stderr.txt; code=$?; stty -a > stty.txt 2>&1;" +
              " echo $code > exit.tmp && mv exit.tmp exit.txt; exec sleep 86400";
-  const CommandResult r = RunCommand(Tmux({"new-session", "-d", "-s", "e2e", "-x", std::to_string(cols_),
-                                           "-y", std::to_string(rows_), "/bin/sh", "-c", command}));
+  const CommandResult r = RunCommand(Tmux({"new-session", "-d", "-s", "e2e", "-x", std::to_string(cols_), "-y",
+                                           std::to_string(rows_), "/bin/sh", "-c", command}));
   ASSERT_EQ(r.status, 0) << "tmux did not start: " << r.out;
   // Should this test process die before its teardown, a second window
   // ends the server (and the program) a moment later.
   const std::string watchdog = "while kill -0 " + std::to_string(getpid()) +
-                               " 2>/dev/null; do sleep 1; done; tmux -L " + ShellQuote(socket_) +
-                               " kill-server";
+                               " 2>/dev/null; do sleep 1; done; tmux -L " + ShellQuote(socket_) + " kill-server";
   RunCommand(Tmux({"new-window", "-d", "-t", "e2e:", "/bin/sh", "-c", watchdog}));
   socketPath_ = PaneFormat("#{socket_path}");
 }
@@ -261,8 +263,7 @@ bool TmuxSession::WaitFor(const std::function<bool(const Capture&)>& ready, cons
     if (ready(cap)) return true;
     std::this_thread::sleep_for(kPoll);
   } while (Clock::now() < end);
-  ADD_FAILURE() << "waited in vain for " << what << "; the pane shows:\n"
-                << cap.Dump() << "stderr: " << ErrorOutput();
+  ADD_FAILURE() << "waited in vain for " << what << "; the pane shows:\n" << cap.Dump() << "stderr: " << ErrorOutput();
   return false;
 }
 

@@ -2,8 +2,9 @@
 // bytes, and the same as the training functions give in this process; the
 // starting weights and the trace; the options it refuses; the bundled
 // sample network made again by its script.
-#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,12 +12,12 @@
 #include <vector>
 
 #include "e2e/TmuxSession.h"
-#include "support/TempDirectory.h"
 #include "net/CompetitiveStage.h"
 #include "net/DataFiles.h"
 #include "net/Decisions.h"
 #include "net/ForwardPass.h"
 #include "net/Training.h"
+#include "support/TempDirectory.h"
 
 namespace alg::e2e {
 namespace {
@@ -53,8 +54,9 @@ class TrainCommand : public ::testing::Test {
 };
 
 TEST_F(TrainCommand, SameSeedSameBytesAsTheTrainingFunctions) {
-  const std::vector<std::string> args = {"train", "--patterns", kSamples + "DIGITOS.pad", "--seed", "7",
-                                         "--hidden", "3", "--iterations", "500", "--alfa", "0.7"};
+  const std::vector<std::string> args = {"train",    "--patterns", kSamples + "DIGITOS.pad", "--seed", "7",
+                                         "--hidden", "3",          "--iterations",           "500",    "--alfa",
+                                         "0.7"};
   auto withOut = [&](const std::string& name, std::vector<std::string> more = {}) {
     std::vector<std::string> all = args;
     all.insert(all.end(), {"--out", Path(name)});
@@ -220,10 +222,12 @@ TEST_F(TrainCommand, RunTimeErrorsWriteNothing) {
     std::string line;
   } cases[] = {
       {{"--patterns", Path("none.pad"), "--out", Path("x.RED")}, 2, "Runtime error 2: " + Path("none.pad")},
-      {{"--patterns", kSamples + "DIGITOS.pad", "--out", Path("no/x.RED"), "--iterations", "3"}, 3,
+      {{"--patterns", kSamples + "DIGITOS.pad", "--out", Path("no/x.RED"), "--iterations", "3"},
+       3,
        "Runtime error 3: " + Path("no/x.RED")},
       // a base rate so large that the weights leave the range of the reals
-      {{"--patterns", kSamples + "DIGITOS.pad", "--out", Path("x.RED"), "--alfa", "1e37", "--seed", "3"}, 205,
+      {{"--patterns", kSamples + "DIGITOS.pad", "--out", Path("x.RED"), "--alfa", "1e37", "--seed", "3"},
+       205,
        "Runtime error 205: "},
   };
   for (const auto& c : cases) {
@@ -239,10 +243,10 @@ TEST_F(TrainCommand, RunTimeErrorsWriteNothing) {
 // The shipped sample network is what its script makes, and it knows all
 // ten clean digits in both decisions.
 TEST_F(TrainCommand, SampleNetworkIsWhatItsScriptMakes) {
-  const CommandResult made = RunCommand({"env", std::string("ALGARISMOS=") + ALGARISMOS_BINARY,
-                                         std::string(ALGARISMOS_SOURCE_DIR) + "/scripts/make-sample-network.sh",
-                                         Path("again.RED")},
-                                        "/dev/null", Path("stderr.txt"));
+  const CommandResult made =
+      RunCommand({"env", std::string("ALGARISMOS=") + ALGARISMOS_BINARY,
+                  std::string(ALGARISMOS_SOURCE_DIR) + "/scripts/make-sample-network.sh", Path("again.RED")},
+                 "/dev/null", Path("stderr.txt"));
   ASSERT_EQ(made.status, 0) << ReadAll(Path("stderr.txt"));
   const std::string shipped = ReadAll(kSamples + "DIGITOS.RED");
   ASSERT_EQ(shipped.size(), 3960u);

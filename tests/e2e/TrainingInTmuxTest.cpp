@@ -110,11 +110,13 @@ TEST(TrainingInTmux, SlowPaceShowsEveryIterationAfterAKey) {
                         "the first iteration"));
   t.Keys({"x"});
   int next = 0;
-  ASSERT_TRUE(t.WaitFor([&](const Capture& c) {
-    const int v = iteration(c);
-    if (v != shown && v != 0) next = v;
-    return next != 0;
-  }, "the next iteration after the key"));
+  ASSERT_TRUE(t.WaitFor(
+      [&](const Capture& c) {
+        const int v = iteration(c);
+        if (v != shown && v != 0) next = v;
+        return next != 0;
+      },
+      "the next iteration after the key"));
   EXPECT_EQ(next, shown + 1);
   t.Keys({"Escape"});
   ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
@@ -143,12 +145,11 @@ TEST(TrainingInTmux, NAtTheOverwriteAsksForAnotherNameAndTheCursorStaysHidden) {
   ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("OVERWRITE DIGITOS.RED ? (S/N)"); },
                         "the overwrite question"));
   t.Keys({"n"});
-  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains(" Salve a rede no arquivo "); },
-                        "the save dialog"));
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains(" Salve a rede no arquivo "); }, "the save dialog"));
   t.Keys({"OUTRA", "Enter"});
-  ASSERT_TRUE(t.WaitFor([&](const Capture& c) {
-    return ShowsMenu(c) && test::ReadWholeFile(t.folder() + "/OUTRA.RED").size() == 3960;
-  }, "the menu and OUTRA.RED"));
+  ASSERT_TRUE(t.WaitFor(
+      [&](const Capture& c) { return ShowsMenu(c) && test::ReadWholeFile(t.folder() + "/OUTRA.RED").size() == 3960; },
+      "the menu and OUTRA.RED"));
   EXPECT_EQ(NetworkFile(t), "old network");
   t.Keys({"Escape"});
   EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();

@@ -3,8 +3,9 @@
 // the screen shows for each digit compared with what `algarismos eval`
 // prints for the saved file; the terminal's mouse reporting on while the
 // workbench runs and off on every way out; the notice of a small terminal.
-#include <gtest/gtest.h>
 #include <signal.h>
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
@@ -42,8 +43,8 @@ bool MouseReportingOff(const TmuxSession& t) {
 // An SGR mouse report for the grid's cell (row 1..9, column 1..6): b the
 // button code (32 added for a move), M a press or a move, m a release.
 std::string Mouse(int b, int row, int column, char final = 'M') {
-  return "\x1b[<" + std::to_string(b) + ";" + std::to_string(2 + 2 * (column - 1)) + ";" +
-         std::to_string(4 + row) + final;
+  return "\x1b[<" + std::to_string(b) + ";" + std::to_string(2 + 2 * (column - 1)) + ";" + std::to_string(4 + row) +
+         final;
 }
 
 // What eval --json printed for one digit.
@@ -87,10 +88,13 @@ std::string Mismatch(const Capture& c, int d, const EvalDigit& e, const PatternS
                   FormatInt(HammingDistance(saved[std::size_t(d)], saved[std::size_t(o)]), 3));
   }
   for (int h = 0; h < kHidden && m.empty(); ++h)
-    m = differs("hidden_out[" + std::to_string(h) + "]", c.Text(21 + 6 * h, 17, 5),
-                FormatReal(e.hidden_out[h], 5, 2));
-  if (m.empty()) m = differs("BP decision", c.Text(18, 19, 6), DecisionShown(e.bp) + std::string(6 - DecisionShown(e.bp).size(), ' '));
-  if (m.empty()) m = differs("KH decision", c.Text(18, 20, 6), DecisionShown(e.kh) + std::string(6 - DecisionShown(e.kh).size(), ' '));
+    m = differs("hidden_out[" + std::to_string(h) + "]", c.Text(21 + 6 * h, 17, 5), FormatReal(e.hidden_out[h], 5, 2));
+  if (m.empty())
+    m = differs("BP decision", c.Text(18, 19, 6),
+                DecisionShown(e.bp) + std::string(6 - DecisionShown(e.bp).size(), ' '));
+  if (m.empty())
+    m = differs("KH decision", c.Text(18, 20, 6),
+                DecisionShown(e.kh) + std::string(6 - DecisionShown(e.kh).size(), ' '));
   return m;
 }
 
@@ -117,8 +121,8 @@ TEST(WorkbenchInTmux, DrawnByKeysAndMouseShowsWhatEvalComputes) {
   ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Text(2, 22, 29) == std::string(29, ' ') && ShowsWorkbench(c); },
                         "the digits saved"));
 
-  const CommandResult eval = RunCommand({ALGARISMOS_BINARY, "eval", "--net", t.folder() + "/DIGITOS.RED",
-                                         "--patterns", t.folder() + "/desenho.pad", "--uref", "0.5", "--json"});
+  const CommandResult eval = RunCommand({ALGARISMOS_BINARY, "eval", "--net", t.folder() + "/DIGITOS.RED", "--patterns",
+                                         t.folder() + "/desenho.pad", "--uref", "0.5", "--json"});
   ASSERT_EQ(eval.status, 0) << eval.out;
   const std::vector<EvalDigit> digits = ParseEval(eval.out);
   ASSERT_EQ(digits.size(), 10u) << eval.out;
@@ -177,8 +181,10 @@ TEST(WorkbenchInTmux, SmallTerminalNoticeIgnoresClicksAndSignalsTurnTheMouseOff)
     ::kill(pid, k.sig);
     const std::optional<int> code = t.WaitForExit();
     ASSERT_TRUE(code.has_value());
-    if (k.code != 0) EXPECT_EQ(*code, k.code);
-    else EXPECT_NE(*code, 0);
+    if (k.code != 0)
+      EXPECT_EQ(*code, k.code);
+    else
+      EXPECT_NE(*code, 0);
     EXPECT_TRUE(MouseReportingOff(t));
   }
 }
@@ -191,12 +197,9 @@ TEST(WorkbenchInTmux, BadFilesAndOptionsAreReportedBeforeTheScreen) {
     int code;
     std::string says;
   } cases[] = {
-      {{"--net", "nada.red"}, 2, "Runtime error 2"},
-      {{"--patterns", "curto.pad"}, 100, "Runtime error 100"},
-      {{"--uref", "x"}, 2, "--uref needs a number, not 'x'"},
-      {{"--seed", "-1"}, 2, "--seed needs a whole number"},
-      {{"extra"}, 2, "unexpected argument 'extra'"},
-      {{}, 1, "needs a terminal"},
+      {{"--net", "nada.red"}, 2, "Runtime error 2"},          {{"--patterns", "curto.pad"}, 100, "Runtime error 100"},
+      {{"--uref", "x"}, 2, "--uref needs a number, not 'x'"}, {{"--seed", "-1"}, 2, "--seed needs a whole number"},
+      {{"extra"}, 2, "unexpected argument 'extra'"},          {{}, 1, "needs a terminal"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv = {ALGARISMOS_BINARY, "draw"};

@@ -47,14 +47,10 @@ TEST(PatternEditor, EntryScreenTextsAndTenRedGrids) {
   PatternEditor(p.program);
   const Screen& s = p.screen();
 
-  EXPECT_EQ(TextAt(s, 4, 1, 72),
-            "              ***   ENTRAR COM OS PADROES DOS NUMEROS   ***" + std::string(13, ' '));
-  EXPECT_EQ(TextAt(s, 4, 2, 72),
-            std::string(14, ' ') + std::string(45, '-') + std::string(13, ' '));
-  EXPECT_EQ(TextAt(s, 4, 24, 72),
-            "              Teclas permitidas : ESC, RET, TAB, ←, →, ↓, ↑" + std::string(13, ' '));
-  EXPECT_EQ(TextAt(s, 4, 25, 72),
-            std::string(19, ' ') + "Entre com o padrao do algarismo '0'" + std::string(18, ' '));
+  EXPECT_EQ(TextAt(s, 4, 1, 72), "              ***   ENTRAR COM OS PADROES DOS NUMEROS   ***" + std::string(13, ' '));
+  EXPECT_EQ(TextAt(s, 4, 2, 72), std::string(14, ' ') + std::string(45, '-') + std::string(13, ' '));
+  EXPECT_EQ(TextAt(s, 4, 24, 72), "              Teclas permitidas : ESC, RET, TAB, ←, →, ↓, ↑" + std::string(13, ' '));
+  EXPECT_EQ(TextAt(s, 4, 25, 72), std::string(19, ' ') + "Entre com o padrao do algarismo '0'" + std::string(18, ' '));
   for (int row : {1, 2, 24}) {
     EXPECT_TRUE(RunHasAttr(s, 4, row, 72, 0x30)) << row;
     EXPECT_TRUE(RunHasAttr(s, 1, row, 3, 0x00)) << row;
@@ -70,8 +66,7 @@ TEST(PatternEditor, EntryScreenTextsAndTenRedGrids) {
     SCOPED_TRACE(d);
     const int top = d < 5 ? 4 : 14;
     for (int row = top; row < top + 9; ++row) {
-      EXPECT_TRUE(RunHasAttr(s, firstColumn[d] + (d == 0 && row == 4 ? 2 : 0), row,
-                             d == 0 && row == 4 ? 10 : 12, 0x44))
+      EXPECT_TRUE(RunHasAttr(s, firstColumn[d] + (d == 0 && row == 4 ? 2 : 0), row, d == 0 && row == 4 ? 10 : 12, 0x44))
           << row;
       EXPECT_EQ(AttrAt(s, firstColumn[d] - 1, row), 0x00);
       EXPECT_EQ(AttrAt(s, firstColumn[d] + 12, row), 0x00);
@@ -111,8 +106,7 @@ TEST(PatternEditor, ArrowsWrapInsideTheGrid) {
     PatternEditor(p.program);
     for (int row = 1; row <= 9; ++row)
       for (int column = 1; column <= 6; ++column)
-        EXPECT_EQ(CellAttr(p.screen(), 0, row, column),
-                  row == c.row && column == c.column ? 0x11 : 0x44)
+        EXPECT_EQ(CellAttr(p.screen(), 0, row, column), row == c.row && column == c.column ? 0x11 : 0x44)
             << row << "," << column;
     EXPECT_EQ(p.device.KeysLeft(), 0u);
   }
@@ -145,8 +139,7 @@ TEST(PatternEditor, TabMovesToTheNextDigitAndThePromptNamesIt) {
     HeadlessProgram p(kRet + Times(kTab, done) + kEsc);
     PatternEditor(p.program);
     const Screen& s = p.screen();
-    EXPECT_EQ(TextAt(s, 23, 25, 35),
-              "Entre com o padrao do algarismo '" + std::to_string(done) + "'");
+    EXPECT_EQ(TextAt(s, 23, 25, 35), "Entre com o padrao do algarismo '" + std::to_string(done) + "'");
     // The finished digit's cursor cell shows its value; the new digit's
     // first cell holds the cursor.
     EXPECT_EQ(CellAttr(s, 0, 1, 1), 0xFF);

@@ -16,8 +16,7 @@ const std::string kSample = std::string(ALGARISMOS_SOURCE_DIR) + "/samples/DIGIT
 TEST(SamplePatterns, TenDistinctDigitsInAValidPatternFile) {
   const std::string bytes = test::ReadWholeFile(kSample);
   ASSERT_EQ(bytes.size(), 540u);
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    EXPECT_TRUE(bytes[i] == '\x01' || bytes[i] == '\xFF') << "byte " << i;
+  for (std::size_t i = 0; i < bytes.size(); ++i) EXPECT_TRUE(bytes[i] == '\x01' || bytes[i] == '\xFF') << "byte " << i;
 
   NetworkState net;
   LoadDataFile(net, kSample);

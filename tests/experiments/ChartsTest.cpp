@@ -47,9 +47,14 @@ TEST(ChartsTest, PictureTypeComesFromTheNamesEnding) {
     const char* name;
     std::optional<PictureType> type;
   } cases[] = {
-      {"noise.png", PictureType::Png}, {"dir.x/CHART.SVG", PictureType::Svg}, {"slides.Pdf", PictureType::Pdf},
-      {"photo.jpg", std::nullopt},     {"png", std::nullopt},                 {".png", std::nullopt},
-      {"chart.png.txt", std::nullopt}, {"chartpng", std::nullopt},
+      {"noise.png", PictureType::Png},
+      {"dir.x/CHART.SVG", PictureType::Svg},
+      {"slides.Pdf", PictureType::Pdf},
+      {"photo.jpg", std::nullopt},
+      {"png", std::nullopt},
+      {".png", std::nullopt},
+      {"chart.png.txt", std::nullopt},
+      {"chartpng", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(PictureTypeOfName(c.name), c.type) << c.name;
   EXPECT_EQ(PictureTypesText(), ".png, .svg or .pdf");
@@ -182,7 +187,8 @@ TEST(ChartsTest, TerminalMapsShowTheSameColours) {
   // upper half block's colour, row 1 as the cell's background; row 8 is
   // alone on the fifth line.
   auto first = [](MapColours c, std::uint32_t top, std::uint32_t bottom) {
-    const std::string fg = c == MapColours::TrueColour ? "38;2;" : "38;5;", bg = c == MapColours::TrueColour ? "48;2;" : "48;5;";
+    const std::string fg = c == MapColours::TrueColour ? "38;2;" : "38;5;",
+                      bg = c == MapColours::TrueColour ? "48;2;" : "48;5;";
     auto part = [c](std::uint32_t rgb) {
       return c == MapColours::TrueColour ? std::to_string(rgb >> 16) + ";" + std::to_string((rgb >> 8) & 0xFF) + ";" +
                                                std::to_string(rgb & 0xFF)
@@ -196,13 +202,15 @@ TEST(ChartsTest, TerminalMapsShowTheSameColours) {
     ASSERT_NE(header, std::string::npos) << text;
     const std::size_t line1 = header + 13;
     EXPECT_EQ(text.substr(line1, 2), "  ");
-    EXPECT_EQ(text.compare(line1 + 2, first(c, 0x67001F, DivergingRgb(0.5)).size(), first(c, 0x67001F, DivergingRgb(0.5))), 0)
+    EXPECT_EQ(
+        text.compare(line1 + 2, first(c, 0x67001F, DivergingRgb(0.5)).size(), first(c, 0x67001F, DivergingRgb(0.5))), 0)
         << text.substr(line1, 80);
     std::size_t line5 = line1;
     for (int i = 0; i < 4; ++i) line5 = text.find('\n', line5) + 1;
     // The sixth cell of row 8, blue, with nothing under it.
-    const std::string blue = c == MapColours::TrueColour ? "\x1b[38;2;5;48;97m\u2580"
-                                                         : "\x1b[38;5;" + std::to_string(NearestPaletteEntry(0x053061)) + "m\u2580";
+    const std::string blue = c == MapColours::TrueColour
+                                 ? "\x1b[38;2;5;48;97m\u2580"
+                                 : "\x1b[38;5;" + std::to_string(NearestPaletteEntry(0x053061)) + "m\u2580";
     const std::size_t sixth = text.find(blue, line5);
     EXPECT_LT(sixth, text.find('\n', line5));
     EXPECT_EQ(text.substr(text.find('\n', line5) + 1, 12), "    0.00   0") << "the biases under the maps";
@@ -222,8 +230,8 @@ TEST(ChartsTest, PaletteEntriesAndTheChoiceOfColours) {
   const struct {
     std::uint32_t rgb;
     int entry;
-  } entries[] = {{0x000000, 16}, {0xFFFFFF, 231}, {0xFF0000, 196}, {0x808080, 244}, {0x00005F, 17},
-                 {0x053061, 24}};  // the scale's dark blue: #005f87, not the teal #005f5f (23)
+  } entries[] = {{0x000000, 16}, {0xFFFFFF, 231}, {0xFF0000, 196}, {0x808080, 244},
+                 {0x00005F, 17}, {0x053061, 24}};  // the scale's dark blue: #005f87, not the teal #005f5f (23)
   for (const auto& e : entries) EXPECT_EQ(NearestPaletteEntry(e.rgb), e.entry) << std::hex << e.rgb;
 
   const struct {

@@ -76,7 +76,8 @@ TEST(ExperimentsTest, ResultsDoNotDependOnTheNumberOfThreads) {
   for (int k = 0; k <= kMaxFlippedPixels; ++k)
     for (int d = 0; d < kDigits; ++d) {
       const Tallies &a = one.cells[k][d], &b = many.cells[k][d];
-      EXPECT_EQ(std::tie(a.bp.acer, a.bp.duvi, a.kh.acer, a.kh.duvi), std::tie(b.bp.acer, b.bp.duvi, b.kh.acer, b.kh.duvi))
+      EXPECT_EQ(std::tie(a.bp.acer, a.bp.duvi, a.kh.acer, a.kh.duvi),
+                std::tie(b.bp.acer, b.bp.duvi, b.kh.acer, b.kh.duvi))
           << "k " << k << " digit " << d;
     }
 
@@ -93,9 +94,10 @@ TEST(ExperimentsTest, ResultsDoNotDependOnTheNumberOfThreads) {
 }
 
 TEST(ExperimentsTest, AFailingRunStopsTheOthersAndIsRethrown) {
-  EXPECT_THROW(RunParallel(50, 4, [](int i) {
-                 if (i == 3) throw std::runtime_error("run 3");
-               }),
+  EXPECT_THROW(RunParallel(50, 4,
+                           [](int i) {
+                             if (i == 3) throw std::runtime_error("run 3");
+                           }),
                std::runtime_error);
 }
 

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <thread>
@@ -75,10 +75,10 @@ TEST(TerminalProbe, LargestSixelPictureIsRead) {
   } cases[] = {
       {kKittySixel, 1000, 800},
       {"\x1b[?2;0;4096;4096S\x1b[?62;4c", 4096, 4096},
-      {"\x1b[?2;3;0S\x1b[?62;4c", 0, 0},           // status 3: failed
-      {"\x1b[?1;0;256S\x1b[?62;4c", 0, 0},         // item 1: colour registers
-      {"\x1b[?2;0;1000S\x1b[?62;4c", 0, 0},        // no height
-      {kXtermVt340, 0, 0},                          // not answered
+      {"\x1b[?2;3;0S\x1b[?62;4c", 0, 0},     // status 3: failed
+      {"\x1b[?1;0;256S\x1b[?62;4c", 0, 0},   // item 1: colour registers
+      {"\x1b[?2;0;1000S\x1b[?62;4c", 0, 0},  // no height
+      {kXtermVt340, 0, 0},                   // not answered
   };
   for (const auto& c : cases) {
     const TerminalCapabilities t = ParseProbeReply(c.reply);
@@ -158,22 +158,40 @@ TEST(GraphicsMode, BestModeForTheTerminal) {
   const TerminalGeometry cells80x25{80, 25, 0, 0};
   const Case cases[] = {
       {"sixel, room for 480", AdapterChoice::Auto, "xterm", sixel, cells80x25, 0, Adapter::Sixel, 480},
-      {"sixel, room for 350", AdapterChoice::Auto, "xterm", sized(sixel, 700, 400, 16), cells80x25, 0, Adapter::Sixel, 350},
-      {"sixel needs a spare row", AdapterChoice::Auto, "xterm", sized(sixel, 700, 490, 16), cells80x25, 0, Adapter::Sixel, 350},
-      {"sixel, room for 200", AdapterChoice::Auto, "xterm", sized(sixel, 640, 360, 16), cells80x25, 0, Adapter::Sixel, 200},
+      {"sixel, room for 350", AdapterChoice::Auto, "xterm", sized(sixel, 700, 400, 16), cells80x25, 0, Adapter::Sixel,
+       350},
+      {"sixel needs a spare row", AdapterChoice::Auto, "xterm", sized(sixel, 700, 490, 16), cells80x25, 0,
+       Adapter::Sixel, 350},
+      {"sixel, room for 200", AdapterChoice::Auto, "xterm", sized(sixel, 640, 360, 16), cells80x25, 0, Adapter::Sixel,
+       200},
       // xterm's default font: 480x299 holds 640x350 at 0.75, 640x480 at 0.62.
-      {"sixel too narrow: shrunk least", AdapterChoice::Auto, "xterm", sized(sixel, 480, 312, 13), cells80x25, 0, Adapter::Sixel, 350},
-      {"sixel wide and low: 640x200 shrunk", AdapterChoice::Auto, "xterm", sized(sixel, 600, 150, 6), cells80x25, 0, Adapter::Sixel, 200},
-      {"sixel below 0.6: cells", AdapterChoice::Auto, "xterm", sized(sixel, 360, 240, 13), cells80x25, 0, Adapter::Braille, 200},
-      {"sixel forced below 0.6: shrunk", AdapterChoice::Sixel, "xterm", sized(sixel, 360, 240, 13), cells80x25, 0, Adapter::Sixel, 350},
-      {"kitty forced below 0.6: shrunk", AdapterChoice::Kitty, "xterm-kitty", kitty, {80, 25, 300, 200}, 0, Adapter::Kitty, 350},
+      {"sixel too narrow: shrunk least", AdapterChoice::Auto, "xterm", sized(sixel, 480, 312, 13), cells80x25, 0,
+       Adapter::Sixel, 350},
+      {"sixel wide and low: 640x200 shrunk", AdapterChoice::Auto, "xterm", sized(sixel, 600, 150, 6), cells80x25, 0,
+       Adapter::Sixel, 200},
+      {"sixel below 0.6: cells", AdapterChoice::Auto, "xterm", sized(sixel, 360, 240, 13), cells80x25, 0,
+       Adapter::Braille, 200},
+      {"sixel forced below 0.6: shrunk", AdapterChoice::Sixel, "xterm", sized(sixel, 360, 240, 13), cells80x25, 0,
+       Adapter::Sixel, 350},
+      {"kitty forced below 0.6: shrunk",
+       AdapterChoice::Kitty,
+       "xterm-kitty",
+       kitty,
+       {80, 25, 300, 200},
+       0,
+       Adapter::Kitty,
+       350},
       // The largest sixel picture: 1000x400 holds 640x480 no more.
-      {"sixel within its largest picture", AdapterChoice::Auto, "xterm", ParseProbeReply(std::string("\x1b[?2;0;1000;400S") + kXtermVt340), cells80x25, 0, Adapter::Sixel, 350},
+      {"sixel within its largest picture", AdapterChoice::Auto, "xterm",
+       ParseProbeReply(std::string("\x1b[?2;0;1000;400S") + kXtermVt340), cells80x25, 0, Adapter::Sixel, 350},
       {"the window size wins", AdapterChoice::Auto, "xterm", sixel, {80, 25, 640, 300}, 0, Adapter::Sixel, 200},
-      {"sixel, size unknown: 8x16 cells", AdapterChoice::Auto, "xterm", sized(sixel, 0, 0, 0), cells80x25, 0, Adapter::Sixel, 350},
-      {"sixel, cell size only", AdapterChoice::Auto, "xterm", sized(sixel, 0, 0, 24), cells80x25, 0, Adapter::Sixel, 480},
+      {"sixel, size unknown: 8x16 cells", AdapterChoice::Auto, "xterm", sized(sixel, 0, 0, 0), cells80x25, 0,
+       Adapter::Sixel, 350},
+      {"sixel, cell size only", AdapterChoice::Auto, "xterm", sized(sixel, 0, 0, 24), cells80x25, 0, Adapter::Sixel,
+       480},
       {"kitty before sixel", AdapterChoice::Auto, "xterm-kitty", kitty, cells80x25, 0, Adapter::Kitty, 480},
-      {"kitty fills the area", AdapterChoice::Auto, "xterm-kitty", sized(kitty, 640, 480, 19), cells80x25, 0, Adapter::Kitty, 480},
+      {"kitty fills the area", AdapterChoice::Auto, "xterm-kitty", sized(kitty, 640, 480, 19), cells80x25, 0,
+       Adapter::Kitty, 480},
       {"tmux: cells", AdapterChoice::Auto, "tmux-256color", tmux, cells80x25, 0, Adapter::Braille, 200},
       {"no answer: cells", AdapterChoice::Auto, "xterm", {}, cells80x25, 0, Adapter::Braille, 200},
       {"Linux console: blocks", AdapterChoice::Auto, "linux", tmux, cells80x25, 0, Adapter::HalfBlocks, 200},
@@ -241,28 +259,46 @@ TEST(GraphicsMode, ReasonSaysWhy) {
   };
   const TerminalGeometry cells80x25{80, 25, 0, 0};
   const Case cases[] = {
-      {AdapterChoice::Auto, "xterm", ParseProbeReply(kXtermVt340), {80, 25, 480, 312},
+      {AdapterChoice::Auto,
+       "xterm",
+       ParseProbeReply(kXtermVt340),
+       {80, 25, 480, 312},
        "sixel answered; the window's 480x312 pixels (less the text row kept free below the "
        "picture: 480x300) hold 640x350 shrunk to 0.75 of its size (its texts read down to 0.6): "
        "sixel 640x350, shown scaled down to 480x263, centred"},
-      {AdapterChoice::Auto, "xterm", ParseProbeReply(kXtermVt340), {80, 25, 360, 240},
+      {AdapterChoice::Auto,
+       "xterm",
+       ParseProbeReply(kXtermVt340),
+       {80, 25, 360, 240},
        "sixel answered; the window's 360x240 pixels (less the text row kept free below the "
        "picture: 360x231) are too small for 640x200 shrunk to 0.6 of its size, the least at which "
        "its texts read; character cells (braille)"},
-      {AdapterChoice::Auto, "xterm", ParseProbeReply(kKittySixel), {80, 25, 1100, 800},
+      {AdapterChoice::Auto,
+       "xterm",
+       ParseProbeReply(kKittySixel),
+       {80, 25, 1100, 800},
        "kitty graphics answered; the window's 1100x800 pixels hold 640x480: kitty 640x480, shown "
        "scaled up to 1066x800, centred"},
-      {AdapterChoice::Sixel, "xterm", ParseProbeReply(kKittySixel), {80, 25, 1100, 800},
+      {AdapterChoice::Sixel,
+       "xterm",
+       ParseProbeReply(kKittySixel),
+       {80, 25, 1100, 800},
        "sixel asked for by the graphics setting; the window's 1100x800 pixels (less the text row "
        "kept free below the picture: 1100x768; the terminal takes sixel pictures up to 1000x800) "
        "hold 640x480: sixel 640x480, shown scaled up to 1000x750, centred"},
       {AdapterChoice::Auto, "xterm-kitty", ParseProbeReply(kKitty), cells80x25,
        "kitty graphics answered; the window's 1000x700 pixels hold 640x480: kitty 640x480, shown "
        "scaled up to 936x700, centred"},
-      {AdapterChoice::Auto, "xterm", ParseProbeReply(kXtermVt340), {80, 25, 640, 500},
+      {AdapterChoice::Auto,
+       "xterm",
+       ParseProbeReply(kXtermVt340),
+       {80, 25, 640, 500},
        "sixel answered; the window's 640x500 pixels (less the text row kept free below the picture: "
        "640x480) hold 640x480: sixel 640x480, shown unscaled, centred"},
-      {AdapterChoice::Sixel, "xterm", ParseProbeReply(kTmux), {80, 25, 300, 200},
+      {AdapterChoice::Sixel,
+       "xterm",
+       ParseProbeReply(kTmux),
+       {80, 25, 300, 200},
        "sixel asked for by the graphics setting; the window's 300x200 pixels (less the text row kept "
        "free below the picture: 300x192) are too small for 640x200 shrunk to 0.6 of its size, the "
        "least at which its texts read: sixel 640x350, shown scaled down to 300x164, centred"},
@@ -272,7 +308,10 @@ TEST(GraphicsMode, ReasonSaysWhy) {
       {AdapterChoice::Auto, "tmux-256color", ParseProbeReply(kTmux), cells80x25,
        "the terminal answered neither the kitty graphics query nor sixel (attribute 4); character "
        "cells (braille)"},
-      {AdapterChoice::Auto, "xterm", {}, cells80x25,
+      {AdapterChoice::Auto,
+       "xterm",
+       {},
+       cells80x25,
        "the terminal did not answer the probe; character cells (braille)"},
       {AdapterChoice::Auto, "linux", ParseProbeReply("\x1b[?6c"), cells80x25,
        "the terminal answered neither the kitty graphics query nor sixel (attribute 4); TERM=linux "
@@ -295,22 +334,22 @@ TEST(PictureFit, LargestCentredWithItsAspect) {
     PixelBox box;
   };
   const Case cases[] = {
-      {640, 480, 960, 600, {80, 0, 800, 600}},      // a third of the window black before
+      {640, 480, 960, 600, {80, 0, 800, 600}},  // a third of the window black before
       {640, 480, 1920, 1080, {240, 0, 1440, 1080}},
       {640, 480, 640, 480, {0, 0, 640, 480}},
       {640, 480, 2000, 2000, {0, 250, 2000, 1500}},  // the width decides
       {640, 480, 400, 300, {0, 0, 400, 300}},        // smaller: scaled down
       {640, 480, 480, 312, {32, 0, 416, 312}},
       {640, 200, 800, 1000, {0, 375, 800, 250}},
-      {640, 350, 1001, 700, {0, 76, 1001, 547}},     // 547.42 rounded
-      {640, 350, 1000, 700, {0, 76, 1000, 547}},     // 546.875 rounded up, not cut to 546
-      {640, 480, 1000, 482, {178, 0, 643, 482}},     // 642.67 across: the other side rounds too
-      {640, 480, 0, 600, {}},                        // no area
+      {640, 350, 1001, 700, {0, 76, 1001, 547}},  // 547.42 rounded
+      {640, 350, 1000, 700, {0, 76, 1000, 547}},  // 546.875 rounded up, not cut to 546
+      {640, 480, 1000, 482, {178, 0, 643, 482}},  // 642.67 across: the other side rounds too
+      {640, 480, 0, 600, {}},                     // no area
   };
   for (const Case& c : cases) {
     const PixelBox b = FitPicture(c.w, c.h, c.aw, c.ah);
-    EXPECT_EQ(b, c.box) << c.w << "x" << c.h << " in " << c.aw << "x" << c.ah << ": " << b.left
-                        << "," << b.top << " " << b.width << "x" << b.height;
+    EXPECT_EQ(b, c.box) << c.w << "x" << c.h << " in " << c.aw << "x" << c.ah << ": " << b.left << "," << b.top << " "
+                        << b.width << "x" << b.height;
   }
 }
 
@@ -338,16 +377,25 @@ TEST(PictureFit, PlacedInTheWindowsCells) {
       {"kitty from the probe", Adapter::Kitty, 480, kitty, {80, 25, 0, 0}, {true, 2, 0, 8, 0, 936, 700, 78, 25}},
       // xterm's limit of 1000x800 in a window of 1100x800 (cells 13x32):
       // 1000x750, not 1045x784, and the picture and its margin no wider.
-      {"sixel within its largest picture", Adapter::Sixel, 480, ParseProbeReply(kKittySixel), {80, 25, 1100, 800}, {true, 3, 0, 0, 9, 1000, 750, 0, 0}},
-      {"unknown size", Adapter::Sixel, 350, ParseProbeReply("\x1b[?62;4c"), {80, 25, 0, 0}, {false, 0, 0, 0, 0, 640, 350, 0, 0}},
+      {"sixel within its largest picture",
+       Adapter::Sixel,
+       480,
+       ParseProbeReply(kKittySixel),
+       {80, 25, 1100, 800},
+       {true, 3, 0, 0, 9, 1000, 750, 0, 0}},
+      {"unknown size",
+       Adapter::Sixel,
+       350,
+       ParseProbeReply("\x1b[?62;4c"),
+       {80, 25, 0, 0},
+       {false, 0, 0, 0, 0, 640, 350, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const PixelArea area = TextArea(c.caps, c.geometry);
     const PicturePlacement p = PlacePicture(c.adapter, 640, c.height, area);
-    EXPECT_EQ(p, c.placement) << "cell " << p.col << "," << p.row << " +" << p.offsetX << ","
-                              << p.offsetY << " " << p.width << "x" << p.height << " in " << p.cols
-                              << "x" << p.rows;
+    EXPECT_EQ(p, c.placement) << "cell " << p.col << "," << p.row << " +" << p.offsetX << "," << p.offsetY << " "
+                              << p.width << "x" << p.height << " in " << p.cols << "x" << p.rows;
     if (!p.fitted) continue;
     // Inside the window, the sixel picture above its last row; the aspect
     // kept to within a pixel, kitty's to within half a cell each way.
@@ -355,8 +403,7 @@ TEST(PictureFit, PlacedInTheWindowsCells) {
     EXPECT_LE(left + p.width, area.width);
     EXPECT_LE(top + p.height, area.height - (c.adapter == Adapter::Sixel ? area.cellHeight : 0));
     const double ratio = 640.0 / c.height;
-    const double slack =
-        c.adapter == Adapter::Kitty ? area.cellWidth / 2.0 + area.cellHeight / 2.0 * ratio : 0;
+    const double slack = c.adapter == Adapter::Kitty ? area.cellWidth / 2.0 + area.cellHeight / 2.0 * ratio : 0;
     EXPECT_NEAR(p.height * ratio, p.width, slack + ratio);
   }
 }
@@ -371,9 +418,13 @@ TEST(GraphicsSettings, EnvironmentAndNames) {
   const Case cases[] = {
       {{}, kDefaultGraphicsDir, AdapterChoice::Auto, false},
       {{{"ALGARISMOS_GRAPHICS_DIR", "/opt/fonts"}, {"ALGARISMOS_GRAPHICS", "sixel"}},
-       "/opt/fonts", AdapterChoice::Sixel, false},
+       "/opt/fonts",
+       AdapterChoice::Sixel,
+       false},
       {{{"ALGARISMOS_GRAPHICS", "none"}, {"ALGARISMOS_GRAPHICS_DIR", ""}},
-       kDefaultGraphicsDir, AdapterChoice::None, false},
+       kDefaultGraphicsDir,
+       AdapterChoice::None,
+       false},
       {{{"ALGARISMOS_GRAPHICS", "vga"}}, kDefaultGraphicsDir, AdapterChoice::Auto, true},
   };
   for (const Case& c : cases) {
@@ -386,8 +437,8 @@ TEST(GraphicsSettings, EnvironmentAndNames) {
     EXPECT_EQ(s.adapter, c.adapter);
     EXPECT_EQ(!complaint.empty(), c.complaint) << complaint;
   }
-  for (AdapterChoice a : {AdapterChoice::Auto, AdapterChoice::Kitty, AdapterChoice::Sixel,
-                          AdapterChoice::Cells, AdapterChoice::Blocks, AdapterChoice::None})
+  for (AdapterChoice a : {AdapterChoice::Auto, AdapterChoice::Kitty, AdapterChoice::Sixel, AdapterChoice::Cells,
+                          AdapterChoice::Blocks, AdapterChoice::None})
     EXPECT_EQ(ParseAdapterChoice(AdapterChoiceName(a)), a);
   EXPECT_EQ(ParseAdapterChoice("Sixel"), std::nullopt);
 }

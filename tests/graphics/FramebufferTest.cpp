@@ -28,10 +28,9 @@ struct LineCase {
 // One line per octant (both directions of slope, both steep and flat),
 // the axis-parallel and diagonal ones, and a single point.
 const LineCase kLines[] = {
-    {10, 10, 40, 20}, {10, 10, 20, 40}, {30, 10, 20, 40}, {40, 10, 10, 20},
-    {40, 20, 10, 10}, {20, 40, 10, 10}, {20, 40, 30, 10}, {10, 20, 40, 10},
-    {5, 7, 50, 7},    {9, 3, 9, 44},    {3, 3, 40, 40},   {40, 3, 3, 40},
-    {12, 12, 12, 12},
+    {10, 10, 40, 20}, {10, 10, 20, 40}, {30, 10, 20, 40}, {40, 10, 10, 20}, {40, 20, 10, 10},
+    {20, 40, 10, 10}, {20, 40, 30, 10}, {10, 20, 40, 10}, {5, 7, 50, 7},    {9, 3, 9, 44},
+    {3, 3, 40, 40},   {40, 3, 3, 40},   {12, 12, 12, 12},
 };
 
 TEST(Framebuffer, LinesInEveryOctantAreUnbrokenAndFollowTheIdealLine) {
@@ -65,12 +64,12 @@ TEST(Framebuffer, LinesInEveryOctantAreUnbrokenAndFollowTheIdealLine) {
 TEST(Framebuffer, ViewportMovesTheOriginAndClipsWhenAsked) {
   Framebuffer fb = Blank();
   SetViewport(fb, 10, 5, 29, 24, true);
-  PutPixel(fb, 0, 0, kYellow);     // the viewport's top left
-  PutPixel(fb, 19, 19, kYellow);   // its bottom right
-  PutPixel(fb, 20, 3, kYellow);    // right of it: clipped
-  PutPixel(fb, -1, 3, kYellow);    // left of it: clipped
+  PutPixel(fb, 0, 0, kYellow);    // the viewport's top left
+  PutPixel(fb, 19, 19, kYellow);  // its bottom right
+  PutPixel(fb, 20, 3, kYellow);   // right of it: clipped
+  PutPixel(fb, -1, 3, kYellow);   // left of it: clipped
   SetColour(fb, kLightBlue);
-  DrawLine(fb, -10, 10, 40, 10);   // across it: only its part inside
+  DrawLine(fb, -10, 10, 40, 10);  // across it: only its part inside
   EXPECT_EQ(PixelsOfColour(fb, kYellow), (std::set<Point>{{10, 5}, {29, 24}}));
   const auto line = PixelsOfColour(fb, kLightBlue);
   ASSERT_EQ(line.size(), 20u);
@@ -80,8 +79,8 @@ TEST(Framebuffer, ViewportMovesTheOriginAndClipsWhenAsked) {
   // Without clipping only the screen's edge stops drawing.
   SetViewport(fb, 10, 5, 29, 24, false);
   PutPixel(fb, 30, 0, kLightGreen);
-  PutPixel(fb, 60, 0, kLightGreen);   // off the 64-wide screen
-  PutPixel(fb, -11, -6, kLightGreen); // off its top left
+  PutPixel(fb, 60, 0, kLightGreen);    // off the 64-wide screen
+  PutPixel(fb, -11, -6, kLightGreen);  // off its top left
   EXPECT_EQ(PixelsOfColour(fb, kLightGreen), (std::set<Point>{{40, 5}}));
 
   // A viewport that leaves the screen or is reversed is refused.
@@ -94,8 +93,7 @@ TEST(Framebuffer, RectangleIsItsOutlineWhicheverCornersComeFirst) {
   std::set<Point> outline;
   for (int x = 4; x <= 12; ++x) outline.insert({x, 3}), outline.insert({x, 9});
   for (int y = 3; y <= 9; ++y) outline.insert({4, y}), outline.insert({12, y});
-  for (auto [l, t, r, b] : {std::array{4, 3, 12, 9}, std::array{12, 9, 4, 3},
-                            std::array{12, 3, 4, 9}}) {
+  for (auto [l, t, r, b] : {std::array{4, 3, 12, 9}, std::array{12, 9, 4, 3}, std::array{12, 3, 4, 9}}) {
     Framebuffer fb = Blank();
     SetColour(fb, kLightBlue);
     DrawRectangle(fb, l, t, r, b);
@@ -186,8 +184,8 @@ TEST(HersheyFont, DamagedOrMissingFilesAreRefused) {
   EXPECT_EQ(LoadHersheyFont("/nonexistent/futural.jhf", font), FontLoad::NotFound);
   EXPECT_FALSE(ParseHersheyFont("", font));
   EXPECT_FALSE(ParseHersheyFont("12345  9MWRFRT RRYQZR[SZRY\n", font));  // one glyph only
-  EXPECT_FALSE(ParseHersheyFont("12345 xxMWRFRT\n", font));               // no count
-  EXPECT_FALSE(ParseHersheyFont("12345 40MWRFRT\n", font));               // cut short
+  EXPECT_FALSE(ParseHersheyFont("12345 xxMWRFRT\n", font));              // no count
+  EXPECT_FALSE(ParseHersheyFont("12345 40MWRFRT\n", font));              // cut short
   EXPECT_FALSE(font.loaded);
 }
 

@@ -45,8 +45,7 @@ struct Rig {
   explicit Rig(int modeHeight = 480, GraphicsSettings settings = {})
       : gs(console, std::move(settings), Terminal(modeHeight > 0, false)) {
     ResetScreen(console.screen);
-    device.geometry = TerminalGeometry{80, 25, modeHeight > 0 ? 640 : 0,
-                                       modeHeight > 0 ? modeHeight + 20 : 0};
+    device.geometry = TerminalGeometry{80, 25, modeHeight > 0 ? 640 : 0, modeHeight > 0 ? modeHeight + 20 : 0};
     gs.clock = [this] { return now; };
   }
   void Advance(int ms) { now += std::chrono::milliseconds(ms); }

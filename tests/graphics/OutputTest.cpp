@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <sixel.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,20 +48,20 @@ uint8_t Nearest(int r, int g, int b) {
 
 TEST(SixelOutput, DecodesBackToTheFramebuffer) {
   for (const Framebuffer& fb : {Sampler(), [] {
-         Rig rig(480);
-         ErrorGraph g(rig.gs);
-         PlotErrorPoint(g, 1.0L, 1);
-         for (uint16_t n = 2; n < 600; ++n) PlotErrorPoint(g, 6.0L / n, n);
-         return rig.gs.fb;
-       }()}) {
+                                  Rig rig(480);
+                                  ErrorGraph g(rig.gs);
+                                  PlotErrorPoint(g, 1.0L, 1);
+                                  for (uint16_t n = 2; n < 600; ++n) PlotErrorPoint(g, 6.0L / n, n);
+                                  return rig.gs.fb;
+                                }()}) {
     std::string sixel = EncodeSixel(fb);
     ASSERT_EQ(sixel.substr(0, 2), "\x1bP");
     ASSERT_EQ(sixel.substr(sixel.size() - 2), "\x1b\\");
     unsigned char* pixels = nullptr;
     unsigned char* palette = nullptr;
     int w = 0, h = 0, colours = 0;
-    ASSERT_EQ(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), int(sixel.size()),
-                               &pixels, &w, &h, &palette, &colours, nullptr),
+    ASSERT_EQ(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), int(sixel.size()), &pixels, &w, &h,
+                               &palette, &colours, nullptr),
               SIXEL_OK);
     EXPECT_EQ(w, fb.width);
     EXPECT_EQ(h, fb.height);
@@ -89,8 +89,8 @@ DecodedSixel DecodeSixel(std::string sixel) {
   unsigned char* palette = nullptr;
   int w = 0, h = 0, n = 0;
   DecodedSixel out;
-  if (sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), int(sixel.size()), &pixels,
-                       &w, &h, &palette, &n, nullptr) != SIXEL_OK)
+  if (sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), int(sixel.size()), &pixels, &w, &h, &palette, &n,
+                       nullptr) != SIXEL_OK)
     return out;
   out.width = w;
   out.height = h;
@@ -159,7 +159,8 @@ TEST(ScaledOutput, SixelFillsTheWindow) {
   for (int y = 0; y < d.height; ++y)
     for (int x = 0; x < d.width; ++x) {
       // Enlarged by 1.4: the source pixel under the centre of this one.
-      const uint8_t want = x < 4 ? uint8_t(kBlack) : fb.At((2 * (x - 4) + 1) * 640 / (2 * 896), (2 * y + 1) * 480 / (2 * 672));
+      const uint8_t want =
+          x < 4 ? uint8_t(kBlack) : fb.At((2 * (x - 4) + 1) * 640 / (2 * 896), (2 * y + 1) * 480 / (2 * 672));
       if (d.At(x, y) != want && ++wrong < 5) ADD_FAILURE() << "pixel " << x << "," << y;
     }
   EXPECT_EQ(wrong, 0);
@@ -232,7 +233,11 @@ TEST(ScaledOutput, EveryResizeGetsTheWholeGraphFitted) {
     std::string begins;  // what the frame after the change begins with
   };
   const Step steps[] = {
-      {"grown past the largest sixel picture", {80, 25, 1100, 800}, Adapter::Sixel, 480, "\x1b[0;40m\x1b[2J\x1b[1;4H\x1bP"},
+      {"grown past the largest sixel picture",
+       {80, 25, 1100, 800},
+       Adapter::Sixel,
+       480,
+       "\x1b[0;40m\x1b[2J\x1b[1;4H\x1bP"},
       {"xterm's default font", {80, 25, 480, 325}, Adapter::Sixel, 350, "\x1b[0;40m\x1b[2J\x1b[2;1H\x1bP"},
       {"too small for pixels", {80, 25, 320, 200}, Adapter::Braille, 200, "\x1b[0;40m\x1b[2J\x1b[1;1H"},
       {"too few cells", {60, 20, 240, 160}, Adapter::Braille, 200, "\x1b[0m\x1b[2J\x1b[9;"},
@@ -280,8 +285,7 @@ std::string Unbase64(std::string_view data) {
 // The payloads of kitty's chunks put together, undone: the PNG.
 std::string KittyPng(std::string_view out) {
   std::string data;
-  for (std::size_t pos = out.find("\x1b_G"); pos != std::string_view::npos;
-       pos = out.find("\x1b_G", pos + 1)) {
+  for (std::size_t pos = out.find("\x1b_G"); pos != std::string_view::npos; pos = out.find("\x1b_G", pos + 1)) {
     const std::size_t semi = out.find(';', pos), end = out.find("\x1b\\", pos);
     data += out.substr(semi + 1, end - semi - 1);
   }
@@ -382,8 +386,7 @@ TEST(KittyOutput, ChunksCarryThePngOfTheFramebuffer) {
 
 TEST(KittyOutput, Base64) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-      {"\xff\xfe\x00", "//4A"},
+      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe\x00", "//4A"},
   };
   for (auto [in, out] : cases)
     EXPECT_EQ(Base64(std::string_view(in, in[0] == '\xff' ? 3 : std::strlen(in))), out) << out;
@@ -392,8 +395,7 @@ TEST(KittyOutput, Base64) {
 TEST(PngOutput, FileHoldsThePicture) {
   const Framebuffer fb = Sampler();
   const std::string path =
-      (std::filesystem::temp_directory_path() / ("algarismos-png-" + std::to_string(getpid()) + ".png"))
-          .string();
+      (std::filesystem::temp_directory_path() / ("algarismos-png-" + std::to_string(getpid()) + ".png")).string();
   ASSERT_TRUE(WritePng(fb, path));
   std::FILE* f = std::fopen(path.c_str(), "rb");
   ASSERT_TRUE(f);
@@ -528,8 +530,7 @@ TEST(GraphicsOutput, SentOnlyWhenChangedAndNotTooOften) {
   FlushGraphics(rig.gs);  // sends what is waiting, regardless of the time
   EXPECT_EQ(frames(), 4);
   const std::string shown = rig.device.rawOutput;
-  EXPECT_EQ(test::PlayCells(shown, 80, 25).cells,
-            ComposeCells(rig.gs.fb, CellStyle::Braille, 80, 25).cells);
+  EXPECT_EQ(test::PlayCells(shown, 80, 25).cells, ComposeCells(rig.gs.fb, CellStyle::Braille, 80, 25).cells);
 }
 
 // A terminal that takes 50 ms to swallow a frame slows the frames to one

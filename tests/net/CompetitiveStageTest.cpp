@@ -1,14 +1,13 @@
-#include "net/CompetitiveStage.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "base/Random.h"
+#include "net/CompetitiveStage.h"
 #include "net/Decisions.h"
 #include "net/ForwardPass.h"
 #include "net/NetTestSupport.h"
-#include "base/Random.h"
 
 namespace alg {
 namespace {
@@ -154,7 +153,7 @@ TEST(DecisionsTest, BpTakesTheOneOutputAboveZero) {
     Decision expected;
   } kCases[] = {
       {{-0.9L, -0.9L, -0.9L, 0.8L, -0.9L, -0.9L, -0.9L, -0.9L, -0.9L, -0.9L}, 3},
-      {{0.1L, -1, -1, -1, -1, -1, -1, -1, -1, 0}, 0},             // exactly 0 is not above
+      {{0.1L, -1, -1, -1, -1, -1, -1, -1, -1, 0}, 0},  // exactly 0 is not above
       {{-1, -1, -1, -1, -1, -1, -1, -1, -1, 1e-30L}, 9},
       {{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}, std::nullopt},  // none
       {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, std::nullopt},

@@ -1,18 +1,18 @@
-#include "net/DataFiles.h"
-
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
 #include "base/FileNames.h"
-#include "net/NetTestSupport.h"
 #include "base/RunError.h"
+#include "net/DataFiles.h"
+#include "net/NetTestSupport.h"
 #include "support/Unprivileged.h"
 
 namespace alg {
@@ -26,11 +26,10 @@ TEST(DataFilesTest, TheExtensionDecidesTheFormat) {
     const char* name;
     bool network;
   } kCases[] = {
-      {"NET.red", true},   {"NET.RED", true},  {"NET.Red", true},     {"NET.pad", false},
-      {"NET.PAD", false},  {"NET.DAT", false}, {"NET.REDX", true},    {"A.B.RED", false},
-      {"RED", true},       {"REDE", true},     {"NET.RE", false},     {"NET", false},
-      {"", false},         {"NET.", false},    {"./NET.RED", true},   {"a.b/NET.pad", false},
-      {"../x/NET.red", true},
+      {"NET.red", true},      {"NET.RED", true},      {"NET.Red", true},  {"NET.pad", false}, {"NET.PAD", false},
+      {"NET.DAT", false},     {"NET.REDX", true},     {"A.B.RED", false}, {"RED", true},      {"REDE", true},
+      {"NET.RE", false},      {"NET", false},         {"", false},        {"NET.", false},    {"./NET.RED", true},
+      {"a.b/NET.pad", false}, {"../x/NET.red", true},
   };
   for (const auto& c : kCases) EXPECT_EQ(IsNetworkFileName(c.name), c.network) << '"' << c.name << '"';
 }
@@ -70,11 +69,16 @@ TEST_F(DataFilesFileTest, NetworkFileLayout) {
     std::size_t offset;
     Real6 value;
   } kPlaces[] = {
-      {0, net.W_ih[0][0]},                       {6 * 1, net.W_ih[0][1]},
-      {60 * 1, net.W_ih[1][0]},                  {60 * 53 + 6 * 9, net.W_ih[53][9]},
-      {3240, net.W_ho[0][0]},                    {3240 + 60 * 2 + 6 * 7, net.W_ho[2][7]},
-      {3240 + 60 * 9 + 6 * 9, net.W_ho[9][9]},   {3840, net.bias_h[0]},
-      {3840 + 6 * 9, net.bias_h[9]},             {3900, net.bias_o[0]},
+      {0, net.W_ih[0][0]},
+      {6 * 1, net.W_ih[0][1]},
+      {60 * 1, net.W_ih[1][0]},
+      {60 * 53 + 6 * 9, net.W_ih[53][9]},
+      {3240, net.W_ho[0][0]},
+      {3240 + 60 * 2 + 6 * 7, net.W_ho[2][7]},
+      {3240 + 60 * 9 + 6 * 9, net.W_ho[9][9]},
+      {3840, net.bias_h[0]},
+      {3840 + 6 * 9, net.bias_h[9]},
+      {3900, net.bias_o[0]},
       {3900 + 6 * 9, net.bias_o[9]},
   };
   for (const auto& p : kPlaces) EXPECT_EQ(at(p.offset), Hex(p.value)) << "offset " << p.offset;
@@ -99,8 +103,8 @@ TEST_F(DataFilesFileTest, RoundTripsByteForByte) {
   const struct {
     const char* name;
     bool network;
-  } kNames[] = {{"NET.red", true}, {"NET.RED", true}, {"NET.REDX", true},
-                {"NET.pad", false}, {"NET.PAD", false}, {"NET.DAT", false}, {"A.B.RED", false}};
+  } kNames[] = {{"NET.red", true},  {"NET.RED", true},  {"NET.REDX", true}, {"NET.pad", false},
+                {"NET.PAD", false}, {"NET.DAT", false}, {"A.B.RED", false}};
   for (const auto& c : kNames) {
     SaveDataFile(original, Path(c.name));
     const std::string saved = ReadBytes(Path(c.name));
@@ -108,7 +112,8 @@ TEST_F(DataFilesFileTest, RoundTripsByteForByte) {
 
     NetworkState loaded;  // all zero
     LoadDataFile(loaded, Path(c.name));
-    EXPECT_EQ(Difference(NetworkFileBytes(loaded), c.network ? NetworkFileBytes(original) : std::string(3960, '\0')), "")
+    EXPECT_EQ(Difference(NetworkFileBytes(loaded), c.network ? NetworkFileBytes(original) : std::string(3960, '\0')),
+              "")
         << c.name;
     EXPECT_EQ(Difference(PatternFileBytes(loaded), c.network ? std::string(540, '\0') : PatternFileBytes(original)), "")
         << c.name;
@@ -159,9 +164,9 @@ TEST_F(DataFilesFileTest, FailuresStopWithTheirCodeAndTheName) {
     std::string name;
     int code;
   } kCases[] = {
-      {false, "SHORT.RED", 100},           {false, "SHORT.PAD", 100},       {false, "EMPTY.RED", 100},
-      {false, "MISSING.RED", 2},           {false, "nofolder/NET.RED", 3},  {false, "FILE.PAD/NET.RED", 3},
-      {false, "FOLDER.RED", 5},            {true, "nofolder/NET.RED", 3},   {true, "FILE.PAD/NET.PAD", 3},
+      {false, "SHORT.RED", 100}, {false, "SHORT.PAD", 100},      {false, "EMPTY.RED", 100},
+      {false, "MISSING.RED", 2}, {false, "nofolder/NET.RED", 3}, {false, "FILE.PAD/NET.RED", 3},
+      {false, "FOLDER.RED", 5},  {true, "nofolder/NET.RED", 3},  {true, "FILE.PAD/NET.PAD", 3},
       {true, "FOLDER.RED", 5},
   };
   for (const auto& c : kCases) {
@@ -213,14 +218,14 @@ TEST_F(DataFilesFileTest, LookUpOfANameInAnotherCase) {
     const char* path;  // what it stands for
     bool found, ambiguous;
   } kCases[] = {
-      {"abc.PAD", "abc.PAD", true, false},      // as written
-      {"ABC.pad", "abc.PAD", true, false},      // the one name in another case
-      {"Two.pad", "Two.pad", true, false},      // two in other cases, one as written
-      {"two.pad", "two.pad", false, true},      // two, none as written
-      {"ab.pad", "ab.pad", false, false},       // no such name at all
+      {"abc.PAD", "abc.PAD", true, false},             // as written
+      {"ABC.pad", "abc.PAD", true, false},             // the one name in another case
+      {"Two.pad", "Two.pad", true, false},             // two in other cases, one as written
+      {"two.pad", "two.pad", false, true},             // two, none as written
+      {"ab.pad", "ab.pad", false, false},              // no such name at all
       {"\xC3\xA9.pad", "\xC3\xA9.pad", false, false},  // only ASCII letters fold: é is not É
-      {"sub/X.PAD", "sub/x.pad", true, false},  // in a folder
-      {"SUB/x.pad", "SUB/x.pad", false, false},  // folders are taken as written
+      {"sub/X.PAD", "sub/x.pad", true, false},         // in a folder
+      {"SUB/x.pad", "SUB/x.pad", false, false},        // folders are taken as written
       {"sub", "sub", true, false},
   };
   for (const auto& c : kCases) {
@@ -259,11 +264,9 @@ TEST_F(DataFilesFileTest, SameFileAfterTheLookUp) {
     const char *a, *b;
     bool same;
   } kCases[] = {
-      {"KH.TXT", "kh.txt", true},        // the existing one in another case
-      {"new.txt", "NEW.TXT", true},      // neither there yet: the second would find the first
-      {"kh.txt", "sub/../KH.TXT", true},
-      {"KH.TXT", "sub/KH.TXT", false},
-      {"a.txt", "b.txt", false},
+      {"KH.TXT", "kh.txt", true},    // the existing one in another case
+      {"new.txt", "NEW.TXT", true},  // neither there yet: the second would find the first
+      {"kh.txt", "sub/../KH.TXT", true}, {"KH.TXT", "sub/KH.TXT", false}, {"a.txt", "b.txt", false},
   };
   for (const auto& c : kCases) EXPECT_EQ(SameFile(Path(c.a), Path(c.b)), c.same) << c.a << " " << c.b;
 }
@@ -290,7 +293,7 @@ TEST_F(DataFilesFileTest, AccessDeniedToAnOrdinaryUser) {
       const char* name;
       int code;
     } kCases[] = {
-        {false, "LOCKED.RED", 5},  {true, "LOCKED.RED", 5},   {true, "READONLY.RED", 5},
+        {false, "LOCKED.RED", 5},   {true, "LOCKED.RED", 5},   {true, "READONLY.RED", 5},
         {false, "SHUT/NET.RED", 5}, {true, "SHUT/NET.RED", 5}, {true, "SHARED/NEW.RED", 5},
     };
     for (const auto& c : kCases) {

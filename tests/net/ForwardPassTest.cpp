@@ -1,11 +1,10 @@
-#include "net/ForwardPass.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "net/NetTestSupport.h"
 #include "base/Random.h"
+#include "net/ForwardPass.h"
+#include "net/NetTestSupport.h"
 
 namespace alg {
 namespace {
@@ -18,18 +17,12 @@ TEST(ActivationTest, ValuesAndClamps) {
     long double x;
     const char* bytes;
   } kCases[] = {
-      {0.0L, "00 00 00 00 00 00"},
-      {1.0L, "7F B4 BA 9E 9A 6C"},    // 0.4621171572600...
-      {-2.0L, "80 A8 A8 D5 F7 C2"},   // -0.7615941559557...
-      {0.5L, "7E D1 34 F5 CB 7A"},
-      {5.0L, "80 54 30 C1 92 7C"},
-      {-0.1L, "7C B0 29 27 A1 CC"},
-      {30.0L, "81 00 00 00 00 00"},   // the formula: 0.99999999999981 rounds to 1
-      {-30.0L, "81 00 00 00 00 80"},
-      {30.5L, "81 00 00 00 00 00"},   // clamped
-      {-30.5L, "81 00 00 00 00 80"},
-      {1e30L, "81 00 00 00 00 00"},
-      {-1e30L, "81 00 00 00 00 80"},
+      {0.0L, "00 00 00 00 00 00"},   {1.0L, "7F B4 BA 9E 9A 6C"},  // 0.4621171572600...
+      {-2.0L, "80 A8 A8 D5 F7 C2"},                                // -0.7615941559557...
+      {0.5L, "7E D1 34 F5 CB 7A"},   {5.0L, "80 54 30 C1 92 7C"},  {-0.1L, "7C B0 29 27 A1 CC"},
+      {30.0L, "81 00 00 00 00 00"},                                 // the formula: 0.99999999999981 rounds to 1
+      {-30.0L, "81 00 00 00 00 80"}, {30.5L, "81 00 00 00 00 00"},  // clamped
+      {-30.5L, "81 00 00 00 00 80"}, {1e30L, "81 00 00 00 00 00"}, {-1e30L, "81 00 00 00 00 80"},
   };
   for (const auto& c : kCases) EXPECT_EQ(Hex(Activation(c.x)), c.bytes) << "Activation(" << c.x << ")";
 }
@@ -67,7 +60,8 @@ TEST(ForwardPassTest, ZeroNetworkGivesZeroEverywhere) {
 
   net.bias_o[6] = 1.0L;
   ForwardPass(net, net.patterns[3]);
-  for (int o = 0; o < kOutputs; ++o) EXPECT_EQ(Hex(net.bp_out[o]), o == 6 ? "7F B4 BA 9E 9A 6C" : "00 00 00 00 00 00") << o;
+  for (int o = 0; o < kOutputs; ++o)
+    EXPECT_EQ(Hex(net.bp_out[o]), o == 6 ? "7F B4 BA 9E 9A 6C" : "00 00 00 00 00 00") << o;
 }
 
 // Hidden neurons above the trained count have activation 0 for every

@@ -1,17 +1,17 @@
 // Small helpers shared by the network core's tests.
 #pragma once
 
-#include "support/TempDirectory.h"
-
-#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "net/Real6.h"
+#include "support/TempDirectory.h"
 
 namespace alg::test {
 

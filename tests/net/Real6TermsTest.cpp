@@ -18,9 +18,9 @@
 #include <sstream>
 #include <string>
 
+#include "base/RunError.h"
 #include "net/NetTestSupport.h"
 #include "net/Real6.h"
-#include "base/RunError.h"
 
 namespace alg {
 namespace {

@@ -1,13 +1,12 @@
-#include "net/Real6.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "net/NetTestSupport.h"
 #include "base/Random.h"
 #include "base/RunError.h"
+#include "net/NetTestSupport.h"
+#include "net/Real6.h"
 
 namespace alg {
 namespace {
@@ -34,7 +33,8 @@ const StoreCase kStoreCases[] = {
     {"tie rounds away from zero", 1.0L + std::ldexp(1.0L, -40), "81 01 00 00 00 00"},
     {"negative tie rounds away from zero", -1.0L - std::ldexp(1.0L, -40), "81 01 00 00 00 80"},
     {"just under a tie rounds down", 1.0L + std::ldexp(1.0L, -40) - std::ldexp(1.0L, -63), "81 00 00 00 00 00"},
-    {"just under a tie, twice rounded up in a double", -1.0L - std::ldexp(1.0L, -40) + std::ldexp(1.0L, -60), "81 00 00 00 00 80"},
+    {"just under a tie, twice rounded up in a double", -1.0L - std::ldexp(1.0L, -40) + std::ldexp(1.0L, -60),
+     "81 00 00 00 00 80"},
     {"only the next lower bit counts", 1.0L + std::ldexp(1.0L, -41) + std::ldexp(1.0L, -63), "81 00 00 00 00 00"},
     {"carry raises the exponent", 2.0L - std::ldexp(1.0L, -41), "82 00 00 00 00 00"},
     {"smallest magnitude", std::ldexp(1.0L, -128), "01 00 00 00 00 00"},
@@ -132,8 +132,7 @@ TEST(Real6Test, NarrowingAgreesWithAReferenceOverARandomSweep) {
     // Random significand bits (leading 1 set), exponent near the ends of
     // the range and in the middle, and a sign.
     std::uint64_t significand = std::uint64_t{1} << 63;
-    for (int part = 0; part < 4; ++part)
-      significand |= static_cast<std::uint64_t>(rng.Uniform(1 << 16)) << (16 * part);
+    for (int part = 0; part < 4; ++part) significand |= static_cast<std::uint64_t>(rng.Uniform(1 << 16)) << (16 * part);
     // A quarter of them exact ties; a quarter all ones in the kept bits,
     // where rounding up carries into the exponent; a quarter just below a
     // tie by less than a double's last bit (0 then twelve or more 1s
@@ -142,7 +141,8 @@ TEST(Real6Test, NarrowingAgreesWithAReferenceOverARandomSweep) {
     const std::uint64_t low24 = (std::uint64_t{1} << 24) - 1;
     if (k % 4 == 1) significand = (significand & ~low24) | (std::uint64_t{1} << 23);
     if (k % 4 == 2) significand |= ~low24;
-    if (k % 4 == 3) significand = (significand & ~low24) | (low24 >> 1 & ~((std::uint64_t{1} << 10) - 1)) | (significand & 1023);
+    if (k % 4 == 3)
+      significand = (significand & ~low24) | (low24 >> 1 & ~((std::uint64_t{1} << 10) - 1)) | (significand & 1023);
     const int band = rng.Uniform(3);
     const int exponent = band == 0 ? -130 + rng.Uniform(6) : band == 1 ? 121 + rng.Uniform(6) : rng.Uniform(200) - 100;
     long double x = std::ldexp(static_cast<long double>(significand), exponent - 63);
@@ -155,8 +155,8 @@ TEST(Real6Test, NarrowingAgreesWithAReferenceOverARandomSweep) {
     }
     std::uint64_t bits;
     std::memcpy(&bits, &x, 8);
-    ASSERT_EQ(static_cast<long double>(Real6(x)), expected) << std::hex << "significand " << bits << " exponent "
-                                                            << std::dec << exponent;
+    ASSERT_EQ(static_cast<long double>(Real6(x)), expected)
+        << std::hex << "significand " << bits << " exponent " << std::dec << exponent;
   }
 }
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "base/RunError.h"
 #include "net/CompetitiveStage.h"
 #include "net/ForwardPass.h"
 #include "net/NetTestSupport.h"
-#include "base/RunError.h"
 #include "net/StraightPass.h"
 
 namespace alg {
@@ -74,8 +74,8 @@ std::string Difference(const NetworkState& got, const NetworkState& want) {
                           differ("kh_in", k, got.kh_in[k], want.kh_in[k])})
       if (!d.empty()) return d;
   for (int k = 0; k < kOutputs; ++k)
-    for (const auto& d : {differ("bp_out", k, got.bp_out[k], want.bp_out[k]),
-                          differ("kh_out", k, got.kh_out[k], want.kh_out[k])})
+    for (const auto& d :
+         {differ("bp_out", k, got.bp_out[k], want.bp_out[k]), differ("kh_out", k, got.kh_out[k], want.kh_out[k])})
       if (!d.empty()) return d;
   for (int i = 0; i < kHidden; ++i)
     for (int j = 0; j < kOutputs; ++j) {
@@ -254,8 +254,8 @@ TEST(StraightPassTest, InputWindowEndsAndBeyond) {
       {"at the bottom, cancelling to 2^-127", std::ldexp(1.0L, -88), std::ldexp(1.0L, -88) * (1 + kUlp),
        -std::ldexp(1.0L, -88), false, 1, false},
       {"above the window: the sums overflow", 0.0L, std::ldexp(1.5L, 124), std::ldexp(1.5L, 124), true, 127, true},
-      {"below the window: a sum of 2^-139 stores 0", 0.0L, std::ldexp(1.0L, -100) * (1 + kUlp),
-       -std::ldexp(1.0L, -100), false, 1, false},
+      {"below the window: a sum of 2^-139 stores 0", 0.0L, std::ldexp(1.0L, -100) * (1 + kUlp), -std::ldexp(1.0L, -100),
+       false, 1, false},
       {"below the window: a sum of 2^-128 itself", std::ldexp(1.0L, -127), -std::ldexp(1.0L, -128), 0.0L, false, 1,
        false},
   };

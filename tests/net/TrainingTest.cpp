@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
 
-#include "net/NetTestSupport.h"
 #include "base/RunError.h"
 #include "net/ForwardPass.h"
+#include "net/NetTestSupport.h"
 #include "net/StraightPass.h"
 #include "net/Training.h"
 
@@ -91,15 +91,15 @@ TEST(TrainingTest, OneIterationByHand) {
     const char *alfa, *a, *b;
     const char *biasOwn, *biasOther, *whoOwn, *whoOther, *biasH2;
   } rows[] = {
-      {3, "80 00 00 00 00 00", "7D CD CC CC CC 4C", "7F 9A 99 99 99 19", "7E 9A 99 99 99 19",
-       "7F 33 33 33 33 B3", "7F 33 33 33 33 33", "7E 9A 99 99 99 99", "7F 9A 99 99 99 99"},
-      {0, "7F 9A 99 99 99 19", "80 33 33 33 33 B3", "81 CD CC CC CC 0C", "80 9A 99 99 99 59",
-       "80 CD CC CC CC 0C", "80 CD CC CC CC 8C", "80 9A 99 99 99 D9", "80 5D 8F C2 F5 A8"},
-      {9, "73 E2 58 17 B7 51", "7F 00 00 00 00 00", "80 9A 99 99 99 99", "7E 8A 8E E4 F2 FF",
-       "7F BB B8 8D 06 80", "7F BB B8 8D 06 00", "7E 8A 8E E4 F2 7F", "73 A9 6A 82 A8 7B"},
+      {3, "80 00 00 00 00 00", "7D CD CC CC CC 4C", "7F 9A 99 99 99 19", "7E 9A 99 99 99 19", "7F 33 33 33 33 B3",
+       "7F 33 33 33 33 33", "7E 9A 99 99 99 99", "7F 9A 99 99 99 99"},
+      {0, "7F 9A 99 99 99 19", "80 33 33 33 33 B3", "81 CD CC CC CC 0C", "80 9A 99 99 99 59", "80 CD CC CC CC 0C",
+       "80 CD CC CC CC 8C", "80 9A 99 99 99 D9", "80 5D 8F C2 F5 A8"},
+      {9, "73 E2 58 17 B7 51", "7F 00 00 00 00 00", "80 9A 99 99 99 99", "7E 8A 8E E4 F2 FF", "7F BB B8 8D 06 80",
+       "7F BB B8 8D 06 00", "7E 8A 8E E4 F2 7F", "73 A9 6A 82 A8 7B"},
       // all weights 0: only the output biases move, by +-ALFA / 2
-      {5, "80 00 00 00 00 00", "00 00 00 00 00 00", "00 00 00 00 00 00", "7F 00 00 00 00 00",
-       "7F 00 00 00 00 80", "7F 00 00 00 00 00", "7F 00 00 00 00 80", "00 00 00 00 00 00"},
+      {5, "80 00 00 00 00 00", "00 00 00 00 00 00", "00 00 00 00 00 00", "7F 00 00 00 00 00", "7F 00 00 00 00 80",
+       "7F 00 00 00 00 00", "7F 00 00 00 00 80", "00 00 00 00 00 00"},
   };
   std::mt19937_64 patterns(5);
   for (const auto& row : rows) {
@@ -198,8 +198,10 @@ TEST(TrainingTest, ScheduleAndHitWindow) {
   const struct {
     int iteration;
     long double alfa;  // 0.5 x (20001 - n) / 20001
-  } points[] = {{2, 0.4999500024998750062497L}, {100, 0.4975001249937503124844L},
-                {10000, 0.2500124993750312484376L}, {20000, 0.0000249987500624968752L}};
+  } points[] = {{2, 0.4999500024998750062497L},
+                {100, 0.4975001249937503124844L},
+                {10000, 0.2500124993750312484376L},
+                {20000, 0.0000249987500624968752L}};
   std::vector<int> closedAt;
   int next = 0;
   for (int n = 1; n < 20000; ++n) {
@@ -391,10 +393,12 @@ TEST(TrainingTest, IterationAgreesBitForBitWithTheFormulas) {
       auto weight = [&](int h) -> Real6 {
         if (h >= hidden) return 0.0L;
         switch (kind) {
-          case 2: return (uniform(0, 64) - 32) / 16.0L;
+          case 2:
+            return (uniform(0, 64) - 32) / 16.0L;
           case 3:  // near the bottom of the range
             return (uniform(0, 1) ? 1 : -1) * std::ldexp(1.0L + uniform(0, 1 << 30) / 0x1p30L, uniform(-127, -100));
-          default: return (uniform(0, 4000) - 2000) / 700.0L;
+          default:
+            return (uniform(0, 4000) - 2000) / 700.0L;
         }
       };
       for (auto& row : net.W_ih)

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "console/HeadlessDevice.h"
 #include "base/RunError.h"
+#include "console/HeadlessDevice.h"
 #include "operation/HandNetworks.h"
 #include "operation/OperationMode.h"
 #include "support/HeadlessProgram.h"
@@ -57,15 +57,14 @@ TEST(OperationMode, LoadsTheNetworkAndItsPatternsAndDrawsTheScreen) {
   EXPECT_TRUE(RunHasAttr(s, 1, 1, 3, 0x00) && RunHasAttr(s, 77, 1, 4, 0x00));
   EXPECT_EQ(TextAt(s, 4, 2, 73), std::string(22, ' ') + std::string(27, '-') + std::string(24, ' '));
   EXPECT_TRUE(RunHasAttr(s, 4, 2, 73, 0x30));
-  EXPECT_EQ(TextAt(s, 4, 25, 73),
-            "   <R>uido      <O>peracao      <D>esempenho      <P>adrao       <U>ref  ");
+  EXPECT_EQ(TextAt(s, 4, 25, 73), "   <R>uido      <O>peracao      <D>esempenho      <P>adrao       <U>ref  ");
   EXPECT_TRUE(RunHasAttr(s, 4, 25, 73, 0x30));
   struct Label {
     int col, row;
     std::string text;
-  } labels[] = {{18, 6, "Padrao"},          {29, 6, "Entrada"},        {42, 6, "Saida BP"},
-                {54, 6, "Saida BP+KH"},     {33, 20, "Ruido :  0%"},    {33, 21, "Uref  :  0.00"},
-                {33, 22, "Padrao:  Ligado   "}};
+  } labels[] = {
+      {18, 6, "Padrao"},       {29, 6, "Entrada"},        {42, 6, "Saida BP"},           {54, 6, "Saida BP+KH"},
+      {33, 20, "Ruido :  0%"}, {33, 21, "Uref  :  0.00"}, {33, 22, "Padrao:  Ligado   "}};
   for (const Label& l : labels) {
     EXPECT_EQ(TextAt(s, l.col, l.row, int(l.text.size())), l.text) << l.text;
     EXPECT_TRUE(RunHasAttr(s, l.col, l.row, int(l.text.size()), 0x0F)) << l.text;
@@ -112,9 +111,9 @@ TEST(OperationMode, ThePatternFileInAnotherLetterCase) {
 
 struct DialogCase {
   Setting which;
-  const char* keys;       // the whole dialog, Enter or ESC ending each line
-  const char* status;     // the status line after it, from column 33
-  long double value;      // the setting afterwards
+  const char* keys;    // the whole dialog, Enter or ESC ending each line
+  const char* status;  // the status line after it, from column 33
+  long double value;   // the setting afterwards
 };
 
 long double SettingValue(const OperationState& op, Setting which) {
@@ -134,9 +133,9 @@ TEST(AskValue, AcceptsTheRangeAndRejectsTheRest) {
       {Setting::Noise, "-0.5\r30.5\r0\r", "Ruido :  0%", 0},
       {Setting::Noise, "30\r", "Ruido : 30%", 30},
       {Setting::Noise, "7\r", "Ruido :  7%", 7},
-      {Setting::Noise, " 11\r", "Ruido : 11%", 11},          // leading blanks convert
+      {Setting::Noise, " 11\r", "Ruido : 11%", 11},             // leading blanks convert
       {Setting::Noise, "11 \r1x\r1e99\r\r", "Ruido :  0%", 0},  // a trailing blank does not
-      {Setting::Noise, "25\x1b", "Ruido : 25%", 25},           // ESC after text acts as Enter
+      {Setting::Noise, "25\x1b", "Ruido : 25%", 25},            // ESC after text acts as Enter
       {Setting::Noise, "\x1b", "Ruido :  0%", 0},
       {Setting::Uref, "-1\r", "Uref  :  -1.00", -1},
       {Setting::Uref, "1\r", "Uref  :  1.00 ", 1},
@@ -252,10 +251,9 @@ TEST(InteractiveTest, GridsAndTalliesForKnownNetworks) {
     const Pattern& clean = hp.net.patterns[std::size_t(last)];
     EXPECT_EQ(GridOnScreen(s, 1), clean) << r.digits;
     EXPECT_EQ(GridOnScreen(s, 2), clean) << r.digits;
-    const Pattern& answer = r.network == HandNetwork::Never ? kBlank
-                            : r.network == HandNetwork::Wrong
-                                ? hp.net.patterns[std::size_t((last + 1) % 10)]
-                                : clean;
+    const Pattern& answer = r.network == HandNetwork::Never   ? kBlank
+                            : r.network == HandNetwork::Wrong ? hp.net.patterns[std::size_t((last + 1) % 10)]
+                                                              : clean;
     EXPECT_EQ(GridOnScreen(s, 3), answer) << r.digits;
     EXPECT_EQ(GridOnScreen(s, 4), answer) << r.digits;
   }

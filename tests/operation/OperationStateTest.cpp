@@ -1,9 +1,6 @@
-#include "net/DataFiles.h"
-#include "operation/OperationState.h"
-#include "operation/SweepFiles.h"
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "net/NetTestSupport.h"
 #include "base/RunError.h"
+#include "net/DataFiles.h"
+#include "net/NetTestSupport.h"
+#include "operation/OperationState.h"
+#include "operation/SweepFiles.h"
 
 namespace alg {
 namespace {
@@ -101,7 +101,7 @@ TEST(RecognitionTest, DecisionsAndTalliesOfHandMadeNetworks) {
     const char* what;
     NetworkState net;
     long double Uref;
-    int bp_shift, kh_shift;      // the decision is digit + shift; -1: no decision
+    int bp_shift, kh_shift;    // the decision is digit + shift; -1: no decision
     std::vector<int> tallies;  // after the ten digits once each
   } cases[] = {
       {"right", Deciding(0), 0.0L, 0, 0, {10, 0, 0, 10, 0, 0, 10}},
@@ -294,8 +294,9 @@ TEST(RecognitionTest, PatternFileNameFor) {
   const struct {
     const char *net, *patterns;
   } cases[] = {
-      {"NET1.RED", "NET1.PAD"},         {"digitos.red", "digitos.PAD"}, {"A.B.RED", "A.PAD"},
-      {"../v1.0/NET.RED", "../v1.0/NET.PAD"}, {"NET", "NET.PAD"},           {"./NET", "./NET.PAD"},
+      {"NET1.RED", "NET1.PAD"}, {"digitos.red", "digitos.PAD"},
+      {"A.B.RED", "A.PAD"},     {"../v1.0/NET.RED", "../v1.0/NET.PAD"},
+      {"NET", "NET.PAD"},       {"./NET", "./NET.PAD"},
   };
   for (const auto& c : cases) EXPECT_EQ(PatternFileNameFor(c.net), c.patterns) << c.net;
 }

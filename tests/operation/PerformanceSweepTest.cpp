@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "console/HeadlessDevice.h"
 #include "base/RunError.h"
+#include "console/HeadlessDevice.h"
 #include "operation/HandNetworks.h"
 #include "operation/OperationMode.h"
 #include "operation/PerformanceSweep.h"
@@ -26,9 +26,21 @@ TEST(SampleCountOf, WholeNumbersFromOneTo32767) {
     const char* line;
     int count;  // 0: asked again
   } cases[] = {
-      {"50", 50},   {"  7", 7},    {"\t12 and more", 12}, {"+3", 3},    {"32767", 32767},
-      {"1", 1},     {"", 0},       {"   ", 0},           {"12abc", 0}, {"0", 0},
-      {"32768", 0}, {"65537", 0},  {"-5", 0},            {"+", 0},     {"1.5", 0},
+      {"50", 50},
+      {"  7", 7},
+      {"\t12 and more", 12},
+      {"+3", 3},
+      {"32767", 32767},
+      {"1", 1},
+      {"", 0},
+      {"   ", 0},
+      {"12abc", 0},
+      {"0", 0},
+      {"32768", 0},
+      {"65537", 0},
+      {"-5", 0},
+      {"+", 0},
+      {"1.5", 0},
       {"99999999999999999999", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(SampleCountOf(c.line).value_or(0), c.count) << c.line;
@@ -64,9 +76,10 @@ TEST(PerformanceSweep, AsksAgainForBadCountsAndNamesThenWritesBothFiles) {
   // KH: an empty name, the network and the pattern file of the folder are
   // asked again. BP: the KH file, under its own name and another, is
   // asked again.
-  Sweep t("\r12abc\r0\r40000\r  1 extra\r"
-          "\rNET.RED\rNET.PAD\rkh.txt\r"
-          "kh.txt\r./kh.txt\rbp.txt\r");
+  Sweep t(
+      "\r12abc\r0\r40000\r  1 extra\r"
+      "\rNET.RED\rNET.PAD\rkh.txt\r"
+      "kh.txt\r./kh.txt\rbp.txt\r");
   test::SaveHandNetwork(HandNetwork::Correct, "NET");
   test::WriteFile("bp.txt", "an older sweep, replaced without a question");
   t.Run();
@@ -119,12 +132,9 @@ TEST(PerformanceSweep, ThePromptsOnTheMessageRow) {
     std::string row;   // row 24 from column 15 then
     int cursor;        // the cursor's column
   } cases[] = {
-      {"", "total digitos amostra?     ", 37},
-      {"12abc", "total digitos amostra?12abc", 42},
-      {"12abc\r", "total digitos amostra?     ", 37},
-      {"1000\r", "nome do arq. saida KH?     ", 37},
-      {"1000\rkh\r", "nome do arq. saida BP?     ", 37},
-      {"1000\rkh\rkh\r", "nome do arq. saida BP?     ", 37},
+      {"", "total digitos amostra?     ", 37},           {"12abc", "total digitos amostra?12abc", 42},
+      {"12abc\r", "total digitos amostra?     ", 37},    {"1000\r", "nome do arq. saida KH?     ", 37},
+      {"1000\rkh\r", "nome do arq. saida BP?     ", 37}, {"1000\rkh\rkh\r", "nome do arq. saida BP?     ", 37},
   };
   for (const auto& c : cases) {
     Sweep t(c.keys);

@@ -5,18 +5,19 @@
 // user with the code, and keep the digits or the network until a later
 // save succeeds; the sweep stops with its run-time error, keeping the
 // lines it wrote.
-#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "FileFaults.h"
+#include "base/RunError.h"
 #include "console/HeadlessDevice.h"
 #include "editor/PatternEditor.h"
 #include "net/DataFiles.h"
-#include "base/RunError.h"
 #include "operation/OperationMode.h"
 #include "support/HeadlessProgram.h"
 #include "support/TempDirectory.h"
@@ -67,8 +68,8 @@ bool NoTemporaryFile(const fs::path& folder) {
 // checks the folder as the user sees it then, and takes the fault away, as
 // a user who frees some space would.
 struct Watching : HeadlessDevice {
-  std::string error;                  // the error row, as shown
-  std::function<void()> atError;      // checks made while it shows
+  std::string error;                         // the error row, as shown
+  std::function<void()> atError;             // checks made while it shows
   std::function<void(const Screen&)> atKey;  // before each key
   uint8_t ReadKey(const Screen& s) override {
     if (atKey) atKey(s);
@@ -106,11 +107,11 @@ TEST(FaultInjection, PatternEditorSave) {
     SCOPED_TRACE(f.what);
     Folder folder;
     WatchedProgram run;
-    run.d.Type("\r");                              // ink in the first cell
+    run.d.Type("\r");  // ink in the first cell
     for (int i = 0; i < 10; ++i) run.d.Type("\t");
-    run.d.Type("DIGITOS\rs");                      // over the old file: fails
-    run.d.Type(" ");                               // after the message
-    run.d.Type("DIGITOS\rs");                      // again, now it works
+    run.d.Type("DIGITOS\rs");  // over the old file: fails
+    run.d.Type(" ");           // after the message
+    run.d.Type("DIGITOS\rs");  // again, now it works
     run.d.atError = [&] {
       EXPECT_EQ(ReadWholeFile("DIGITOS.pad"), folder.pad);
       EXPECT_TRUE(NoTemporaryFile("."));
@@ -135,9 +136,9 @@ TEST(FaultInjection, TrainedNetworkSave) {
     WatchedProgram run;
     run.d.Type("\r3\r");  // DIGITOS.pad, 3 hidden neurons
     run.d.Idle(1);
-    run.d.Type("\x1b");   // stops training at once
-    run.d.Type("s");      // over DIGITOS.RED: fails
-    run.d.Type(" ");      // after the message: another name
+    run.d.Type("\x1b");  // stops training at once
+    run.d.Type("s");     // over DIGITOS.RED: fails
+    run.d.Type(" ");     // after the message: another name
     run.d.Type("NOVA\r");
     run.d.atError = [&] {
       EXPECT_EQ(ReadWholeFile("DIGITOS.RED"), folder.red);

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <climits>
+#include <cstdarg>
 
 namespace alg::test {
 namespace {
@@ -78,8 +78,8 @@ int open(const char* path, int flags, ...) {
     mode = mode_t(va_arg(args, int));
     va_end(args);
   }
-  if (alg::test::armed && alg::test::fault.at == FaultAt::Create &&
-      (flags & (O_WRONLY | O_RDWR | O_CREAT)) && alg::test::InFolder(path)) {
+  if (alg::test::armed && alg::test::fault.at == FaultAt::Create && (flags & (O_WRONLY | O_RDWR | O_CREAT)) &&
+      alg::test::InFolder(path)) {
     alg::test::Fail(alg::test::fault.err);
     return -1;
   }

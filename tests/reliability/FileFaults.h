@@ -17,9 +17,9 @@ enum class FaultAt {
 
 struct FileFault {
   FaultAt at = FaultAt::Write;
-  int err = 0;         // the errno the call fails with
-  std::string folder;  // absolute; relative names count as inside it
-  long passWrites = 0; // writes let through before the first failure
+  int err = 0;          // the errno the call fails with
+  std::string folder;   // absolute; relative names count as inside it
+  long passWrites = 0;  // writes let through before the first failure
 };
 
 // Arms the fault until DisarmFileFault; counts what it failed.

@@ -28,11 +28,11 @@
 #include <string>
 
 #include "app/Shell.h"
+#include "base/FileNames.h"
+#include "base/RunError.h"
 #include "console/Popups.h"
 #include "graphics/GraphicsScreen.h"
-#include "base/FileNames.h"
 #include "net/DataFiles.h"
-#include "base/RunError.h"
 #include "support/HeadlessProgram.h"
 #include "support/TempDirectory.h"
 
@@ -55,20 +55,42 @@ constexpr long kDrainLimit = 200'000;
 
 // The screens and dialogs the keys are drawn for, told apart by their texts.
 enum class Where {
-  Presentation, Menu, Picker, HiddenCount, Editor, SaveName, YesNo, SaveError,
-  Training, Graph, AlfaDialog, Operation, SettingDialog, Interactive, SweepCount,
-  SweepName, Other,
+  Presentation,
+  Menu,
+  Picker,
+  HiddenCount,
+  Editor,
+  SaveName,
+  YesNo,
+  SaveError,
+  Training,
+  Graph,
+  AlfaDialog,
+  Operation,
+  SettingDialog,
+  Interactive,
+  SweepCount,
+  SweepName,
+  Other,
 };
 
 const std::map<Where, std::string> kWhereNames = {
-    {Where::Presentation, "presentation"}, {Where::Menu, "menu"},
-    {Where::Picker, "file list"},          {Where::HiddenCount, "hidden count"},
-    {Where::Editor, "pattern editor"},     {Where::SaveName, "save dialog"},
-    {Where::YesNo, "yes/no question"},     {Where::SaveError, "save error"},
-    {Where::Training, "training text"},    {Where::Graph, "training graph"},
-    {Where::AlfaDialog, "ALFA dialog"},    {Where::Operation, "operation"},
-    {Where::SettingDialog, "setting dialog"}, {Where::Interactive, "interactive test"},
-    {Where::SweepCount, "sweep count"},    {Where::SweepName, "sweep file name"},
+    {Where::Presentation, "presentation"},
+    {Where::Menu, "menu"},
+    {Where::Picker, "file list"},
+    {Where::HiddenCount, "hidden count"},
+    {Where::Editor, "pattern editor"},
+    {Where::SaveName, "save dialog"},
+    {Where::YesNo, "yes/no question"},
+    {Where::SaveError, "save error"},
+    {Where::Training, "training text"},
+    {Where::Graph, "training graph"},
+    {Where::AlfaDialog, "ALFA dialog"},
+    {Where::Operation, "operation"},
+    {Where::SettingDialog, "setting dialog"},
+    {Where::Interactive, "interactive test"},
+    {Where::SweepCount, "sweep count"},
+    {Where::SweepName, "sweep file name"},
     {Where::Other, "other"},
 };
 
@@ -79,9 +101,7 @@ std::string ScreenChars(const Screen& s) {
   return chars;
 }
 
-bool Has(const std::string& chars, std::string_view text) {
-  return chars.find(text) != std::string::npos;
-}
+bool Has(const std::string& chars, std::string_view text) { return chars.find(text) != std::string::npos; }
 
 // The menu as it shows with each item highlighted.
 std::array<Screen, 3> MenuScreens() {
@@ -138,10 +158,10 @@ class TortureDevice : public Device {
   void EndRaw() override {}
   TerminalGeometry Geometry() const override { return {}; }
 
-  long delivered = 0;                 // key bytes read by the program
-  std::map<Where, long> reached;      // keys drawn at each screen
-  std::array<long, 3> menuStarts{};   // Enter on each menu item
-  std::set<std::string> confirmed;    // names answered S at OVERWRITE, upper case
+  long delivered = 0;                // key bytes read by the program
+  std::map<Where, long> reached;     // keys drawn at each screen
+  std::array<long, 3> menuStarts{};  // Enter on each menu item
+  std::set<std::string> confirmed;   // names answered S at OVERWRITE, upper case
 
  private:
   bool Arrives(const Screen& s) {
@@ -188,8 +208,10 @@ class TortureDevice : public Device {
   void PushLine(std::string_view chars, unsigned maxLength) {
     const unsigned n = Uniform(maxLength + 1);
     for (unsigned i = 0; i < n; ++i) {
-      if (Chance(8)) Push(kBackspace);
-      else PushFrom(chars, 10);
+      if (Chance(8))
+        Push(kBackspace);
+      else
+        PushFrom(chars, 10);
     }
     Push(Chance(90) ? kEnter : kEsc);
   }
@@ -246,25 +268,34 @@ class TortureDevice : public Device {
             for (int item = 0; item < 3; ++item)
               if (s.At(30, 2 * (item + 1) + 9).attr == 0x4E) ++menuStarts[std::size_t(item)];
           }
-          if (k == 72 || k == 80) PushExtended(k);
-          else Push(k);
+          if (k == 72 || k == 80)
+            PushExtended(k);
+          else
+            Push(k);
         }
         break;
       case Where::Picker:
-        if (draining) PushFrom("\x1b\r", 5);
-        else PushFrom("\r\r\rHP\x1b", 20);
+        if (draining)
+          PushFrom("\x1b\r", 5);
+        else
+          PushFrom("\r\r\rHP\x1b", 20);
         break;
       case Where::HiddenCount:
         PushLine("0123456789 -+.e", 4);
         break;
       case Where::Editor:
-        if (draining) PushFrom("\x1b\t", 5);
-        else if (Chance(1)) Push(kEsc);
-        else PushFrom("\t\t\t\t\r\r\rHKMP", 15);
+        if (draining)
+          PushFrom("\x1b\t", 5);
+        else if (Chance(1))
+          Push(kEsc);
+        else
+          PushFrom("\t\t\t\t\r\r\rHKMP", 15);
         break;
       case Where::SaveName:
-        if (Chance(10)) PushLine("", 0);  // empty: asked again, or give up
-        else PushLine("ABCDIGTOSabcdigtos0123.", draining ? 3 : 10);
+        if (Chance(10))
+          PushLine("", 0);  // empty: asked again, or give up
+        else
+          PushLine("ABCDIGTOSabcdigtos0123.", draining ? 3 : 10);
         break;
       case Where::YesNo: {
         const uint8_t k = uint8_t(std::string_view("SsNn\r\x1bx")[Uniform(7)]);
@@ -286,46 +317,61 @@ class TortureDevice : public Device {
         break;
       case Where::Training:
       case Where::Graph:
-        if (draining) PushFrom("\x1b", 5);
-        else PushFrom("GGGgAa\x1b\r x", 15);
+        if (draining)
+          PushFrom("\x1b", 5);
+        else
+          PushFrom("GGGgAa\x1b\r x", 15);
         break;
       case Where::AlfaDialog:
         // Mostly a rate such as 0.3: a very large one stops the program
         // with a real overflow, as designed, and ends the session early.
-        if (Chance(80)) Push("0." + std::to_string(Uniform(10)) + "\r");
-        else PushLine("0123456789.-+ e", 4);
+        if (Chance(80))
+          Push("0." + std::to_string(Uniform(10)) + "\r");
+        else
+          PushLine("0123456789.-+ e", 4);
         break;
       case Where::Operation:
-        if (draining) Push(kEsc);
-        else PushFrom("RUPOODDrupod\x1b", 15);
+        if (draining)
+          Push(kEsc);
+        else
+          PushFrom("RUPOODDrupod\x1b", 15);
         break;
       case Where::SettingDialog:
         PushLine("0123456789.-+ ", 5);
         break;
       case Where::Interactive:
-        if (draining) Push(kEsc);
-        else PushFrom("0123456789\x1b", 15);
+        if (draining)
+          Push(kEsc);
+        else
+          PushFrom("0123456789\x1b", 15);
         break;
       case Where::SweepCount: {
         // A small count, so that a sweep takes a moment; now and then junk.
-        if (Chance(20)) PushLine("0123456789 -x", 6);
-        else Push(std::to_string(1 + Uniform(5)) + "\r");
+        if (Chance(20))
+          PushLine("0123456789 -x", 6);
+        else
+          Push(std::to_string(1 + Uniform(5)) + "\r");
         break;
       }
       case Where::SweepName: {
-        static constexpr std::string_view kNames[] = {
-            "kh.txt\r", "bp.txt\r", "KH.TXT\r", "x\r", "DIGITOS.RED\r", "digitos.pad\r",
-            "\r", "  \r", "abcdefghijklmnop\r"};
+        static constexpr std::string_view kNames[] = {"kh.txt\r", "bp.txt\r",      "KH.TXT\r",
+                                                      "x\r",      "DIGITOS.RED\r", "digitos.pad\r",
+                                                      "\r",       "  \r",          "abcdefghijklmnop\r"};
         // A folder that is not there stops the program (error 3): rarely,
         // or few sessions would get far.
-        if (Uniform(4000) == 0) Push("sub/x.txt\r");
-        else if (Uniform(200) == 0) PushLine("abkhp.tx", 12);
-        else Push(kNames[Uniform(std::size(kNames))]);
+        if (Uniform(4000) == 0)
+          Push("sub/x.txt\r");
+        else if (Uniform(200) == 0)
+          PushLine("abkhp.tx", 12);
+        else
+          Push(kNames[Uniform(std::size(kNames))]);
         break;
       }
       case Where::Other:
-        if (draining) PushFrom("\x1b\r", 10);
-        else PushFrom("\x1b\r\tSN", 50);
+        if (draining)
+          PushFrom("\x1b\r", 10);
+        else
+          PushFrom("\x1b\r\tSN", 50);
         break;
     }
   }
@@ -380,8 +426,7 @@ struct SessionResult {
 
 // One session of the program on its own folder; a fault fails the test
 // with the seed that shows it.
-SessionResult RunSession(uint64_t seed, long budget, std::map<Where, long>& reached,
-                         std::array<long, 3>& starts) {
+SessionResult RunSession(uint64_t seed, long budget, std::map<Where, long>& reached, std::array<long, 3>& starts) {
   TempDirectory folder;
   FolderCheck check;
   {
@@ -392,8 +437,7 @@ SessionResult RunSession(uint64_t seed, long budget, std::map<Where, long>& reac
     SaveDataFile(net, "DIGITOS.pad");
     SaveDataFile(net, "DIGITOS.RED");
     WriteFile("notas.txt", "kept\r\n");
-    for (const char* name : {"DIGITOS.pad", "DIGITOS.RED", "notas.txt"})
-      check.before[name] = ReadWholeFile(name);
+    for (const char* name : {"DIGITOS.pad", "DIGITOS.RED", "notas.txt"}) check.before[name] = ReadWholeFile(name);
   }
 
   TortureDevice device(seed, budget);
@@ -435,8 +479,7 @@ SessionResult RunSession(uint64_t seed, long budget, std::map<Where, long>& reac
     checkScreen();
     check.Check(device);
   } catch (const Failure& f) {
-    ADD_FAILURE() << "seed " << seed << " after " << device.delivered << " keys: " << f.what
-                  << "\nlast screen:\n"
+    ADD_FAILURE() << "seed " << seed << " after " << device.delivered << " keys: " << f.what << "\nlast screen:\n"
                   << [&] {
                        std::string rows;
                        for (int r = 0; r < kScreenRows; ++r) rows += RowText(console.screen, r) + "\n";
@@ -465,13 +508,12 @@ TEST(KeyTorture, RandomKeysThroughEveryScreen) {
     ++endings[r.ending.empty() ? "ESC at the menu" : r.ending];
     if (only >= 0 || testing::Test::HasFailure()) break;
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::string figures = std::to_string(keys) + " keys in " + std::to_string(sessions) +
-                        " sessions, " + std::to_string(seconds) + " s\n  menu items started: " +
-                        std::to_string(starts[0]) + " editor, " + std::to_string(starts[1]) +
-                        " training, " + std::to_string(starts[2]) + " operation\n  keys drawn at:";
+  std::string figures = std::to_string(keys) + " keys in " + std::to_string(sessions) + " sessions, " +
+                        std::to_string(seconds) + " s\n  menu items started: " + std::to_string(starts[0]) +
+                        " editor, " + std::to_string(starts[1]) + " training, " + std::to_string(starts[2]) +
+                        " operation\n  keys drawn at:";
   for (const auto& [w, n] : reached) figures += " " + kWhereNames.at(w) + " " + std::to_string(n) + ",";
   figures += "\n  endings:";
   for (const auto& [e, n] : endings) figures += " " + e + " " + std::to_string(n) + ",";
@@ -480,9 +522,9 @@ TEST(KeyTorture, RandomKeysThroughEveryScreen) {
   if (only < 0 && !testing::Test::HasFailure()) {
     // The keys must have reached every screen, or the test tests less than
     // it says.
-    for (Where w : {Where::Editor, Where::SaveName, Where::YesNo, Where::Training, Where::Graph,
-                    Where::AlfaDialog, Where::HiddenCount, Where::Operation, Where::SettingDialog,
-                    Where::Interactive, Where::SweepCount, Where::SweepName, Where::Picker})
+    for (Where w : {Where::Editor, Where::SaveName, Where::YesNo, Where::Training, Where::Graph, Where::AlfaDialog,
+                    Where::HiddenCount, Where::Operation, Where::SettingDialog, Where::Interactive, Where::SweepCount,
+                    Where::SweepName, Where::Picker})
       EXPECT_GT(reached[w], 0) << kWhereNames.at(w) << " never reached";
   }
 }

@@ -4,19 +4,17 @@
 
 #include <string_view>
 
+#include "base/Random.h"
 #include "console/HeadlessDevice.h"
 #include "console/Popups.h"
-#include "program/Program.h"
 #include "graphics/GraphicsScreen.h"
 #include "net/NetworkState.h"
-#include "base/Random.h"
+#include "program/Program.h"
 
 namespace alg::test {
 
 struct HeadlessProgram {
-  explicit HeadlessProgram(std::string_view keys = {}) : device(keys) {
-    ResetScreen(console.screen);
-  }
+  explicit HeadlessProgram(std::string_view keys = {}) : device(keys) { ResetScreen(console.screen); }
   HeadlessProgram(const HeadlessProgram&) = delete;
   HeadlessProgram& operator=(const HeadlessProgram&) = delete;
 

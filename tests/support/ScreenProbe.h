@@ -28,8 +28,8 @@ inline bool RunHasAttr(const Screen& s, int col, int row, int len, uint8_t attr)
 
 // The window as 1-based absolute corners "(l,t)-(r,b)".
 inline std::string WindowOf(const Screen& s) {
-  return "(" + std::to_string(s.left + 1) + "," + std::to_string(s.top + 1) + ")-(" +
-         std::to_string(s.right + 1) + "," + std::to_string(s.bottom + 1) + ")";
+  return "(" + std::to_string(s.left + 1) + "," + std::to_string(s.top + 1) + ")-(" + std::to_string(s.right + 1) +
+         "," + std::to_string(s.bottom + 1) + ")";
 }
 
 inline Screen FreshScreen() {

@@ -5,9 +5,10 @@
 #pragma once
 
 #include <grp.h>
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -38,8 +39,7 @@ inline std::string RunUnprivileged(const std::string& folder, const std::functio
   if (pid < 0) return "cannot fork a child process";
   if (pid == 0) {
     // Groups first: once the user is nobody, they can no longer be changed.
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 ||
-        ::setuid(0) == 0)
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 || ::setuid(0) == 0)
       ::_exit(kCannotDrop);
     if (::access(folder.c_str(), X_OK) != 0) ::_exit(kCannotReach);
     const int before = result->total_part_count();
@@ -51,8 +51,7 @@ inline std::string RunUnprivileged(const std::string& folder, const std::functio
       ADD_FAILURE() << "exception as user nobody";
     }
     bool failed = false;
-    for (int i = before; i < result->total_part_count(); ++i)
-      failed = failed || result->GetTestPartResult(i).failed();
+    for (int i = before; i < result->total_part_count(); ++i) failed = failed || result->GetTestPartResult(i).failed();
     std::fflush(stdout);
     std::fflush(stderr);
     ::_exit(failed ? 1 : 0);  // no exit handlers: the parent ends the test

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "graphics/GraphicsTestSupport.h"
 #include "base/RunError.h"
+#include "graphics/GraphicsTestSupport.h"
 #include "training/ErrorGraph.h"
 
 namespace alg {
@@ -13,7 +13,7 @@ using test::Rig;
 
 TEST(ErrorGraph, RoundsHalvesToEven) {
   const std::pair<long double, long> cases[] = {
-      {0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {174.5L, 174}, {239.5L, 240},
+      {0.5L, 0},  {1.5L, 2},   {2.5L, 2},     {174.5L, 174}, {239.5L, 240},
       {-0.5L, 0}, {-1.5L, -2}, {383.4L, 383}, {345.6L, 346}, {1e30L, 1000000000L},
   };
   for (auto [v, r] : cases) EXPECT_EQ(RoundHalfEven(v), r) << double(v);
@@ -103,15 +103,12 @@ TEST(ErrorGraph, PointsAreScaledFromTheOriginAndClippedToThePlot) {
   const Case cases[] = {
       {o, 1.0L, std::nullopt},        // the opening iteration: k = 65535
       {o + 1, 0.0L, Point{38, 346}},  // k = 0 on the vertical axis, error 0 on the horizontal
-      {o + 1, 2.5L, Point{38, 192}},
-      {o + 1, 5.0L, Point{38, 38}},
-      {o + 251, 1.0L, Point{192, 284}},
-      {o + 500, 0.0L, Point{346, 346}},  // under the label origin + 500
-      {o + 561, 0.5L, Point{383, 315}},  // the last column of the plot
-      {o + 562, 0.5L, std::nullopt},
-      {o + 50, 5.63L, Point{69, 0}},     // just below the top
-      {o + 60, 5.64L, std::nullopt},     // just above it
-      {o - 1, 1.0L, std::nullopt},       // before the origin: k wraps to 65534
+      {o + 1, 2.5L, Point{38, 192}},    {o + 1, 5.0L, Point{38, 38}},
+      {o + 251, 1.0L, Point{192, 284}}, {o + 500, 0.0L, Point{346, 346}},  // under the label origin + 500
+      {o + 561, 0.5L, Point{383, 315}},                                    // the last column of the plot
+      {o + 562, 0.5L, std::nullopt},    {o + 50, 5.63L, Point{69, 0}},     // just below the top
+      {o + 60, 5.64L, std::nullopt},                                       // just above it
+      {o - 1, 1.0L, std::nullopt},                                         // before the origin: k wraps to 65534
   };
   Rig rig(480);
   ErrorGraph g(rig.gs);
@@ -149,8 +146,8 @@ TEST(ErrorGraph, DistanceFromTheOriginWrapsIn16Bits) {
 }
 
 TEST(ErrorGraph, StepLabelsShowAllTheirDigits) {
-  for (auto [origin, at250, at500] : {std::tuple{uint16_t(1), "251", "501"},
-                                      std::tuple{uint16_t(19999), "20249", "20499"}}) {
+  for (auto [origin, at250, at500] :
+       {std::tuple{uint16_t(1), "251", "501"}, std::tuple{uint16_t(19999), "20249", "20499"}}) {
     Rig rig(480);
     ErrorGraph g(rig.gs);
     PlotErrorPoint(g, 1.0L, origin);
@@ -186,8 +183,7 @@ TEST(ErrorGraph, TextsAreCentredOn200LinesAndHangElsewhere) {
       EXPECT_EQ(top, c.y);
       EXPECT_LE(bottom, c.y + 12);  // the capitals, and the tail of the Q
     }
-    for (const TextRun& t : fb.texts)
-      EXPECT_EQ(t.across, c.centred ? TextAlign::Centre : TextAlign::Start) << t.text;
+    for (const TextRun& t : fb.texts) EXPECT_EQ(t.across, c.centred ? TextAlign::Centre : TextAlign::Start) << t.text;
   }
 }
 
@@ -252,8 +248,7 @@ TEST(ErrorGraph, GraphicsFailureAbortsWithBothLinesAndExitCode1) {
       EXPECT_EQ(e.lines, " Graphics Error : " + c.message + "\nPrograma Abortado...\n");
     }
     // Both lines on the text screen from the cursor, which never left text mode.
-    EXPECT_EQ(RowText(rig.console.screen, 2).substr(0, 18 + c.message.size()),
-              " Graphics Error : " + c.message);
+    EXPECT_EQ(RowText(rig.console.screen, 2).substr(0, 18 + c.message.size()), " Graphics Error : " + c.message);
     EXPECT_EQ(RowText(rig.console.screen, 3).substr(0, 20), "Programa Abortado...");
     EXPECT_FALSE(rig.device.raw);
     EXPECT_TRUE(rig.device.rawOutput.empty());

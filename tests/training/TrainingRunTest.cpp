@@ -30,9 +30,8 @@ TEST(TrainingRun, HiddenCountQuestion) {
     const char* keys;
     int hidden;
   } cases[] = {
-      {"\r", 10},      {"1\r", 1},      {"10\r", 10},   {"0\r\r", 10},  {"11\r\r", 10},
-      {"4\x1b", 4},    {"\x1b", 10},    {"0\r5\r", 5},  {".5\r\r", 10}, {"x\r\r", 10},
-      {" 7\r", 7},     {"3.\r", 3},     {"-1\r\r", 10},
+      {"\r", 10},    {"1\r", 1},     {"10\r", 10},  {"0\r\r", 10}, {"11\r\r", 10}, {"4\x1b", 4},   {"\x1b", 10},
+      {"0\r5\r", 5}, {".5\r\r", 10}, {"x\r\r", 10}, {" 7\r", 7},   {"3.\r", 3},    {"-1\r\r", 10},
   };
   for (const auto& c : cases) {
     HeadlessProgram hp(c.keys);
@@ -103,16 +102,14 @@ TEST(TrainingRun, ARefusedOverwriteAsksForAnotherName) {
   std::filesystem::copy_file(kSamplePatterns, "OLD.RED");  // any existing file
   std::ofstream("DIGITOS.RED") << "old network";
   struct Case {
-    const char* answer;  // to the first question
-    const char* keys;    // in the save dialog
-    const char* savedAs; // nullptr: given up
+    const char* answer;   // to the first question
+    const char* keys;     // in the save dialog
+    const char* savedAs;  // nullptr: given up
   };
   const Case cases[] = {
-      {"n", "NOVA\r", "NOVA.RED"},
-      {"\r", "OLD\rnNOVA2\r", "NOVA2.RED"},  // OLD exists: N asks a name again
-      {"N", "OLD\rs", "OLD.RED"},
-      {"n", "\rnOUTRA\r", "OUTRA.RED"},       // an empty name, N: asked again
-      {"n", "\x1bs", nullptr},                  // an empty name, S: given up
+      {"n", "NOVA\r", "NOVA.RED"}, {"\r", "OLD\rnNOVA2\r", "NOVA2.RED"},  // OLD exists: N asks a name again
+      {"N", "OLD\rs", "OLD.RED"},  {"n", "\rnOUTRA\r", "OUTRA.RED"},      // an empty name, N: asked again
+      {"n", "\x1bs", nullptr},                                            // an empty name, S: given up
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.answer) + c.keys);
@@ -170,10 +167,10 @@ TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
     GraphicsScreen graphics(c);
     Program p{c, popups, net, rng, graphics, TrainingPace{0, 0}};
     TypeRun(d, "\r");
-    d.Type("s");      // overwrite DIGITOS.RED
-    d.Type(" ");      // after the failure's message
-    d.Type("\r");     // no name: give up?
-    d.Type("n");      // no
+    d.Type("s");   // overwrite DIGITOS.RED
+    d.Type(" ");   // after the failure's message
+    d.Type("\r");  // no name: give up?
+    d.Type("n");   // no
     d.Type("OUTRA\r");
     TrainingRun(p);
     EXPECT_EQ(d.KeysLeft(), 0u);

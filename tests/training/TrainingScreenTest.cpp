@@ -7,14 +7,14 @@
 #include <functional>
 #include <string>
 
+#include "base/Random.h"
 #include "console/HeadlessDevice.h"
 #include "console/Popups.h"
-#include "program/Program.h"
 #include "graphics/GraphicsScreen.h"
 #include "net/DataFiles.h"
 #include "net/NetworkState.h"
-#include "base/Random.h"
 #include "net/Training.h"
+#include "program/Program.h"
 #include "support/ScreenProbe.h"
 #include "training/TrainingScreen.h"
 
@@ -238,9 +238,9 @@ TEST(TrainingScreen, GXGOpensAFreshGraph) {
   rig.device.onPoll = [&](int n, const Screen& s) {
     if (n == 7) pointsAt7 = PlottedPoints(rig.graphics);
     if (n == 15) pointsAt15 = PlottedPoints(rig.graphics);
-    const char now = rig.graphics.open ? 'o'
+    const char now = rig.graphics.open                                                     ? 'o'
                      : TextAt(s, 20, 3, 41) == "       ****  MODO DE TREINAMENTO ****    " ? 't'
-                                                                                             : '?';
+                                                                                           : '?';
     if (opens.empty() || opens.back() != now) opens += now;
   };
   rig.device.Idle(3);
@@ -319,7 +319,12 @@ TEST(TrainingScreen, LowerCaseAndExtendedKeysActAsTheirLetters) {
       {"g", [](HeadlessDevice& d) { d.Type("g"); }, true, "            "},
       {"Home", [](HeadlessDevice& d) { d.TypeExtended(kHome); }, true, "            "},
       {"a", [](HeadlessDevice& d) { d.Type("a0.2\r"); }, false, "ALFA =  0.20"},
-      {"F7", [](HeadlessDevice& d) { d.TypeExtended(kF7); d.Type("0.3\r"); }, false, "ALFA =  0.30"},
+      {"F7",
+       [](HeadlessDevice& d) {
+         d.TypeExtended(kF7);
+         d.Type("0.3\r");
+       },
+       false, "ALFA =  0.30"},
   };
   for (const auto& c : cases) {
     Rig rig;

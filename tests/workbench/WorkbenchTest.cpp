@@ -2,8 +2,6 @@
 // noise key, leaving and saving, the network panel's decisions and Uref
 // mark, and the bars. A bench is fed its script up to the end, so the
 // screen can be read there and the next keys typed on.
-#include "workbench/Workbench.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +10,7 @@
 #include "support/HeadlessProgram.h"
 #include "support/ScreenProbe.h"
 #include "support/TempDirectory.h"
+#include "workbench/Workbench.h"
 
 namespace alg {
 namespace {
@@ -293,14 +292,29 @@ std::string BarLetters(const Screen& s, uint8_t fill) {
   for (int i = 0; i < kBenchBarCells; ++i) {
     const Cell c = s.At(i, 0);
     switch (c.ch) {
-      case 0xFA: out += '.'; break;
-      case 0xB3: out += '|'; break;
-      case 0xDD: out += '['; break;
-      case 0xDE: out += ']'; break;
-      case 0x10: out += '>'; break;
-      case 0x11: out += '<'; break;
-      case 0xBA: out += 'U'; break;
-      default: out += c.attr == fill ? '#' : '?';
+      case 0xFA:
+        out += '.';
+        break;
+      case 0xB3:
+        out += '|';
+        break;
+      case 0xDD:
+        out += '[';
+        break;
+      case 0xDE:
+        out += ']';
+        break;
+      case 0x10:
+        out += '>';
+        break;
+      case 0x11:
+        out += '<';
+        break;
+      case 0xBA:
+        out += 'U';
+        break;
+      default:
+        out += c.attr == fill ? '#' : '?';
     }
   }
   return out;
@@ -313,14 +327,10 @@ TEST(Workbench, BarsFillHalfCellsFromTheMiddle) {
     const long double* mark;
     const char* letters;
   } cases[] = {
-      {0.0L, 1.0L, nullptr, "..........|.........."},
-      {1.0L, 1.0L, nullptr, "..........|##########"},
-      {0.55L, 1.0L, nullptr, "..........|#####[...."},
-      {-0.25L, 1.0L, nullptr, ".......]##|.........."},
-      {0.02L, 1.0L, nullptr, "..........|.........."},
-      {1.5L, 1.0L, nullptr, "..........|#########>"},
-      {-3.0L, 2.0L, nullptr, "<#########|.........."},
-      {0.3L, 2.0L, &one, "..........|#[..U....."},
+      {0.0L, 1.0L, nullptr, "..........|.........."},    {1.0L, 1.0L, nullptr, "..........|##########"},
+      {0.55L, 1.0L, nullptr, "..........|#####[...."},   {-0.25L, 1.0L, nullptr, ".......]##|.........."},
+      {0.02L, 1.0L, nullptr, "..........|.........."},   {1.5L, 1.0L, nullptr, "..........|#########>"},
+      {-3.0L, 2.0L, nullptr, "<#########|.........."},   {0.3L, 2.0L, &one, "..........|#[..U....."},
       {0.3L, 2.0L, &minusHalf, "........U.|#[........"},
   };
   for (const auto& c : cases) {
