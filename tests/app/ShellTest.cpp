@@ -110,7 +110,7 @@ TEST(MainMenu, KeysMoveTheBarAndWrap) {
     const char* keys;  // 'u'/'d' stand for the Up/Down extended keys
     int item;
   } cases[] = {
-      {"", 1},  {"d", 2}, {"dd", 3},  {"ddd", 1}, {"u", 3},      {"uu", 2},
+      {"", 1},  {"d", 2}, {"dd", 3},  {"ddd", 1}, {"u", 3},    {"uu", 2},
       {"P", 2}, {"H", 3}, {"HHP", 3}, {"hp", 1},  {"x5 	", 1},
   };
   for (const Case& c : cases) {
