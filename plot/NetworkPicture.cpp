@@ -105,8 +105,8 @@ Figure NetworkFigure(const NetworkState& net, const std::string& netName, const 
         values.push_back(static_cast<double>(net.W_ih[kGridColumns * row + col][h]) / inputScale);
       m.value.push_back(std::move(values));
     }
-    const double left = kMapsLeft + (k % kMapsPerRow) * kSlotWidth,
-                 top = kTop + static_cast<double>(k / kMapsPerRow) * kMapRowHeight;  // k's row of maps
+    const int mapRow = k / kMapsPerRow, mapColumn = k % kMapsPerRow;  // where map k stands among the maps
+    const double left = kMapsLeft + mapColumn * kSlotWidth, top = kTop + mapRow * kMapRowHeight;
     m.box = PixelBox(left, left + kGridColumns * kMapCell, top, top + kGridRows * kMapCell, height);
     f.matrices.push_back(std::move(m));
   }

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once optimised, once under the address and
 # undefined-behaviour sanitizers; checks the installed program and its
-# Debian package; then a short run of each fuzz target.
+# Debian package; then a short run of each fuzz target. First of all, the
+# tree's own shape: its format and the tidy checks of the program's code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/lint.sh
 for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
