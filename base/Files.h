@@ -19,7 +19,8 @@ namespace alg {
 // a file they may write is written in place instead. A special file (a
 // device, a FIFO, a socket, a /dev/fd/N stream) is written to and never
 // replaced; a folder is refused with 5. The name is followed through its
-// symbolic links: the link stays and the file it names is written. A name
+// symbolic links: the link stays and the file it names is written (a loop
+// of links is refused with 3). A name
 // found in another case is replaced under its own name; with two or more
 // such names and none as written, the save fails with 2 and writes
 // nothing.
@@ -34,7 +35,7 @@ std::string LoadFileBytes(const std::string& name);
 std::string ReadFileBytes(const std::string& name, std::size_t size);
 
 // Throws, before anything is written, the run-time error that would stop
-// a save of name (SaveDataFile, SaveFileBytes): a folder that is not
+// a save of name (SaveFileBytes and the saves built on it): a folder that is not
 // there or may not be written (unless the file is there and may be
 // written), a file that may not be replaced, two names in other cases.
 void CheckCanSave(const std::string& name);
@@ -57,7 +58,7 @@ std::optional<std::string> DataFileReplacedBy(const std::string& name);
 // The one guard of every command's outputs, before anything is written:
 // the complaint about the first output that is one of the run's inputs
 // ("--out k.txt is the --kh file"), is the same file as an earlier output
-// ("--kh and --bp name the same file, klink"), or, not being a data file
+// ("--kh and --bp name the same file (k.txt, klink)"), or, not being a data file
 // itself, would replace an existing network or pattern file. Files are
 // compared by what they are (device and inode, after the case lookup and
 // the links), never by how their names are spelt: a hard link to an input
