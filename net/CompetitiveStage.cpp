@@ -112,12 +112,13 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   net.kh_out = input;
 
   // Below every possible net input: unit-length weights over inputs in
-  // -1..1 stay within +-sqrt(11).
-  Real6 best = -1000.0L;
+  // -1..1 stay within +-sqrt(11). The comparisons are on the doubles: a
+  // Real6 is one exactly, and widening keeps the order.
+  Real6 best = Real6::OfExactly(-1000.0);
   int winner = -1;
   for (int j = 0; j < kOutputs; ++j) {
     if (n.no_direction[j]) continue;
-    if (net.kh_out[j] >= best) {
+    if (net.kh_out[j].Value() >= best.Value()) {
       best = net.kh_out[j];
       winner = j;
     }
@@ -129,9 +130,9 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
 void CompetitiveStage(NetworkState& net, Real6 Uref) {
   Real6 best;
   const int winner = CompetitiveNetInputs(net, &best);
-  net.kh_decided = winner >= 0 && best >= Uref;
+  net.kh_decided = winner >= 0 && best.Value() >= Uref.Value();
   if (!net.kh_decided) return;
-  for (int j = 0; j < kOutputs; ++j) net.kh_out[j] = j == winner ? 1.0L : -1.0L;
+  for (int j = 0; j < kOutputs; ++j) net.kh_out[j] = Real6::OfExactly(j == winner ? 1.0 : -1.0);
 }
 
 }  // namespace alg

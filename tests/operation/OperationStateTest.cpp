@@ -70,7 +70,18 @@ TEST(RecognitionTest, NoiseLevelInvertsExactlyKDistinctPixels) {
   const struct {
     long double noise;
     int k;
-  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {10, 5}, {11, 6}, {20, 11}, {25, 14}, {30, 16}};
+  } cases[] = {{0, 0},
+               {1, 1},
+               {2, 1},
+               {10, 5},
+               {11, 6},
+               {20, 11},
+               {25, 14},
+               {30, 16},
+               // levels seen before, after others: the count kept is the last level's only
+               {20, 11},
+               {10, 5},
+               {0, 0}};
   NetworkState net;
   net.patterns = OneInkEach();
   Random rng = Random::Fixed(5);
