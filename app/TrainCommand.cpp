@@ -103,8 +103,9 @@ int RunTrainCommand(std::span<char* const> args) {
     trace.reserve(static_cast<std::size_t>(options.iterations) * 40);
     // The run's parameters first, as on every CSV file of the program.
     trace = "# algarismos train patterns=" + options.patterns + " hidden=" + std::to_string(options.hidden) +
-            " iterations=" + std::to_string(options.iterations) + " alfa=" + FormatSetting(options.alfa.Value()) +
-            " seed=" + std::to_string(seed) + "\niteration,digit,alfa,quadratic_error,hit\n";
+            " iterations=" + std::to_string(options.iterations) +
+            " alfa=" + FormatSetting(static_cast<long double>(options.alfa.Value())) + " seed=" + std::to_string(seed) +
+            "\niteration,digit,alfa,quadratic_error,hit\n";
   }
   // The hits of the last kWindow iterations, for the summary.
   constexpr int kWindow = 100;
