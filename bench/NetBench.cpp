@@ -188,9 +188,10 @@ void BM_Recognition(benchmark::State& state) {
   Random rng = Random::Fixed(2);
   OperationState op;
   op.NoiseLevel = kNoise;
+  const int k = NoisyPixelCount(op.NoiseLevel);  // once, as a sweep's step and the double side do
   int d = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(RecognizeSample(net, rng, op, d));
+    benchmark::DoNotOptimize(RecognizeSample(net, rng, op, d, k));
     d = (d + 1) % kDigits;
   }
 }

@@ -11,20 +11,10 @@ namespace alg {
 
 int NoisyPixelCount(Real6 NoiseLevel) {
   // nearbyint rounds in the current mode, which is to nearest, ties to even.
-  // It costs as much as a third of the sample's noise (it saves and restores
-  // the floating-point state), and a sweep asks it for every sample of one
-  // level: the last level's count is kept, per thread. Equal levels are one
-  // value, which gives one count (-0 and 0 alike give 0).
-  struct Kept {
-    double level = 0.0;
-    int count = 0;  // of level 0
-  };
-  thread_local Kept kept;
-  if (NoiseLevel.Value() != kept.level) {
-    kept.count = static_cast<int>(std::nearbyintl(NoiseLevel * 0.54L));
-    kept.level = NoiseLevel.Value();
-  }
-  return kept.count;
+  // It saves and restores the floating-point state, which costs as much as
+  // a third of a sample's noise: a caller drawing many samples of one
+  // level works the count out once.
+  return static_cast<int>(std::nearbyintl(NoiseLevel * 0.54L));
 }
 
 Pattern NoisyPattern(const Pattern& clean, Random& rng, int k) {

@@ -5,8 +5,12 @@
 
 namespace alg {
 
+void NoisySample(const NetworkState& net, Random& rng, OperationState& op, int digit, int k) {
+  op.samples[digit] = NoisyPattern(net.patterns[digit], rng, k);
+}
+
 void NoisySample(const NetworkState& net, Random& rng, OperationState& op, int digit) {
-  op.samples[digit] = NoisyPattern(net.patterns[digit], rng, NoisyPixelCount(op.NoiseLevel));
+  NoisySample(net, rng, op, digit, NoisyPixelCount(op.NoiseLevel));
 }
 
 namespace {
@@ -20,7 +24,11 @@ std::string SweepLine(Real6 Uref, int16_t acer, int16_t duvi, int16_t erro) {
 }  // namespace
 
 StageDecisions RecognizeSample(NetworkState& net, Random& rng, OperationState& op, int digit) {
-  NoisySample(net, rng, op, digit);
+  return RecognizeSample(net, rng, op, digit, NoisyPixelCount(op.NoiseLevel));
+}
+
+StageDecisions RecognizeSample(NetworkState& net, Random& rng, OperationState& op, int digit, int k) {
+  NoisySample(net, rng, op, digit, k);
   const StageDecisions d = DecideSample(net, op.samples[digit], op.Uref);
   if (op.tot < std::numeric_limits<int16_t>::max()) {
     CountOutcome(OutcomeOf(d.bp, digit), op.acer_bp, op.duvi_bp, op.erro_bp);
@@ -35,7 +43,8 @@ void SweepStep(NetworkState& net, Random& rng, OperationState& op, int m, int co
   op.acer_bp = op.duvi_bp = op.erro_bp = 0;
   op.acer_kh = op.duvi_kh = op.erro_kh = 0;
   op.tot = 0;
-  do RecognizeSample(net, rng, op, rng.Uniform(kDigits));
+  const int k = NoisyPixelCount(op.NoiseLevel);
+  do RecognizeSample(net, rng, op, rng.Uniform(kDigits), k);
   while (op.tot != count);
 }
 

@@ -42,7 +42,10 @@ inline constexpr int kMaxSweepSamples = 32767;  // what the 16-bit sample counte
 // the other nine samples are left as they are. A k above 54 (a noise level
 // above 100, which no dialog accepts) inverts all 54 rather than drawing
 // for ever.
+// k is NoisyPixelCount(op.NoiseLevel), which the first form works out and
+// the second takes from a caller that draws many samples of one level.
 void NoisySample(const NetworkState& net, Random& rng, OperationState& op, int digit);
+void NoisySample(const NetworkState& net, Random& rng, OperationState& op, int digit, int k);
 
 // A noisy sample of digit, ForwardPass, BpDecision, CompetitiveStage with
 // op.Uref, KhDecision, then the tallies of both stages and tot. The
@@ -50,7 +53,9 @@ void NoisySample(const NetworkState& net, Random& rng, OperationState& op, int d
 // still recognised) rather than wrap to negative counts, which an
 // interactive test held long enough would otherwise reach; a sweep's step
 // never gets there, as its count is at most 32767.
+// The second form takes k, the noise's pixel count, as NoisySample does.
 StageDecisions RecognizeSample(NetworkState& net, Random& rng, OperationState& op, int digit);
+StageDecisions RecognizeSample(NetworkState& net, Random& rng, OperationState& op, int digit, int k);
 
 // Step m (1..40) of the sweep: Uref = m / 20 - 1, the tallies at 0, then
 // samples of random digits until tot equals count (1..32767; the counter
