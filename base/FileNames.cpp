@@ -129,8 +129,10 @@ FileIdentity IdentifyFile(const std::string& name) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  const FileIdentity ia = IdentifyFile(a), ib = IdentifyFile(b);
+  return a == b || SameFile(IdentifyFile(a), IdentifyFile(b));
+}
+
+bool SameFile(const FileIdentity& ia, const FileIdentity& ib) {
   if (ia.exists || ib.exists) return ia.exists && ib.exists && ia.device == ib.device && ia.inode == ib.inode;
   // Neither is there: one folder (as the system resolves it) and one name
   // without regard to case.

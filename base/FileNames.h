@@ -66,5 +66,7 @@ FileIdentity IdentifyFile(const std::string& name);
 // names not there yet, the same folder and names equal without regard to
 // case (the second to be made would find the first).
 bool SameFile(const std::string& a, const std::string& b);
+// The same for two names already identified.
+bool SameFile(const FileIdentity& a, const FileIdentity& b);
 
 }  // namespace alg

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "base/FileNames.h"
 #include "base/RunError.h"
@@ -237,8 +238,9 @@ void CheckCanSave(const std::string& name) {
   if (::access(FolderOf(target.path).c_str(), W_OK | X_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
 }
 
-std::optional<std::string> DataFileReplacedBy(const std::string& name) {
-  const FileIdentity target = IdentifyFile(name);
+namespace {
+
+std::optional<std::string> DataFileReplacedBy(const FileIdentity& target) {
   if (!target.exists || !target.regular) return std::nullopt;
   const std::string ext = DataFileExtension(target.path);
   if (ext == "RED") return "network";
@@ -246,23 +248,36 @@ std::optional<std::string> DataFileReplacedBy(const std::string& name) {
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> DataFileReplacedBy(const std::string& name) {
+  return DataFileReplacedBy(IdentifyFile(name));
+}
+
 std::optional<std::string> CheckRunFiles(std::span<const RunFile> outputs, std::span<const RunFile> inputs) {
+  // Each name looked up and followed once; empty names stand for nothing.
+  auto identities = [](std::span<const RunFile> files) {
+    std::vector<std::optional<FileIdentity>> ids;
+    for (const RunFile& f : files) ids.push_back(f.name.empty() ? std::nullopt : std::optional(IdentifyFile(f.name)));
+    return ids;
+  };
+  const auto out = identities(outputs), in = identities(inputs);
   for (std::size_t k = 0; k < outputs.size(); ++k) {
-    const RunFile& out = outputs[k];
-    if (out.name.empty()) continue;
-    const std::string named = out.role + " " + out.name;
-    for (const RunFile& in : inputs)
-      if (!in.name.empty() && SameFile(out.name, in.name)) return named + " is the " + in.role + " file";
+    if (!out[k]) continue;
+    const std::string named = outputs[k].role + " " + outputs[k].name;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+      if (in[i] && SameFile(*out[k], *in[i])) return named + " is the " + inputs[i].role + " file";
     for (std::size_t j = 0; j < k; ++j)
-      if (!outputs[j].name.empty() && SameFile(out.name, outputs[j].name))
-        return outputs[j].role + " and " + out.role + " name the same file (" + outputs[j].name + ", " + out.name + ")";
-    if (!out.dataFile)
-      if (const auto kind = DataFileReplacedBy(out.name)) {
+      if (out[j] && SameFile(*out[k], *out[j]))
+        return outputs[j].role + " and " + outputs[k].role + " name the same file (" + outputs[j].name + ", " +
+               outputs[k].name + ")";
+    if (!outputs[k].dataFile)
+      if (const auto kind = DataFileReplacedBy(*out[k])) {
         // Through a link, the file that would be lost is named too.
-        const std::string real = IdentifyFile(out.name).path;
+        const std::string& real = out[k]->path;
         std::string complaint = named + " would replace an existing " + *kind + " file";
         if (!SameNameIgnoringCase(std::filesystem::path(real).filename().string(),
-                                  std::filesystem::path(out.name).filename().string()))
+                                  std::filesystem::path(outputs[k].name).filename().string()))
           complaint += " " + real;
         return complaint;
       }
