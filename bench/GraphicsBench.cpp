@@ -45,10 +45,9 @@ void BM_SixelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SixelFrame)->Unit(benchmark::kMillisecond);
 
-// Scaled to width x height (the argument is the width) and encoded.
-void BM_SixelFrameScaled(benchmark::State& state) {
+// The graph's picture scaled to w x h and encoded, each iteration.
+void ScaledSixelFrames(benchmark::State& state, int w, int h) {
   const Framebuffer& fb = GraphPicture();
-  const int w = int(state.range(0)), h = w * 3 / 4;
   std::vector<uint8_t> scaled;
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -57,6 +56,12 @@ void BM_SixelFrameScaled(benchmark::State& state) {
   }
   state.counters["bytes"] = double(bytes);
 }
+
+// Scaled to width x height (the argument is the width) and encoded.
+void BM_SixelFrameScaled(benchmark::State& state) {
+  const int w = int(state.range(0));
+  ScaledSixelFrames(state, w, w * 3 / 4);
+}
 BENCHMARK(BM_SixelFrameScaled)->Arg(480)->Arg(960)->Arg(1280)->Arg(1920)->Unit(benchmark::kMillisecond);
 
 // Frames of the sizes a small window and xterm's largest sixel picture
@@ -64,15 +69,7 @@ BENCHMARK(BM_SixelFrameScaled)->Arg(480)->Arg(960)->Arg(1280)->Arg(1920)->Unit(b
 // xterm's default font; 384x210, the least it is shrunk to; 1000x750,
 // 640x480 within xterm's 1000x800.
 void BM_SixelFrameFitted(benchmark::State& state) {
-  const Framebuffer& fb = GraphPicture();
-  const int w = int(state.range(0)), h = int(state.range(1));
-  std::vector<uint8_t> scaled;
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    ScalePixels(fb, w, h, 0, 0, scaled);
-    bytes = EncodeSixel(scaled.data(), w, h).size();
-  }
-  state.counters["bytes"] = double(bytes);
+  ScaledSixelFrames(state, int(state.range(0)), int(state.range(1)));
 }
 BENCHMARK(BM_SixelFrameFitted)->Args({484, 265})->Args({384, 210})->Args({1000, 750})->Unit(benchmark::kMillisecond);
 

@@ -24,6 +24,7 @@ SweepFiles::SweepFiles(std::string khName, std::string bpName, SweepWriting writ
     // Stops at once, before any work, on what would stop the save at the end.
     CheckCanSave(khName_);
     CheckCanSave(bpName_);
+    save_ = SaveFileBytes;
     return;
   }
   khFd_ = CreateInPlace(khName_);
@@ -52,7 +53,6 @@ void SweepFiles::Append(const OperationState& op) {
 
 void SweepFiles::Finish() {
   if (writing_ == SweepWriting::WholeAtEnd) {
-    if (!save_) save_ = SaveFileBytes;
     save_(khName_, khText_);
     save_(bpName_, bpText_);
     return;
