@@ -131,6 +131,20 @@ void ShowSaveFailure(Console& c, std::string_view shownName, int code) {
   if (ReadKey(c) == 0) ReadKey(c);
 }
 
+void AskInPopup(Console& c, PopupStack& popups, std::string_view title, std::string_view prompt, uint8_t attr,
+                const std::function<bool(const std::string& line)>& accept) {
+  Screen& s = c.screen;
+  OpenPopup(s, popups, 21, 20, 40, 3, title, attr, attr);
+  for (;;) {
+    ClearWindow(s);
+    WriteLn(s);
+    Write(s, prompt);
+    const std::string text = ReadLine(c, 12);
+    if (text.empty() || accept(text)) break;
+  }
+  ClosePopup(s, popups);
+}
+
 void SavePatternsDialog(Console& c, std::string_view ext, const SaveTo& save) {
   SaveDataDialog(c, " Salve padrao no arquivo ", ext, "", std::nullopt, save);
 }

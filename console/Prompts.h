@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/Device.h"
+#include "console/Popups.h"
 
 namespace alg {
 
@@ -30,6 +31,13 @@ std::string_view SaveErrorWords(int code);
 // S, Enter and N mean no. Other keys are ignored, an extended key with its
 // scan code.
 bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColumn, std::string_view question);
+
+// A setting's pop-up, as the operation screen has it: a 40x3 pop-up at
+// column 21, row 20 with the title, the prompt on its second line, and a
+// line of up to 12 characters read again until accept takes it (true) or
+// it is left empty; then the pop-up closes.
+void AskInPopup(Console& c, PopupStack& popups, std::string_view title, std::string_view prompt, uint8_t attr,
+                const std::function<bool(const std::string& line)>& accept);
 
 // The framed question "OVERWRITE <name> ? (S/N)": a single-line box on
 // the absolute corners (left, top)-(right, bottom), the question from

@@ -8,8 +8,7 @@
 #include "base/Random.h"
 #include "base/RunError.h"
 #include "console/FilePicker.h"
-#include "console/LineEditor.h"
-#include "console/Popups.h"
+#include "console/Prompts.h"
 #include "net/DataFiles.h"
 #include "operation/PerformanceSweep.h"
 
@@ -124,19 +123,11 @@ std::string StatusLine(const OperationState& op, Setting which) {
 void AskValue(Program& p, OperationState& op, Setting which) {
   Screen& s = p.console.screen;
   const SettingDialog& d = DialogOf(which);
-  OpenPopup(s, p.popups, 21, 20, 40, 3, d.title, kOpDialogAttr, kOpDialogAttr);
-  for (;;) {
-    ClearWindow(s);
-    WriteLn(s);
-    Write(s, d.prompt);
-    const std::string text = ReadLine(p.console, 12);
-    if (text.empty()) break;
-    if (const std::optional<Real6> v = AcceptedValue(d, text)) {
-      Apply(op, which, *v);
-      break;
-    }
-  }
-  ClosePopup(s, p.popups);
+  AskInPopup(p.console, p.popups, d.title, d.prompt, kOpDialogAttr, [&](const std::string& text) {
+    const std::optional<Real6> v = AcceptedValue(d, text);
+    if (v) Apply(op, which, *v);
+    return v.has_value();
+  });
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
   WriteAt(s, kStatusColumn, d.statusRow, kOpTextAttr, StatusLine(op, which));
 }

@@ -10,8 +10,6 @@
 #include "base/ParseReal.h"
 #include "console/Frames.h"
 #include "console/KeyBytes.h"
-#include "console/LineEditor.h"
-#include "console/Popups.h"
 #include "console/Prompts.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
@@ -218,27 +216,19 @@ void MoveCursor(WorkbenchState& w, uint8_t key) {
   }
 }
 
-// A settings pop-up as the operation screen's: asks until a value in
+// A setting's pop-up as the operation screen's: asks until a value in
 // low..high (held as a Real6) is typed or the line is left empty.
 void AskSetting(Program& p, std::string_view title, std::string_view prompt, long double low, long double high,
                 Real6& value) {
-  Screen& s = p.console.screen;
-  OpenPopup(s, p.popups, 21, 20, 40, 3, title, kBenchDialogAttr, kBenchDialogAttr);
-  for (;;) {
-    ClearWindow(s);
-    WriteLn(s);
-    Write(s, prompt);
-    const std::string text = ReadLine(p.console, 12);
-    if (text.empty()) break;
+  AskInPopup(p.console, p.popups, title, prompt, kBenchDialogAttr, [&](const std::string& text) {
     const std::optional<long double> v = ParseReal(text);
     // A huge number is out of range before it could overflow the Real6.
-    if (!v || std::fabs(*v) > 1e9L) continue;
+    if (!v || std::fabs(*v) > 1e9L) return false;
     const Real6 held = *v;
-    if (held < low || held > high) continue;
+    if (held < low || held > high) return false;
     value = held;
-    break;
-  }
-  ClosePopup(s, p.popups);
+    return true;
+  });
 }
 
 // S: the program's save dialog on the ten grids; an empty name may give
