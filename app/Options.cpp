@@ -19,6 +19,12 @@ std::string ParsedOptions::Get(std::string_view name, const std::string& fallbac
   return it == values.end() ? fallback : it->second;
 }
 
+std::vector<std::string> ParsedOptions::All(std::string_view name) const {
+  if (const auto it = repeated.find(name); it != repeated.end()) return it->second;
+  if (const auto it = values.find(name); it != values.end()) return {it->second};
+  return {};
+}
+
 namespace {
 
 // The long options that begin as given (--x, or the x of --x=v) does,
@@ -84,8 +90,10 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
     const bool valueInNextWord = spec.hasValue && given.find('=') == std::string::npos;
     if (valueInNextWord && std::string_view(optarg).starts_with("--"))
       return "option --" + std::string(spec.name) + " needs a value";
-    if (out.Has(spec.name)) return "option --" + std::string(spec.name) + " given twice";
-    out.values.emplace(spec.name, spec.hasValue ? optarg : "");
+    if (out.Has(spec.name) && !spec.repeats) return "option --" + std::string(spec.name) + " given twice";
+    const std::string value = spec.hasValue ? optarg : "";
+    out.values.emplace(spec.name, value);
+    if (spec.repeats) out.repeated[spec.name].push_back(value);
   }
   for (int k = optind; k < argc; ++k) out.operands.emplace_back(argv[static_cast<std::size_t>(k)]);
   return std::nullopt;
@@ -172,7 +180,10 @@ std::string CommandUsage(const CommandHelp& command) {
     std::string help = o.help != nullptr ? o.help : "";
     if (const auto at = help.find(kPictureTypesMark); at != std::string::npos)
       help.replace(at, kPictureTypesMark.size(), PictureTypes());
-    if (o.need == Need::Required) help += " (required)";
+    if (o.need == Need::Required || o.repeats)
+      help += std::string(" (") + (o.need == Need::Required ? "required" : "") +
+              (o.need == Need::Required && o.repeats ? "; " : "") + (o.repeats ? "may be given more than once" : "") +
+              ")";
     AddWrapped(out, head, help);
   }
   AddWrapped(out, std::string(kOptionIndent, ' ') + "-h, --help", "this text");
@@ -292,6 +303,14 @@ Complaint ReadFileName(const ParsedOptions& parsed, const char* name, std::strin
   if (!parsed.Has(name)) return std::nullopt;
   file = parsed.Get(name);
   if (file.empty()) return "--" + std::string(name) + " needs a file name";
+  return std::nullopt;
+}
+
+Complaint ReadFileNames(const ParsedOptions& parsed, const char* name, std::vector<std::string>& files) {
+  if (!parsed.Has(name)) return std::nullopt;
+  files = parsed.All(name);
+  for (const std::string& file : files)
+    if (file.empty()) return "--" + std::string(name) + " needs a file name";
   return std::nullopt;
 }
 

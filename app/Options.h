@@ -28,6 +28,7 @@ struct OptionSpec {
   const char* value = nullptr;  // the value in the help: "FILE", "N"
   const char* help = nullptr;   // what it sets, its range and its default
   Need need = Need::Optional;   // a required option is named so in the help
+  bool repeats = false;         // may be given more than once, each value kept
 };
 
 struct ParsedOptions {
@@ -36,16 +37,23 @@ struct ParsedOptions {
   bool help = false;                                       // --help or -h was given
   bool version = false;                                    // --version or -V was given
 
+  // Every value of an option that repeats, in the order given (values
+  // holds the first).
+  std::map<std::string, std::vector<std::string>, std::less<>> repeated;
+
   bool Has(std::string_view name) const { return values.find(name) != values.end(); }
   // The value of an option, or fallback when it was not given.
   std::string Get(std::string_view name, const std::string& fallback = {}) const;
+  // Every value of an option, in the order given: one at most for an
+  // option that does not repeat, none when it was not given.
+  std::vector<std::string> All(std::string_view name) const;
 };
 
 // Parses args[1..] (args[0] is the command's name) against specs; --help,
 // -h, --version and -V are always accepted. Returns the complaint for a
 // mistake: "unknown option --x", "option --x is ambiguous (--xa, --xb)",
 // "option --x needs a value", "option --x takes no value", "option --x
-// given twice". A long option may be shortened to any unique beginning of
+// given twice" (unless its spec repeats). A long option may be shortened to any unique beginning of
 // its name. A value given as the next word may not start with "--" (that
 // is the next option: the value was forgotten); --x=--y gives such a
 // value on purpose.
@@ -122,6 +130,8 @@ Complaint ReadCount(const ParsedOptions& parsed, const char* name, long low, lon
 Complaint ReadCountRange(const ParsedOptions& parsed, const char* name, long low, long high, int& from, int& to);
 // A file's name, not empty.
 Complaint ReadFileName(const ParsedOptions& parsed, const char* name, std::string& file);
+// Every file name of an option that repeats, none empty.
+Complaint ReadFileNames(const ParsedOptions& parsed, const char* name, std::vector<std::string>& files);
 
 // "{pictures}" in an option's help stands for the types a chart can be
 // written as (kPictureFormats of the charts): ".png, .svg or .pdf".
