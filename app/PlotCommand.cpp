@@ -9,6 +9,7 @@
 
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
+#include "app/TrainingTrace.h"
 #include "base/FileNames.h"
 #include "base/ParseReal.h"
 #include "base/RunError.h"
@@ -51,15 +52,12 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> Fields(const std::string& line, char separator) {
+// The words of a line between blanks.
+std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
   std::string field;
   std::istringstream in(line);
-  if (separator == ' ') {
-    while (in >> field) fields.push_back(field);
-  } else {
-    while (std::getline(in, field, separator)) fields.push_back(field);
-  }
+  while (in >> field) fields.push_back(field);
   return fields;
 }
 
@@ -76,7 +74,7 @@ std::vector<SweepLine> ReadStatistics(const std::string& name) {
   if (lines.size() < static_cast<std::size_t>(kSweepSteps)) throw RunError(kReadPastEnd, name);
   std::vector<SweepLine> out;
   for (int m = 0; m < kSweepSteps; ++m) {
-    const auto f = Fields(lines[m], ' ');
+    const auto f = Fields(lines[m]);
     const auto u = f.size() == 4 ? ParseReal(f[0]) : std::nullopt;
     const auto a = f.size() == 4 ? ParseWholeNumber(f[1], 0, kMaxSweepSamples) : std::nullopt;
     const auto d = f.size() == 4 ? ParseWholeNumber(f[2], 0, kMaxSweepSamples) : std::nullopt;
@@ -138,41 +136,20 @@ int PlotSweep(std::span<char* const> args) {
   return 0;
 }
 
-// The column whose header name contains word, or -1.
-int Column(const std::vector<std::string>& header, const std::string& word) {
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    std::string name = header[i];
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (name.find(word) != std::string::npos) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 // The training run's parameters in words, from a trace's first comment
-// line "algarismos train patterns=P hidden=H alfa=A ... seed=S": "10
-// hidden neurons, ALFA 0.5, seed 1". A comment of another kind is shown
-// as it is.
+// line (app/TrainingTrace.h): "10 hidden neurons, ALFA 0.5, seed 1",
+// and the number of pattern files when there are several. A comment of
+// another kind is shown as it is.
 std::string TraceParameters(const std::string& comment) {
-  const std::vector<std::string> words = Fields(comment, ' ');
-  if (words.size() < 2 || words[0] != "algarismos" || words[1] != "train") return comment;
-  std::string hidden, alfa, seed, iterations;
-  for (const std::string& w : words) {
-    const auto eq = w.find('=');
-    if (eq == std::string::npos) continue;
-    std::string key = w.substr(0, eq);
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-    const std::string value = w.substr(eq + 1);
-    if (key == "hidden") hidden = value;
-    if (key == "alfa" || key == "alpha") alfa = value;
-    if (key == "seed") seed = value;
-    if (key == "iterations") iterations = value;
-  }
+  const std::optional<TraceRun> run = ReadTraceComment(comment);
+  if (!run) return comment;
   std::string out;
   auto add = [&out](const std::string& part) { out += (out.empty() ? "" : ", ") + part; };
-  if (!hidden.empty()) add(hidden + (hidden == "1" ? " hidden neuron" : " hidden neurons"));
-  if (!alfa.empty()) add("ALFA " + alfa);
-  if (!iterations.empty()) add(iterations + " iterations");
-  if (!seed.empty()) add("seed " + seed);
+  if (run->patterns.size() > 1) add(std::to_string(run->patterns.size()) + " pattern files");
+  if (!run->hidden.empty()) add(run->hidden + (run->hidden == "1" ? " hidden neuron" : " hidden neurons"));
+  if (!run->alfa.empty()) add("ALFA " + run->alfa);
+  if (!run->iterations.empty()) add(run->iterations + " iterations");
+  if (!run->seed.empty()) add("seed " + run->seed);
   return out.empty() ? comment : out;
 }
 
@@ -187,19 +164,8 @@ int PlotCurve(std::span<char* const> args) {
   if (auto c = CheckOutputNames({{"--out", out}}, {{"--trace", trace}})) return CommandMistake(kPlotCurveCommand, *c);
   if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotCurveCommand, *c);
 
-  // The trace: comment lines (#), a header line naming the columns, then
-  // one row per iteration. The columns are found by their names.
-  std::vector<std::string> lines = Lines(LoadFileBytes(trace));
-  std::string comment;
-  std::size_t at = 0;
-  for (; at < lines.size() && (lines[at].empty() || lines[at][0] == '#'); ++at)
-    if (comment.empty() && !lines[at].empty()) comment = lines[at].substr(lines[at].find_first_not_of("# "));
-  if (at >= lines.size()) throw RunError(kReadPastEnd, trace);
-  const std::vector<std::string> header = Fields(lines[at], ',');
-  const int iterationColumn = Column(header, "iteration"), errorColumn = Column(header, "error"),
-            hitColumn = Column(header, "hit");
-  if (iterationColumn < 0 || errorColumn < 0 || hitColumn < 0)
-    throw RunError(kInvalidNumber, trace + " (no iteration, error and hit columns)");
+  const Trace rows = ReadTrace(LoadFileBytes(trace), trace);
+  const std::string& comment = rows.comment;
 
   Series raw = Line("quadratic error", 0xB0B0B0, LineStyle::Solid);
   raw.width = 1.0;
@@ -208,18 +174,8 @@ int PlotCurve(std::span<char* const> args) {
   double windowSum = 0, maxError = 0, minError = 0;
   std::vector<double> errors;
   int hitCount = 0;
-  for (std::size_t i = at + 1; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    const auto f = Fields(lines[i], ',');
-    const int need = std::max({iterationColumn, errorColumn, hitColumn});
-    if (static_cast<int>(f.size()) <= need) throw RunError(kInvalidNumber, trace + " line " + std::to_string(i + 1));
-    const auto n = ParseWholeNumber(f[iterationColumn], 0, 1000000000);
-    const auto e = ParseReal(f[errorColumn]);
-    const std::string& h = f[hitColumn];
-    const bool hit = h == "1" || h == "true" || h == "yes";
-    if (!n || !e || !(hit || h == "0" || h == "false" || h == "no"))
-      throw RunError(kInvalidNumber, trace + " line " + std::to_string(i + 1));
-    const double x = static_cast<double>(*n), err = static_cast<double>(*e);
+  for (const TraceRow& row : rows.rows) {
+    const double x = row.iteration, err = row.quadraticError;
     raw.x.push_back(x);
     raw.y.push_back(err);
     errors.push_back(err);
@@ -231,14 +187,13 @@ int PlotCurve(std::span<char* const> args) {
       average.x.push_back(x);
       average.y.push_back(windowSum / kWindow);
     }
-    hitCount += hit ? 1 : 0;
+    hitCount += row.hit ? 1 : 0;
     if (errors.size() % kWindow == 0) {
       hits.x.push_back(x);
       hits.y.push_back(100.0 * hitCount / kWindow);
       hitCount = 0;
     }
   }
-  if (errors.empty()) throw RunError(kReadPastEnd, trace);
 
   Figure f;
   f.layout = PanelLayout::Stacked;

@@ -5,21 +5,26 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "app/ProgressBar.h"
+#include "app/TrainingTrace.h"
 #include "base/Random.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
 #include "net/Training.h"
+#include "net/TrainingSets.h"
 
 namespace alg {
 
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"patterns", true, "FILE", "the pattern file", Need::Required},
+    {"patterns", true, "FILE",
+     "a pattern file; given more than once, each iteration draws one of the files, then a digit, both at random",
+     Need::Required, true},
     {"out", true, "FILE", "the trained network's file", Need::Required},
     {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10)"},
     {"iterations", true, "N", "iterations, 1 to 20000 (default 20000)"},
@@ -29,13 +34,14 @@ constexpr OptionSpec kOptions[] = {
     {"alfa", true, "A", "the base learning rate (default 0.5)"},
     {"initial-out", true, "FILE", "also save the starting weights, a network file (default: none)"},
     {"trace", true, "FILE",
-     "a CSV file, one row per iteration: iteration, digit, alfa, quadratic error, hit; - for standard output "
-     "(default: none)"},
+     "a CSV file, one row per iteration: iteration, the pattern file's number (with more than one), digit, alfa, "
+     "quadratic error, hit; - for standard output (default: none)"},
     {"quiet", false, nullptr, "no progress bar and no summary"},
 };
 
 struct TrainOptions {
-  std::string patterns, out, initialOut, trace;
+  std::vector<std::string> patterns;  // one set of digits each, 1 for the first in the trace
+  std::string out, initialOut, trace;
   int hidden = kHidden;
   int iterations = kTrainingIterations;
   std::optional<std::uint64_t> seed;
@@ -46,7 +52,7 @@ struct TrainOptions {
 // The options into their values; a complaint when one is wrong.
 Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
   options.quiet = parsed.Has("quiet");
-  if (auto c = ReadFileName(parsed, "patterns", options.patterns)) return c;
+  if (auto c = ReadFileNames(parsed, "patterns", options.patterns)) return c;
   if (auto c = ReadFileName(parsed, "out", options.out)) return c;
   if (auto c = ReadFileName(parsed, "initial-out", options.initialOut)) return c;
   if (auto c = ReadFileName(parsed, "trace", options.trace)) return c;
@@ -63,19 +69,10 @@ Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
   const RunFile outputs[] = {{"--out", options.out, true},
                              {"--initial-out", options.initialOut, true},
                              {"--trace", IsStandardOutput(options.trace) ? std::string() : options.trace}};
-  const RunFile inputs[] = {{"pattern", options.patterns}};
+  std::vector<RunFile> inputs;
+  for (const std::string& p : options.patterns) inputs.push_back({"pattern", p});
   if (auto complaint = CheckRunFiles(outputs, inputs)) return complaint;
   return std::nullopt;
-}
-
-// One trace row: the iteration just done, its digit, the ALFA it used, its
-// quadratic error and whether it was a hit. 17 significant digits give
-// every Real6 back exactly.
-void AddTraceRow(std::string& trace, int iteration, const TrainingState& t, Real6 alfa) {
-  char row[96];
-  std::snprintf(row, sizeof row, "%d,%d,%.17g,%.17g,%d\n", iteration, t.TrainDigit, alfa.Value(), t.QuadError.Value(),
-                t.Hit ? 1 : 0);
-  trace += row;
 }
 
 }  // namespace
@@ -90,7 +87,12 @@ int RunTrainCommand(std::span<char* const> args) {
 
   NetworkState net;
   // --patterns is a pattern file whatever its name says.
-  LoadPatternFile(net, options.patterns);
+  std::vector<PatternSet> sets;
+  for (const std::string& p : options.patterns) {
+    LoadPatternFile(net, p);
+    sets.push_back(net.patterns);
+  }
+  const bool severalSets = sets.size() > 1;
   // Without --seed a seed is drawn, and named, so that the run can be
   // repeated.
   const std::uint64_t seed = options.seed ? *options.seed : ClockSeed();
@@ -102,10 +104,9 @@ int RunTrainCommand(std::span<char* const> args) {
   if (!options.trace.empty()) {
     trace.reserve(static_cast<std::size_t>(options.iterations) * 40);
     // The run's parameters first, as on every CSV file of the program.
-    trace = "# algarismos train patterns=" + options.patterns + " hidden=" + std::to_string(options.hidden) +
-            " iterations=" + std::to_string(options.iterations) +
-            " alfa=" + FormatSetting(static_cast<long double>(options.alfa.Value())) + " seed=" + std::to_string(seed) +
-            "\niteration,digit,alfa,quadratic_error,hit\n";
+    trace = TraceComment({options.patterns, std::to_string(options.hidden), std::to_string(options.iterations),
+                          FormatSetting(static_cast<long double>(options.alfa.Value())), std::to_string(seed)}) +
+            TraceHeader(severalSets);
   }
   // The hits of the last kWindow iterations, for the summary.
   constexpr int kWindow = 100;
@@ -114,8 +115,9 @@ int RunTrainCommand(std::span<char* const> args) {
   ProgressBar progress("train", "iterations", {}, options.quiet);
   for (int n = 1; n <= options.iterations; ++n) {
     const Real6 alfa = t.ALFA;
-    TrainIteration(net, rng, t);
-    if (!options.trace.empty()) AddTraceRow(trace, n, t, alfa);
+    const int set = TrainIterationOnSets(net, rng, t, sets);
+    if (!options.trace.empty())
+      AddTraceRow(trace, {n, set + 1, t.TrainDigit, alfa.Value(), t.QuadError.Value(), t.Hit}, severalSets);
     bool& slot = lastHits[static_cast<std::size_t>(n % kWindow)];
     hitsInWindow += (t.Hit ? 1 : 0) - (slot ? 1 : 0);
     slot = t.Hit;

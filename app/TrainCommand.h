@@ -1,7 +1,9 @@
-// algarismos train --patterns FILE --out FILE [--hidden N] [--iterations N]
-//                  [--seed S] [--alfa A] [--initial-out FILE] [--trace FILE]
-// Trains a network on a pattern file at full speed, with the very
-// functions the training screen runs, and saves it as a network file.
+// algarismos train --patterns FILE [--patterns FILE ...] --out FILE
+//                  [--hidden N] [--iterations N] [--seed S] [--alfa A]
+//                  [--initial-out FILE] [--trace FILE]
+// Trains a network on a pattern file (or on several people's digits, one
+// file each) at full speed, with the very functions the training screen
+// runs, and saves it as a network file.
 #pragma once
 
 #include <span>
@@ -21,9 +23,9 @@ int RunTrainCommand(std::span<char* const> args);
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kTrainCommand;
 inline constexpr const char* kTrainUsage =
-    "       algarismos train --patterns FILE --out FILE [--hidden N]\n"
-    "                        [--iterations N] [--seed S] [--alfa A]\n"
+    "       algarismos train --patterns FILE [--patterns FILE ...] --out FILE\n"
+    "                        [--hidden N] [--iterations N] [--seed S] [--alfa A]\n"
     "                        [--initial-out FILE] [--trace FILE] [--quiet]\n"
-    "                               trains a network on a pattern file and saves it\n";
+    "                               trains a network on pattern files and saves it\n";
 
 }  // namespace alg

@@ -171,7 +171,7 @@ TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
 
   const Outcome help = Run({"train", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("algarismos train --patterns FILE --out FILE"), std::string::npos);
+  EXPECT_NE(help.out.find("algarismos train --patterns FILE [--patterns FILE ...] --out FILE"), std::string::npos);
   EXPECT_EQ(help.err, "");
 }
 
