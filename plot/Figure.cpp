@@ -128,6 +128,29 @@ constexpr double kMarkerSize = 0.65;
 // PLplot's line styles: 1 whole, 3 long dashes, 2 short ones.
 PLINT StyleNumber(LineStyle s) { return s == LineStyle::Dashed ? 3 : s == LineStyle::Dotted ? 2 : 1; }
 
+// PLplot's fill patterns: 0 solid, 3 lines at 45 degrees.
+constexpr PLINT kSolidPattern = 0, kHatchPattern = 3;
+
+// A series' bars, each from 0 to y centred on x, in the series' colour
+// (already in colour map entry colour): filled, or outlined and hatched.
+void DrawBars(const Series& s, const std::vector<double>& x, const std::vector<double>& y, PLINT colour) {
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double x0 = x[i] - s.barWidth / 2, x1 = x[i] + s.barWidth / 2;
+    PLFLT xs[4] = {x0, x1, x1, x0}, ys[4] = {0, 0, y[i], y[i]};
+    plcol0(colour);
+    plwidth(1.0);
+    if (s.hatched) {
+      plpsty(kHatchPattern);
+      plfill(4, xs, ys);
+      plpsty(kSolidPattern);
+      PLFLT outlineX[5] = {x0, x1, x1, x0, x0}, outlineY[5] = {0, 0, y[i], y[i], 0};
+      plline(5, outlineX, outlineY);
+    } else {
+      plfill(4, xs, ys);
+    }
+  }
+}
+
 void DrawLinePanel(const LinePanel& p, const Box& b, PLINT& nextColour) {
   plvpor(b.x0, b.x1, b.y0, b.y1);
   plwind(Scaled(p.xMin, p.logX, p.xMin), Scaled(p.xMax, p.logX, p.xMin), Scaled(p.yMin, p.logY, p.yMin),
@@ -137,12 +160,15 @@ void DrawLinePanel(const LinePanel& p, const Box& b, PLINT& nextColour) {
   plcol0(kGridColour);
   plbox(p.logX ? "gl" : "g", p.xTick, 0, p.logY ? "gl" : "g", p.yTick, 0);
   plcol0(kInkColour);
-  plbox(p.logX ? "bclnst" : "bcnst", p.xTick, 0, p.logY ? "bclnstv" : "bcnstv", p.yTick, 0);
+  const char* xAxis = !p.xNames.empty() ? "bc" : p.logX ? "bclnst" : "bcnst";
+  plbox(xAxis, p.xTick, 0, p.logY ? "bclnstv" : "bcnstv", p.yTick, 0);
+  for (const auto& [x, name] : p.xNames)
+    plmtex("b", 1.5, (x - p.xMin) / (p.xMax - p.xMin), 0.5, name.c_str());
   plmtex("b", 3.0, 0.5, 0.5, p.xLabel.c_str());
   plmtex("l", p.logY ? 5.0 : 4.0, 0.5, 0.5, p.yLabel.c_str());
   if (!p.title.empty()) plmtex("t", 0.8, 0.5, 0.5, p.title.c_str());
 
-  std::vector<PLINT> opts, colours, styles, symbolNumbers;
+  std::vector<PLINT> opts, colours, styles, symbolNumbers, boxPatterns;
   std::vector<PLFLT> widths, symbolScales;
   std::vector<const char*> names, symbols;
   for (const Series& s : p.series) {
@@ -153,10 +179,16 @@ void DrawLinePanel(const LinePanel& p, const Box& b, PLINT& nextColour) {
     pllsty(StyleNumber(s.style));
     const PLINT n = static_cast<PLINT>(s.x.size());
     std::vector<double> x = Scaled(s.x, p.logX, p.xMin), y = Scaled(s.y, p.logY, p.yMin);
-    if (n > 1) plline(n, x.data(), y.data());
+    if (s.barWidth > 0) {
+      DrawBars(s, x, y, colour);
+    } else if (n > 1) {
+      plline(n, x.data(), y.data());
+    }
     pllsty(1);
     if (!s.low.empty()) {
       plwidth(1.0);
+      // A bar's spread in the ink, which shows on its fill.
+      if (s.barWidth > 0) plcol0(kInkColour);
       std::vector<double> low = Scaled(s.low, p.logY, p.yMin), high = Scaled(s.high, p.logY, p.yMin);
       plerry(n, x.data(), low.data(), high.data());
     }
@@ -168,7 +200,9 @@ void DrawLinePanel(const LinePanel& p, const Box& b, PLINT& nextColour) {
       plschr(0, height / defaultHeight);
     }
     if (s.name.empty()) continue;
-    opts.push_back(PL_LEGEND_LINE | (s.marker != Marker::None ? PL_LEGEND_SYMBOL : 0));
+    opts.push_back(s.barWidth > 0 ? PL_LEGEND_COLOR_BOX
+                                  : PL_LEGEND_LINE | (s.marker != Marker::None ? PL_LEGEND_SYMBOL : 0));
+    boxPatterns.push_back(s.hatched ? kHatchPattern : 0);
     colours.push_back(colour);
     styles.push_back(StyleNumber(s.style));
     widths.push_back(s.width);
@@ -180,13 +214,14 @@ void DrawLinePanel(const LinePanel& p, const Box& b, PLINT& nextColour) {
   plwidth(1.0);
   if (names.empty()) return;
   std::vector<PLINT> textColours(names.size(), kInkColour);
+  std::vector<PLFLT> boxScales(names.size(), 0.8), boxWidths(names.size(), 1.0);
   PLFLT legendWidth, legendHeight;
   // Outside the frame on its right, halfway up.
   pllegend(&legendWidth, &legendHeight, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
            PL_POSITION_RIGHT | PL_POSITION_OUTSIDE, 0.02, 0.0, 0.07, kBackgroundColour, kInkColour, 1, 0, 0,
            static_cast<PLINT>(names.size()), opts.data(), 0.8, 0.75, 1.6, 0.0, textColours.data(), names.data(),
-           nullptr, nullptr, nullptr, nullptr, colours.data(), styles.data(), widths.data(), colours.data(),
-           symbolScales.data(), symbolNumbers.data(), symbols.data());
+           colours.data(), boxPatterns.data(), boxScales.data(), boxWidths.data(), colours.data(), styles.data(),
+           widths.data(), colours.data(), symbolScales.data(), symbolNumbers.data(), symbols.data());
 }
 
 void DrawMatrixPanel(const MatrixPanel& p, const Box& b) {
@@ -422,6 +457,15 @@ Series OutcomeLine(std::string name, Outcome outcome, bool competitive) {
   const auto i = static_cast<std::size_t>(outcome);
   return Line(std::move(name), kRgb[i], competitive ? LineStyle::Dashed : LineStyle::Solid,
               competitive ? kOpen[i] : kFilled[i]);
+}
+
+Series OutcomeBars(std::string name, Outcome outcome, bool competitive, double barWidth) {
+  Series s = OutcomeLine(std::move(name), outcome, competitive);
+  s.style = LineStyle::Solid;
+  s.marker = Marker::None;
+  s.barWidth = barWidth;
+  s.hatched = competitive;
+  return s;
 }
 
 std::uint32_t ShadeRgb(double share) {

@@ -50,7 +50,8 @@ enum class Marker { None, Circle, Square, Triangle, Diamond, OpenCircle, OpenSqu
 enum class LineStyle { Solid, Dashed, Dotted };
 
 // One curve: points joined by lines, with an optional spread (a bar from
-// low to high at each point) and an optional mark at each point.
+// low to high at each point) and an optional mark at each point. Or, with
+// a bar width, one bar from 0 to y at each point instead of the line.
 struct Series {
   std::string name;       // in the legend
   std::uint32_t rgb = 0;  // 0xRRGGBB
@@ -59,6 +60,8 @@ struct Series {
   Marker marker = Marker::None;
   std::vector<double> x, y;
   std::vector<double> low, high;  // empty, or one pair per point
+  double barWidth = 0;            // in the x axis's units; 0 for a line
+  bool hatched = false;           // a bar outlined and hatched, not filled
 };
 
 // A series of the given look.
@@ -82,6 +85,9 @@ inline constexpr std::uint32_t kOkabeOrange = 0xE69F00, kOkabeSkyBlue = 0x56B4E9
 // wrong vermillion triangles), filled and whole for the network (BP),
 // open and dashed for the competitive stage (BP+KH).
 Series OutcomeLine(std::string name, Outcome outcome, bool competitive);
+// The bars of one outcome of one stage: the colours of OutcomeLine,
+// filled for the network, hatched for the competitive stage.
+Series OutcomeBars(std::string name, Outcome outcome, bool competitive, double barWidth);
 
 // Where a panel's frame sits on the page, in parts of the page's width and
 // height from its bottom left corner.
@@ -100,6 +106,9 @@ struct LinePanel {
   double xTick = 0, yTick = 0;
   std::vector<Series> series;
   std::optional<Box> box;  // where the frame goes, instead of the figure's layout
+  // Names under the x axis at these places, instead of its numbers (a bar
+  // chart's groups).
+  std::vector<std::pair<double, std::string>> xNames;
 };
 
 // How a matrix's values become colours.
