@@ -44,6 +44,7 @@ constexpr BatchCommand kBatchCommands[] = {
     {"noise", RunNoiseCommand, kNoiseUsage},
     {"confusion", RunConfusionCommand, kConfusionUsage},
     {"hidden", RunHiddenCommand, kHiddenUsage},
+    {"crossval", RunCrossvalCommand, kCrossvalUsage},
     {"plot", RunPlotCommand, kPlotSweepUsage, kPlotCurveUsage},
     {"show", RunShowCommand, kShowUsage},
     {"draw", RunDrawCommand, kDrawUsage},
@@ -200,7 +201,7 @@ const std::span<const OptionSpec> kProgramOptions = kProgramOptionTable;
 const std::vector<const CommandHelp*>& BatchCommandHelps() {
   static const std::vector<const CommandHelp*> helps = {
       &kEvalCommand,      &kSweepCommand,  &kTerminalCommand,  &kTrainCommand,     &kNoiseCommand,
-      &kConfusionCommand, &kHiddenCommand, &kPlotSweepCommand, &kPlotCurveCommand, &kShowCommand};
+      &kConfusionCommand, &kHiddenCommand, &kCrossvalCommand, &kPlotSweepCommand, &kPlotCurveCommand, &kShowCommand};
   return helps;
 }
 

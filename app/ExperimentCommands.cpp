@@ -1,8 +1,10 @@
 #include "app/ExperimentCommands.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "base/RunError.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
+#include "net/Training.h"
 #include "plot/Figure.h"
 
 namespace alg {
@@ -23,6 +26,7 @@ constexpr int kDefaultSamples = 100;
 // What the three commands have in common.
 struct ExperimentOptions {
   std::string netFile, patternFile, csvFile, plotFile;
+  std::vector<std::string> patternFiles;  // every --patterns, the first also patternFile
   Real6 Uref = 0.0L;         // the operation screen starts at 0
   Real6 NoiseLevel = 10.0L;  // confusion and hidden; noise goes through every k
   int samples = kDefaultSamples;
@@ -56,7 +60,8 @@ Complaint ReadCommon(const ParsedOptions& parsed, ExperimentOptions& o) {
   o.quiet = parsed.Has("quiet");
   if (auto c = ReadFileName(parsed, "net", o.netFile)) return c;
   if (!o.netFile.empty()) o.patternFile = PatternFileNameFor(o.netFile);
-  if (auto c = ReadFileName(parsed, "patterns", o.patternFile)) return c;
+  if (auto c = ReadFileNames(parsed, "patterns", o.patternFiles)) return c;
+  if (!o.patternFiles.empty()) o.patternFile = o.patternFiles.front();
   if (auto c = ReadUref(parsed, o.Uref)) return c;
   if (auto c = ReadNoise(parsed, o.NoiseLevel)) return c;
   if (auto c = ReadCount(parsed, "samples", 1, 1000000, o.samples)) return c;
@@ -75,7 +80,8 @@ Complaint ReadCommon(const ParsedOptions& parsed, ExperimentOptions& o) {
   // Standard output is no file to guard.
   const RunFile outputs[] = {{"--csv", IsStandardOutput(o.csvFile) ? std::string() : o.csvFile},
                              {"--plot", o.plotFile}};
-  const RunFile inputs[] = {{"network", o.netFile}, {"pattern", o.patternFile}};
+  std::vector<RunFile> inputs = {{"network", o.netFile}, {"pattern", o.patternFile}};
+  for (std::size_t i = 1; i < o.patternFiles.size(); ++i) inputs.push_back({"pattern", o.patternFiles[i]});
   if (auto c = CheckRunFiles(outputs, inputs)) return c;
   return ReadPictureName(parsed, "plot", o.plotFile);
 }
@@ -400,6 +406,213 @@ int RunHiddenCommand(std::span<char* const> args) {
     }
     p.series = {bpCorrect, khCorrect, bpWrong, khWrong};
     f.lines.push_back(std::move(p));
+    SaveFigure(f, o.plotFile);
+  }
+  WriteTable(o, csv);
+  return 0;
+}
+
+}  // namespace alg
+
+// ---- crossval ----
+
+namespace alg {
+
+namespace {
+
+constexpr int kDefaultCrossSeeds = 3, kDefaultCrossSamples = 50;
+
+constexpr OptionSpec kCrossvalOptions[] = {
+    {"patterns", true, "FILE",
+     "a pattern file, one person's digits: two or more, each held out in turn while the network trains on the others",
+     Need::Required, true},
+    {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10)"},
+    {"iterations", true, "N", "training iterations of each network, 1 to 20000 (default 20000)"},
+    {"seeds", true, "K", "networks trained for each held-out file, each from its own seed, 1 to 1000 (default 3)"},
+    kNoiseOption,
+    kUrefOption,
+    {"samples", true, "N", "noisy samples of each held-out digit for each network, 1 to 1000000 (default 50)"},
+    kSeedOption,
+    kJobsOption,
+    kCsvOption,
+    kPlotOption,
+    kQuietOption,
+};
+
+// The mean of some counts and their range.
+struct Spread {
+  double mean = 0, low = 0, high = 0;
+};
+Spread SpreadOf(const std::vector<double>& values) {
+  Spread s{0, values.front(), values.front()};
+  for (double v : values) {
+    s.mean += v;
+    s.low = std::min(s.low, v);
+    s.high = std::max(s.high, v);
+  }
+  s.mean /= static_cast<double>(values.size());
+  return s;
+}
+
+// A mean as the table gives it: whole when it is, else six digits.
+std::string Count(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+
+// A field of the CSV, in double quotes when it holds one, a comma or a
+// line end.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+// The two tests of a held-out set.
+enum class HeldOutTest { Clean, Noisy };
+constexpr HeldOutTest kHeldOutTests[] = {HeldOutTest::Clean, HeldOutTest::Noisy};
+
+const StageTally& TallyOf(const HeldOutRun& r, HeldOutTest test, bool competitive) {
+  const Tallies& t = test == HeldOutTest::Clean ? r.clean : r.noisy;
+  return competitive ? t.kh : t.bp;
+}
+
+// The three counts of an outcome's tally in the order correct, no
+// decision, wrong.
+std::array<int, 3> Counts(const StageTally& t) { return {t.acer, t.duvi, t.erro}; }
+
+// Mean and range over the seeds of each count, for one held-out set or,
+// with set -1, for the mean over all the sets at each seed.
+std::array<Spread, 3> SpreadOver(const std::vector<HeldOutRun>& runs, int sets, int seeds, int set, HeldOutTest test,
+                                 bool competitive) {
+  std::array<Spread, 3> out;
+  for (int outcome = 0; outcome < 3; ++outcome) {
+    std::vector<double> perSeed(static_cast<std::size_t>(seeds), 0.0);
+    for (const HeldOutRun& r : runs)
+      if (set < 0 || r.heldOut == set)
+        perSeed[static_cast<std::size_t>(r.seedIndex)] += Counts(TallyOf(r, test, competitive))[outcome];
+    if (set < 0)
+      for (double& v : perSeed) v /= sets;
+    out[static_cast<std::size_t>(outcome)] = SpreadOf(perSeed);
+  }
+  return out;
+}
+
+}  // namespace
+
+const CommandHelp kCrossvalCommand = {"algarismos crossval", kCrossvalUsage, kCrossvalOptions};
+
+int RunCrossvalCommand(std::span<char* const> args) {
+  ParsedOptions parsed;
+  if (const auto done = ParseCommand(args, kCrossvalCommand, parsed)) return *done;
+  ExperimentOptions o;
+  o.samples = kDefaultCrossSamples;
+  int seeds = kDefaultCrossSeeds, hidden = kHidden, iterations = kTrainingIterations;
+  if (auto c = ReadCommon(parsed, o)) return CommandMistake(kCrossvalCommand, *c);
+  if (o.patternFiles.size() < 2)
+    return CommandMistake(kCrossvalCommand,
+                          "two --patterns files or more are needed: each is held out while the network trains on the "
+                          "others");
+  if (auto c = ReadCount(parsed, "seeds", 1, 1000, seeds)) return CommandMistake(kCrossvalCommand, *c);
+  if (auto c = ReadCount(parsed, "hidden", 1, kHidden, hidden)) return CommandMistake(kCrossvalCommand, *c);
+  if (auto c = ReadCount(parsed, "iterations", 1, kTrainingIterations, iterations))
+    return CommandMistake(kCrossvalCommand, *c);
+
+  std::vector<PatternSet> sets;
+  for (const std::string& file : o.patternFiles) {
+    NetworkState loaded;
+    LoadPatternFile(loaded, file);
+    sets.push_back(loaded.patterns);
+  }
+  CheckOutputs(o);
+  const int k = NoisyPixelCount(o.NoiseLevel);
+  ProgressBar progress("crossval", "runs", std::chrono::seconds(1), o.quiet);
+  const std::vector<HeldOutRun> runs =
+      MeasureHeldOutSets(sets, hidden, iterations, seeds, k, o.Uref, o.samples, o.seed, o.jobs,
+                         [&](int done, int total) { progress.Show(done, total); });
+
+  const int count = static_cast<int>(sets.size());
+  std::string parameters = "algarismos crossval";
+  for (const std::string& file : o.patternFiles) parameters += " patterns=" + file;
+  parameters += " hidden=" + std::to_string(hidden) + " iterations=" + std::to_string(iterations) +
+                " noise=" + FormatSetting(o.NoiseLevel) + " uref=" + FormatSetting(o.Uref) +
+                " samples=" + std::to_string(o.samples) + " seeds=" + std::to_string(seeds) +
+                " seed=" + std::to_string(o.seed);
+  // One row per held-out set, test and stage, then the mean over the sets
+  // ("all"): the mean of each count over the seeds and its range.
+  std::string csv = "# " + parameters +
+                    "\nheld_out,patterns,test,stage,samples,correct,no_decision,wrong,correct_low,correct_high,"
+                    "no_decision_low,no_decision_high,wrong_low,wrong_high\n";
+  for (int set = 0; set <= count; ++set) {
+    const bool all = set == count;
+    for (const HeldOutTest test : kHeldOutTests)
+      for (const bool competitive : {false, true}) {
+        const auto spread = SpreadOver(runs, count, seeds, all ? -1 : set, test, competitive);
+        const int samples = test == HeldOutTest::Clean ? kDigits : kDigits * o.samples;
+        csv += (all ? std::string("all") : std::to_string(set + 1)) + "," +
+               (all ? std::string() : CsvField(o.patternFiles[static_cast<std::size_t>(set)])) + "," +
+               (test == HeldOutTest::Clean ? "clean" : "noisy") + "," + (competitive ? "kh" : "bp") + "," +
+               std::to_string(samples);
+        for (const Spread& s : spread) csv += "," + Count(s.mean);
+        for (const Spread& s : spread) csv += "," + Count(s.low) + "," + Count(s.high);
+        csv += "\n";
+      }
+  }
+
+  if (!o.plotFile.empty()) {
+    Figure f;
+    f.layout = PanelLayout::Stacked;
+    f.height = 640;
+    f.textSize = 0.85;  // room for the legend's longest name beside the panels
+    f.title = {"Digits of a hand left out of the training",
+               "networks trained on the other files: " + std::to_string(hidden) + " hidden neurons, " + std::to_string(iterations) + " iterations, " +
+                   std::to_string(seeds) + (seeds == 1 ? " seed" : " seeds") + " from seed " + std::to_string(o.seed) +
+                   ", Uref " + FormatSetting(o.Uref)};
+    f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
+    // A group of six bars for each held-out set and one for their mean:
+    // each outcome's two stages side by side.
+    constexpr double kBarWidth = 0.13;
+    constexpr Outcome kOutcomes[] = {Outcome::Correct, Outcome::Undecided, Outcome::Wrong};
+    constexpr const char* kOutcomeNames[] = {"correct", "no decision", "wrong"};
+    for (const HeldOutTest test : kHeldOutTests) {
+      LinePanel p;
+      p.title = test == HeldOutTest::Clean
+                    ? "its ten digits as drawn"
+                    : std::to_string(o.samples) + " noisy copies of each, " + std::to_string(k) + " pixels flipped (noise " +
+                          FormatSetting(o.NoiseLevel) + "%)";
+      p.xLabel = "held-out pattern file";
+      p.yLabel = seeds == 1 ? "samples (%)" : "samples (%), mean and range";
+      p.xMin = -0.6;
+      p.xMax = count + 0.6;
+      p.yMin = 0;
+      p.yMax = 104;
+      p.yTick = 20;
+      for (int set = 0; set <= count; ++set)
+        p.xNames.emplace_back(set, set == count ? std::string("mean")
+                                                : std::filesystem::path(OnDisk(o.patternFiles[set])).filename().string());
+      for (int outcome = 0; outcome < 3; ++outcome)
+        for (const bool competitive : {false, true}) {
+          // The legend once, on the first panel.
+          const std::string name = test == HeldOutTest::Clean ? std::string(competitive ? "BP+KH " : "BP ") +
+                                                                    kOutcomeNames[outcome]
+                                                              : std::string();
+          Series s = OutcomeBars(name, kOutcomes[outcome], competitive, kBarWidth);
+          const double offset = (2 * outcome + (competitive ? 1 : 0) - 2.5) * kBarWidth;
+          const double samples = test == HeldOutTest::Clean ? kDigits : kDigits * o.samples;
+          for (int set = 0; set <= count; ++set) {
+            const Spread spread =
+                SpreadOver(runs, count, seeds, set == count ? -1 : set, test, competitive)[outcome];
+            s.x.push_back(set + offset);
+            s.y.push_back(100.0 * spread.mean / samples);
+            s.low.push_back(100.0 * spread.low / samples);
+            s.high.push_back(100.0 * spread.high / samples);
+          }
+          p.series.push_back(std::move(s));
+        }
+      f.lines.push_back(std::move(p));
+    }
     SaveFigure(f, o.plotFile);
   }
   WriteTable(o, csv);

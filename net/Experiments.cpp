@@ -11,6 +11,7 @@
 #include "net/ForwardPass.h"
 #include "net/Recognition.h"
 #include "net/Training.h"
+#include "net/TrainingSets.h"
 
 namespace alg {
 
@@ -136,6 +137,37 @@ std::vector<HiddenRun> MeasureHiddenSizes(const PatternSet& patterns, int lowHid
         // the training made.
         for (int digit = 0; digit < kDigits; ++digit)
           run.tallies.Add(MeasureDigit(net, digit, k, Uref, samples, DeriveSeed(run.seed, k, digit)));
+      },
+      progress);
+  return runs;
+}
+
+std::vector<HeldOutRun> MeasureHeldOutSets(std::span<const PatternSet> sets, int hidden, int iterations, int seeds,
+                                           int k, Real6 Uref, int samples, std::uint64_t seed, int jobs,
+                                           const ProgressHook& progress) {
+  std::vector<HeldOutRun> runs;
+  const int count = static_cast<int>(sets.size());
+  for (int j = 0; j < count; ++j)
+    for (int s = 0; s < seeds; ++s) runs.push_back({j, s, DeriveSeed(seed, j, s), {}, {}});
+  RunParallel(
+      static_cast<int>(runs.size()), jobs,
+      [&](int i) {
+        HeldOutRun& run = runs[static_cast<std::size_t>(i)];
+        std::vector<PatternSet> others;
+        for (int j = 0; j < count; ++j)
+          if (j != run.heldOut) others.push_back(sets[static_cast<std::size_t>(j)]);
+        NetworkState net;
+        Random rng = Random::Fixed(run.seed);
+        TrainOnSets(net, rng, hidden, iterations, others);
+        net.patterns = sets[static_cast<std::size_t>(run.heldOut)];
+        for (int digit = 0; digit < kDigits; ++digit) {
+          const StageDecisions d = DecideSample(net, net.patterns[digit], Uref);
+          run.clean.bp.Add(d.bp, digit);
+          run.clean.kh.Add(d.kh, digit);
+          // As in MeasureHiddenSizes: the samples' generators do not
+          // depend on the training's draws.
+          run.noisy.Add(MeasureDigit(net, digit, k, Uref, samples, DeriveSeed(run.seed, k, digit)));
+        }
       },
       progress);
   return runs;

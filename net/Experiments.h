@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "base/Random.h"
@@ -69,6 +70,21 @@ struct HiddenRun {
 std::vector<HiddenRun> MeasureHiddenSizes(const PatternSet& patterns, int lowHidden, int highHidden, int seeds, int k,
                                           Real6 Uref, int samples, std::uint64_t seed, int jobs,
                                           const ProgressHook& progress = {});
+
+// One set of digits held out with one seed: a network trained on all the
+// other sets (TrainOnSets), then measured on the held-out set.
+struct HeldOutRun {
+  int heldOut = 0;         // the set left out of the training, 0 for the first
+  int seedIndex = 0;       // 0..seeds-1
+  std::uint64_t seed = 0;  // the run's own seed
+  Tallies clean;           // the held-out set's ten digits as they are, once each
+  Tallies noisy;           // samples noisy copies of each of them
+};
+// Every set held out in turn (at least two sets), seeds seeds each, in
+// that order (set by set, seed by seed).
+std::vector<HeldOutRun> MeasureHeldOutSets(std::span<const PatternSet> sets, int hidden, int iterations, int seeds,
+                                           int k, Real6 Uref, int samples, std::uint64_t seed, int jobs,
+                                           const ProgressHook& progress = {});
 
 // What a network file holds, in a few numbers.
 struct WeightRange {
