@@ -33,6 +33,8 @@ struct SampleFile {
 constexpr SampleFile kSampleFiles[] = {
     {"DIGITOS.pad", kPatternFileSize, "the ten digits, a pattern file"},
     {"DIGITOS.RED", kNetworkFileSize, "a network trained on them"},
+    {"ANA.pad", kPatternFileSize, "the ten digits in a second hand, a pattern file"},
+    {"RUI.pad", kPatternFileSize, "the ten digits in a third hand, a pattern file"},
 };
 
 int Usage(const std::string& complaint) { return UsageMistake("algarismos samples", complaint, kSamplesUsage); }
@@ -105,6 +107,7 @@ std::string NextSteps(const std::string& folder) {
       "  algarismos show DIGITOS.pad       the ten digits as text\n"
       "  algarismos eval --net DIGITOS.RED --patterns DIGITOS.pad\n"
       "  algarismos noise --net DIGITOS.RED --seed 1 --plot noise.png\n"
+      "  algarismos crossval --patterns DIGITOS.pad --patterns ANA.pad --patterns RUI.pad\n"
       "  man algarismos                    every command, key and file\n";
   return out;
 }

@@ -1,5 +1,6 @@
 // algarismos samples [DIR]: copies the sample files that come with the
-// program (a pattern file of the ten digits and a network trained on it)
+// program (a pattern file of the ten digits, a network trained on it and
+// two more pattern files of the digits in other hands)
 // into DIR, the current folder by default, so that a first run has files
 // to pick; a file already there is kept as it is. Prints what it copied,
 // what it kept and what to run next.
@@ -23,14 +24,15 @@ std::string BundledSamplesFolder();
 // Copies every sample file from the folder from into the folder into,
 // creating into (not its parents) when it is not there. A name that is
 // already there, in any letter case, is kept and not written. Nothing is
-// written before both files have been read whole; a copy that fails is
+// written before every file has been read whole; a copy that fails is
 // removed before its run-time error is thrown. Returns the lines to print.
 std::string CopySamples(const std::string& from, const std::string& into);
 
 inline constexpr const char* kSamplesUsage =
     "       algarismos samples [DIR]\n"
-    "                               start here: copies the sample files DIGITOS.pad\n"
-    "                               and DIGITOS.RED into DIR (default: the current\n"
-    "                               folder), keeping any file already there\n";
+    "                               start here: copies the sample files DIGITOS.pad,\n"
+    "                               DIGITOS.RED, ANA.pad and RUI.pad into DIR\n"
+    "                               (default: the current folder), keeping any file\n"
+    "                               already there\n";
 
 }  // namespace alg

@@ -25,8 +25,10 @@ check() {  # check ROOT-PREFIX: the installed program, its samples and its manua
   local first=$tmp/first
   rm -rf "$first" && mkdir "$first"
   (cd "$first" && "$bin" samples) > "$tmp/samples.txt"
-  cmp -s "$first/DIGITOS.pad" "$data/DIGITOS.pad" && cmp -s "$first/DIGITOS.RED" "$data/DIGITOS.RED" ||
-    fail "algarismos samples did not copy the bundled files"
+  local sample
+  for sample in DIGITOS.pad DIGITOS.RED ANA.pad RUI.pad; do
+    cmp -s "$first/$sample" "$data/$sample" || fail "algarismos samples did not copy the bundled $sample"
+  done
 
   local page=$prefix/share/man/man1/algarismos.1.gz
   [ -s "$page" ]

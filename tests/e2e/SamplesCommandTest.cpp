@@ -70,28 +70,30 @@ TEST(SamplesCommand, CopiesWhatIsNotThereAndKeepsTheRest) {
       {"an empty folder",
        {},
        nullptr,
-       {"copied DIGITOS.pad (the ten digits, a pattern file)\n", "copied DIGITOS.RED (a network trained on them)\n"},
-       "DIGITOS.RED\nDIGITOS.pad\n"},
+       {"copied DIGITOS.pad (the ten digits, a pattern file)\n", "copied DIGITOS.RED (a network trained on them)\n",
+        "copied ANA.pad (the ten digits in a second hand, a pattern file)\n",
+        "copied RUI.pad (the ten digits in a third hand, a pattern file)\n"},
+       "ANA.pad\nDIGITOS.RED\nDIGITOS.pad\nRUI.pad\n"},
       {"both there",
        {"DIGITOS.pad", "DIGITOS.RED"},
        nullptr,
        {"kept DIGITOS.pad (already there)\n", "kept DIGITOS.RED (already there)\n"},
-       "DIGITOS.RED\nDIGITOS.pad\n"},
+       "ANA.pad\nDIGITOS.RED\nDIGITOS.pad\nRUI.pad\n"},
       {"one in another case",
        {"digitos.red"},
        nullptr,
        {"copied DIGITOS.pad", "kept digitos.red (it stands for DIGITOS.RED)\n"},
-       "DIGITOS.pad\ndigitos.red\n"},
+       "ANA.pad\nDIGITOS.pad\nRUI.pad\ndigitos.red\n"},
       {"two in other cases",
        {"digitos.red", "Digitos.Red"},
        nullptr,
        {"copied DIGITOS.pad", "kept DIGITOS.RED out: names differing from it only in case are already there\n"},
-       "DIGITOS.pad\nDigitos.Red\ndigitos.red\n"},
+       "ANA.pad\nDIGITOS.pad\nDigitos.Red\nRUI.pad\ndigitos.red\n"},
       {"a link that leads nowhere",
        {},
        "gone/x.pad",
        {"kept DIGITOS.pad (already there)\n", "copied DIGITOS.RED"},
-       "DIGITOS.RED\nDIGITOS.pad -> gone/x.pad\n"},
+       "ANA.pad\nDIGITOS.RED\nDIGITOS.pad -> gone/x.pad\nRUI.pad\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,7 +108,9 @@ TEST(SamplesCommand, CopiesWhatIsNotThereAndKeepsTheRest) {
     EXPECT_EQ(Listing(dir.path()), c.after);
     for (const std::string& name : c.mine) EXPECT_EQ(ReadWholeFile(name), "mine") << name;
     // What was copied is the bundled file's bytes.
-    for (const auto& [name, bytes] : {std::pair{"DIGITOS.pad", pad}, std::pair{"DIGITOS.RED", red}}) {
+    for (const auto& [name, bytes] :
+         {std::pair{"DIGITOS.pad", pad}, std::pair{"DIGITOS.RED", red},
+          std::pair{"ANA.pad", ReadWholeFile(kSamples + "ANA.pad")}, std::pair{"RUI.pad", ReadWholeFile(kSamples + "RUI.pad")}}) {
       const bool copied = o.out.find(std::string("copied ") + name) != std::string::npos;
       if (copied) {
         EXPECT_EQ(ReadWholeFile(name), bytes) << name;
@@ -124,7 +128,7 @@ TEST(SamplesCommand, IntoAFolder) {
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_NE(made.out.find("made the folder my lab\ncopied my lab/DIGITOS.pad"), std::string::npos) << made.out;
   EXPECT_NE(made.out.find("next:\n  cd 'my lab'\n"), std::string::npos) << made.out;
-  EXPECT_EQ(Listing("my lab"), "DIGITOS.RED\nDIGITOS.pad\n");
+  EXPECT_EQ(Listing("my lab"), "ANA.pad\nDIGITOS.RED\nDIGITOS.pad\nRUI.pad\n");
 
   const struct {
     std::vector<std::string> args;
@@ -168,6 +172,31 @@ TEST(SamplesCommand, ProgramAwayFromItsSamples) {
   EXPECT_EQ(shortFile.status, 100);
   EXPECT_EQ(shortFile.err, "Runtime error 100: " + data + "/DIGITOS.RED: file too short\n");
   EXPECT_EQ(Listing(dir.path() / "work"), "");
+}
+
+// The bundled pattern files are what their script writes, and the two
+// other hands are other drawings of the same digits: no digit the same
+// as the first file's, none the same as another digit of its own file.
+TEST(SamplesCommand, BundledHandsAreWhatTheirScriptWrites) {
+  TempDirectory dir;
+  const CommandResult made =
+      RunCommand({"python3", std::string(ALGARISMOS_SOURCE_DIR) + "/scripts/make-sample-patterns.py", "."}, "/dev/null");
+  ASSERT_EQ(made.status, 0);
+  const std::string first = ReadWholeFile(kSamples + "DIGITOS.pad");
+  for (const char* name : {"DIGITOS.pad", "ANA.pad", "RUI.pad"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = ReadWholeFile(kSamples + name);
+    EXPECT_TRUE(ReadWholeFile(name) == bytes) << "run scripts/make-sample-patterns.py";
+    ASSERT_EQ(bytes.size(), 540u);
+    EXPECT_EQ(std::count_if(bytes.begin(), bytes.end(), [](char b) { return b != '\x01' && b != '\xFF'; }), 0);
+    for (int d = 0; d < 10; ++d) {
+      const std::string digit = bytes.substr(54 * d, 54);
+      if (bytes != first) {
+        EXPECT_NE(digit, first.substr(54 * d, 54)) << "digit " << d;
+      }
+      for (int e = 0; e < d; ++e) EXPECT_NE(digit, bytes.substr(54 * e, 54)) << d << " and " << e;
+    }
+  }
 }
 
 }  // namespace
