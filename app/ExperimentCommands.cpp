@@ -540,25 +540,42 @@ int RunCrossvalCommand(std::span<char* const> args) {
                 " noise=" + FormatSetting(o.NoiseLevel) + " uref=" + FormatSetting(o.Uref) +
                 " samples=" + std::to_string(o.samples) + " seeds=" + std::to_string(seeds) +
                 " seed=" + std::to_string(o.seed);
-  // One row per held-out set, test and stage, then the mean over the sets
-  // ("all"): the mean of each count over the seeds and its range.
+  // For each held-out set its networks, one row per test and stage with
+  // the network's seed (train --patterns with the other files and --seed
+  // trains it again), then the mean of each count over the seeds and its
+  // range; last the same for the mean over the sets ("all").
   std::string csv = "# " + parameters +
-                    "\nheld_out,patterns,test,stage,samples,correct,no_decision,wrong,correct_low,correct_high,"
-                    "no_decision_low,no_decision_high,wrong_low,wrong_high\n";
-  for (int set = 0; set <= count; ++set) {
-    const bool all = set == count;
+                    "\nheld_out,patterns,run,seed,test,stage,samples,correct,no_decision,wrong\n";
+  auto addRows = [&](const std::string& head, auto&& counts) {
     for (const HeldOutTest test : kHeldOutTests)
       for (const bool competitive : {false, true}) {
-        const auto spread = SpreadOver(runs, count, seeds, all ? -1 : set, test, competitive);
-        const int samples = test == HeldOutTest::Clean ? kDigits : kDigits * o.samples;
-        csv += (all ? std::string("all") : std::to_string(set + 1)) + "," +
-               (all ? std::string() : CsvField(o.patternFiles[static_cast<std::size_t>(set)])) + "," +
-               (test == HeldOutTest::Clean ? "clean" : "noisy") + "," + (competitive ? "kh" : "bp") + "," +
-               std::to_string(samples);
-        for (const Spread& s : spread) csv += "," + Count(s.mean);
-        for (const Spread& s : spread) csv += "," + Count(s.low) + "," + Count(s.high);
+        csv += head + "," + (test == HeldOutTest::Clean ? "clean" : "noisy") + "," + (competitive ? "kh" : "bp") +
+               "," + std::to_string(test == HeldOutTest::Clean ? kDigits : kDigits * o.samples);
+        for (const std::string& c : counts(test, competitive)) csv += "," + c;
         csv += "\n";
       }
+  };
+  for (int set = 0; set <= count; ++set) {
+    const bool all = set == count;
+    const std::string held = all ? "all" : std::to_string(set + 1) + "," + CsvField(o.patternFiles[set]);
+    const std::string heldOut = all ? "all," : held;
+    if (!all)
+      for (const HeldOutRun& r : runs) {
+        if (r.heldOut != set) continue;
+        addRows(heldOut + "," + std::to_string(r.seedIndex) + "," + std::to_string(r.seed),
+                [&](HeldOutTest test, bool competitive) {
+                  std::vector<std::string> out;
+                  for (int n : Counts(TallyOf(r, test, competitive))) out.push_back(std::to_string(n));
+                  return out;
+                });
+      }
+    for (const char* kind : {"mean", "low", "high"})
+      addRows(heldOut + "," + kind + ",", [&](HeldOutTest test, bool competitive) {
+        std::vector<std::string> out;
+        for (const Spread& sp : SpreadOver(runs, count, seeds, all ? -1 : set, test, competitive))
+          out.push_back(Count(kind[0] == 'm' ? sp.mean : kind[0] == 'l' ? sp.low : sp.high));
+        return out;
+      });
   }
 
   if (!o.plotFile.empty()) {

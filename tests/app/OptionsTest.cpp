@@ -59,6 +59,35 @@ TEST(OptionsTest, EveryMistakeIsNamed) {
   }
 }
 
+// An option that repeats keeps every value in order, under any spelling
+// of its name, while one that does not is still refused a second time;
+// its help says it may be given more than once.
+TEST(OptionsTest, ARepeatedOptionKeepsEveryValue) {
+  constexpr OptionSpec kRepeating[] = {{"patterns", true, "FILE", "a file", Need::Required, true}, {"out", true}};
+  static char command[] = "cmd";
+  auto parse = [&](std::vector<std::string> words, ParsedOptions& out) {
+    std::vector<char*> argv{command};
+    for (auto& w : words) argv.push_back(w.data());
+    return ParseOptions(argv, kRepeating, out);
+  };
+  ParsedOptions p;
+  ASSERT_FALSE(parse({"--patterns", "A.pad", "--out", "x", "--pat=B.pad", "--patterns", "A.pad"}, p));
+  EXPECT_EQ(p.All("patterns"), (std::vector<std::string>{"A.pad", "B.pad", "A.pad"}));
+  EXPECT_EQ(p.Get("patterns"), "A.pad");
+  EXPECT_EQ(p.All("out"), std::vector<std::string>{"x"});
+  EXPECT_TRUE(p.All("none").empty());
+  std::vector<std::string> files;
+  EXPECT_FALSE(ReadFileNames(p, "patterns", files));
+  EXPECT_EQ(files.size(), 3u);
+  ParsedOptions empty;
+  ASSERT_FALSE(parse({"--patterns", "A.pad", "--patterns="}, empty));
+  EXPECT_EQ(*ReadFileNames(empty, "patterns", files), "--patterns needs a file name");
+  ParsedOptions twice;
+  EXPECT_EQ(*parse({"--out", "x", "--out", "y"}, twice), "option --out given twice");
+  EXPECT_NE(CommandUsage({"cmd", "", kRepeating}).find("a file (required; may be given more than once)"),
+            std::string::npos);
+}
+
 TEST(OptionsTest, ShortHelpAndVersion) {
   const Parsed p = Parse({"-h", "-V", "--net", "-"});
   ASSERT_FALSE(p.complaint) << *p.complaint;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "e2e/TmuxSession.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
+#include "net/Recognition.h"
 #include "plot/Figure.h"
 #include "plot/NetworkPicture.h"
 #include "support/TempDirectory.h"
@@ -157,8 +159,10 @@ TEST_F(ExperimentCommandsTest, TheTableGoesWhereItIsAskedForAndChartsByType) {
 }
 
 TEST_F(ExperimentCommandsTest, PlotCurveReadsTheTraceByItsColumnNames) {
+  // Bare comment lines before the run's, and the header in its own
+  // order and spelling.
   std::string trace =
-      "# algarismos train patterns=P.pad out=T.RED hidden=7 iterations=300 alfa=0.25 seed=9\n"
+      "#\n# \n# algarismos train patterns=P.pad out=T.RED hidden=7 iterations=300 alfa=0.25 seed=9\n"
       "hit,quadratic error,iteration\n";
   for (int i = 1; i <= 300; ++i) trace += std::string(i % 2 ? "1" : "0") + ",0.5," + std::to_string(i) + "\n";
   SaveFileBytes(Path("trace.csv"), trace);
@@ -203,6 +207,82 @@ TEST_F(ExperimentCommandsTest, ChartsNameTheFilesAsOnDiskAndTakeTheirTypeFromThe
     ++seen;
   }
   EXPECT_EQ(seen, 20) << c.out;
+}
+
+// crossval on the three bundled hands: the same bytes on one thread and
+// on four; each network's row gives its seed, with which train makes that
+// network again from the other files; the means are the means of the
+// runs; and every pattern file is guarded as an input.
+TEST_F(ExperimentCommandsTest, CrossvalIsTheSameForAnyJobsAndItsNetworksTrainAgain) {
+  const std::string samples = std::string(ALGARISMOS_SOURCE_DIR) + "/samples/";
+  for (const char* hand : {"DIGITOS.pad", "ANA.pad", "RUI.pad"}) fs::copy_file(samples + hand, Path(hand));
+  auto crossval = [&](const std::string& jobs, const std::string& name) {
+    return Run({"crossval", "--patterns", Path("DIGITOS.pad"), "--patterns", Path("ANA.pad"), "--patterns",
+                Path("RUI.pad"), "--hidden", "5", "--iterations", "2000", "--seeds", "2", "--samples", "3", "--seed",
+                "8", "--jobs", jobs, "--csv", Path(name + ".csv"), "--plot", Path(name + ".svg")});
+  };
+  const Outcome one = crossval("1", "one"), four = crossval("4", "four");
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(four.status, 0) << four.err;
+  const std::string csv = test::ReadWholeFile(Path("one.csv"));
+  EXPECT_EQ(csv, test::ReadWholeFile(Path("four.csv")));
+  EXPECT_EQ(test::ReadWholeFile(Path("one.svg")), test::ReadWholeFile(Path("four.svg")));
+  EXPECT_TRUE(csv.starts_with("# algarismos crossval patterns=" + Path("DIGITOS.pad") + " patterns=" +
+                              Path("ANA.pad") + " patterns=" + Path("RUI.pad") +
+                              " hidden=5 iterations=2000 noise=10 uref=0 samples=3 seeds=2 seed=8\n"
+                              "held_out,patterns,run,seed,test,stage,samples,correct,no_decision,wrong\n"))
+      << csv.substr(0, 300);
+  // Each set: 2 networks, their mean, low and high; then those of all;
+  // 4 rows each (clean and noisy, bp and kh).
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2 + 3 * 5 * 4 + 3 * 4);
+
+  // The rows of ANA.pad held out, clean digits: run -> "stage,counts".
+  std::map<std::string, std::vector<std::string>> ana;
+  std::istringstream lines(csv);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string head = "2," + Path("ANA.pad") + ",";
+    if (!line.starts_with(head)) continue;
+    std::vector<std::string> f;
+    std::istringstream fields(line.substr(head.size()));
+    for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
+    ASSERT_EQ(f.size(), 8u) << line;
+    if (f[2] == "clean") ana[f[0]].insert(ana[f[0]].end(), {f[1], f[4] + "," + f[5] + "," + f[6] + "," + f[7]});
+  }
+  ASSERT_EQ(ana["1"].size(), 4u) << csv;
+  const std::string seed = ana["1"][0];
+  ASSERT_EQ(Run({"train", "--patterns", Path("DIGITOS.pad"), "--patterns", Path("RUI.pad"), "--hidden", "5",
+                 "--iterations", "2000", "--seed", seed, "--out", Path("AGAIN.RED"), "--quiet"})
+                .status,
+            0);
+  NetworkState again;
+  LoadNetworkFile(again, Path("AGAIN.RED"));
+  LoadPatternFile(again, Path("ANA.pad"));
+  Tallies clean;
+  for (int d = 0; d < kDigits; ++d) {
+    const StageDecisions decided = DecideSample(again, again.patterns[d], 0.0L);
+    clean.bp.Add(decided.bp, d);
+    clean.kh.Add(decided.kh, d);
+  }
+  auto counts = [](const StageTally& t) {
+    return "10," + std::to_string(t.acer) + "," + std::to_string(t.duvi) + "," + std::to_string(t.erro);
+  };
+  EXPECT_EQ(ana["1"][1], counts(clean.bp));
+  EXPECT_EQ(ana["1"][3], counts(clean.kh));
+  // The mean of the correct answers over the two networks.
+  const double mean = (std::stod(ana["0"][1].substr(3)) + std::stod(ana["1"][1].substr(3))) / 2;
+  EXPECT_EQ(std::stod(ana["mean"][1].substr(3)), mean) << ana["mean"][1];
+
+  // Fewer than two files, and an output over the second of them.
+  const std::string pad = test::ReadWholeFile(Path("ANA.pad"));
+  for (const auto& [args, complaint] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"crossval", "--patterns", Path("ANA.pad")}, "algarismos crossval: two --patterns files or more"},
+           {{"crossval", "--patterns", Path("RUI.pad"), "--patterns", Path("ANA.pad"), "--csv", Path("ana.PAD")},
+            "--csv " + Path("ana.PAD") + " is the pattern file"}}) {
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_NE(o.err.find(complaint), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(test::ReadWholeFile(Path("ANA.pad")), pad);
 }
 
 TEST_F(ExperimentCommandsTest, ShowDrawsTheWeightsAsAPictureAndAsNumbers) {

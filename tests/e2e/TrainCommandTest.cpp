@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -128,6 +129,64 @@ TEST_F(TrainCommand, SameSeedSameBytesAsTheTrainingFunctions) {
     if (n >= 400) lastHits += line.back() == '1';
   EXPECT_NE(first.err.find("hit rate " + std::to_string(lastHits) + " % in the last 100"), std::string::npos)
       << first.err;
+}
+
+// A generator whose first digit drawn is digit: the trace's digits fed
+// back to TrainIteration.
+Random DrawingFirst(int digit) {
+  for (std::uint64_t seed = 0;; ++seed)
+    if (Random::Fixed(seed).Uniform(kDigits) == digit) return Random::Fixed(seed);
+}
+
+// Two pattern files: the trace names both, says which file each iteration
+// drew from, and replayed (from the starting weights, each row's digit of
+// its file trained in turn) gives the saved network byte for byte.
+TEST_F(TrainCommand, TraceOfTwoFilesReplaysToTheSameNetwork) {
+  const std::string a = kSamples + "DIGITOS.pad", b = kSamples + "ANA.pad";
+  const Outcome run = Run({"train", "--patterns", a, "--patterns", b, "--hidden", "4", "--iterations", "400", "--seed",
+                           "3", "--out", Path("two.RED"), "--initial-out", Path("start.RED"), "--trace",
+                           Path("trace.csv"), "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  NetworkState net;
+  LoadNetworkFile(net, Path("start.RED"));
+  std::array<PatternSet, 2> sets;
+  for (int s = 0; s < 2; ++s) {
+    LoadPatternFile(net, s == 0 ? a : b);
+    sets[s] = net.patterns;
+  }
+  TrainingState t;
+  t.HiddenCount = 4;
+  std::istringstream trace(ReadAll(Path("trace.csv")));
+  std::string line;
+  std::getline(trace, line);
+  EXPECT_EQ(line, "# algarismos train patterns=" + a + " patterns=" + b + " hidden=4 iterations=400 alfa=0.5 seed=3");
+  std::getline(trace, line);
+  EXPECT_EQ(line, "iteration,set,digit,alfa,quadratic_error,hit");
+  int rows = 0;
+  std::array<int, 2> drawn{};
+  while (std::getline(trace, line)) {
+    int iteration, set, digit, hit;
+    double alfa, error;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%d,%lf,%lf,%d", &iteration, &set, &digit, &alfa, &error, &hit), 6)
+        << line;
+    ASSERT_EQ(iteration, ++rows);
+    ASSERT_TRUE(set == 1 || set == 2) << line;
+    ++drawn[set - 1];
+    EXPECT_EQ(alfa, t.ALFA.Value()) << line;
+    net.patterns = sets[set - 1];
+    Random digitOfTheRow = DrawingFirst(digit);
+    TrainIteration(net, digitOfTheRow, t);
+    EXPECT_EQ(error, t.QuadError.Value()) << line;
+    EXPECT_EQ(hit, t.Hit ? 1 : 0) << line;
+    AdvanceIteration(t);
+  }
+  EXPECT_EQ(rows, 400);
+  // Both files drawn, about as often (400 fair draws: 200 +- 60 in all
+  // but one run in 10^8).
+  EXPECT_GT(drawn[0], 140);
+  EXPECT_GT(drawn[1], 140);
+  EXPECT_TRUE(NetworkFileBytes(net) == ReadAll(Path("two.RED")));
 }
 
 TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
