@@ -43,7 +43,7 @@ TEST(Completion, CommandsOptionsAndFiles) {
     bool exactly = false;  // and nothing else
   } cases[] = {
       {{""},
-       {"samples", "eval", "train", "sweep", "noise", "confusion", "hidden", "plot", "show", "terminal"},
+       {"samples", "eval", "train", "sweep", "noise", "confusion", "hidden", "crossval", "plot", "show", "terminal"},
        {"--seed"}},
       {{"s"}, {"samples", "show", "sweep"}, {}, true},
       {{"--"}, {"--seed", "--text-pace", "--graphics", "--version"}, {"--net"}},
@@ -62,6 +62,10 @@ TEST(Completion, CommandsOptionsAndFiles) {
       {{"terminal", "--graphics", "c"}, {"cells"}, {}, true},
       {{"terminal", "--graphics-dir", ""}, {"sub"}, {}, true},
       {{"train", "--hidden", ""}, {}, {}, true},
+      // --patterns may come again, --out not.
+      {{"train", "--patterns", "C.pad", "--out", "x.RED", "--"}, {"--patterns", "--trace"}, {"--out"}},
+      {{"crossval", "--patterns", "C.pad", "--patterns", ""}, {"C.pad", "sub"}, {}, true},
+      {{"crossval", "--patterns", "C.pad", "--"}, {"--patterns", "--seeds", "--iterations", "--plot"}, {"--net"}},
   };
   for (const auto& c : cases) {
     std::string typed;
