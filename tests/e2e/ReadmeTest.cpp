@@ -51,7 +51,7 @@ TEST(Readme, EveryCommandBlockRunsAsWritten) {
     EXPECT_EQ(r.status, 0) << block << test::ReadWholeFile(err);
   }
   // What the experiments block makes, and nothing left that names a stream.
-  for (const char* made : {"trace.csv", "curve.png", "hidden.png", "KH.TXT"})
+  for (const char* made : {"trace.csv", "curve.png", "hidden.png", "crossval.png", "KH.TXT"})
     EXPECT_TRUE(fs::exists(folder.path() / made)) << made;
   EXPECT_FALSE(fs::exists(folder.path() / "-"));
 }
