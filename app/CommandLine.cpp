@@ -200,8 +200,8 @@ const std::span<const OptionSpec> kProgramOptions = kProgramOptionTable;
 
 const std::vector<const CommandHelp*>& BatchCommandHelps() {
   static const std::vector<const CommandHelp*> helps = {
-      &kEvalCommand,      &kSweepCommand,  &kTerminalCommand,  &kTrainCommand,     &kNoiseCommand,
-      &kConfusionCommand, &kHiddenCommand, &kCrossvalCommand, &kPlotSweepCommand, &kPlotCurveCommand, &kShowCommand};
+      &kEvalCommand,   &kSweepCommand,    &kTerminalCommand,  &kTrainCommand,     &kNoiseCommand, &kConfusionCommand,
+      &kHiddenCommand, &kCrossvalCommand, &kPlotSweepCommand, &kPlotCurveCommand, &kShowCommand};
   return helps;
 }
 

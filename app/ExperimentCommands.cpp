@@ -27,8 +27,8 @@ constexpr int kDefaultSamples = 100;
 struct ExperimentOptions {
   std::string netFile, patternFile, csvFile, plotFile;
   std::vector<std::string> patternFiles;  // every --patterns, the first also patternFile
-  Real6 Uref = 0.0L;         // the operation screen starts at 0
-  Real6 NoiseLevel = 10.0L;  // confusion and hidden; noise goes through every k
+  Real6 Uref = 0.0L;                      // the operation screen starts at 0
+  Real6 NoiseLevel = 10.0L;               // confusion and hidden; noise goes through every k
   int samples = kDefaultSamples;
   std::uint64_t seed = 0;
   int jobs = 0;
@@ -544,13 +544,12 @@ int RunCrossvalCommand(std::span<char* const> args) {
   // the network's seed (train --patterns with the other files and --seed
   // trains it again), then the mean of each count over the seeds and its
   // range; last the same for the mean over the sets ("all").
-  std::string csv = "# " + parameters +
-                    "\nheld_out,patterns,run,seed,test,stage,samples,correct,no_decision,wrong\n";
+  std::string csv = "# " + parameters + "\nheld_out,patterns,run,seed,test,stage,samples,correct,no_decision,wrong\n";
   auto addRows = [&](const std::string& head, auto&& counts) {
     for (const HeldOutTest test : kHeldOutTests)
       for (const bool competitive : {false, true}) {
-        csv += head + "," + (test == HeldOutTest::Clean ? "clean" : "noisy") + "," + (competitive ? "kh" : "bp") +
-               "," + std::to_string(test == HeldOutTest::Clean ? kDigits : kDigits * o.samples);
+        csv += head + "," + (test == HeldOutTest::Clean ? "clean" : "noisy") + "," + (competitive ? "kh" : "bp") + "," +
+               std::to_string(test == HeldOutTest::Clean ? kDigits : kDigits * o.samples);
         for (const std::string& c : counts(test, competitive)) csv += "," + c;
         csv += "\n";
       }
@@ -584,9 +583,10 @@ int RunCrossvalCommand(std::span<char* const> args) {
     f.height = 640;
     f.textSize = 0.85;  // room for the legend's longest name beside the panels
     f.title = {"Digits of a hand left out of the training",
-               "networks trained on the other files: " + std::to_string(hidden) + " hidden neurons, " + std::to_string(iterations) + " iterations, " +
-                   std::to_string(seeds) + (seeds == 1 ? " seed" : " seeds") + " from seed " + std::to_string(o.seed) +
-                   ", Uref " + FormatSetting(o.Uref)};
+               "networks trained on the other files: " + std::to_string(hidden) + " hidden neurons, " +
+                   std::to_string(iterations) + " iterations, " + std::to_string(seeds) +
+                   (seeds == 1 ? " seed" : " seeds") + " from seed " + std::to_string(o.seed) + ", Uref " +
+                   FormatSetting(o.Uref)};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
     // A group of six bars for each held-out set and one for their mean:
     // each outcome's two stages side by side.
@@ -595,10 +595,9 @@ int RunCrossvalCommand(std::span<char* const> args) {
     constexpr const char* kOutcomeNames[] = {"correct", "no decision", "wrong"};
     for (const HeldOutTest test : kHeldOutTests) {
       LinePanel p;
-      p.title = test == HeldOutTest::Clean
-                    ? "its ten digits as drawn"
-                    : std::to_string(o.samples) + " noisy copies of each, " + std::to_string(k) + " pixels flipped (noise " +
-                          FormatSetting(o.NoiseLevel) + "%)";
+      p.title = test == HeldOutTest::Clean ? "its ten digits as drawn"
+                                           : std::to_string(o.samples) + " noisy copies of each, " + std::to_string(k) +
+                                                 " pixels flipped (noise " + FormatSetting(o.NoiseLevel) + "%)";
       p.xLabel = "held-out pattern file";
       p.yLabel = seeds == 1 ? "samples (%)" : "samples (%), mean and range";
       p.xMin = -0.6;
@@ -607,20 +606,20 @@ int RunCrossvalCommand(std::span<char* const> args) {
       p.yMax = 104;
       p.yTick = 20;
       for (int set = 0; set <= count; ++set)
-        p.xNames.emplace_back(set, set == count ? std::string("mean")
-                                                : std::filesystem::path(OnDisk(o.patternFiles[set])).filename().string());
+        p.xNames.emplace_back(set, set == count
+                                       ? std::string("mean")
+                                       : std::filesystem::path(OnDisk(o.patternFiles[set])).filename().string());
       for (int outcome = 0; outcome < 3; ++outcome)
         for (const bool competitive : {false, true}) {
           // The legend once, on the first panel.
-          const std::string name = test == HeldOutTest::Clean ? std::string(competitive ? "BP+KH " : "BP ") +
-                                                                    kOutcomeNames[outcome]
-                                                              : std::string();
+          const std::string name = test == HeldOutTest::Clean
+                                       ? std::string(competitive ? "BP+KH " : "BP ") + kOutcomeNames[outcome]
+                                       : std::string();
           Series s = OutcomeBars(name, kOutcomes[outcome], competitive, kBarWidth);
           const double offset = (2 * outcome + (competitive ? 1 : 0) - 2.5) * kBarWidth;
           const double samples = test == HeldOutTest::Clean ? kDigits : kDigits * o.samples;
           for (int set = 0; set <= count; ++set) {
-            const Spread spread =
-                SpreadOver(runs, count, seeds, set == count ? -1 : set, test, competitive)[outcome];
+            const Spread spread = SpreadOver(runs, count, seeds, set == count ? -1 : set, test, competitive)[outcome];
             s.x.push_back(set + offset);
             s.y.push_back(100.0 * spread.mean / samples);
             s.low.push_back(100.0 * spread.low / samples);

@@ -22,9 +22,12 @@ struct TraceColumnName {
   std::string_view name;  // in the header line
 };
 inline constexpr TraceColumnName kTraceColumns[] = {
-    {TraceColumn::Iteration, "iteration"}, {TraceColumn::Set, "set"},
-    {TraceColumn::Digit, "digit"},         {TraceColumn::Alfa, "alfa"},
-    {TraceColumn::QuadraticError, "quadratic_error"}, {TraceColumn::Hit, "hit"},
+    {TraceColumn::Iteration, "iteration"},
+    {TraceColumn::Set, "set"},
+    {TraceColumn::Digit, "digit"},
+    {TraceColumn::Alfa, "alfa"},
+    {TraceColumn::QuadraticError, "quadratic_error"},
+    {TraceColumn::Hit, "hit"},
 };
 
 // One iteration of the run.

@@ -162,8 +162,7 @@ void DrawLinePanel(const LinePanel& p, const Box& b, PLINT& nextColour) {
   plcol0(kInkColour);
   const char* xAxis = !p.xNames.empty() ? "bc" : p.logX ? "bclnst" : "bcnst";
   plbox(xAxis, p.xTick, 0, p.logY ? "bclnstv" : "bcnstv", p.yTick, 0);
-  for (const auto& [x, name] : p.xNames)
-    plmtex("b", 1.5, (x - p.xMin) / (p.xMax - p.xMin), 0.5, name.c_str());
+  for (const auto& [x, name] : p.xNames) plmtex("b", 1.5, (x - p.xMin) / (p.xMax - p.xMin), 0.5, name.c_str());
   plmtex("b", 3.0, 0.5, 0.5, p.xLabel.c_str());
   plmtex("l", p.logY ? 5.0 : 4.0, 0.5, 0.5, p.yLabel.c_str());
   if (!p.title.empty()) plmtex("t", 0.8, 0.5, 0.5, p.title.c_str());

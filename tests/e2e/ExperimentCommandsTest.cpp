@@ -217,9 +217,29 @@ TEST_F(ExperimentCommandsTest, CrossvalIsTheSameForAnyJobsAndItsNetworksTrainAga
   const std::string samples = std::string(ALGARISMOS_SOURCE_DIR) + "/samples/";
   for (const char* hand : {"DIGITOS.pad", "ANA.pad", "RUI.pad"}) fs::copy_file(samples + hand, Path(hand));
   auto crossval = [&](const std::string& jobs, const std::string& name) {
-    return Run({"crossval", "--patterns", Path("DIGITOS.pad"), "--patterns", Path("ANA.pad"), "--patterns",
-                Path("RUI.pad"), "--hidden", "5", "--iterations", "2000", "--seeds", "2", "--samples", "3", "--seed",
-                "8", "--jobs", jobs, "--csv", Path(name + ".csv"), "--plot", Path(name + ".svg")});
+    return Run({"crossval",
+                "--patterns",
+                Path("DIGITOS.pad"),
+                "--patterns",
+                Path("ANA.pad"),
+                "--patterns",
+                Path("RUI.pad"),
+                "--hidden",
+                "5",
+                "--iterations",
+                "2000",
+                "--seeds",
+                "2",
+                "--samples",
+                "3",
+                "--seed",
+                "8",
+                "--jobs",
+                jobs,
+                "--csv",
+                Path(name + ".csv"),
+                "--plot",
+                Path(name + ".svg")});
   };
   const Outcome one = crossval("1", "one"), four = crossval("4", "four");
   ASSERT_EQ(one.status, 0) << one.err;
@@ -227,8 +247,8 @@ TEST_F(ExperimentCommandsTest, CrossvalIsTheSameForAnyJobsAndItsNetworksTrainAga
   const std::string csv = test::ReadWholeFile(Path("one.csv"));
   EXPECT_EQ(csv, test::ReadWholeFile(Path("four.csv")));
   EXPECT_EQ(test::ReadWholeFile(Path("one.svg")), test::ReadWholeFile(Path("four.svg")));
-  EXPECT_TRUE(csv.starts_with("# algarismos crossval patterns=" + Path("DIGITOS.pad") + " patterns=" +
-                              Path("ANA.pad") + " patterns=" + Path("RUI.pad") +
+  EXPECT_TRUE(csv.starts_with("# algarismos crossval patterns=" + Path("DIGITOS.pad") + " patterns=" + Path("ANA.pad") +
+                              " patterns=" + Path("RUI.pad") +
                               " hidden=5 iterations=2000 noise=10 uref=0 samples=3 seeds=2 seed=8\n"
                               "held_out,patterns,run,seed,test,stage,samples,correct,no_decision,wrong\n"))
       << csv.substr(0, 300);

@@ -108,9 +108,9 @@ TEST(SamplesCommand, CopiesWhatIsNotThereAndKeepsTheRest) {
     EXPECT_EQ(Listing(dir.path()), c.after);
     for (const std::string& name : c.mine) EXPECT_EQ(ReadWholeFile(name), "mine") << name;
     // What was copied is the bundled file's bytes.
-    for (const auto& [name, bytes] :
-         {std::pair{"DIGITOS.pad", pad}, std::pair{"DIGITOS.RED", red},
-          std::pair{"ANA.pad", ReadWholeFile(kSamples + "ANA.pad")}, std::pair{"RUI.pad", ReadWholeFile(kSamples + "RUI.pad")}}) {
+    for (const auto& [name, bytes] : {std::pair{"DIGITOS.pad", pad}, std::pair{"DIGITOS.RED", red},
+                                      std::pair{"ANA.pad", ReadWholeFile(kSamples + "ANA.pad")},
+                                      std::pair{"RUI.pad", ReadWholeFile(kSamples + "RUI.pad")}}) {
       const bool copied = o.out.find(std::string("copied ") + name) != std::string::npos;
       if (copied) {
         EXPECT_EQ(ReadWholeFile(name), bytes) << name;
@@ -179,8 +179,8 @@ TEST(SamplesCommand, ProgramAwayFromItsSamples) {
 // as the first file's, none the same as another digit of its own file.
 TEST(SamplesCommand, BundledHandsAreWhatTheirScriptWrites) {
   TempDirectory dir;
-  const CommandResult made =
-      RunCommand({"python3", std::string(ALGARISMOS_SOURCE_DIR) + "/scripts/make-sample-patterns.py", "."}, "/dev/null");
+  const CommandResult made = RunCommand(
+      {"python3", std::string(ALGARISMOS_SOURCE_DIR) + "/scripts/make-sample-patterns.py", "."}, "/dev/null");
   ASSERT_EQ(made.status, 0);
   const std::string first = ReadWholeFile(kSamples + "DIGITOS.pad");
   for (const char* name : {"DIGITOS.pad", "ANA.pad", "RUI.pad"}) {

@@ -143,9 +143,9 @@ Random DrawingFirst(int digit) {
 // its file trained in turn) gives the saved network byte for byte.
 TEST_F(TrainCommand, TraceOfTwoFilesReplaysToTheSameNetwork) {
   const std::string a = kSamples + "DIGITOS.pad", b = kSamples + "ANA.pad";
-  const Outcome run = Run({"train", "--patterns", a, "--patterns", b, "--hidden", "4", "--iterations", "400", "--seed",
-                           "3", "--out", Path("two.RED"), "--initial-out", Path("start.RED"), "--trace",
-                           Path("trace.csv"), "--quiet"});
+  const Outcome run =
+      Run({"train", "--patterns", a, "--patterns", b, "--hidden", "4", "--iterations", "400", "--seed", "3", "--out",
+           Path("two.RED"), "--initial-out", Path("start.RED"), "--trace", Path("trace.csv"), "--quiet"});
   ASSERT_EQ(run.status, 0) << run.err;
 
   NetworkState net;
