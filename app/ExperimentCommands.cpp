@@ -435,9 +435,12 @@ constexpr OptionSpec kCrossvalOptions[] = {
     kSeedOption,
     kJobsOption,
     kCsvOption,
-    kPlotOption,
+    {"plot", true, "FILE", "the chart, 800x640, of the type its name ends in: {pictures} (default: none)"},
     kQuietOption,
 };
+
+// The chart's size: two panels one above the other.
+constexpr int kCrossvalChartHeight = 640;
 
 // The mean of some counts and their range.
 struct Spread {
@@ -580,7 +583,7 @@ int RunCrossvalCommand(std::span<char* const> args) {
   if (!o.plotFile.empty()) {
     Figure f;
     f.layout = PanelLayout::Stacked;
-    f.height = 640;
+    f.height = kCrossvalChartHeight;
     f.textSize = 0.85;  // room for the legend's longest name beside the panels
     f.title = {"Digits of a hand left out of the training",
                "networks trained on the other files: " + std::to_string(hidden) + " hidden neurons, " +

@@ -107,7 +107,8 @@ std::string NextSteps(const std::string& folder) {
       "  algarismos show DIGITOS.pad       the ten digits as text\n"
       "  algarismos eval --net DIGITOS.RED --patterns DIGITOS.pad\n"
       "  algarismos noise --net DIGITOS.RED --seed 1 --plot noise.png\n"
-      "  algarismos crossval --patterns DIGITOS.pad --patterns ANA.pad --patterns RUI.pad\n"
+      "  algarismos crossval --patterns DIGITOS.pad --patterns ANA.pad \\\n"
+      "      --patterns RUI.pad\n"
       "  man algarismos                    every command, key and file\n";
   return out;
 }

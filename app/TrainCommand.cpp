@@ -23,7 +23,7 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"patterns", true, "FILE",
-     "a pattern file; given more than once, each iteration draws one of the files, then a digit, both at random",
+     "a pattern file; with several, each iteration draws one of them, then one of its digits, both at random",
      Need::Required, true},
     {"out", true, "FILE", "the trained network's file", Need::Required},
     {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10)"},
