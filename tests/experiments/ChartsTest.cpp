@@ -3,6 +3,7 @@
 // colours at known cells, in the picture and on the terminal.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -87,6 +88,46 @@ TEST(ChartsTest, SvgAndPdfAreReadableAndCarryTheTextFields) {
   bool blue = false;
   for (int dy = -2; dy <= 2; ++dy) blue = blue || page.Rgb(x, y + dy) == kOkabeBlue;
   EXPECT_TRUE(blue);
+}
+
+// A bar reaches from 0 to its value at its place: filled for the
+// network's stage, hatched (its colour and white inside) for the
+// competitive stage's, nothing above its top.
+TEST(ChartsTest, BarsFilledOrHatchedUpToTheirValues) {
+  Figure f;
+  LinePanel p;
+  p.xMin = -1;
+  p.xMax = 2;
+  p.yMin = 0;
+  p.yMax = 100;
+  p.xNames = {{0, "A"}, {1, "B"}};
+  Series filled = OutcomeBars("BP correct", Outcome::Correct, false, 0.4);
+  Series hatched = OutcomeBars("BP+KH correct", Outcome::Correct, true, 0.4);
+  filled.x = {0};
+  hatched.x = {1};
+  filled.y = hatched.y = {60};
+  p.series = {filled, hatched};
+  f.lines = {p};
+  const test::DecodedPng d = test::DecodePng(RenderFigure(f));
+  auto colours = [&](double x, double y) {
+    const auto [cx, cy] = PanelPixel(f, 0, x, y);
+    // Blue, and bluish (the hatch's lines are smoothed into the white).
+    int blue = 0, bluish = 0, white = 0;
+    for (int dy = -8; dy <= 8; ++dy)
+      for (int dx = -8; dx <= 8; ++dx) {
+        const std::uint32_t rgb = d.Rgb(cx + dx, cy + dy);
+        blue += rgb == kOkabeBlue;
+        bluish += (rgb & 0xFF) > ((rgb >> 16) & 0xFF) + 60;
+        white += rgb == 0xFFFFFF;
+      }
+    return std::array{blue, bluish, white};
+  };
+  constexpr int kArea = 17 * 17;
+  EXPECT_EQ(colours(0, 30), (std::array{kArea, kArea, 0}));
+  const auto hatch = colours(1, 30);
+  EXPECT_GT(hatch[1], kArea / 8);
+  EXPECT_GT(hatch[2], kArea / 4);
+  for (double x : {0.0, 1.0}) EXPECT_EQ(colours(x, 85)[1], 0) << x;
 }
 
 TEST(ChartsTest, NumbersSitInTheMiddleOfTheirCells) {
