@@ -458,7 +458,7 @@ Spread SpreadOf(const std::vector<double>& values) {
 }
 
 // A mean as the table gives it: whole when it is, else six digits.
-std::string Count(double v) {
+std::string MeanText(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", v);
   return text;
@@ -559,8 +559,8 @@ int RunCrossvalCommand(std::span<char* const> args) {
   };
   for (int set = 0; set <= count; ++set) {
     const bool all = set == count;
-    const std::string held = all ? "all" : std::to_string(set + 1) + "," + CsvField(o.patternFiles[set]);
-    const std::string heldOut = all ? "all," : held;
+    // The first two columns: the held-out set's number and name.
+    const std::string heldOut = all ? "all," : std::to_string(set + 1) + "," + CsvField(o.patternFiles[set]);
     if (!all)
       for (const HeldOutRun& r : runs) {
         if (r.heldOut != set) continue;
@@ -571,11 +571,12 @@ int RunCrossvalCommand(std::span<char* const> args) {
                   return out;
                 });
       }
-    for (const char* kind : {"mean", "low", "high"})
+    for (const auto& [kind, part] :
+         {std::pair{"mean", &Spread::mean}, std::pair{"low", &Spread::low}, std::pair{"high", &Spread::high}})
       addRows(heldOut + "," + kind + ",", [&](HeldOutTest test, bool competitive) {
         std::vector<std::string> out;
-        for (const Spread& sp : SpreadOver(runs, count, seeds, all ? -1 : set, test, competitive))
-          out.push_back(Count(kind[0] == 'm' ? sp.mean : kind[0] == 'l' ? sp.low : sp.high));
+        for (const Spread& spread : SpreadOver(runs, count, seeds, all ? -1 : set, test, competitive))
+          out.push_back(MeanText(spread.*part));
         return out;
       });
   }
