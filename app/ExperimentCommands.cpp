@@ -571,14 +571,17 @@ int RunCrossvalCommand(std::span<char* const> args) {
                   return out;
                 });
       }
-    for (const auto& [kind, part] :
-         {std::pair{"mean", &Spread::mean}, std::pair{"low", &Spread::low}, std::pair{"high", &Spread::high}})
-      addRows(heldOut + "," + kind + ",", [&](HeldOutTest test, bool competitive) {
+    // (Named apart: a lambda cannot capture a structured binding here.)
+    for (const auto& spreadPart :
+         {std::pair{"mean", &Spread::mean}, std::pair{"low", &Spread::low}, std::pair{"high", &Spread::high}}) {
+      const auto part = spreadPart.second;
+      addRows(heldOut + "," + spreadPart.first + ",", [&](HeldOutTest test, bool competitive) {
         std::vector<std::string> out;
         for (const Spread& spread : SpreadOver(runs, count, seeds, all ? -1 : set, test, competitive))
           out.push_back(MeanText(spread.*part));
         return out;
       });
+    }
   }
 
   if (!o.plotFile.empty()) {
