@@ -60,7 +60,7 @@ struct Series {
   Marker marker = Marker::None;
   std::vector<double> x, y;
   std::vector<double> low, high;  // empty, or one pair per point
-  double barWidth = 0;            // in the x axis's units; 0 for a line
+  double barWidth = 0;            // in the x axis's units (linear axes only); 0 for a line
   bool hatched = false;           // a bar outlined and hatched, not filled
 };
 
