@@ -220,13 +220,13 @@ void DrawStep(Screen& s, const WorkbenchState& w, const WorkbenchStep& step) {
   PutAt(s, 2, kStepOutputTermRow, std::string(1, kDelta) + " saida", kBenchTextAttr);
 
   long double most = 0;
-  for (const auto& row : step.moved)
+  for (const auto& row : w.moved)
     for (const long double m : row) most = std::max(most, std::fabs(m));
   for (int h = 0; h < kHidden; ++h) {
     const int x = kStepColumn + kStepPitch * h;
     PutAt(s, x, kStepOutputTermRow, TermText(step.terms.delta_o[std::size_t(h)]), kBenchTextAttr);
     if (!w.hiddenInUse[std::size_t(h)]) {
-      PutAt(s, x, kStepMapRow, std::string(6, char(kDot)), kBenchDimAttr);
+      PutAt(s, x, kStepMapRow, std::string(kGridColumns, char(kDot)), kBenchDimAttr);
       PutAt(s, x, kStepHiddenRow, "   -  ", kBenchDimAttr);
       PutAt(s, x, kStepHiddenTermRow, "   -  ", kBenchDimAttr);
       continue;
@@ -234,7 +234,7 @@ void DrawStep(Screen& s, const WorkbenchState& w, const WorkbenchStep& step) {
     for (int r = 0; r < kGridRows; r += 2)
       for (int c = 0; c < kGridColumns; ++c) {
         const auto moved = [&](int row) {
-          return row < kGridRows ? step.moved[std::size_t(row * kGridColumns + c)][std::size_t(h)] : 0.0L;
+          return row < kGridRows ? w.moved[std::size_t(row) * kGridColumns + std::size_t(c)][std::size_t(h)] : 0.0L;
         };
         const uint8_t attr = uint8_t(MoveColour(moved(r), most) | MoveColour(moved(r + 1), most) << 4);
         s.At(x - 1 + c, kStepMapRow - 1 + r / 2) = Cell{kUpperHalf, attr};
@@ -347,11 +347,39 @@ void SaveGrids(Program& p, WorkbenchState& w) {
   p.net.patterns = w.grids;
 }
 
+NetworkWeights WeightsOf(const NetworkState& net) { return {net.W_ih, net.W_ho, net.bias_h, net.bias_o}; }
+
+void PutWeights(NetworkState& net, const NetworkWeights& weights) {
+  net.W_ih = weights.W_ih;
+  net.W_ho = weights.W_ho;
+  net.bias_h = weights.bias_h;
+  net.bias_o = weights.bias_o;
+}
+
+// The weights before step k (0-based): the steps from the checkpoint at
+// or below it taken again, each as it was taken (the same arithmetic on
+// the same grid, so the same bytes).
+NetworkWeights WeightsBefore(const WorkbenchState& w, std::size_t k) {
+  NetworkState again;
+  PutWeights(again, w.checkpoints[k / kStepsPerCheckpoint]);
+  for (std::size_t j = k - k % kStepsPerCheckpoint; j < k; ++j) {
+    TrainingState t = ContinueTraining(w.teaching.AlfaBase);
+    TrainOnPattern(again, w.steps[j].pattern, w.steps[j].digit, t);
+  }
+  return WeightsOf(again);
+}
+
+// How far each input weight of net moved from before.
+void NoteMoves(WorkbenchState& w, const NetworkState& net, const NetworkWeights& before) {
+  for (std::size_t i = 0; i < kInputs; ++i)
+    for (std::size_t h = 0; h < kHidden; ++h)
+      w.moved[i][h] = static_cast<long double>(net.W_ih[i][h]) - static_cast<long double>(before.W_ih[i][h]);
+}
+
 // T: one training step on the grid toward the digit shown, worked out on
 // a copy so that a step that overflows leaves the network as it was.
 void TakeStep(Program& p, WorkbenchState& w) {
   WorkbenchStep step;
-  step.before = p.net;
   step.pattern = CurrentGrid(w);
   step.digit = w.digit;
   NetworkState next = p.net;
@@ -364,23 +392,21 @@ void TakeStep(Program& p, WorkbenchState& w) {
     return;
   }
   step.errorBefore = t.QuadError;
-  for (int i = 0; i < kInputs; ++i)
-    for (int h = 0; h < kHidden; ++h)
-      step.moved[std::size_t(i)][std::size_t(h)] = static_cast<long double>(next.W_ih[std::size_t(i)][std::size_t(h)]) -
-                                                   static_cast<long double>(p.net.W_ih[std::size_t(i)][std::size_t(h)]);
-  p.net = next;
-  w.steps.push_back(std::move(step));
+  const NetworkWeights before = WeightsOf(p.net);
+  if (w.steps.size() % kStepsPerCheckpoint == 0) w.checkpoints.push_back(before);
+  PutWeights(p.net, WeightsOf(next));
+  NoteMoves(w, p.net, before);
+  w.steps.push_back(step);
 }
 
 // Z: the weights as they were before the last step (the digits stay).
 void UndoStep(Program& p, WorkbenchState& w) {
   if (w.steps.empty()) return;
-  const NetworkState& before = w.steps.back().before;
-  p.net.W_ih = before.W_ih;
-  p.net.W_ho = before.W_ho;
-  p.net.bias_h = before.bias_h;
-  p.net.bias_o = before.bias_o;
+  const std::size_t last = w.steps.size() - 1;
+  PutWeights(p.net, WeightsBefore(w, last));
   w.steps.pop_back();
+  if (last % kStepsPerCheckpoint == 0) w.checkpoints.pop_back();
+  if (last > 0) NoteMoves(w, p.net, WeightsBefore(w, last - 1));
 }
 
 // G: the program's save dialog on the network, as a .RED file. A name

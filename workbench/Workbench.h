@@ -77,15 +77,25 @@ constexpr uint8_t kBenchStepAttr = 0x0E;            // yellow: the step's line
 constexpr uint8_t kMovedUpLittle = 0x1, kMovedUpMost = 0x3;      // blue, cyan
 constexpr uint8_t kMovedDownLittle = 0x5, kMovedDownMost = 0x4;  // magenta, red
 
-// One training step taken with T, kept so that Z can take it back.
-struct WorkbenchStep {
-  NetworkState before;                                            // the network before the step
-  Pattern pattern{};                                              // the grid it was taken on
-  int digit = 0;                                                  // toward this digit
-  ErrorTerms terms;                                               // delta_o and delta_h as the step used them
-  Real6 errorBefore = 0.0L, errorAfter = 0.0L;                    // the grid's quadratic error
-  std::array<std::array<long double, kHidden>, kInputs> moved{};  // W_ih after minus before
+// What a step changes: the network's weights and biases.
+struct NetworkWeights {
+  std::array<std::array<Real6, kHidden>, kInputs> W_ih{};
+  std::array<std::array<Real6, kOutputs>, kHidden> W_ho{};
+  std::array<Real6, kHidden> bias_h{};
+  std::array<Real6, kOutputs> bias_o{};
 };
+
+// One training step taken with T: what it was taken on and what it
+// computed. Z rebuilds the weights before a step by taking the steps
+// again from the last checkpoint below it, so that a long session keeps
+// a few hundred bytes a step rather than a network.
+struct WorkbenchStep {
+  Pattern pattern{};                            // the grid it was taken on
+  int digit = 0;                                // toward this digit
+  ErrorTerms terms;                             // delta_o and delta_h as the step used them
+  Real6 errorBefore = 0.0L, errorAfter = 0.0L;  // the grid's quadratic error
+};
+constexpr std::size_t kStepsPerCheckpoint = 64;
 
 // What T and G need beyond the network: the base rate of a step and the
 // pattern file the digits came from, which G never writes over.
@@ -108,9 +118,11 @@ struct WorkbenchState {
   std::array<bool, kHidden> hiddenInUse{};  // the hidden neurons the network was trained with
   TeachingSetup teaching;                   // the base rate of T, the file G protects
   std::vector<WorkbenchStep> steps;         // the steps taken, the last one last
-  std::string savedNetwork;                 // the network file's bytes as loaded or last saved
-  bool networkChanged = false;              // NetworkUnsaved, as of the last drawing
-  std::optional<int> stepFailure;           // the run-time error code of a step that could not be taken
+  std::vector<NetworkWeights> checkpoints;  // [k]: the weights before step 64k (0-based)
+  std::array<std::array<long double, kHidden>, kInputs> moved{};  // the last step's W_ih after minus before
+  std::string savedNetwork;                                       // the network file's bytes as loaded or last saved
+  bool networkChanged = false;                                    // NetworkUnsaved, as of the last drawing
+  std::optional<int> stepFailure;  // the run-time error code of a step that could not be taken
   bool quit = false;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "net/DataFiles.h"
 #include "net/Training.h"
@@ -483,6 +484,46 @@ TEST(Workbench, TeachingStepsAndTheirUndo) {
   b.Feed();
   EXPECT_EQ(Weights(h.net), Weights(loaded));
   EXPECT_EQ(h.net.patterns, loaded.patterns);
+}
+
+// The maps' colours, rows 16..20, as one string.
+std::string MapColours(const Screen& s) {
+  std::string out;
+  for (int row = kStepMapRow; row < kStepMapRow + 5; ++row)
+    for (int x = kStepColumn; x <= kScreenCols; ++x) out += char(AttrAt(s, x, row));
+  return out;
+}
+
+// Seventy steps, past the first checkpoint after the first: each Z gives
+// back the network and the panel of the step before, down to the loaded
+// network.
+TEST(Workbench, UndoGoesBackThroughEveryStepOfALongSession) {
+  HeadlessProgram h;
+  LoadBundled(h.net, true);
+  Bench b(h, true, 0.0L, TeachingSetup{0.1L, ""});
+  h.device.Type("\t\t\r");  // digit 2 with a cell more: its target is 2
+  b.Feed();
+  std::vector<std::string> weights = {Weights(h.net)}, maps = {""};
+  for (int n = 1; n <= 70; ++n) {
+    h.device.Type("T");
+    b.Feed();
+    weights.push_back(Weights(h.net));
+    maps.push_back(MapColours(h.screen()));
+  }
+  EXPECT_NE(weights[70], weights[69]);
+  for (int n = 69; n >= 0; --n) {
+    h.device.Type("z");
+    b.Feed();
+    ASSERT_EQ(Weights(h.net), weights[std::size_t(n)]) << "back to " << n << " steps";
+    if (n > 0) {
+      ASSERT_EQ(MapColours(h.screen()), maps[std::size_t(n)]) << n;
+    }
+  }
+  EXPECT_EQ(TextAt(h.screen(), 2, kBenchBpDecisionRow, 10), "Decisao BP");
+  // The same steps again, past the checkpoint once more, and one back.
+  h.device.Type(std::string(66, 'T') + "Z");
+  b.Feed();
+  EXPECT_EQ(Weights(h.net), weights[65]);
 }
 
 // Without a network T, Z and G do nothing; with one, a step that
