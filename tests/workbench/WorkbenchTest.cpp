@@ -520,8 +520,14 @@ TEST(Workbench, UndoGoesBackThroughEveryStepOfALongSession) {
     }
   }
   EXPECT_EQ(TextAt(h.screen(), 2, kBenchBpDecisionRow, 10), "Decisao BP");
-  // The same steps again, past the checkpoint once more, and one back.
-  h.device.Type(std::string(66, 'T') + "Z");
+  // Steps on another grid, past the checkpoint once more, and one back.
+  h.device.Type("\r");
+  for (int n = 1; n <= 66; ++n) {
+    h.device.Type("T");
+    b.Feed();
+    weights[std::size_t(n)] = Weights(h.net);
+  }
+  h.device.Type("Z");
   b.Feed();
   EXPECT_EQ(Weights(h.net), weights[65]);
 }
