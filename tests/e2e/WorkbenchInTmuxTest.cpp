@@ -179,16 +179,19 @@ TEST(WorkbenchInTmux, StepSavedWithGIsOneTrainIterationOnTheDrawingAndZUndoesIt)
                                           folder + "DIGITOS.RED", "--out", folder + "TREINO.RED", "--iterations", "1",
                                           "--seed", "5", "--alfa", "0.3", "--trace", "-", "--quiet"});
   ASSERT_EQ(train.status, 0) << train.out;
-  const std::regex row("\n1,(\\d),");
+  // The row of the iteration: 1, the digit, the rate, the quadratic error.
+  const std::regex row("\n1,(\\d),[^,]*,([^,]*),");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(train.out, m, row)) << train.out;
   const int digit = std::stoi(m[1]);
+  const std::string error = FormatReal(std::stold(m[2]), 0, 4);
 
   t.Start("tmux-256color", {}, "draw --net DIGITOS.RED --alfa 0.3");
   ASSERT_TRUE(t.WaitFor(ShowsWorkbench, "the workbench"));
   for (int i = 0; i < digit; ++i) t.Keys({"Tab"});
   t.Keys({"Enter", "Right", "Enter", "Down", "Enter", "Down", "Enter", "t"});
-  const std::string line = "Passo 1, alvo " + std::to_string(digit);
+  // The step's error before it is the trace's.
+  const std::string line = "Passo 1, alvo " + std::to_string(digit) + "  Erro quadratico " + error + " -> ";
   ASSERT_TRUE(t.WaitForText(2, 15, line));
   t.Keys({"g"});
   ASSERT_TRUE(t.WaitForText(28, 12, " Salve a rede no arquivo "));
