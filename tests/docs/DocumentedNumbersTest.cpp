@@ -199,17 +199,17 @@ TEST(DocumentedNumbersTest, TheQuotedDistancesAreWhatShowPrints) {
 
 TEST(DocumentedNumbersTest, TheQuotedPixelCountsAreTheNoiseLevelsOwn) {
   const std::string screens = Document("docs/screens.md");
-  std::smatch m = Find(screens, "\\((\\d+) % inverts (\\d+) cells\\)", "screens.md");
+  std::smatch m = Find(screens, "\\((\\d+)\\s+%\\s+inverts\\s+(\\d+)\\s+cells\\)", "screens.md");
   if (!m.empty()) {
     EXPECT_EQ(NoisyPixelCount(std::stoi(m[1])), std::stoi(m[2]));
   }
   const std::string experiments = Document("docs/experiments.md");
-  m = Find(experiments, "\\((\\d+) gives (\\d+) pixels, (\\d+) gives (\\d+)\\)", "experiments.md");
+  m = Find(experiments, "\\((\\d+)\\s+gives\\s+(\\d+)\\s+pixels,\\s+(\\d+)\\s+gives\\s+(\\d+)\\)", "experiments.md");
   if (!m.empty()) {
     EXPECT_EQ(NoisyPixelCount(std::stoi(m[1])), std::stoi(m[2]));
     EXPECT_EQ(NoisyPixelCount(std::stoi(m[3])), std::stoi(m[4]));
   }
-  m = Find(experiments, "flips exactly k = 0\\.\\.(\\d+) distinct pixels", "experiments.md");
+  m = Find(experiments, "flips\\s+exactly\\s+k\\s+=\\s+0\\.\\.(\\d+)\\s+distinct\\s+pixels", "experiments.md");
   if (!m.empty()) {
     EXPECT_EQ(NoisyPixelCount(30), std::stoi(m[1]));
   }
