@@ -98,8 +98,8 @@ int RunSweepCommand(std::span<char* const> args) {
   WithNumbersOf(o.netFile, [&] { PerformanceSweepSteps(net, rng, op, o.count, files, hooks); });
   if (!o.plotFile.empty()) {
     SweepChart chart;
-    chart.khName = IsStandardOutput(o.khFile) ? "standard output" : LookUpFileName(o.khFile).path;
-    chart.bpName = IsStandardOutput(o.bpFile) ? "standard output" : LookUpFileName(o.bpFile).path;
+    chart.khName = IsStandardOutput(o.khFile) ? o.khFile : LookUpFileName(o.khFile).path;
+    chart.bpName = IsStandardOutput(o.bpFile) ? o.bpFile : LookUpFileName(o.bpFile).path;
     chart.netFile = LookUpFileName(o.netFile).path;
     chart.patternFile = LookUpFileName(o.patternFile).path;
     chart.noiseLevel = o.NoiseLevel;

@@ -8,12 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/EvalCommand.h"
-#include "app/ExperimentCommands.h"
-#include "app/PlotCommand.h"
-#include "app/ShowCommand.h"
-#include "app/SweepCommand.h"
-#include "app/TrainCommand.h"
+#include "app/CommandLine.h"
 #include "support/TempDirectory.h"
 
 namespace alg {
@@ -69,8 +64,7 @@ std::string ManualHeading(const std::string& command) {
 }
 
 TEST(DocumentedOptionsTest, EverySynopsisNamesEveryOption) {
-  for (const CommandHelp* c : {&kEvalCommand, &kSweepCommand, &kTrainCommand, &kNoiseCommand, &kConfusionCommand,
-                               &kHiddenCommand, &kPlotSweepCommand, &kPlotCurveCommand, &kShowCommand}) {
+  for (const CommandHelp* c : BatchCommandHelps()) {
     const std::string command = CommandWords(*c);
     const std::string docs = DocsSynopsis(command), manual = ManualHeading(command);
     ASSERT_FALSE(docs.empty()) << command << " has no synopsis in docs/";
