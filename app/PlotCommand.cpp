@@ -142,18 +142,18 @@ namespace {
 int PlotSweep(std::span<char* const> args) {
   ParsedOptions parsed;
   if (const auto done = ParseCommand(args, kPlotSweepCommand, parsed)) return *done;
-  std::string kh, bp, out;
-  for (auto [name, file] : {std::pair{"kh", &kh}, std::pair{"bp", &bp}})
+  std::string kh, bp, out, net;
+  for (auto [name, file] : {std::pair{"kh", &kh}, std::pair{"bp", &bp}, std::pair{"net", &net}})
     if (auto c = ReadFileName(parsed, name, *file)) return CommandMistake(kPlotSweepCommand, *c);
   if (auto c = ReadFileName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
-  if (auto c = CheckOutputNames({{"--out", out}}, {{"--kh", kh}, {"--bp", bp}}))
+  if (auto c = CheckOutputNames({{"--out", out}}, {{"--kh", kh}, {"--bp", bp}, {"network", net}}))
     return CommandMistake(kPlotSweepCommand, *c);
   if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
 
   SweepChart chart;
   chart.khName = LookUpFileName(kh).path;
   chart.bpName = LookUpFileName(bp).path;
-  if (parsed.Has("net")) chart.netFile = LookUpFileName(parsed.Get("net")).path;
+  if (!net.empty()) chart.netFile = LookUpFileName(net).path;
   if (parsed.Has("noise")) {
     Real6 level = 0.0L;
     if (auto c = ReadNoise(parsed, level)) return CommandMistake(kPlotSweepCommand, *c);

@@ -368,6 +368,9 @@ TEST_F(ExperimentCommandsTest, MistakesGiveTheUsageAndExitTwoWritingNothing) {
       {{"plot"}, "algarismos plot: sweep or curve is missing"},
       {{"plot", "bars"}, "algarismos plot: unknown picture 'bars'"},
       {{"plot", "sweep", "--kh", "a", "--bp", "b"}, "algarismos plot: --out FILE is missing"},
+      {{"plot", "sweep", "--kh", "a", "--bp", "b", "--out", "n.png", "--net", "./n.png"},
+       "--out n.png is the network file"},
+      {{"plot", "sweep", "--kh", "a", "--bp", "b", "--out", "n.png", "--noise", "many"}, "--noise needs a number"},
       {{"show"}, "algarismos show: the file to show is missing"},
   };
   for (const Case& c : cases) {
