@@ -35,10 +35,11 @@ inline constexpr const char* kHiddenUsage =
     "                        [--jobs J] [--csv FILE] [--plot FILE.png] [--quiet]\n"
     "                               recognition against the number of hidden neurons\n";
 inline constexpr const char* kCrossvalUsage =
-    "       algarismos crossval --patterns FILE --patterns FILE [--patterns FILE ...]\n"
-    "                        [--hidden N] [--iterations N] [--seeds K] [--noise P]\n"
-    "                        [--uref U] [--samples N] [--seed S] [--jobs J]\n"
-    "                        [--csv FILE] [--plot FILE.png] [--quiet]\n"
+    "       algarismos crossval --patterns FILE --patterns FILE\n"
+    "                        [--patterns FILE ...] [--hidden N] [--iterations N]\n"
+    "                        [--seeds K] [--noise P] [--uref U] [--samples N]\n"
+    "                        [--seed S] [--jobs J] [--csv FILE] [--plot FILE.png]\n"
+    "                        [--quiet]\n"
     "                               each person's digits tested on a network trained\n"
     "                               on the others'\n";
 

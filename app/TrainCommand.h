@@ -1,6 +1,6 @@
 // algarismos train --patterns FILE [--patterns FILE ...] --out FILE
 //                  [--hidden N] [--iterations N] [--seed S] [--alfa A]
-//                  [--initial-out FILE] [--trace FILE]
+//                  [--from FILE] [--initial-out FILE] [--trace FILE]
 // Trains a network on a pattern file (or on several people's digits, one
 // file each) at full speed, with the very functions the training screen
 // runs, and saves it as a network file.
@@ -25,7 +25,8 @@ extern const CommandHelp kTrainCommand;
 inline constexpr const char* kTrainUsage =
     "       algarismos train --patterns FILE [--patterns FILE ...] --out FILE\n"
     "                        [--hidden N] [--iterations N] [--seed S] [--alfa A]\n"
-    "                        [--initial-out FILE] [--trace FILE] [--quiet]\n"
+    "                        [--from FILE] [--initial-out FILE] [--trace FILE]\n"
+    "                        [--quiet]\n"
     "                               trains a network on pattern files and saves it\n";
 
 }  // namespace alg

@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::string_view kCommentStart = "algarismos train";
 // The comment's keys.
-constexpr std::string_view kPatternsKey = "patterns", kHiddenKey = "hidden", kIterationsKey = "iterations",
-                           kAlfaKey = "alfa", kSeedKey = "seed";
+constexpr std::string_view kPatternsKey = "patterns", kHiddenKey = "hidden", kFromKey = "from",
+                           kIterationsKey = "iterations", kAlfaKey = "alfa", kSeedKey = "seed";
 
 std::string_view NameOf(TraceColumn column) {
   for (const TraceColumnName& c : kTraceColumns)
@@ -57,8 +57,10 @@ std::optional<bool> ParseHit(const std::string& text) {
 std::string TraceComment(const TraceRun& run) {
   std::string line = "# " + std::string(kCommentStart);
   for (const std::string& p : run.patterns) line += " " + std::string(kPatternsKey) + "=" + p;
-  line += " " + std::string(kHiddenKey) + "=" + run.hidden + " " + std::string(kIterationsKey) + "=" + run.iterations +
-          " " + std::string(kAlfaKey) + "=" + run.alfa + " " + std::string(kSeedKey) + "=" + run.seed + "\n";
+  line += run.from.empty() ? " " + std::string(kHiddenKey) + "=" + run.hidden
+                           : " " + std::string(kFromKey) + "=" + run.from;
+  line += " " + std::string(kIterationsKey) + "=" + run.iterations + " " + std::string(kAlfaKey) + "=" + run.alfa +
+          " " + std::string(kSeedKey) + "=" + run.seed + "\n";
   return line;
 }
 
@@ -155,6 +157,7 @@ std::optional<TraceRun> ReadTraceComment(const std::string& comment) {
     const std::string key = Lowered(w.substr(0, eq)), value = w.substr(eq + 1);
     if (key == kPatternsKey) run.patterns.push_back(value);
     if (key == kHiddenKey) run.hidden = value;
+    if (key == kFromKey) run.from = value;
     if (key == kAlfaKey || key == "alpha") run.alfa = value;
     if (key == kSeedKey) run.seed = value;
     if (key == kIterationsKey) run.iterations = value;

@@ -43,11 +43,14 @@ struct TraceRow {
 // The run a trace comes from, as its first comment line names it.
 struct TraceRun {
   std::vector<std::string> patterns;  // the pattern files, in the order of the set numbers
-  std::string hidden, iterations, alfa, seed;
+  std::string hidden;                 // the hidden neurons of fresh starting weights
+  std::string from;                   // or the network file it went on from (then no hidden)
+  std::string iterations, alfa, seed;
 };
 
 // The comment line, with its line end. The words are key=value, a
-// pattern file's key once for each file.
+// pattern file's key once for each file; from= in place of hidden= for a
+// run that went on from a network file.
 std::string TraceComment(const TraceRun& run);
 // The header line, with its line end: every column, the set's only for a
 // run on more than one pattern file (so that a run on one writes what it

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -89,6 +90,13 @@ Series OutcomeLine(std::string name, Outcome outcome, bool competitive);
 // filled for the network, hatched for the competitive stage.
 Series OutcomeBars(std::string name, Outcome outcome, bool competitive, double barWidth);
 
+// The curves of the given outcomes of both stages, named "BP correct",
+// "BP+KH no decision"..., in the one order of every chart's legend: the
+// network's (BP) first, then the competitive stage's (BP+KH), each in the
+// order of outcomes. The curve of stage s (0 BP, 1 BP+KH) and outcome i is
+// at s * outcomes.size() + i.
+std::vector<Series> OutcomeLines(std::initializer_list<Outcome> outcomes);
+
 // Where a panel's frame sits on the page, in parts of the page's width and
 // height from its bottom left corner.
 struct Box {
@@ -110,6 +118,10 @@ struct LinePanel {
   // chart's groups).
   std::vector<std::pair<double, std::string>> xNames;
 };
+
+// The vertical axis a per cent: 0 to 100 with room beyond both, so that
+// no point sits on the frame, and a number every 20.
+void PercentAxis(LinePanel& p);
 
 // How a matrix's values become colours.
 enum class ColourScale {
