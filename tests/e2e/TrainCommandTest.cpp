@@ -131,16 +131,10 @@ TEST_F(TrainCommand, SameSeedSameBytesAsTheTrainingFunctions) {
       << first.err;
 }
 
-// A generator whose first digit drawn is digit: the trace's digits fed
-// back to TrainIteration.
-Random DrawingFirst(int digit) {
-  for (std::uint64_t seed = 0;; ++seed)
-    if (Random::Fixed(seed).Uniform(kDigits) == digit) return Random::Fixed(seed);
-}
-
 // Two pattern files: the trace names both, says which file each iteration
 // drew from, and replayed (from the starting weights, each row's digit of
-// its file trained in turn) gives the saved network byte for byte.
+// its file trained in turn, no generator) gives the saved network byte
+// for byte.
 TEST_F(TrainCommand, TraceOfTwoFilesReplaysToTheSameNetwork) {
   const std::string a = kSamples + "DIGITOS.pad", b = kSamples + "ANA.pad";
   const Outcome run =
@@ -174,9 +168,7 @@ TEST_F(TrainCommand, TraceOfTwoFilesReplaysToTheSameNetwork) {
     ASSERT_TRUE(set == 1 || set == 2) << line;
     ++drawn[set - 1];
     EXPECT_EQ(alfa, t.ALFA.Value()) << line;
-    net.patterns = sets[set - 1];
-    Random digitOfTheRow = DrawingFirst(digit);
-    TrainIteration(net, digitOfTheRow, t);
+    TrainOnPattern(net, sets[set - 1][digit], digit, t);
     EXPECT_EQ(error, t.QuadError.Value()) << line;
     EXPECT_EQ(hit, t.Hit ? 1 : 0) << line;
     AdvanceIteration(t);
