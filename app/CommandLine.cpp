@@ -104,7 +104,36 @@ std::string FullUsage() {
   return text + kCommandHelpLine;
 }
 
-int Mistake(const std::string& complaint) { return UsageMistake("algarismos", complaint, FullUsage()); }
+// A mistake on the program's own command line: the complaint, the two
+// forms of a call and where the whole usage is, a few lines that stay on
+// a 25-row terminal.
+int Mistake(const std::string& complaint) {
+  std::string usage =
+      "       algarismos [--seed S] [--text-pace N] [--graph-pace N] [--graphics NAME]\n"
+      "                  [--graphics-dir DIR]\n"
+      "                               the interactive program (needs a terminal)\n"
+      "       algarismos CMD ...      a batch command:";
+  std::size_t column = usage.size() - usage.rfind('\n') - 1;
+  const std::size_t count = std::size(kBatchCommands);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::string word = " " + std::string(kBatchCommands[k].name) + (k + 1 < count ? "," : "");
+    if (column + word.size() > 79) {
+      usage += "\n" + std::string(30, ' ');
+      column = 30;
+    }
+    usage += word;
+    column += word.size();
+  }
+  usage += "\n       algarismos --help       every command and option\n";
+  return UsageMistake("algarismos", complaint, usage);
+}
+
+// The batch commands' names, for a mistyped one.
+std::vector<std::string> CommandNames() {
+  std::vector<std::string> names;
+  for (const BatchCommand& command : kBatchCommands) names.emplace_back(command.name);
+  return names;
+}
 
 // A pace from an option or a variable: a whole number of iterations a
 // second, 0 for full speed.
@@ -183,7 +212,11 @@ int Dispatch(std::span<char* const> args) {
   if (!options.operands.empty()) {
     const std::string& word = options.operands.front();
     // A first word that is no option was meant as a command's name.
-    return Mistake((args.size() > 1 && word == args[1] ? "unknown command '" : "unexpected argument '") + word + "'");
+    if (args.size() > 1 && word == args[1]) {
+      const auto close = CloseName(word, CommandNames());
+      return Mistake("unknown command '" + word + "'" + (close ? "; did you mean '" + *close + "'?" : ""));
+    }
+    return Mistake("unexpected argument '" + word + "'");
   }
   if (options.version) return PrintVersion();
   ProgramSettings settings;
@@ -199,8 +232,8 @@ const std::span<const OptionSpec> kProgramOptions = kProgramOptionTable;
 
 const std::vector<const CommandHelp*>& BatchCommandHelps() {
   static const std::vector<const CommandHelp*> helps = {
-      &kEvalCommand,      &kSweepCommand,  &kTerminalCommand,  &kTrainCommand,     &kNoiseCommand,
-      &kConfusionCommand, &kHiddenCommand, &kPlotSweepCommand, &kPlotCurveCommand, &kShowCommand};
+      &kSamplesCommand,   &kEvalCommand,   &kSweepCommand,     &kTerminalCommand,  &kTrainCommand, &kNoiseCommand,
+      &kConfusionCommand, &kHiddenCommand, &kPlotSweepCommand, &kPlotCurveCommand, &kShowCommand,  &kDrawCommand};
   return helps;
 }
 

@@ -21,7 +21,7 @@ constexpr int kDefaultHidden = 10;
 // fraction from 1 to 10 ("4", " 4", "4." and "1e1" are; "0", "11", "2.5"
 // and "x" are not).
 std::optional<int> HiddenCountOf(const std::string& line) {
-  const std::optional<long double> v = ParseReal(line);
+  const std::optional<long double> v = ParseTypedReal(line);
   if (!v || *v != static_cast<long double>(static_cast<long long>(*v)) || *v < 1 || *v > 10) return std::nullopt;
   return static_cast<int>(*v);
 }

@@ -197,9 +197,12 @@ TEST(WorkbenchInTmux, BadFilesAndOptionsAreReportedBeforeTheScreen) {
     int code;
     std::string says;
   } cases[] = {
-      {{"--net", "nada.red"}, 2, "Runtime error 2"},          {{"--patterns", "curto.pad"}, 100, "Runtime error 100"},
-      {{"--uref", "x"}, 2, "--uref needs a number, not 'x'"}, {{"--seed", "-1"}, 2, "--seed needs a whole number"},
-      {{"extra"}, 2, "unexpected argument 'extra'"},          {{}, 1, "needs a terminal"},
+      {{"--net", "nada.red"}, 2, "Runtime error 2"},
+      {{"--patterns", "curto.pad"}, 100, "Runtime error 100"},
+      {{"--uref", "x"}, 2, "--uref needs a number from -1 to 1, not 'x'"},
+      {{"--seed", "-1"}, 2, "--seed needs a whole number"},
+      {{"extra"}, 2, "unexpected argument 'extra'"},
+      {{}, 1, "needs a terminal"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv = {ALGARISMOS_BINARY, "draw"};
