@@ -157,6 +157,9 @@ TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
       {{"--patterns", pad, "--out", out, "--trace", kSamples + "DIGITOS.RED"},
        "--trace " + kSamples + "DIGITOS.RED would replace an existing network file"},
       {{"--patterns", pad, "--out", out, "--trace", out}, "--out and --trace name the same file"},
+      // A network under a pattern file's extension would be listed as patterns.
+      {{"--patterns", pad, "--out", Path("NEW.pad")}, "--out " + Path("NEW.pad") + " has a pattern file's extension"},
+      {{"--patterns", pad, "--out", out, "--initial-out", Path("START.PAD")}, "--initial-out " + Path("START.PAD")},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"train"};

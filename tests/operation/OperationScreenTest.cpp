@@ -165,6 +165,9 @@ TEST(AskValue, AcceptsTheRangeAndRejectsTheRest) {
       {Setting::Uref, "-1\r", "Uref  :  -1.00", -1},
       {Setting::Uref, "1\r", "Uref  :  1.00 ", 1},
       {Setting::Uref, "1.01\r-1.5\r-0.5\r", "Uref  :  -0.50", -0.5},
+      // The decimal comma of a Portuguese screen, as good as the point.
+      {Setting::Uref, "-0,25\r", "Uref  :  -0.25", -0.25},
+      {Setting::Noise, "0,5.1\r12,0\r", "Ruido : 12%", 12},
       {Setting::ShowPattern, "0.5\r", "Padrao:  desligado", 0},
       {Setting::ShowPattern, "0.51\r", "Padrao:  ligado   ", 1},
       {Setting::ShowPattern, "2\r-1\r0\r", "Padrao:  desligado", 0},
