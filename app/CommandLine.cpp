@@ -55,35 +55,32 @@ constexpr char kGraphPaceVariable[] = "ALGARISMOS_GRAPH_PACE";
 // fast as the machine goes.
 constexpr long kMaxPace = 1000000;
 
-constexpr const char* kProgramUsage =
+constexpr const char* kProgramSynopsis =
     "       algarismos [--seed S] [--text-pace N] [--graph-pace N]\n"
     "                  [--graphics NAME] [--graphics-dir DIR]\n"
-    "                               the interactive program (needs a terminal)\n"
-    "         --seed S              the random generator's seed (a whole number);\n"
-    "                               without it, the time of day\n"
-    "         --text-pace N         training iterations a second in the statistics\n"
-    "                               display, 0 for full speed (also\n"
-    "                               ALGARISMOS_TEXT_PACE; default {text})\n"
-    "         --graph-pace N        training iterations a second in the error graph,\n"
-    "                               0 for full speed (also ALGARISMOS_GRAPH_PACE;\n"
-    "                               default {graph})\n"
-    "         --graphics NAME       how the error graph is shown: auto, kitty,\n"
-    "                               sixel, cells, blocks or none (also\n"
-    "                               ALGARISMOS_GRAPHICS)\n"
-    "         --graphics-dir DIR    folder of the graph's font files (also\n"
-    "                               ALGARISMOS_GRAPHICS_DIR; default\n"
-    "                               /usr/share/hershey-fonts)\n"
-    "       algarismos -h, --help   this text\n"
-    "       algarismos -V, --version\n"
-    "                               the version\n";
+    "                               the interactive program (needs a terminal)\n";
 
 constexpr const char* kCommandHelpLine =
     "       algarismos CMD --help   the options of a command, with their ranges and\n"
     "                               defaults (also -h; -V the version)\n";
 
+// {text} and {graph} stand for the paces' defaults.
 constexpr OptionSpec kProgramOptionTable[] = {
-    {"seed", true}, {"text-pace", true}, {"graph-pace", true}, {"graphics", true}, {"graphics-dir", true},
+    {"seed", true, "S", "the random generator's seed, a whole number (default: the time of day)"},
+    {"text-pace", true, "N",
+     "training iterations a second in the statistics display, 0 for full speed (also ALGARISMOS_TEXT_PACE; "
+     "default {text})"},
+    {"graph-pace", true, "N",
+     "training iterations a second in the error graph, 0 for full speed (also ALGARISMOS_GRAPH_PACE; default "
+     "{graph})"},
+    {"graphics", true, "NAME",
+     "how the error graph is shown: auto, kitty, sixel, cells, blocks or none (also ALGARISMOS_GRAPHICS; default "
+     "auto)"},
+    {"graphics-dir", true, "DIR",
+     "folder of the graph's font files (also ALGARISMOS_GRAPHICS_DIR; default /usr/share/hershey-fonts)"},
 };
+
+constexpr CommandHelp kProgramHelp = {"algarismos", kProgramSynopsis, kProgramOptionTable};
 
 // Puts value in place of the first {name} in text.
 void Fill(std::string& text, std::string_view name, unsigned value) {
@@ -94,7 +91,7 @@ void Fill(std::string& text, std::string_view name, unsigned value) {
 // The program's usage: its own lines with the paces' defaults, then every
 // command's.
 std::string FullUsage() {
-  std::string text = kProgramUsage;
+  std::string text = CommandUsage(kProgramHelp);
   Fill(text, "text", TrainingPace{}.text);
   Fill(text, "graph", TrainingPace{}.graph);
   for (const BatchCommand& command : kBatchCommands) {
@@ -108,11 +105,7 @@ std::string FullUsage() {
 // forms of a call and where the whole usage is, a few lines that stay on
 // a 25-row terminal.
 int Mistake(const std::string& complaint) {
-  std::string usage =
-      "       algarismos [--seed S] [--text-pace N] [--graph-pace N] [--graphics NAME]\n"
-      "                  [--graphics-dir DIR]\n"
-      "                               the interactive program (needs a terminal)\n"
-      "       algarismos CMD ...      a batch command:";
+  std::string usage = std::string(kProgramSynopsis) + "       algarismos CMD ...      a batch command:";
   std::size_t column = usage.size() - usage.rfind('\n') - 1;
   const std::size_t count = std::size(kBatchCommands);
   for (std::size_t k = 0; k < count; ++k) {
