@@ -247,7 +247,14 @@ void OperationMode(Program& p) {
   const std::string name = PickFile(p.console, "red");
   if (name.empty()) return;
   p.rng.Reseed();
-  LoadNetworkFile(p.net, name);
+  try {
+    LoadNetworkFile(p.net, name);
+  } catch (const RunError& e) {
+    // A damaged or unreadable network: said, and back to the menu.
+    ClearScreen(s);
+    ShowLoadFailure(p.console, ShownName(name).value_or(name), e.code);
+    return;
+  }
   const std::string patternFile = LoadPatternsFor(p, name);
   if (patternFile.empty()) return;
   DrawOperationScreen(s);

@@ -65,7 +65,8 @@ std::vector<std::string> EnterOperation(NetworkState& net, Random& rng, const st
 
 // Menu item 3: lets the user pick a ".red" file, enters with it and its
 // pattern file and runs the operation screen. Nothing picked: back to the
-// menu at once. A pattern file that cannot be read (none of the network's
+// menu at once. A network file that cannot be read is said in the error
+// box, and after a key the menu is back. A pattern file that cannot be read (none of the network's
 // name, a short one, one the user may not read) is said in the error box
 // ("Erro ao ler NET.PAD (codigo 2: arquivo nao encontrado)"); after a key
 // the user picks the pattern file from the folder's ".PAD" files, again

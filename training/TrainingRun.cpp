@@ -79,7 +79,16 @@ void TrainingRun(Program& p) {
   Screen& s = p.console.screen;
   const std::string PatternFileName = PickFile(p.console, "PAD");
   if (PatternFileName.empty()) return;
-  LoadDataFile(p.net, PatternFileName);
+  try {
+    LoadDataFile(p.net, PatternFileName);
+  } catch (const RunError& e) {
+    // A damaged or unreadable file: said, and back to the menu.
+    s.attr = 0x00;
+    SetWindow(s, 1, 1, 80, 25);
+    ClearWindow(s);
+    ShowLoadFailure(p.console, ShownName(PatternFileName).value_or(PatternFileName), e.code);
+    return;
+  }
 
   s.attr = 0x00;
   SetWindow(s, 1, 1, 80, 25);

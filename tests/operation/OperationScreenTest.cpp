@@ -121,6 +121,19 @@ TEST(OperationMode, NothingPickedLoadsNothingAndAMissingPatternFileIsPicked) {
   EXPECT_EQ(TextAt(hp.screen(), 26, 1, 27), "****  MODO DE OPERACAO ****");
 }
 
+// A network file that cannot be read is said, and the menu is back.
+TEST(OperationMode, AShortNetworkFileIsSaidAndTheMenuIsBack) {
+  test::TempDirectory folder;
+  test::SaveHandNetwork(HandNetwork::Correct, "NET1");
+  std::filesystem::resize_file("NET1.RED", 3000);
+  test::HeadlessProgram hp("\r ");
+  OperationMode(hp.program);
+  EXPECT_EQ(hp.device.KeysLeft(), 0u);
+  const std::string row = TextAt(hp.screen(), 1, 13, 80);
+  EXPECT_NE(row.find("Erro ao ler NET1.RED (codigo 100: arquivo curto demais)"), std::string::npos) << row;
+  EXPECT_EQ(NetworkFileBytes(hp.net), NetworkFileBytes(NetworkState{}));
+}
+
 // The pattern editor saves NET1.pad; the network NET1.RED brings it in as
 // NET1.PAD all the same.
 TEST(OperationMode, ThePatternFileInAnotherLetterCase) {
