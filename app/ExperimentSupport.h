@@ -1,4 +1,6 @@
-// What the experiment commands share: the checks of their output names, and writing a text whole or to stdout.
+// What the commands share beside their options: the checks of their
+// output names, writing a text whole or to stdout, and what they say of
+// the files they read.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/Options.h"
 #include "app/ProgressBar.h"

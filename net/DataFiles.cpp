@@ -87,8 +87,7 @@ std::string PatternFileNote(const std::string& name, std::string_view head, std:
   for (const char cell : head) odd += cell != kBackground && cell != kInk ? 1 : 0;
   if (odd > 0)
     return name + " has " + std::to_string(odd) + " cells other than 1 and -1 (of " + std::to_string(kPatternFileSize) +
-           "), which a pattern file does not have: they are read as the numbers "
-           "they hold";
+           "), which a pattern file does not have: they are read as the numbers they hold";
   return {};
 }
 

@@ -66,11 +66,12 @@ std::vector<std::string> EnterOperation(NetworkState& net, Random& rng, const st
 // Menu item 3: lets the user pick a ".red" file, enters with it and its
 // pattern file and runs the operation screen. Nothing picked: back to the
 // menu at once. A network file that cannot be read is said in the error
-// box, and after a key the menu is back. A pattern file that cannot be read (none of the network's
-// name, a short one, one the user may not read) is said in the error box
-// ("Erro ao ler NET.PAD (codigo 2: arquivo nao encontrado)"); after a key
-// the user picks the pattern file from the folder's ".PAD" files, again
-// until one is read, or leaves with ESC (or Enter on "Nenhum") to the menu.
+// box, and after a key the menu is back. A pattern file that cannot be
+// read (none of the network's name, a short one, one the user may not
+// read) is said in the same box ("Erro ao ler NET.PAD (codigo 2: arquivo
+// nao encontrado)"); after a key the user picks the pattern file from the
+// folder's ".PAD" files, again until one is read, or leaves with ESC (or
+// Enter on "Nenhum") to the menu.
 void OperationMode(Program& p);
 
 }  // namespace alg
