@@ -23,6 +23,7 @@ namespace {
 struct DrawOptions {
   std::string netFile, patternFile;
   Real6 Uref = 0.0L;
+  Real6 alfa = 0.5L;
   std::optional<std::uint64_t> seed;
 };
 
@@ -30,15 +31,18 @@ constexpr OptionSpec kOptions[] = {
     {"patterns", true, "FILE", "the ten digits to start from (default: ten blank grids)"},
     {"net", true, "FILE", "the network file whose outputs are shown (default: none)"},
     {"uref", true, "U", "the competitive stage's threshold, -1 to 1 (default 0)"},
+    {"alfa", true, "A",
+     "the learning rate of a step (key T): any number from -1.7e38 to 1.7e38, a 6-byte real (default 0.5)"},
     {"seed", true, "S", "the noise key's random draws' seed, 0 to 2^64 - 1 (default: the time of day)"},
 };
 
-// As eval and the operation screen read them, so that all compute with
-// the same threshold.
+// As eval, the operation screen and train read them, so that all compute
+// with the same threshold and a step is train's first iteration.
 Complaint ReadOptions(const ParsedOptions& parsed, DrawOptions& o) {
   if (auto c = ReadFileName(parsed, "net", o.netFile)) return c;
   if (auto c = ReadFileName(parsed, "patterns", o.patternFile)) return c;
   if (auto c = ReadUref(parsed, o.Uref)) return c;
+  if (auto c = ReadReal(parsed, "alfa", o.alfa)) return c;
   return ReadSeed(parsed, o.seed);
 }
 
@@ -71,7 +75,7 @@ int RunDrawCommand(std::span<char* const> args) {
         Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
         GraphicsScreen graphics(c);
         Program p{c, popups, *net, rng, graphics};
-        Workbench(p, !o.netFile.empty(), o.Uref);
+        Workbench(p, !o.netFile.empty(), o.Uref, TeachingSetup{o.alfa, o.patternFile});
       },
       options);
   for (const std::string& note : notes) SayFileNote(note);

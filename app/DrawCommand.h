@@ -1,4 +1,5 @@
-// algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--seed S]
+// algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--alfa A]
+//                 [--seed S]
 // The digit workbench on the terminal: the ten digits of a pattern file
 // (or ten blank grids) drawn with the keys or the mouse, and, with a
 // network, what both decision stages make of the grid at every change.
@@ -19,8 +20,10 @@ int RunDrawCommand(std::span<char* const> args);
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kDrawCommand;
 inline constexpr const char* kDrawUsage =
-    "       algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--seed S]\n"
+    "       algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--alfa A]\n"
+    "                       [--seed S]\n"
     "                               the workbench: draw digits with the keys or the\n"
-    "                               mouse and watch both decisions as you draw\n";
+    "                               mouse, watch both decisions as you draw, and\n"
+    "                               teach the network one training step at a time\n";
 
 }  // namespace alg
