@@ -143,10 +143,11 @@ int RunNoiseCommand(std::span<char* const> args) {
   if (const auto done = ParseCommand(args, kNoiseCommand, parsed)) return *done;
   ExperimentOptions o;
   if (auto c = ReadCommon(parsed, o)) return CommandMistake(kNoiseCommand, *c);
+  if (const auto code = SayMissingPatterns(kNoiseCommand.who, parsed, o.netFile, o.patternFile)) return *code;
 
   NetworkState net;
-  LoadNetworkFile(net, o.netFile);
-  LoadPatternFile(net, o.patternFile);
+  SayFileNote(LoadNetworkFile(net, o.netFile));
+  SayFileNote(LoadPatternFile(net, o.patternFile));
   CheckOutputs(o);
   ProgressBar progress("noise", "runs", std::chrono::seconds(1), o.quiet);
   const NoiseCurve curve = WithNumbersOf(o.netFile, [&] {
@@ -227,10 +228,11 @@ int RunConfusionCommand(std::span<char* const> args) {
   if (const auto done = ParseCommand(args, kConfusionCommand, parsed)) return *done;
   ExperimentOptions o;
   if (auto c = ReadCommon(parsed, o)) return CommandMistake(kConfusionCommand, *c);
+  if (const auto code = SayMissingPatterns(kConfusionCommand.who, parsed, o.netFile, o.patternFile)) return *code;
 
   NetworkState net;
-  LoadNetworkFile(net, o.netFile);
-  LoadPatternFile(net, o.patternFile);
+  SayFileNote(LoadNetworkFile(net, o.netFile));
+  SayFileNote(LoadPatternFile(net, o.patternFile));
   CheckOutputs(o);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
@@ -327,7 +329,7 @@ int RunHiddenCommand(std::span<char* const> args) {
   if (auto c = ReadCountRange(parsed, "hidden", 1, kHidden, low, high)) return CommandMistake(kHiddenCommand, *c);
 
   NetworkState patterns;
-  LoadPatternFile(patterns, o.patternFile);
+  SayFileNote(LoadPatternFile(patterns, o.patternFile));
   CheckOutputs(o);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("hidden", "runs", std::chrono::seconds(1), o.quiet);
@@ -511,7 +513,7 @@ int RunCrossvalCommand(std::span<char* const> args) {
   std::vector<PatternSet> sets;
   for (const std::string& file : o.patternFiles) {
     NetworkState loaded;
-    LoadPatternFile(loaded, file);
+    SayFileNote(LoadPatternFile(loaded, file));
     sets.push_back(loaded.patterns);
   }
   CheckOutputs(o);

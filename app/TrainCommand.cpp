@@ -11,6 +11,7 @@
 #include "app/Options.h"
 #include "app/ProgressBar.h"
 #include "app/TrainingTrace.h"
+#include "base/FileNames.h"
 #include "base/Random.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
@@ -34,7 +35,9 @@ constexpr OptionSpec kOptions[] = {
     {"seed", true, "S",
      "the random draws' seed, 0 to 2^64 - 1, for the same network every time (default: from the clock, named in "
      "the summary and the trace)"},
-    {"alfa", true, "A", "the base learning rate (default 0.5)"},
+    {"alfa", true, "A",
+     "the base learning rate, any number from -1.7e38 to 1.7e38 (a 6-byte real); 0 learns nothing "
+     "(default 0.5)"},
     {"initial-out", true, "FILE", "also save the starting weights, a network file (default: none)"},
     {"trace", true, "FILE",
      "a CSV file, one row per iteration: iteration, the pattern file's number (with more than one), digit, alfa, "
@@ -78,6 +81,12 @@ Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
   for (const std::string& p : options.patterns) inputs.push_back({"pattern", p});
   inputs.push_back({"--from", options.from});
   if (auto complaint = CheckRunFiles(outputs, inputs)) return complaint;
+  // The screens list *.PAD as patterns: a network under that name would be
+  // offered for training and read as digits.
+  for (const char* network : {"out", "initial-out"})
+    if (DataFileExtension(parsed.Get(network)) == "PAD")
+      return "--" + std::string(network) + " " + parsed.Get(network) +
+             " has a pattern file's extension; a network file's name ends in .RED";
   return std::nullopt;
 }
 
@@ -95,7 +104,7 @@ int RunTrainCommand(std::span<char* const> args) {
   // --patterns is a pattern file whatever its name says.
   std::vector<PatternSet> sets;
   for (const std::string& p : options.patterns) {
-    LoadPatternFile(net, p);
+    SayFileNote(LoadPatternFile(net, p));
     sets.push_back(net.patterns);
   }
   const bool severalSets = sets.size() > 1;
