@@ -21,7 +21,7 @@ static_assert(kHidden == 10 && kOutputs == 10, "the stage's rows of ten side by 
 struct Normalised {
   std::array<std::array<Real6, kOutputs>, kHidden> W_ho;
   std::array<Real6, kOutputs> bias_o;
-  std::array<bool, kOutputs> no_direction;  // length 0
+  std::array<bool, kOutputs> noDirection;  // length 0
   std::array<Real6, kOutputs> input;        // the bias over the length
   std::array<std::array<Real6, kOutputs>, kHidden> kh_weights;
   bool made = false;
@@ -55,9 +55,9 @@ ALG_WIDE_VECTORS void Normalise(const NetworkState& net, Normalised& n) {
   // 0.0, net input 0.0, and no part in the choice. (Its weights are
   // divided by 1, and the quotients then replaced by 0.0.)
   std::array<Real6, kOutputs> divisor;
-  for (int j = 0; j < kOutputs; ++j) n.no_direction[j] = length[j] == 0.0L;
-  for (int j = 0; j < kOutputs; ++j) n.input[j] = n.no_direction[j] ? 0.0L : net.bias_o[j] / length[j];
-  for (int j = 0; j < kOutputs; ++j) divisor[j] = n.no_direction[j] ? Real6(1.0L) : length[j];
+  for (int j = 0; j < kOutputs; ++j) n.noDirection[j] = length[j] == 0.0L;
+  for (int j = 0; j < kOutputs; ++j) n.input[j] = n.noDirection[j] ? 0.0L : net.bias_o[j] / length[j];
+  for (int j = 0; j < kOutputs; ++j) divisor[j] = n.noDirection[j] ? Real6(1.0L) : length[j];
   for (int i = 0; i < kHidden; ++i) {
     const auto& w = net.W_ho[i];
     StepOfTerms(
@@ -69,7 +69,7 @@ ALG_WIDE_VECTORS void Normalise(const NetworkState& net, Normalised& n) {
         [&](std::size_t j, Real6) { return w[j] / divisor[j]; });
   }
   for (int j = 0; j < kOutputs; ++j)
-    if (n.no_direction[j])
+    if (n.noDirection[j])
       for (int i = 0; i < kHidden; ++i) n.kh_weights[i][j] = 0.0L;
   n.W_ho = net.W_ho;
   n.bias_o = net.bias_o;
@@ -91,7 +91,7 @@ bool SameBits(const NetworkState& net, const Normalised& n) {
 
 // The net inputs; the winner is then chosen in unit order, which is what
 // makes a tie go to the higher unit.
-ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
+ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* bestOut) {
   net.kh_in = net.hidden_out;
   thread_local Normalised normalised;
   if (!SameBits(net, normalised)) Normalise(net, normalised);
@@ -117,13 +117,13 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   Real6 best = Real6::OfExactly(-1000.0);
   int winner = -1;
   for (int j = 0; j < kOutputs; ++j) {
-    if (n.no_direction[j]) continue;
+    if (n.noDirection[j]) continue;
     if (net.kh_out[j].Value() >= best.Value()) {
       best = net.kh_out[j];
       winner = j;
     }
   }
-  *best_out = best;
+  *bestOut = best;
   return winner;
 }
 

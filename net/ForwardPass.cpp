@@ -151,8 +151,8 @@ ALG_WIDE_VECTORS bool ForwardPass(NetworkState& net, Pattern input) {
   // again, with the range checked on every term when the weights are
   // outside the window, and in long double when still unsure.
   std::array<Real6, kHidden> s;
-  const bool in_window = InputSums<false>(net, input, s);
-  if (!in_window && !InputSums<true>(net, input, s)) {
+  const bool inWindow = InputSums<false>(net, input, s);
+  if (!inWindow && !InputSums<true>(net, input, s)) {
     s = net.bias_h;
     for (int i = 0; i < kInputs; ++i) {
       const long double x = input[i];
@@ -173,7 +173,7 @@ ALG_WIDE_VECTORS bool ForwardPass(NetworkState& net, Pattern input) {
         [&](std::size_t o, Real6 to) { return to + net.W_ho[h][o] * z; });
   }
   Activations(t, net.bp_out);
-  return in_window;
+  return inWindow;
 }
 
 }  // namespace alg

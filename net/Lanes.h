@@ -163,8 +163,8 @@ template <class D>
 [[gnu::always_inline]] inline D AddExactTermRounded(D s, D t, BitsOf<D>& unsure) {
   const D d = s + t;
   const BitsOf<D> inexact = (Bits(D((d - s) - t)) | Bits(D((d - t) - s))) & ~kSign;
-  const BitsOf<D> off_halfway = (Bits(d) & kDropped) ^ kHalf;
-  unsure |= (off_halfway - 1) & (0 - inexact);
+  const BitsOf<D> offHalfway = (Bits(d) & kDropped) ^ kHalf;
+  unsure |= (offHalfway - 1) & (0 - inexact);
   return Value<D>(RoundedBits(d));
 }
 template <class D>
@@ -442,11 +442,11 @@ template <class V>
 
 // Where the top bit of `keep` is set, old; elsewhere new (on vectors).
 template <class D>
-[[gnu::always_inline]] inline D Blend(D new_value, D old_value, BitsOf<D> keep) {
+[[gnu::always_inline]] inline D Blend(D newValue, D oldValue, BitsOf<D> keep) {
   using S = std::conditional_t<std::is_same_v<D, D4>, long long __attribute__((vector_size(32))),
                                long long __attribute__((vector_size(16)))>;
   const BitsOf<D> all = (BitsOf<D>)((S)keep >> 63);
-  return Value<D>((Bits(new_value) & ~all) | (Bits(old_value) & all));
+  return Value<D>((Bits(newValue) & ~all) | (Bits(oldValue) & all));
 }
 
 }  // namespace alg::lanes

@@ -85,8 +85,7 @@ static_assert(FLT_EVAL_METHOD == 0, "the terms in double need doubles rounded as
 // it is exactly 2^-128, which x may be just below too: those few, when the
 // double is not x itself, go the exact way, on the extended format's bits.
 inline double Real6::Narrow(long double x) {
-  constexpr std::uint64_t kDropped = (std::uint64_t{1} << 13) - 1;  // 52 - 39 fraction bits
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 12;
+  using lanes::kDropped, lanes::kHalf;
   constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
   constexpr int kSmallest = 1023 - 128, kLargest = 1023 + 126;  // double exponent fields
 

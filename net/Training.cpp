@@ -67,7 +67,7 @@ template <bool kChecked>
 [[gnu::always_inline]] inline unsigned InputWeightRows(NetworkState& net, const Pattern& x, const double* plus,
                                                        const double* minus, const KeptLanes& kept,
                                                        std::array<std::uint16_t, kInputs>& later) {
-  unsigned any_later = 0;
+  unsigned anyLater = 0;
   for (int i = 0; i < kInputs; ++i) {
     const std::int8_t xi = x[i];
     if (xi == 1 || xi == -1) {
@@ -84,9 +84,9 @@ template <bool kChecked>
     } else {
       later[i] = static_cast<std::uint16_t>(~kept.bits & 0x3FF);
     }
-    any_later |= later[i];
+    anyLater |= later[i];
   }
-  return any_later;
+  return anyLater;
 }
 
 }  // namespace
@@ -146,16 +146,16 @@ ALG_WIDE_VECTORS void UpdateInputWeights(NetworkState& net, const Pattern& x, co
   // lane order, so an overflow stops at the value the formulas in their
   // order stop at (no term shown in double overflows).
   const KeptLanes kept = LanesFrom(hidden);
-  bool steps_in_window = true;
+  bool stepsInWindow = true;
   for (const double step : plus) {
     const double m = step < 0 ? -step : step;
-    steps_in_window = steps_in_window && (m == 0.0 || (m >= kStepLow && m <= kStepHigh));
+    stepsInWindow = stepsInWindow && (m == 0.0 || (m >= kStepLow && m <= kStepHigh));
   }
   std::array<std::uint16_t, kInputs> later;
-  const unsigned any_later = weightsInWindow && steps_in_window
+  const unsigned anyLater = weightsInWindow && stepsInWindow
                                  ? InputWeightRows<false>(net, x, plus.data(), minus.data(), kept, later)
                                  : InputWeightRows<true>(net, x, plus.data(), minus.data(), kept, later);
-  if (any_later)
+  if (anyLater)
     for (int i = 0; i < kInputs; ++i)
       for (unsigned lanes = later[i]; lanes; lanes &= lanes - 1) {
         const int h = std::countr_zero(lanes);
@@ -176,7 +176,7 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
   t.TrainDigit = rng.Uniform(kDigits);
   target[t.TrainDigit] = 1.0L;
   const Pattern& x = net.patterns[t.TrainDigit];
-  const bool weights_in_window = ForwardPass(net, x);
+  const bool weightsInWindow = ForwardPass(net, x);
   const std::array<Real6, kOutputs> y = net.bp_out;
   const std::array<Real6, kHidden> z = net.hidden_out;
   const long double alfa = t.ALFA;
@@ -193,28 +193,28 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
       delta_o[o] = ((1.0L - y[o] * y[o]) * 0.5L) * (target[o] - y[o]);
     }
   }
-  std::array<double, kOutputs> alfa_delta_o;  // the double products ALFA x delta_o[o]
-  for (int o = 0; o < kOutputs; ++o) alfa_delta_o[o] = t.ALFA.Value() * delta_o[o].Value();
+  std::array<double, kOutputs> alfaDeltaO;  // the double products ALFA x delta_o[o]
+  for (int o = 0; o < kOutputs; ++o) alfaDeltaO[o] = t.ALFA.Value() * delta_o[o].Value();
 
   // The output biases first, all ten in double (a Real6 plus the long
   // double product ALFA x delta_o[o]: AddProductTerm's case). When all are
   // shown, none overflows, and the rows alone can stop the iteration, in
   // their order; otherwise biases and rows go in the formulas' order.
   const RowInDouble biases = TermsOfRow(net.bias_o, [&](std::size_t o, auto b, auto& unsure) ALG_INLINE {
-    return lanes::AddProductTerm(b, lanes::Load<decltype(b)>(&alfa_delta_o[o]), unsure);
+    return lanes::AddProductTerm(b, lanes::Load<decltype(b)>(&alfaDeltaO[o]), unsure);
   });
-  const bool biases_shown = !lanes::AnyTop(biases.u, biases.u2);
-  if (biases_shown) StoreRow(net.bias_o, biases);
+  const bool biasesShown = !lanes::AnyTop(biases.u, biases.u2);
+  if (biasesShown) StoreRow(net.bias_o, biases);
   // A row of ten weights side by side: all ten in double, the row again in long
   // double when any of them is unsure (so an overflow stops the iteration
   // at the same value as the formulas in their order).
   for (int j = 0; j < kOutputs; ++j) {
-    if (!biases_shown) net.bias_o[j] = net.bias_o[j] + alfa * delta_o[j];
+    if (!biasesShown) net.bias_o[j] = net.bias_o[j] + alfa * delta_o[j];
     if (j < t.HiddenCount)
       StepOfTerms(
           net.W_ho[j],
           [&](std::size_t o, auto w, auto& unsure) ALG_INLINE {
-            return lanes::AddTwoProductsTerm(w, lanes::Load<decltype(w)>(&alfa_delta_o[o]), z[j].Value(), unsure);
+            return lanes::AddTwoProductsTerm(w, lanes::Load<decltype(w)>(&alfaDeltaO[o]), z[j].Value(), unsure);
           },
           [&](std::size_t o, Real6 w) { return Real6(w + (alfa * delta_o[o]) * z[j]); });
   }
@@ -224,16 +224,16 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
   // The ten sums side by side, each term s + delta_o[o] x W_ho[h][o] a
   // Real6 plus the long double product of two Real6: AddProductTerm's case.
   // The lanes take hidden neurons side by side: the weights by output unit.
-  std::array<std::array<double, kHidden>, kOutputs> w_ho_by_o;
+  std::array<std::array<double, kHidden>, kOutputs> weightsByOutput;
   for (int h = 0; h < kHidden; ++h)
-    for (int o = 0; o < kOutputs; ++o) w_ho_by_o[o][h] = net.W_ho[h][o].Value();
+    for (int o = 0; o < kOutputs; ++o) weightsByOutput[o][h] = net.W_ho[h][o].Value();
   std::array<Real6, kHidden> delta_h{};
   for (int o = 0; o < kOutputs; ++o)
     StepOfTerms(
         delta_h,
         [&](std::size_t h, auto s, auto& unsure) ALG_INLINE {
           using D = decltype(s);
-          return lanes::AddProductTerm(s, D(lanes::Load<D>(&w_ho_by_o[o][h]) * delta_o[o].Value()), unsure);
+          return lanes::AddProductTerm(s, D(lanes::Load<D>(&weightsByOutput[o][h]) * delta_o[o].Value()), unsure);
         },
         [&](std::size_t h, Real6 s) { return Real6(s + delta_o[o] * net.W_ho[h][o]); });
   // delta_h = (s / 2)(1 - z^2) in double (lanes::HiddenDelta), unsure
@@ -250,19 +250,19 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
     }
   }
 
-  UpdateInputWeights(net, x, delta_h, t.ALFA, t.HiddenCount, weights_in_window);
+  UpdateInputWeights(net, x, delta_h, t.ALFA, t.HiddenCount, weightsInWindow);
   // The hidden biases' steps, the double products ALFA x delta_h[h].
   std::array<double, kHidden> plus;
   for (int h = 0; h < kHidden; ++h) plus[h] = t.ALFA.Value() * delta_h[h].Value();
   const KeptLanes kept = LanesFrom(t.HiddenCount);
   // The hidden biases as the input weights: AddProductTerm's case, in
   // double without a branch, the lanes it cannot show after, in order.
-  const unsigned biases_later = StepOrDefer(
+  const unsigned biasesLater = StepOrDefer(
       net.bias_h,
       [&](std::size_t h, auto b, auto& unsure)
           ALG_INLINE { return lanes::AddProductTerm(b, lanes::Load<decltype(b)>(&plus[h]), unsure); },
       kept);
-  for (unsigned bits = biases_later; bits; bits &= bits - 1) {
+  for (unsigned bits = biasesLater; bits; bits &= bits - 1) {
     const int h = std::countr_zero(bits);
     net.bias_h[h] = net.bias_h[h] + alfa * delta_h[h];
   }
@@ -299,7 +299,7 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
 
 std::optional<int16_t> AdvanceIteration(TrainingState& t) {
   ++t.Iteration;
-  t.ALFA = t.AlfaBase * (1.0L - static_cast<long double>(t.Iteration) / 20001.0L);
+  t.ALFA = t.AlfaBase * (1.0L - static_cast<long double>(t.Iteration) / (kTrainingIterations + 1.0L));
   if ((t.Iteration - 1) % kHitWindow != 0) return std::nullopt;
   const int16_t closed = t.HitCount;
   t.HitCount = 0;
