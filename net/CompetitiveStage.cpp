@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "net/Rows.h"
+
 namespace alg {
 
 namespace {

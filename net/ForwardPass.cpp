@@ -3,7 +3,7 @@
 #include <bit>
 #include <cmath>
 
-#include "net/Lanes.h"
+#include "net/Rows.h"
 
 namespace alg {
 

@@ -4,7 +4,7 @@
 // that the same expression in long double gives (the program's arithmetic,
 // one rounding to 40 bits per stored value), or marks `unsure` where it
 // cannot show that; its proof stands above it. net/Real6.h wraps them for
-// single values; the layers run them four lanes at a time.
+// single values.
 //
 // The bits. A Real6 is a double whose 13 lowest fraction bits are 0 (52 -
 // 39), from 2^-128 up to (2 - 2^-39) * 2^126. Rounding a double to 40
@@ -18,31 +18,17 @@
 // without branches or compares: for v below 2^63, 0 - v has the top bit
 // set exactly when v is not 0, and v - 1 exactly when v is 0.
 //
-// A row of ten neurons is taken as lanes 0-3, 4-7 and 8-9: two vectors of
-// four and one of two (see kWide). Without AVX2 the compiler splits the
-// four-lane vectors into pairs itself. Everything here is inlined: no vector ever
-// crosses a call, so the files that use the vectors build with -Wno-psabi
-// (GCC's note that a vector argument's ABI differs with AVX).
+// The layers run them on rows of ten lanes (net/Rows.h). Everything here
+// is inlined: no vector ever crosses a call, so the files that use the
+// vectors build with -Wno-psabi (GCC's note that a vector argument's ABI
+// differs with AVX).
 #pragma once
-
-#include <emmintrin.h>
 
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
-
-// For the lambdas that take vectors of lanes: inlined into the function
-// built for AVX2 as into the other, never called across the two builds.
-#define ALG_INLINE __attribute__((always_inline))
-
-// The functions that run the ten sums side by side are built twice, for
-// 2 lanes of double (any x86-64) and for 4 (AVX2), the loader picking the
-// one the processor runs. AVX2 brings no fused multiply-add: every product
-// and sum stays rounded as the bounds say.
-#define ALG_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
 
 namespace alg::lanes {
 
@@ -380,73 +366,6 @@ template <class D>
   const double d = q + square;
   RoundWithin(d, (Abs(d) + square) * kEightU, unsure);
   return Value<double>(RoundedBits(d));
-}
-
-// Whether the top bit of any lane is set.
-[[gnu::always_inline]] inline bool AnyTop(std::uint64_t u) { return (u >> 63) != 0; }
-// Lanes 0-7 of a row go in parts of kWide lanes, lanes 8-9 as a pair.
-// clang refuses vectors of four in the build for any x86-64 (their ABI
-// differs with AVX), inlined or not, so with clang the parts are pairs.
-#if defined(__clang__)
-using DW = D2;
-using UW = U2;
-[[gnu::always_inline]] inline U2 Pair(U2 a) { return a; }
-#else
-using DW = D4;
-using UW = U4;
-[[gnu::always_inline]] inline U2 Pair(U4 a) {
-  return __builtin_shufflevector(a, a, 0, 1) | __builtin_shufflevector(a, a, 2, 3);
-}
-#endif
-inline constexpr std::size_t kWide = sizeof(DW) / sizeof(double);
-inline constexpr std::size_t kParts = 8 / kWide;
-// The loops over the parts carry `#pragma GCC unroll`: unrolled, the parts'
-// arrays live in registers (left as loops, in memory: a quarter slower).
-
-// Of a row's flags: all in one pair, its sign bits by movmskpd (SSE2, in
-// every x86-64).
-[[gnu::always_inline]] inline bool AnyTop(const std::array<UW, kParts>& a, U2 c) {
-  UW r = a[0];
-#pragma GCC unroll 4
-  for (std::size_t k = 1; k < kParts; ++k) r |= a[k];
-  return _mm_movemask_pd((__m128d)(Pair(r) | c)) != 0;
-}
-
-// The lanes of a row whose top bit is set, lane j as bit j.
-[[gnu::always_inline]] inline unsigned TopBits(U2 a) { return static_cast<unsigned>(_mm_movemask_pd((__m128d)a)); }
-[[gnu::always_inline]] inline unsigned TopBits(const std::array<UW, kParts>& a, U2 c) {
-  unsigned bits = TopBits(c) << 8;
-#pragma GCC unroll 4
-  for (std::size_t k = 0; k < kParts; ++k) {
-#if defined(__clang__)
-    bits |= TopBits(a[k]) << (2 * k);
-#else
-    bits |=
-        (TopBits(__builtin_shufflevector(a[k], a[k], 0, 1)) | TopBits(__builtin_shufflevector(a[k], a[k], 2, 3)) << 2)
-        << (4 * k);
-#endif
-  }
-  return bits;
-}
-
-template <class V>
-[[gnu::always_inline]] inline V Load(const void* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <class V>
-[[gnu::always_inline]] inline void Store(void* p, V v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
-// Where the top bit of `keep` is set, old; elsewhere new (on vectors).
-template <class D>
-[[gnu::always_inline]] inline D Blend(D newValue, D oldValue, BitsOf<D> keep) {
-  using S = std::conditional_t<std::is_same_v<D, D4>, long long __attribute__((vector_size(32))),
-                               long long __attribute__((vector_size(16)))>;
-  const BitsOf<D> all = (BitsOf<D>)((S)keep >> 63);
-  return Value<D>((Bits(newValue) & ~all) | (Bits(oldValue) & all));
 }
 
 }  // namespace alg::lanes

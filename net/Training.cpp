@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "net/ForwardPass.h"
+#include "net/Rows.h"
 
 namespace alg {
 
