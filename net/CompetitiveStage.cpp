@@ -24,7 +24,7 @@ struct Normalised {
   std::array<std::array<Real6, kOutputs>, kHidden> W_ho;
   std::array<Real6, kOutputs> bias_o;
   std::array<bool, kOutputs> noDirection;  // length 0
-  std::array<Real6, kOutputs> input;        // the bias over the length
+  std::array<Real6, kOutputs> input;       // the bias over the length
   std::array<std::array<Real6, kOutputs>, kHidden> kh_weights;
   bool made = false;
 };

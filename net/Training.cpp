@@ -154,8 +154,8 @@ ALG_WIDE_VECTORS void UpdateInputWeights(NetworkState& net, const Pattern& x, co
   }
   std::array<std::uint16_t, kInputs> later;
   const unsigned anyLater = weightsInWindow && stepsInWindow
-                                 ? InputWeightRows<false>(net, x, plus.data(), minus.data(), kept, later)
-                                 : InputWeightRows<true>(net, x, plus.data(), minus.data(), kept, later);
+                                ? InputWeightRows<false>(net, x, plus.data(), minus.data(), kept, later)
+                                : InputWeightRows<true>(net, x, plus.data(), minus.data(), kept, later);
   if (anyLater)
     for (int i = 0; i < kInputs; ++i)
       for (unsigned lanes = later[i]; lanes; lanes &= lanes - 1) {
