@@ -35,14 +35,15 @@ struct Normalised {
 // roundings of ten units in flight at once. As in ForwardPass, a step of
 // ten terms (or ten quotients) is done in double, and again in long double
 // when that is unsure.
-ALG_WIDE_VECTORS void Normalise(const NetworkState& net, Normalised& n) {
+template <class L>
+[[gnu::always_inline]] inline void Normalise(const NetworkState& net, Normalised& n) {
   n.made = false;  // until the end: an overflow leaves nothing made
   // Length of each unit's weight vector: its bias and its ten weights.
   std::array<Real6, kOutputs> sum;
   for (int j = 0; j < kOutputs; ++j) sum[j] = net.bias_o[j] * net.bias_o[j];
   for (int i = 0; i < kHidden; ++i) {
     const auto& w = net.W_ho[i];
-    StepOfTerms(
+    StepOfTerms<L>(
         sum,
         [&](std::size_t j, auto sj, auto& u) ALG_INLINE {
           const auto wj = lanes::Load<decltype(sj)>(&w[j]);
@@ -62,7 +63,7 @@ ALG_WIDE_VECTORS void Normalise(const NetworkState& net, Normalised& n) {
   for (int j = 0; j < kOutputs; ++j) divisor[j] = n.noDirection[j] ? Real6(1.0L) : length[j];
   for (int i = 0; i < kHidden; ++i) {
     const auto& w = net.W_ho[i];
-    StepOfTerms(
+    StepOfTerms<L>(
         n.kh_weights[i],
         [&](std::size_t j, auto k, auto& u) ALG_INLINE {
           using D = decltype(k);
@@ -89,21 +90,20 @@ bool SameBits(const NetworkState& net, const Normalised& n) {
          std::memcmp(&n.bias_o, &net.bias_o, sizeof n.bias_o) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
-}  // namespace
-
 // The net inputs; the winner is then chosen in unit order, which is what
 // makes a tie go to the higher unit.
-ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* bestOut) {
+template <class L>
+[[gnu::always_inline]] inline int CompetitiveNetInputsIn(NetworkState& net, Real6* bestOut) {
   net.kh_in = net.hidden_out;
   thread_local Normalised normalised;
-  if (!SameBits(net, normalised)) Normalise(net, normalised);
+  if (!SameBits(net, normalised)) Normalise<L>(net, normalised);
   const Normalised& n = normalised;
   net.kh_weights = n.kh_weights;
   std::array<Real6, kOutputs> input = n.input;
   for (int i = 0; i < kHidden; ++i) {
     const auto& k = net.kh_weights[i];
     const Real6 x = net.kh_in[i];
-    StepOfTerms(
+    StepOfTerms<L>(
         input,
         [&](std::size_t j, auto nj, auto& u) ALG_INLINE {
           using D = decltype(nj);
@@ -127,6 +127,30 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* bestOut) {
   }
   *bestOut = best;
   return winner;
+}
+
+ALG_TARGET_AVX512 int CompetitiveNetInputs512(NetworkState& net, Real6* bestOut) {
+  return CompetitiveNetInputsIn<lanes::Layout512>(net, bestOut);
+}
+ALG_TARGET_AVX2 int CompetitiveNetInputs256(NetworkState& net, Real6* bestOut) {
+  return CompetitiveNetInputsIn<lanes::Layout256>(net, bestOut);
+}
+int CompetitiveNetInputs128(NetworkState& net, Real6* bestOut) {
+  return CompetitiveNetInputsIn<lanes::Layout128>(net, bestOut);
+}
+
+}  // namespace
+
+int CompetitiveNetInputs(NetworkState& net, Real6* bestOut) {
+  switch (ActiveLanePath()) {
+    case LanePath::Avx512:
+      return CompetitiveNetInputs512(net, bestOut);
+    case LanePath::Avx2:
+      return CompetitiveNetInputs256(net, bestOut);
+    case LanePath::Sse2:
+      break;
+  }
+  return CompetitiveNetInputs128(net, bestOut);
 }
 
 void CompetitiveStage(NetworkState& net, Real6 Uref) {

@@ -36,6 +36,8 @@ using D4 = double __attribute__((vector_size(32)));
 using U4 = std::uint64_t __attribute__((vector_size(32)));
 using D2 = double __attribute__((vector_size(16)));
 using U2 = std::uint64_t __attribute__((vector_size(16)));
+using D8 = double __attribute__((vector_size(64)));
+using U8 = std::uint64_t __attribute__((vector_size(64)));
 
 template <class D>
 struct BitsOfT;
@@ -50,6 +52,10 @@ struct BitsOfT<D4> {
 template <>
 struct BitsOfT<D2> {
   using type = U2;
+};
+template <>
+struct BitsOfT<D8> {
+  using type = U8;
 };
 template <class D>
 using BitsOf = typename BitsOfT<D>::type;

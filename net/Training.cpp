@@ -64,16 +64,16 @@ constexpr double kStepHigh = 0x1p112;
 // The rows of the input weights in double, the range tested on every term
 // (kChecked) or not; returns the lanes of each row left for the long
 // double, lane j as bit j, in later.
-template <bool kChecked>
+template <class L, bool kChecked>
 [[gnu::always_inline]] inline unsigned InputWeightRows(NetworkState& net, const Pattern& x, const double* plus,
-                                                       const double* minus, const KeptLanes& kept,
+                                                       const double* minus, const KeptLanes<L>& kept,
                                                        std::array<std::uint16_t, kInputs>& later) {
   unsigned anyLater = 0;
   for (int i = 0; i < kInputs; ++i) {
     const std::int8_t xi = x[i];
     if (xi == 1 || xi == -1) {
       const double* p = xi == 1 ? plus : minus;
-      later[i] = static_cast<std::uint16_t>(StepOrDefer(
+      later[i] = static_cast<std::uint16_t>(StepOrDefer<L>(
           net.W_ih[i],
           [&](std::size_t h, auto w, auto& unsure) ALG_INLINE {
             if constexpr (kChecked)
@@ -89,8 +89,6 @@ template <bool kChecked>
   }
   return anyLater;
 }
-
-}  // namespace
 
 // The range test can go from the 540 terms when the weights and the
 // steps lie in windows where no term can leave the range. With w =
@@ -125,8 +123,10 @@ template <bool kChecked>
 // a sum below 2^-128 through only both at 2^-128 together (with one of them
 // kept, such a sum is a cancellation that AddProductTerm's bound sends to
 // the long double), and the test of the windows fails then.
-ALG_WIDE_VECTORS void UpdateInputWeights(NetworkState& net, const Pattern& x, const std::array<Real6, kHidden>& delta_h,
-                                         Real6 alfaReal, int hidden, bool weightsInWindow) {
+template <class L>
+[[gnu::always_inline]] inline void UpdateInputWeightsIn(NetworkState& net, const Pattern& x,
+                                                        const std::array<Real6, kHidden>& delta_h, Real6 alfaReal,
+                                                        int hidden, bool weightsInWindow) {
   const long double alfa = alfaReal;
   // W_ih[i][h] + (ALFA x delta_h[h]) x x[i]. For an element of +-1 the
   // last product is exact, and the long double product ALFA x delta_h[h]
@@ -146,7 +146,7 @@ ALG_WIDE_VECTORS void UpdateInputWeights(NetworkState& net, const Pattern& x, co
   // of other elements) are done in long double after the loop, in row and
   // lane order, so an overflow stops at the value the formulas in their
   // order stop at (no term shown in double overflows).
-  const KeptLanes kept = LanesFrom(hidden);
+  const KeptLanes<L> kept = LanesFrom<L>(hidden);
   bool stepsInWindow = true;
   for (const double step : plus) {
     const double m = step < 0 ? -step : step;
@@ -154,8 +154,8 @@ ALG_WIDE_VECTORS void UpdateInputWeights(NetworkState& net, const Pattern& x, co
   }
   std::array<std::uint16_t, kInputs> later;
   const unsigned anyLater = weightsInWindow && stepsInWindow
-                                ? InputWeightRows<false>(net, x, plus.data(), minus.data(), kept, later)
-                                : InputWeightRows<true>(net, x, plus.data(), minus.data(), kept, later);
+                                ? InputWeightRows<L, false>(net, x, plus.data(), minus.data(), kept, later)
+                                : InputWeightRows<L, true>(net, x, plus.data(), minus.data(), kept, later);
   if (anyLater)
     for (int i = 0; i < kInputs; ++i)
       for (unsigned lanes = later[i]; lanes; lanes &= lanes - 1) {
@@ -171,7 +171,8 @@ ALG_WIDE_VECTORS void UpdateInputWeights(NetworkState& net, const Pattern& x, co
 // where a bound shows the same Real6 (see AddProductTerm and
 // AddTwoProductsTerm in net/Lanes.h), and through long double where it
 // cannot.
-ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
+template <class L>
+[[gnu::always_inline]] inline void TrainIterationIn(NetworkState& net, Random& rng, TrainingState& t) {
   std::array<Real6, kOutputs> target;
   target.fill(-1.0L);
   t.TrainDigit = rng.Uniform(kDigits);
@@ -185,7 +186,7 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
   // The deltas in double (lanes::OutputDelta), unsure lanes in long double.
   std::array<Real6, kOutputs> delta_o;
   {
-    const RowInDouble r = TermsOfRow(y, [&](std::size_t o, auto yo, auto& unsure) ALG_INLINE {
+    const RowInDouble<L> r = TermsOfRow<L>(y, [&](std::size_t o, auto yo, auto& unsure) ALG_INLINE {
       return lanes::OutputDelta(yo, lanes::Load<decltype(yo)>(&target[o]), unsure);
     });
     StoreRow(delta_o, r);
@@ -201,7 +202,7 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
   // double product ALFA x delta_o[o]: AddProductTerm's case). When all are
   // shown, none overflows, and the rows alone can stop the iteration, in
   // their order; otherwise biases and rows go in the formulas' order.
-  const RowInDouble biases = TermsOfRow(net.bias_o, [&](std::size_t o, auto b, auto& unsure) ALG_INLINE {
+  const RowInDouble<L> biases = TermsOfRow<L>(net.bias_o, [&](std::size_t o, auto b, auto& unsure) ALG_INLINE {
     return lanes::AddProductTerm(b, lanes::Load<decltype(b)>(&alfaDeltaO[o]), unsure);
   });
   const bool biasesShown = !lanes::AnyTop(biases.u, biases.u2);
@@ -212,7 +213,7 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
   for (int j = 0; j < kOutputs; ++j) {
     if (!biasesShown) net.bias_o[j] = net.bias_o[j] + alfa * delta_o[j];
     if (j < t.HiddenCount)
-      StepOfTerms(
+      StepOfTerms<L>(
           net.W_ho[j],
           [&](std::size_t o, auto w, auto& unsure) ALG_INLINE {
             return lanes::AddTwoProductsTerm(w, lanes::Load<decltype(w)>(&alfaDeltaO[o]), z[j].Value(), unsure);
@@ -230,7 +231,7 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
     for (int o = 0; o < kOutputs; ++o) weightsByOutput[o][h] = net.W_ho[h][o].Value();
   std::array<Real6, kHidden> delta_h{};
   for (int o = 0; o < kOutputs; ++o)
-    StepOfTerms(
+    StepOfTerms<L>(
         delta_h,
         [&](std::size_t h, auto s, auto& unsure) ALG_INLINE {
           using D = decltype(s);
@@ -241,7 +242,7 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
   // lanes in long double.
   {
     const std::array<Real6, kHidden> sums = delta_h;
-    const RowInDouble r = TermsOfRow(sums, [&](std::size_t h, auto s, auto& unsure) ALG_INLINE {
+    const RowInDouble<L> r = TermsOfRow<L>(sums, [&](std::size_t h, auto s, auto& unsure) ALG_INLINE {
       return lanes::HiddenDelta(s, lanes::Load<decltype(s)>(&z[h]), unsure);
     });
     StoreRow(delta_h, r);
@@ -251,14 +252,14 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
     }
   }
 
-  UpdateInputWeights(net, x, delta_h, t.ALFA, t.HiddenCount, weightsInWindow);
+  UpdateInputWeightsIn<L>(net, x, delta_h, t.ALFA, t.HiddenCount, weightsInWindow);
   // The hidden biases' steps, the double products ALFA x delta_h[h].
   std::array<double, kHidden> plus;
   for (int h = 0; h < kHidden; ++h) plus[h] = t.ALFA.Value() * delta_h[h].Value();
-  const KeptLanes kept = LanesFrom(t.HiddenCount);
+  const KeptLanes<L> kept = LanesFrom<L>(t.HiddenCount);
   // The hidden biases as the input weights: AddProductTerm's case, in
   // double without a branch, the lanes it cannot show after, in order.
-  const unsigned biasesLater = StepOrDefer(
+  const unsigned biasesLater = StepOrDefer<L>(
       net.bias_h,
       [&](std::size_t h, auto b, auto& unsure)
           ALG_INLINE { return lanes::AddProductTerm(b, lanes::Load<decltype(b)>(&plus[h]), unsure); },
@@ -296,6 +297,58 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
     }
   t.Hit = positive == 1 && which == t.TrainDigit;
   if (t.Hit) ++t.HitCount;
+}
+
+ALG_TARGET_AVX512 void UpdateInputWeights512(NetworkState& net, const Pattern& x,
+                                             const std::array<Real6, kHidden>& delta_h, Real6 alfa, int hidden,
+                                             bool weightsInWindow) {
+  UpdateInputWeightsIn<lanes::Layout512>(net, x, delta_h, alfa, hidden, weightsInWindow);
+}
+ALG_TARGET_AVX2 void UpdateInputWeights256(NetworkState& net, const Pattern& x,
+                                           const std::array<Real6, kHidden>& delta_h, Real6 alfa, int hidden,
+                                           bool weightsInWindow) {
+  UpdateInputWeightsIn<lanes::Layout256>(net, x, delta_h, alfa, hidden, weightsInWindow);
+}
+void UpdateInputWeights128(NetworkState& net, const Pattern& x, const std::array<Real6, kHidden>& delta_h, Real6 alfa,
+                           int hidden, bool weightsInWindow) {
+  UpdateInputWeightsIn<lanes::Layout128>(net, x, delta_h, alfa, hidden, weightsInWindow);
+}
+
+ALG_TARGET_AVX512 void TrainIteration512(NetworkState& net, Random& rng, TrainingState& t) {
+  TrainIterationIn<lanes::Layout512>(net, rng, t);
+}
+ALG_TARGET_AVX2 void TrainIteration256(NetworkState& net, Random& rng, TrainingState& t) {
+  TrainIterationIn<lanes::Layout256>(net, rng, t);
+}
+void TrainIteration128(NetworkState& net, Random& rng, TrainingState& t) {
+  TrainIterationIn<lanes::Layout128>(net, rng, t);
+}
+
+}  // namespace
+
+void UpdateInputWeights(NetworkState& net, const Pattern& x, const std::array<Real6, kHidden>& delta_h, Real6 alfa,
+                        int hidden, bool weightsInWindow) {
+  switch (ActiveLanePath()) {
+    case LanePath::Avx512:
+      return UpdateInputWeights512(net, x, delta_h, alfa, hidden, weightsInWindow);
+    case LanePath::Avx2:
+      return UpdateInputWeights256(net, x, delta_h, alfa, hidden, weightsInWindow);
+    case LanePath::Sse2:
+      break;
+  }
+  UpdateInputWeights128(net, x, delta_h, alfa, hidden, weightsInWindow);
+}
+
+void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
+  switch (ActiveLanePath()) {
+    case LanePath::Avx512:
+      return TrainIteration512(net, rng, t);
+    case LanePath::Avx2:
+      return TrainIteration256(net, rng, t);
+    case LanePath::Sse2:
+      break;
+  }
+  TrainIteration128(net, rng, t);
 }
 
 std::optional<int16_t> AdvanceIteration(TrainingState& t) {
