@@ -220,12 +220,48 @@ template <class D>
   return RoundWithin(d, D((Abs(d) + Abs(p)) * kFourU), unsure);
 }
 
-// AddProductTerm without InRange's test, for the input-weight update
-// inside its windows (net/Training.cpp), where no term can leave the range.
+// s + P rounded at 64 bits, for the input-weight update inside its windows
+// (net/Training.cpp): s a Real6 (the weight), P the long double product of
+// two Real6 a and b (ALFA and delta_h, its sign changed or not) and p the
+// double one, passed with its magnitude bits. In the windows no value
+// comes near either end of the range (no InRange test), and a cheaper
+// test than RoundWithin's does: the term is unsure only when
+//   (1) |d| < |p|, d = s + p in double, or
+//   (2) the 13 bits d drops when rounded to 40 bits are kHalf - 1 or
+//       kHalf (kNearHalfwayLow and the kNearHalfwayCount values from it).
+// Otherwise d rounded to 40 bits is v's rounding, v the long double sum:
+// - let U be the last bit of d (2^(E-52) for 2^E <= |d| < 2^(E+1); in the
+//   windows d is 0 or at least 2^-127, far from double's subnormals).
+//   d = 0 with |p| <= |d| is s = p = 0, and v = 0. Else |p| <= |d| gives
+//   p a last bit of at most U;
+// - p rounds ab to 53 bits, P to 64: ab lies within half of p's last bit
+//   of p, and p +- that half are 64-bit values, so P (rounding monotone)
+//   lies between them too: |P - p| <= U/2. d rounds s + p: |s + p - d|
+//   <= U/2. So s + P lies in [d - U, d + U], whose ends are 53-bit values,
+//   and v, its rounding at 64 bits, lies there too;
+// - |d| is K g + m U with g = 2^13 U the 40-bit spacing, m the dropped
+//   bits. For m <= 4094 |v| <= K g + 4095 U, below the halfway point
+//   K g + 4096 U, and above the one below K g (at least 2^11 U away):
+//   both round to K g. For m >= 4097 |v| >= K g + 4096 U, on or above the
+//   halfway point, and at most (K + 1) g: both round away, to (K + 1) g.
+//   (v has d's sign: |d| >= 2^52 U.)
+// Only m = 4095 (v may reach the halfway point, and round away where d
+// does not) and m = 4096 (d on it, v may be just below) are left, and
+// both happen: the tests hold a term of each, which goes wrong when
+// either value leaves the window. Where |p| > |d| (a sum that cancels),
+// p's error is not bounded by d's last bit at all.
+// Five operations on top of the sum and its rounding, against RoundWithin's
+// ten.
+inline constexpr std::uint64_t kNearHalfwayLow = kHalf - 1;
+inline constexpr std::uint64_t kNearHalfwayCount = 2;
 template <class D>
-[[gnu::always_inline]] inline D AddProductTermInRange(D s, D p, BitsOf<D>& unsure) {
+[[gnu::always_inline]] inline D AddStepInWindow(D s, D p, BitsOf<D> stepMagnitude, BitsOf<D>& unsure) {
   const D d = s + p;
-  return Value<D>(RoundedWithin(d, D((Abs(d) + Abs(p)) * kFourU), unsure));
+  const BitsOf<D> b = Bits(d);
+  // (2): the dropped bits less kNearHalfwayLow, modulo 2^13, below the
+  // count; (1): the magnitude bits of d below those of p.
+  unsure |= (((b - kNearHalfwayLow) & kDropped) - kNearHalfwayCount) | ((b & ~kSign) - stepMagnitude);
+  return Value<D>(RoundedBits(d));
 }
 
 // s + (a x b) x c as long double computes it, ab the double product a x b

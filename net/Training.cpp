@@ -66,7 +66,8 @@ constexpr double kStepHigh = 0x1p112;
 // double, lane j as bit j, in later.
 template <class L, bool kChecked>
 [[gnu::always_inline]] inline unsigned InputWeightRows(NetworkState& net, const Pattern& x, const double* plus,
-                                                       const double* minus, const KeptLanes<L>& kept,
+                                                       const double* minus, const std::uint64_t* magnitude,
+                                                       const KeptLanes<L>& kept,
                                                        std::array<std::uint16_t, kInputs>& later) {
   unsigned anyLater = 0;
   for (int i = 0; i < kInputs; ++i) {
@@ -76,10 +77,12 @@ template <class L, bool kChecked>
       later[i] = static_cast<std::uint16_t>(StepOrDefer<L>(
           net.W_ih[i],
           [&](std::size_t h, auto w, auto& unsure) ALG_INLINE {
+            using D = decltype(w);
             if constexpr (kChecked)
-              return lanes::AddProductTerm(w, lanes::Load<decltype(w)>(p + h), unsure);
+              return lanes::AddProductTerm(w, lanes::Load<D>(p + h), unsure);
             else
-              return lanes::AddProductTermInRange(w, lanes::Load<decltype(w)>(p + h), unsure);
+              return lanes::AddStepInWindow(w, lanes::Load<D>(p + h), lanes::Load<lanes::BitsOf<D>>(magnitude + h),
+                                            unsure);
           },
           kept));
     } else {
@@ -112,17 +115,21 @@ template <class L, bool kChecked>
 //   P, 64 bits and at least 2^-64; so is their sum, and its rounding at 64
 //   bits (exact below 2^-64, else a multiple of a last bit of at least
 //   2^-127). v is 0 or at least 2^-127 in magnitude, and so is its Real6:
-//   never the 2^-128 or less that InRange sends to the long double;
+//   never the 2^-128 or less that InRange sends to the long double. The
+//   double sum d of w and p (53 bits, at least 2^-63: a multiple of
+//   2^-115) is a multiple of 2^-127 likewise;
 // - above: |v| <= (2^112 + 2^113)(1 + 2^-64) < 2^114, far below the largest
 //   Real6 (about 2^127).
-// A term shown is v's Real6 (AddProductTerm's proof), so InRange's test
-// could only pass, and AddProductTermInRange leaves it out. Outside either
-// window every term is tested as before. The margins are wide (2^39 and
+// A term shown is v's Real6 (AddStepInWindow's proof in net/Lanes.h,
+// which needs d normal and far from the largest double), and InRange's
+// test could only pass: AddStepInWindow leaves it out, with a cheaper test
+// of its own for the rounding. Outside either window every term is tested
+// as before (AddProductTerm). The margins are wide (2^39 and
 // more above the smallest Real6, 2^-13 below the largest). Either upper end
 // at the largest Real6 lets an overflow through unseen; the lower ends let
 // a sum below 2^-128 through only both at 2^-128 together (with one of them
-// kept, such a sum is a cancellation that AddProductTerm's bound sends to
-// the long double), and the test of the windows fails then.
+// kept, such a sum is a cancellation, |d| < |p|, that AddStepInWindow
+// sends to the long double), and the test of the windows fails then.
 template <class L>
 [[gnu::always_inline]] inline void UpdateInputWeightsIn(NetworkState& net, const Pattern& x,
                                                         const std::array<Real6, kHidden>& delta_h, Real6 alfaReal,
@@ -137,9 +144,11 @@ template <class L>
   // way, as does any term AddProductTerm cannot show.
   // The double products ALFA x delta_h[h] and their negatives, made once.
   std::array<double, kHidden> plus, minus;
+  std::array<std::uint64_t, kHidden> magnitude;  // of the steps' bits
   for (int h = 0; h < kHidden; ++h) {
     plus[h] = alfaReal.Value() * delta_h[h].Value();
     minus[h] = -plus[h];
+    magnitude[h] = std::bit_cast<std::uint64_t>(plus[h]) & ~lanes::kSign;
   }
   // A row of ten in double without a branch: an unsure term keeps its
   // weight, as does a neuron not in use, and the unsure ones (and the rows
@@ -154,8 +163,8 @@ template <class L>
   }
   std::array<std::uint16_t, kInputs> later;
   const unsigned anyLater = weightsInWindow && stepsInWindow
-                                ? InputWeightRows<L, false>(net, x, plus.data(), minus.data(), kept, later)
-                                : InputWeightRows<L, true>(net, x, plus.data(), minus.data(), kept, later);
+                                ? InputWeightRows<L, false>(net, x, plus.data(), minus.data(), magnitude.data(), kept, later)
+                                : InputWeightRows<L, true>(net, x, plus.data(), minus.data(), magnitude.data(), kept, later);
   if (anyLater)
     for (int i = 0; i < kInputs; ++i)
       for (unsigned lanes = later[i]; lanes; lanes &= lanes - 1) {
