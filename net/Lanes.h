@@ -124,13 +124,19 @@ template <class D>
 // The Real6 of a long double value known to lie within `error` of d: when
 // d - error and d + error round alike, so does everything between them.
 // (The two ends are computed in double, each within u|d +- error| of the
-// end itself: the bounds below leave room for that.)
+// end itself: the bounds below leave room for that.) The value returned
+// is d's own rounding: d lies between the ends (error >= 0, and the
+// roundings of d - error and d + error keep that order), and rounding to
+// 40 bits keeps the order of values, so when the ends round alike d rounds
+// with them. When they do not, the term is unsure and its value unused.
+// d's rounding is ready two operations sooner than the ends', and a chain
+// of steps (a sum's ten terms) goes on from it.
 template <class D>
 [[gnu::always_inline]] inline BitsOf<D> RoundedWithin(D d, D error, BitsOf<D>& unsure) {
-  const BitsOf<D> low = RoundedBits(d - error), high = RoundedBits(d + error);
+  const BitsOf<D> low = RoundedBits(D(d - error)), high = RoundedBits(D(d + error));
   const BitsOf<D> differ = low ^ high;
   unsure |= differ | (0 - differ);
-  return low;
+  return RoundedBits(d);
 }
 template <class D>
 [[gnu::always_inline]] inline D RoundWithin(D d, D error, BitsOf<D>& unsure) {

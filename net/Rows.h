@@ -89,8 +89,8 @@ template <class UW, std::size_t kParts>
   return TopBits(U2(__builtin_shufflevector(a, a, 0, 1))) | TopBits(U2(__builtin_shufflevector(a, a, 2, 3))) << 2;
 }
 [[gnu::always_inline]] inline unsigned TopBits(U8 a) {
-  return TopBits(U4(__builtin_shufflevector(a, a, 0, 1, 2, 3))) |
-         TopBits(U4(__builtin_shufflevector(a, a, 4, 5, 6, 7))) << 4;
+  return TopBits(U4(__builtin_shufflevector(a, a, 0, 1, 2, 3))) | TopBits(U4(__builtin_shufflevector(a, a, 4, 5, 6, 7)))
+                                                                      << 4;
 }
 // The same of a row.
 template <class UW, std::size_t kParts>

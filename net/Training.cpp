@@ -162,9 +162,10 @@ template <class L>
     stepsInWindow = stepsInWindow && (m == 0.0 || (m >= kStepLow && m <= kStepHigh));
   }
   std::array<std::uint16_t, kInputs> later;
-  const unsigned anyLater = weightsInWindow && stepsInWindow
-                                ? InputWeightRows<L, false>(net, x, plus.data(), minus.data(), magnitude.data(), kept, later)
-                                : InputWeightRows<L, true>(net, x, plus.data(), minus.data(), magnitude.data(), kept, later);
+  const unsigned anyLater =
+      weightsInWindow && stepsInWindow
+          ? InputWeightRows<L, false>(net, x, plus.data(), minus.data(), magnitude.data(), kept, later)
+          : InputWeightRows<L, true>(net, x, plus.data(), minus.data(), magnitude.data(), kept, later);
   if (anyLater)
     for (int i = 0; i < kInputs; ++i)
       for (unsigned lanes = later[i]; lanes; lanes &= lanes - 1) {

@@ -391,7 +391,8 @@ TEST(TrainingTest, InputWeightStepsNearHalfwayPointsAndCancelling) {
     ASSERT_EQ(static_cast<long double>(delta), c.delta) << c.what;
     const Real6 want = w + (static_cast<long double>(alfa) * delta) * 1.0L;
     const double d = w.Value() + alfa.Value() * delta.Value();
-    ASSERT_NE(Hex(Real6(static_cast<long double>(d))), Hex(want)) << c.what << ": the double sum must round the other way";
+    ASSERT_NE(Hex(Real6(static_cast<long double>(d))), Hex(want))
+        << c.what << ": the double sum must round the other way";
 
     NetworkState net;
     net.W_ih[0].fill(w);
