@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/RunError.h"
 #include "net/Rows.h"
 
 namespace alg {
@@ -139,9 +140,7 @@ int CompetitiveNetInputs128(NetworkState& net, Real6* bestOut) {
   return CompetitiveNetInputsIn<lanes::Layout128>(net, bestOut);
 }
 
-}  // namespace
-
-int CompetitiveNetInputs(NetworkState& net, Real6* bestOut) {
+int CompetitiveNetInputsOnPath(NetworkState& net, Real6* bestOut) {
   switch (ActiveLanePath()) {
     case LanePath::Avx512:
       return CompetitiveNetInputs512(net, bestOut);
@@ -151,6 +150,29 @@ int CompetitiveNetInputs(NetworkState& net, Real6* bestOut) {
       break;
   }
   return CompetitiveNetInputs128(net, bestOut);
+}
+
+// The lengths again as the formulas order them, unit by unit and term by
+// term, in long double: only after an overflow (the only values that can
+// overflow are the sums of squares), so that its message names the value
+// the formulas reach first.
+[[noreturn]] void OverflowInFormulaOrder(const NetworkState& net, const RunError& seen) {
+  for (int j = 0; j < kOutputs; ++j) {
+    Real6 sum = net.bias_o[j] * net.bias_o[j];
+    for (int i = 0; i < kHidden; ++i) sum = sum + net.W_ho[i][j] * net.W_ho[i][j];
+  }
+  throw seen;
+}
+
+}  // namespace
+
+int CompetitiveNetInputs(NetworkState& net, Real6* bestOut) {
+  try {
+    return CompetitiveNetInputsOnPath(net, bestOut);
+  } catch (const RunError& e) {
+    if (e.code != kRealOverflow) throw;
+    OverflowInFormulaOrder(net, e);
+  }
 }
 
 void CompetitiveStage(NetworkState& net, Real6 Uref) {

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 
+#include "base/RunError.h"
 #include "net/Rows.h"
 
 namespace alg {
@@ -190,7 +191,9 @@ Real6 Activation(Real6 x) {
   return (unsure[0] >> 63) ? ActivationInLongDouble(x) : fast;
 }
 
-bool ForwardPass(NetworkState& net, Pattern input) {
+namespace {
+
+bool ForwardPassOnPath(NetworkState& net, const Pattern& input) {
   switch (ActiveLanePath()) {
     case LanePath::Avx512:
       return ForwardPass512(net, input);
@@ -200,6 +203,36 @@ bool ForwardPass(NetworkState& net, Pattern input) {
       break;
   }
   return ForwardPass128(net, input);
+}
+
+// The sums again as the formulas order them, neuron by neuron and term by
+// term, in long double: only after an overflow, so that its message names
+// the value the formulas reach first (the rows side by side reach the
+// overflow of a later neuron first when its term comes earlier). Every
+// value is the same in either order, so the same sums overflow.
+[[noreturn]] void OverflowInFormulaOrder(const NetworkState& net, const Pattern& input, const RunError& seen) {
+  std::array<Real6, kHidden> z;
+  for (int h = 0; h < kHidden; ++h) {
+    Real6 s = net.bias_h[h];
+    for (int i = 0; i < kInputs; ++i) s = s + net.W_ih[i][h] * static_cast<long double>(input[i]);
+    z[h] = Activation(s);
+  }
+  for (int o = 0; o < kOutputs; ++o) {
+    Real6 t = net.bias_o[o];
+    for (int h = 0; h < kHidden; ++h) t = t + net.W_ho[h][o] * z[h];
+  }
+  throw seen;
+}
+
+}  // namespace
+
+bool ForwardPass(NetworkState& net, Pattern input) {
+  try {
+    return ForwardPassOnPath(net, input);
+  } catch (const RunError& e) {
+    if (e.code != kRealOverflow) throw;
+    OverflowInFormulaOrder(net, input, e);
+  }
 }
 
 }  // namespace alg

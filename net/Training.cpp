@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "base/RunError.h"
 #include "net/ForwardPass.h"
 #include "net/Rows.h"
 
@@ -91,6 +92,20 @@ template <class L, bool kChecked>
     anyLater |= later[i];
   }
   return anyLater;
+}
+
+// The hidden error sums again as the formulas order them, neuron by
+// neuron and term by term, in long double: only after an overflow, so that
+// its message names the value the formulas reach first (the row of ten
+// side by side reaches a later neuron's first when its term comes
+// earlier). Every value is the same in either order.
+[[noreturn]] void HiddenSumsOverflowInFormulaOrder(const NetworkState& net, const std::array<Real6, kOutputs>& delta_o,
+                                                   const RunError& seen) {
+  for (int h = 0; h < kHidden; ++h) {
+    Real6 s = 0.0L;
+    for (int o = 0; o < kOutputs; ++o) s = s + delta_o[o] * net.W_ho[h][o];
+  }
+  throw seen;
 }
 
 // The range test can go from the 540 terms when the weights and the
@@ -240,14 +255,19 @@ template <class L>
   for (int h = 0; h < kHidden; ++h)
     for (int o = 0; o < kOutputs; ++o) weightsByOutput[o][h] = net.W_ho[h][o].Value();
   std::array<Real6, kHidden> delta_h{};
-  for (int o = 0; o < kOutputs; ++o)
-    StepOfTerms<L>(
-        delta_h,
-        [&](std::size_t h, auto s, auto& unsure) ALG_INLINE {
-          using D = decltype(s);
-          return lanes::AddProductTerm(s, D(lanes::Load<D>(&weightsByOutput[o][h]) * delta_o[o].Value()), unsure);
-        },
-        [&](std::size_t h, Real6 s) { return Real6(s + delta_o[o] * net.W_ho[h][o]); });
+  try {
+    for (int o = 0; o < kOutputs; ++o)
+      StepOfTerms<L>(
+          delta_h,
+          [&](std::size_t h, auto s, auto& unsure) ALG_INLINE {
+            using D = decltype(s);
+            return lanes::AddProductTerm(s, D(lanes::Load<D>(&weightsByOutput[o][h]) * delta_o[o].Value()), unsure);
+          },
+          [&](std::size_t h, Real6 s) { return Real6(s + delta_o[o] * net.W_ho[h][o]); });
+  } catch (const RunError& e) {
+    if (e.code != kRealOverflow) throw;
+    HiddenSumsOverflowInFormulaOrder(net, delta_o, e);
+  }
   // delta_h = (s / 2)(1 - z^2) in double (lanes::HiddenDelta), unsure
   // lanes in long double.
   {

@@ -406,6 +406,42 @@ TEST(TrainingTest, InputWeightStepsNearHalfwayPointsAndCancelling) {
   }
 }
 
+// The hidden error sums overflow: neuron 1's at its third term, neuron
+// 0's at its sixth; the message names neuron 0's value, which the formulas
+// reach first (hidden outputs 0 and output biases 0: every delta_o is
+// +-0.5, and nothing else overflows).
+TEST(TrainingTest, OverflowInTheHiddenErrorSumsNamesTheFormulasFirst) {
+  NetworkState net;
+  for (Pattern& p : net.patterns) p.fill(kInk);
+  Random peek = Random::Fixed(3);
+  const int digit = peek.Uniform(kDigits);
+  for (int o = 0; o < kOutputs; ++o) {
+    const long double sign = o == digit ? 1 : -1;  // every term delta_o[o] x W_ho[h][o] positive
+    net.W_ho[0][o] = sign * 6e37L;
+    net.W_ho[1][o] = sign * 1.6e38L;
+  }
+  auto overflow = [&](bool straight) {
+    NetworkState copy = net;
+    Random rng = Random::Fixed(3);
+    try {
+      if (straight) {
+        StraightRun s;
+        s.ALFA = 0.5L;
+        StraightIteration(copy, rng, s);
+      } else {
+        TrainingState t;
+        TrainIteration(copy, rng, t);
+      }
+    } catch (const RunError& e) {
+      return e.detail;
+    }
+    return std::string("none");
+  };
+  const std::string want = overflow(true);
+  EXPECT_NE(want, "none");
+  EXPECT_EQ(overflow(false), want);
+}
+
 // Random states of several kinds: the starting weights of a run, weights
 // like a trained network's, weights of few bits (sums land on halfway
 // points), tiny weights near the bottom of the range; learning rates from
