@@ -8,10 +8,12 @@
 #include <plplot.h>
 
 // The functions the charts call: c_NAME for PLplot's NAME.
-#define ALG_PLPLOT_FUNCTIONS(F)                                                                                   \
-  F(pladv) F(plbox) F(plcol0) F(plend) F(plerry) F(plfill) F(plgchr) F(plinit) F(pllegend) F(plline) F(pllsty) \
-      F(plmtex) F(plptex) F(plschr) F(plscmap0n) F(plscol0) F(plscolbg) F(plsdev) F(plsfnam) F(plspage)         \
-          F(plstring) F(plsxax) F(plvpor) F(plwidth) F(plwind)
+// clang-format off
+#define ALG_PLPLOT_FUNCTIONS(F) \
+  F(pladv) F(plbox) F(plcol0) F(plend) F(plerry) F(plfill) F(plgchr) F(plinit) F(pllegend) \
+  F(plline) F(pllsty) F(plmtex) F(plptex) F(plschr) F(plscmap0n) F(plscol0) F(plscolbg) \
+  F(plsdev) F(plsfnam) F(plspage) F(plstring) F(plsxax) F(plvpor) F(plwidth) F(plwind)
+// clang-format on
 
 namespace alg {
 
