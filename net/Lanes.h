@@ -241,9 +241,10 @@ template <class D>
 //   d = 0 with |p| <= |d| is s = p = 0, and v = 0. Else |p| <= |d| gives
 //   p a last bit of at most U;
 // - p rounds ab to 53 bits, P to 64: ab lies within half of p's last bit
-//   of p, and p +- that half are 64-bit values, so P (rounding monotone)
-//   lies between them too: |P - p| <= U/2. d rounds s + p: |s + p - d|
-//   <= U/2. So s + P lies in [d - U, d + U], whose ends are 53-bit values,
+//   (a quarter of it, below a power of two), p +- that half are 64-bit
+//   values, and rounding keeps the order, so P lies between them too:
+//   |P - p| <= U/2. d rounds s + p: |s + p - d| <= U/2. So s + P lies in
+//   [d - U, d + U], whose ends are 53-bit values,
 //   and v, its rounding at 64 bits, lies there too;
 // - |d| is K g + m U with g = 2^13 U the 40-bit spacing, m the dropped
 //   bits. For m <= 4094 |v| <= K g + 4095 U, below the halfway point

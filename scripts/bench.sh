@@ -31,7 +31,7 @@ esac
 echo "$(date -u +%Y-%m-%d) $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $width, $(nproc) cores${ALGARISMOS_LANES:+, ALGARISMOS_LANES=$ALGARISMOS_LANES}, load $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each"
 for p in "${programs[@]}"; do
   if [ ! -x "$build/$p" ]; then
-    echo "$p: not built (bench_processes needs libfann-dev at configure time)"
+    echo "$p: not built (the benchmarks need Google Benchmark at configure time)"
     continue
   fi
   for ((i = 0; i < runs; i++)); do
