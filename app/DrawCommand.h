@@ -1,4 +1,5 @@
-// algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--seed S]
+// algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--alfa A]
+//                 [--seed S]
 // The digit workbench on the terminal: the ten digits of a pattern file
 // (or ten blank grids) drawn with the keys or the mouse, and, with a
 // network, what both decision stages make of the grid at every change.
@@ -6,21 +7,23 @@
 
 #include <span>
 
+#include "app/Options.h"
+
 namespace alg {
 
 // args[0] is "draw". Returns the exit code: 0 when the screen was left
 // with ESC, 2 for a bad option (with the usage on stderr), 1 without a
-// terminal; --help prints the usage. A file that cannot be read throws its
+// terminal; --help prints the usage and its options. A file that cannot be read throws its
 // run-time error before the terminal is taken over.
 int RunDrawCommand(std::span<char* const> args);
 
+// The command's synopsis and options, for its --help and the program's.
+extern const CommandHelp kDrawCommand;
 inline constexpr const char* kDrawUsage =
-    "       algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--seed S]\n"
+    "       algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--alfa A]\n"
+    "                       [--seed S]\n"
     "                               the workbench: draw digits with the keys or the\n"
-    "                               mouse and watch both decisions as you draw\n"
-    "         --patterns FILE       the ten digits to start from (default: blank)\n"
-    "         --net FILE            the network file whose outputs are shown\n"
-    "         --uref U              the competitive stage's threshold (default 0)\n"
-    "         --seed S              the random generator's seed for the noise key\n";
+    "                               mouse, watch both decisions as you draw, and\n"
+    "                               teach the network one training step at a time\n";
 
 }  // namespace alg

@@ -55,6 +55,14 @@ TrainingState StartTraining(NetworkState& net, Random& rng, int hidden, Real6 al
   return t;
 }
 
+TrainingState ContinueTraining(Real6 alfaBase) {
+  TrainingState t;
+  t.HiddenCount = kHidden;
+  t.AlfaBase = alfaBase;
+  t.ALFA = t.AlfaBase;
+  return t;
+}
+
 namespace {
 
 // The windows of the input-weight update (below). kWindowLow and
@@ -197,12 +205,12 @@ template <class L>
 // AddTwoProductsTerm in net/Lanes.h), and through long double where it
 // cannot.
 template <class L>
-[[gnu::always_inline]] inline void TrainIterationIn(NetworkState& net, Random& rng, TrainingState& t) {
+[[gnu::always_inline]] inline ErrorTerms TrainOnPatternIn(NetworkState& net, const Pattern& x, int digit,
+                                                          TrainingState& t) {
   std::array<Real6, kOutputs> target;
   target.fill(-1.0L);
-  t.TrainDigit = rng.Uniform(kDigits);
+  t.TrainDigit = digit;
   target[t.TrainDigit] = 1.0L;
-  const Pattern& x = net.patterns[t.TrainDigit];
   const bool weightsInWindow = ForwardPass(net, x);
   const std::array<Real6, kOutputs> y = net.bp_out;
   const std::array<Real6, kHidden> z = net.hidden_out;
@@ -327,6 +335,7 @@ template <class L>
     }
   t.Hit = positive == 1 && which == t.TrainDigit;
   if (t.Hit) ++t.HitCount;
+  return {delta_o, delta_h};
 }
 
 ALG_TARGET_AVX512 void UpdateInputWeights512(NetworkState& net, const Pattern& x,
@@ -344,14 +353,14 @@ void UpdateInputWeights128(NetworkState& net, const Pattern& x, const std::array
   UpdateInputWeightsIn<lanes::Layout128>(net, x, delta_h, alfa, hidden, weightsInWindow);
 }
 
-ALG_TARGET_AVX512 void TrainIteration512(NetworkState& net, Random& rng, TrainingState& t) {
-  TrainIterationIn<lanes::Layout512>(net, rng, t);
+ALG_TARGET_AVX512 ErrorTerms TrainOnPattern512(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
+  return TrainOnPatternIn<lanes::Layout512>(net, x, digit, t);
 }
-ALG_TARGET_AVX2 void TrainIteration256(NetworkState& net, Random& rng, TrainingState& t) {
-  TrainIterationIn<lanes::Layout256>(net, rng, t);
+ALG_TARGET_AVX2 ErrorTerms TrainOnPattern256(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
+  return TrainOnPatternIn<lanes::Layout256>(net, x, digit, t);
 }
-void TrainIteration128(NetworkState& net, Random& rng, TrainingState& t) {
-  TrainIterationIn<lanes::Layout128>(net, rng, t);
+ErrorTerms TrainOnPattern128(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
+  return TrainOnPatternIn<lanes::Layout128>(net, x, digit, t);
 }
 
 }  // namespace
@@ -369,16 +378,30 @@ void UpdateInputWeights(NetworkState& net, const Pattern& x, const std::array<Re
   UpdateInputWeights128(net, x, delta_h, alfa, hidden, weightsInWindow);
 }
 
-void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
+ErrorTerms TrainOnPattern(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
   switch (ActiveLanePath()) {
     case LanePath::Avx512:
-      return TrainIteration512(net, rng, t);
+      return TrainOnPattern512(net, x, digit, t);
     case LanePath::Avx2:
-      return TrainIteration256(net, rng, t);
+      return TrainOnPattern256(net, x, digit, t);
     case LanePath::Sse2:
       break;
   }
-  TrainIteration128(net, rng, t);
+  return TrainOnPattern128(net, x, digit, t);
+}
+
+void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
+  const int digit = rng.Uniform(kDigits);
+  TrainOnPattern(net, net.patterns[digit], digit, t);
+}
+
+Real6 QuadraticError(const std::array<Real6, kOutputs>& y, int digit) {
+  Real6 sum = 0.0L;
+  for (int o = 0; o < kOutputs; ++o) {
+    const long double e = (o == digit ? 1.0L : -1.0L) - y[std::size_t(o)];
+    sum = sum + e * e;
+  }
+  return sum;
 }
 
 std::optional<int16_t> AdvanceIteration(TrainingState& t) {
