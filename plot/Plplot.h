@@ -11,7 +11,7 @@
 // clang-format off
 #define ALG_PLPLOT_FUNCTIONS(F) \
   F(pladv) F(plbox) F(plcol0) F(plend) F(plerry) F(plfill) F(plgchr) F(plinit) F(pllegend) \
-  F(plline) F(pllsty) F(plmtex) F(plptex) F(plschr) F(plscmap0n) F(plscol0) F(plscolbg) \
+  F(plline) F(pllsty) F(plmtex) F(plpsty) F(plptex) F(plschr) F(plscmap0n) F(plscol0) F(plscolbg) \
   F(plsdev) F(plsfnam) F(plspage) F(plstring) F(plsxax) F(plvpor) F(plwidth) F(plwind)
 // clang-format on
 
@@ -43,6 +43,7 @@ const PlplotFunctions& Plplot();
 #undef plline
 #undef pllsty
 #undef plmtex
+#undef plpsty
 #undef plptex
 #undef plschr
 #undef plscmap0n
@@ -68,6 +69,7 @@ const PlplotFunctions& Plplot();
 #define plline ::alg::Plplot().c_plline
 #define pllsty ::alg::Plplot().c_pllsty
 #define plmtex ::alg::Plplot().c_plmtex
+#define plpsty ::alg::Plplot().c_plpsty
 #define plptex ::alg::Plplot().c_plptex
 #define plschr ::alg::Plplot().c_plschr
 #define plscmap0n ::alg::Plplot().c_plscmap0n
