@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "base/FileNames.h"
-#include "base/RunError.h"
+#include "base/Files.h"
 #include "net/DataFiles.h"
 #include "net/Recognition.h"
 
@@ -14,21 +13,14 @@ Complaint ReadJobs(const ParsedOptions& parsed, int& jobs) {
   return ReadCount(parsed, "jobs", 1, 256, jobs);
 }
 
-std::optional<std::string> CheckOutputNames(std::initializer_list<RunFile> outputs,
+std::optional<std::string> CheckOutputNames(RunOutputs& outputs, std::initializer_list<RunFile> names,
                                             std::initializer_list<RunFile> inputs) {
-  for (const RunFile& out : outputs)
+  for (const RunFile& out : names)
     if (out.name.empty()) return out.role + " needs a file name";
-  return CheckRunFiles(std::span(outputs.begin(), outputs.size()), std::span(inputs.begin(), inputs.size()));
+  return outputs.Judge(std::span(names.begin(), names.size()), std::span(inputs.begin(), inputs.size()));
 }
 
-void WriteTextOutput(const std::string& file, const std::string& text) {
-  if (IsStandardOutput(file)) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0) throw RunError(kShortWrite, "standard output");
-  } else {
-    SaveFileBytes(file, text);
-  }
-}
+void WriteStandardOutput(const std::string& text) { SaveTarget::Judge(std::string(kStandardOutput)).Save(text); }
 
 double Percent(int part, int total) { return total > 0 ? 100.0 * part / total : 0.0; }
 

@@ -94,7 +94,8 @@ int PlotSweep(std::span<char* const> args) {
   for (auto [name, file] : {std::pair{"kh", &kh}, std::pair{"bp", &bp}})
     if (auto c = ReadFileName(parsed, name, *file)) return CommandMistake(kPlotSweepCommand, *c);
   if (auto c = ReadFileName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
-  if (auto c = CheckOutputNames({{"--out", out}}, {{"--kh", kh}, {"--bp", bp}}))
+  RunOutputs outputs;
+  if (auto c = CheckOutputNames(outputs, {{"--out", out}}, {{"--kh", kh}, {"--bp", bp}}))
     return CommandMistake(kPlotSweepCommand, *c);
   if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
 
@@ -134,7 +135,7 @@ int PlotSweep(std::span<char* const> args) {
     }
   p.series = std::move(s);
   f.lines.push_back(std::move(p));
-  SaveFigure(f, out);
+  SaveFigure(f, outputs.Target(out));
   return 0;
 }
 
@@ -184,7 +185,9 @@ int PlotCurve(std::span<char* const> args) {
   std::string trace, out;
   if (auto c = ReadFileName(parsed, "trace", trace)) return CommandMistake(kPlotCurveCommand, *c);
   if (auto c = ReadFileName(parsed, "out", out)) return CommandMistake(kPlotCurveCommand, *c);
-  if (auto c = CheckOutputNames({{"--out", out}}, {{"--trace", trace}})) return CommandMistake(kPlotCurveCommand, *c);
+  RunOutputs outputs;
+  if (auto c = CheckOutputNames(outputs, {{"--out", out}}, {{"--trace", trace}}))
+    return CommandMistake(kPlotCurveCommand, *c);
   if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotCurveCommand, *c);
 
   // The trace: comment lines (#), a header line naming the columns, then
@@ -275,7 +278,7 @@ int PlotCurve(std::span<char* const> args) {
   h.yTick = 20;
   h.series = {hits};
   f.lines = {e, h};
-  SaveFigure(f, out);
+  SaveFigure(f, outputs.Target(out));
   return 0;
 }
 

@@ -331,8 +331,10 @@ int RunShowCommand(std::span<char* const> args) {
   const std::string patterns = parsed.Get("patterns");
   std::string plot;
   if (auto c = ReadPictureName(parsed, "plot", plot)) return Usage(*c);
+  RunOutputs outputs;
   if (parsed.Has("plot"))
-    if (auto c = CheckOutputNames({{"--plot", plot}}, {{"network", file}, {"pattern", patterns}})) return Usage(*c);
+    if (auto c = CheckOutputNames(outputs, {{"--plot", plot}}, {{"network", file}, {"pattern", patterns}}))
+      return Usage(*c);
   if (!IsNetworkFileName(file)) {
     if (parsed.Has("patterns")) return Usage("--patterns goes with a network file");
     if (parsed.Has("plot")) return Usage("--plot goes with a network file");
@@ -342,10 +344,9 @@ int RunShowCommand(std::span<char* const> args) {
     LoadNetworkFile(net, file);
     if (parsed.Has("patterns")) LoadPatternFile(net, patterns);
     if (parsed.Has("plot")) {
-      CheckCanSave(plot);
       SaveFigure(NetworkFigure(net, LookUpFileName(file).path, parsed.Has("patterns") ? &net.patterns : nullptr,
                                LookUpFileName(patterns).path),
-                 plot);
+                 outputs.Target(plot));
     }
     out = "network file " + file + "\n" + NetworkText(net);
     const MapColours colours = ChooseMapColours(::isatty(STDOUT_FILENO) == 1, parsed.Has("no-color"),
@@ -364,7 +365,7 @@ int RunShowCommand(std::span<char* const> args) {
     }
     out += WeightMapsText(net, parsed.Has("patterns") ? &net.patterns : nullptr, colours);
   }
-  WriteTextOutput(std::string(kStandardOutput), out);
+  WriteStandardOutput(out);
   return 0;
 }
 

@@ -34,6 +34,7 @@ struct SweepOptions {
   int count = 0;
   std::optional<std::uint64_t> seed;
   bool quiet = false;
+  RunOutputs outputs;  // --kh and --bp, judged before the work
 };
 
 Complaint ReadOptions(const ParsedOptions& parsed, SweepOptions& o) {
@@ -48,13 +49,11 @@ Complaint ReadOptions(const ParsedOptions& parsed, SweepOptions& o) {
   o.bpFile = parsed.Get("bp");
   if (o.khFile.empty()) return "--kh needs a file name";
   if (o.bpFile.empty()) return "--bp needs a file name";
-  // One of the two may be "-", standard output; not both, which would
-  // mix them in one stream.
-  if (IsStandardOutput(o.khFile) && IsStandardOutput(o.bpFile)) return "--kh and --bp name the same file (-, -)";
-  const RunFile outputs[] = {{"--kh", IsStandardOutput(o.khFile) ? std::string() : o.khFile},
-                             {"--bp", IsStandardOutput(o.bpFile) ? std::string() : o.bpFile}};
+  // Standard output is a stream like any other: one of the two may be
+  // "-" or /dev/stdout, not both, which would mix them in one stream.
+  const RunFile outputs[] = {{"--kh", o.khFile}, {"--bp", o.bpFile}};
   const RunFile inputs[] = {{"network", o.netFile}, {"pattern", o.patternFile}};
-  if (auto complaint = CheckRunFiles(outputs, inputs)) return complaint;
+  if (auto complaint = o.outputs.Judge(outputs, inputs)) return complaint;
   return std::nullopt;
 }
 
@@ -77,9 +76,8 @@ int RunSweepCommand(std::span<char* const> args) {
   op.NoiseLevel = o.NoiseLevel;
   // A script reads the files when the command has ended: each is written
   // whole at the end, so a failed run never leaves half a file behind.
-  for (const std::string& file : {o.khFile, o.bpFile})
-    if (!IsStandardOutput(file)) CheckCanSave(file);
-  SweepFiles files(o.khFile, o.bpFile, SweepWriting::WholeAtEnd, WriteTextOutput);
+  SweepFiles files(std::move(o.outputs.Target(o.khFile)), std::move(o.outputs.Target(o.bpFile)),
+                   SweepWriting::WholeAtEnd);
   ProgressBar progress("sweep", "steps", {}, o.quiet);
   progress.Show(0, kSweepSteps);
   SweepHooks hooks;

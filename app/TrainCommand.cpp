@@ -41,6 +41,7 @@ struct TrainOptions {
   std::optional<std::uint64_t> seed;
   Real6 alfa = 0.5L;
   bool quiet = false;
+  RunOutputs outputs;  // judged before the training
 };
 
 // The options into their values; a complaint when one is wrong.
@@ -58,13 +59,12 @@ Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
     if (IsStandardOutput(parsed.Get(network)))
       return "--" + std::string(network) + " needs a file name (a network file is not text for standard output)";
   // Writing over the pattern file would destroy the user's digits, two
-  // outputs of one file would leave only the last, and the trace is no
-  // network file to put over one. Standard output is no file to guard.
-  const RunFile outputs[] = {{"--out", options.out, true},
-                             {"--initial-out", options.initialOut, true},
-                             {"--trace", IsStandardOutput(options.trace) ? std::string() : options.trace}};
+  // outputs of one file or stream would leave only the last, and the trace
+  // is no network file to put over one.
+  const RunFile outputs[] = {
+      {"--out", options.out, "network"}, {"--initial-out", options.initialOut, "network"}, {"--trace", options.trace}};
   const RunFile inputs[] = {{"pattern", options.patterns}};
-  if (auto complaint = CheckRunFiles(outputs, inputs)) return complaint;
+  if (auto complaint = options.outputs.Judge(outputs, inputs)) return complaint;
   return std::nullopt;
 }
 
@@ -123,14 +123,14 @@ int RunTrainCommand(std::span<char* const> args) {
     if (n % 256 == 0 || n == options.iterations) progress.Show(n, options.iterations);
   }
 
-  SaveNetworkFile(net, options.out);
+  options.outputs.Save(options.out, NetworkFileBytes(net));
   std::string written = options.out;
   if (!options.initialOut.empty()) {
-    SaveNetworkFile(initial, options.initialOut);
+    options.outputs.Save(options.initialOut, NetworkFileBytes(initial));
     written += ", " + options.initialOut;
   }
   if (!options.trace.empty()) {
-    WriteTextOutput(options.trace, trace);
+    options.outputs.Save(options.trace, trace);
     if (!IsStandardOutput(options.trace)) written += ", " + options.trace;
   }
   if (!options.quiet) {

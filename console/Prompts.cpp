@@ -5,6 +5,7 @@
 #include "base/FileNames.h"
 #include "base/RunError.h"
 #include "console/Cp437.h"
+#include "console/FilePicker.h"
 #include "console/Frames.h"
 #include "console/KeyBytes.h"
 #include "console/LineEditor.h"
@@ -110,16 +111,20 @@ void RestoreDialogRows(Screen& s, const std::vector<uint8_t>& cells) {
 
 // An extended key's scan code is read with its 0, so that it does not end
 // up in the next name.
-void ShowSaveFailure(Console& c, std::string_view shownName, int code) {
+void ShowSaveFailure(Console& c, const SaveFailure& failure) {
   Screen& s = c.screen;
   std::string text = "Erro ao gravar ";
-  text += shownName;
-  text += " (codigo " + std::to_string(code);
-  if (const std::string_view words = SaveErrorWords(code); !words.empty()) {
-    text += ": ";
-    text += words;
+  text += failure.shownName;
+  if (failure.noReader) {
+    text += " (FIFO sem leitor)";
+  } else {
+    text += " (codigo " + std::to_string(failure.code);
+    if (const std::string_view words = SaveErrorWords(failure.code); !words.empty()) {
+      text += ": ";
+      text += words;
+    }
+    text += ")";
   }
-  text += ")";
   const BoxColumns box = BoxFor(int(text.size()));
   SetWindow(s, box.left, kDialogTop, box.right, kDialogBottom);
   DrawFrame(s, "", FrameStyles[0], 0x1F, 0x1F);
@@ -145,16 +150,29 @@ void AskInPopup(Console& c, PopupStack& popups, std::string_view title, std::str
   ClosePopup(s, popups);
 }
 
-void SavePatternsDialog(Console& c, std::string_view ext, const SaveTo& save) {
-  SaveDataDialog(c, " Salve padrao no arquivo ", ext, "", std::nullopt, save);
+void SavePatternsDialog(Console& c, std::string_view ext, const SaveJob& job) {
+  SaveDataDialog(c, " Salve padrao no arquivo ", ext, "", std::nullopt, job);
+}
+
+bool SaveJudged(const std::string& fileName, std::string_view shownName, const SaveJob& job,
+                const std::function<bool(std::string_view shownName)>& ask) {
+  SaveTarget target = JudgeScreenSave({"", fileName, job.writes}, job.keep);
+  if (target.Exists()) {
+    // Through a link, the question names the file that would be lost.
+    const std::string replaced = ReplacedName(target);
+    const std::string shown = replaced == fileName ? std::string(shownName) : ShownName(replaced).value_or(replaced);
+    if (!ask(shown)) return false;
+  }
+  target.Save(job.bytes());
+  return true;
 }
 
 bool SaveDataDialog(Console& c, std::string_view title, std::string_view ext, std::string_view abandonQuestion,
-                    const std::optional<SaveFailure>& failed, const SaveTo& save) {
+                    const std::optional<SaveFailure>& failed, const SaveJob& job) {
   Screen& s = c.screen;
   if (failed) {
     const std::vector<uint8_t> under = SaveDialogRows(s);
-    ShowSaveFailure(c, failed->shownName, failed->code);
+    ShowSaveFailure(c, *failed);
     RestoreDialogRows(s, under);
   }
   for (;;) {
@@ -180,20 +198,18 @@ bool SaveDataDialog(Console& c, std::string_view title, std::string_view ext, st
     const std::string fileName = Cp437ToUtf8(shownName);
 
     const std::vector<uint8_t> under = SaveDialogRows(s);
-    if (FileExists(fileName)) {
-      const BoxColumns box = BoxFor(int(shownName.size()) + 18);
-      if (!ConfirmOverwrite(c, box.left, kDialogTop, box.right, kDialogBottom, 1, shownName)) {
-        RestoreDialogRows(s, under);
-        continue;
-      }
-    }
     try {
-      save(fileName);
-      return true;
+      const bool saved = SaveJudged(fileName, shownName, job, [&](std::string_view shown) {
+        const BoxColumns box = BoxFor(int(shown.size()) + 18);
+        return ConfirmOverwrite(c, box.left, kDialogTop, box.right, kDialogBottom, 1, shown);
+      });
+      if (saved) return true;
+    } catch (const NoReaderError&) {
+      ShowSaveFailure(c, {shownName, kAccessDenied, true});
     } catch (const RunError& e) {
-      ShowSaveFailure(c, shownName, e.code);
-      RestoreDialogRows(s, under);
+      ShowSaveFailure(c, {shownName, e.code});
     }
+    RestoreDialogRows(s, under);
   }
 }
 

@@ -518,8 +518,8 @@ std::string RenderFigure(const Figure& f, PictureType type) {
   return bytes;
 }
 
-void SaveFigure(const Figure& figure, const std::string& path) {
-  SaveFileBytes(path, RenderFigure(figure, PictureTypeOfName(path).value_or(PictureType::Png)));
+void SaveFigure(const Figure& figure, SaveTarget& target) {
+  target.Save(RenderFigure(figure, PictureTypeOfName(target.File().name).value_or(PictureType::Png)));
 }
 
 std::pair<int, int> PanelPixel(const Figure& f, int index, double x, double y) {

@@ -27,26 +27,28 @@ std::optional<int> HiddenCountOf(const std::string& line) {
 }
 
 // Writes the trained network under name, asking first when a file of that
-// name exists. Neither a refused overwrite nor a failed save loses the
-// training: the save dialog asks for another name (the failure said first)
-// until a save succeeds, and only an empty name confirmed with S gives the
-// network up.
-void SaveTrainedNetwork(Program& p, const std::string& name, int hidden) {
+// name exists (the file a link would really replace named). Neither a
+// refused overwrite nor a failed save loses the training: the save dialog
+// asks for another name (the failure said first) until a save succeeds,
+// and only an empty name confirmed with S gives the network up. The
+// pattern file trained on is never replaced, through a link neither.
+void SaveTrainedNetwork(Program& p, const std::string& name, const std::string& patternFile, int hidden) {
   const std::string shown = ShownName(name).value_or(name);
+  const SaveJob job{"network", {{"pattern", patternFile}}, [&] { return NetworkFileBytes(p.net); }};
   std::optional<SaveFailure> failed;
-  if (!FileExists(name) || ConfirmOverwrite(p.console, 23, 12, 57, 14, 2, shown)) {
-    try {
-      SaveDataFile(p.net, name);
+  try {
+    if (SaveJudged(name, shown, job,
+                   [&](std::string_view replaced) { return ConfirmOverwrite(p.console, 23, 12, 57, 14, 2, replaced); }))
       return;
-    } catch (const RunError& e) {
-      failed = SaveFailure{shown, e.code};
-    }
+  } catch (const NoReaderError&) {
+    failed = SaveFailure{shown, kAccessDenied, true};
+  } catch (const RunError& e) {
+    failed = SaveFailure{shown, e.code};
   }
   // The dialog's boxes come and go over a clean training screen, not over
   // what is left of the overwrite question.
   DrawTrainingScreen(p.console.screen, hidden);
-  SaveDataDialog(p.console, " Salve a rede no arquivo ", ".RED", "Descartar a rede treinada ? (S/N)", failed,
-                 [&](const std::string& file) { SaveDataFile(p.net, file); });
+  SaveDataDialog(p.console, " Salve a rede no arquivo ", ".RED", "Descartar a rede treinada ? (S/N)", failed, job);
 }
 
 }  // namespace
@@ -87,7 +89,7 @@ void TrainingRun(Program& p) {
   const int HiddenCount = AskHiddenCount(p);
 
   TrainNetwork(p, HiddenCount);
-  SaveTrainedNetwork(p, NetworkFileNameFor(PatternFileName), HiddenCount);
+  SaveTrainedNetwork(p, NetworkFileNameFor(PatternFileName), PatternFileName, HiddenCount);
 }
 
 }  // namespace alg

@@ -237,7 +237,7 @@ void SaveGrids(Program& p, WorkbenchState& w) {
   NetworkState saved;
   saved.patterns = w.grids;
   if (!SaveDataDialog(p.console, kSaveTitle, ".pad", kAbandonSave, std::nullopt,
-                      [&](const std::string& file) { SaveDataFile(saved, file); }))
+                      {"pattern", {}, [&] { return PatternFileBytes(saved); }}))
     return;
   w.stored = w.grids;
   p.net.patterns = w.grids;

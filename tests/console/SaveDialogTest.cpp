@@ -19,8 +19,8 @@ using test::AttrAt;
 using test::HeadlessProgram;
 
 // The dialog saving the patterns, as the pattern editor has it do.
-SaveTo SavingPatternsOf(HeadlessProgram& p) {
-  return [&p](const std::string& file) { SaveDataFile(p.net, file); };
+SaveJob SavingPatternsOf(HeadlessProgram& p) {
+  return {"pattern", {}, [&p] { return PatternFileBytes(p.net); }};
 }
 using test::ReadWholeFile;
 using test::RunHasAttr;
@@ -191,7 +191,8 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
     std::string message;  // shown in the interior from its first column
     int left;             // absolute column of the message box
   } cases[] = {
-      {"a folder of that name", "PASTA\rs", "Erro ao gravar PASTA.pad (codigo 5: acesso negado)", 14},
+      {"a folder of that name, refused before any question", "PASTA\r",
+       "Erro ao gravar PASTA.pad (codigo 5: acesso negado)", 14},
       {"the longest message: a folder that does not exist, eight characters", "NADA/XYZ\r",
        "Erro ao gravar NADA/XYZ.pad (codigo 3: caminho nao encontrado)", 8},
       {"two names in other cases", "two\r", "Erro ao gravar two.pad (codigo 2: arquivo nao encontrado)", 10},

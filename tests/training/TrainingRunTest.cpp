@@ -155,7 +155,7 @@ TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
     return false;
   };
 
-  // Overwrite the folder? S: the save fails; a key; an empty name asks
+  // A folder in the way: the save fails before any question; a key; an empty name asks
   // whether to give the network up, N keeps it; then a name that works.
   {
     Seen d;
@@ -167,7 +167,6 @@ TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
     GraphicsScreen graphics(c);
     Program p{c, popups, net, rng, graphics, TrainingPace{0, 0}};
     TypeRun(d, "\r");
-    d.Type("s");   // overwrite DIGITOS.RED
     d.Type(" ");   // after the failure's message
     d.Type("\r");  // no name: give up?
     d.Type("n");   // no
@@ -183,7 +182,7 @@ TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
   {
     HeadlessProgram hp;
     TypeRun(hp.device, "\r");
-    hp.device.Type("s \x1bs");
+    hp.device.Type(" \x1bs");
     TrainingRun(hp.program);
     EXPECT_EQ(hp.device.KeysLeft(), 0u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);  // pad, folder, OUTRA
