@@ -341,29 +341,32 @@ int RunShowCommand(std::span<char* const> args) {
     LoadPatternFile(net, file);
     out = "pattern file " + file + "\n\n" + PatternGridsText(net.patterns) + "\n" + HammingText(net.patterns);
   } else {
-    LoadNetworkFile(net, file);
-    if (parsed.Has("patterns")) LoadPatternFile(net, patterns);
-    if (parsed.Has("plot")) {
-      SaveFigure(NetworkFigure(net, LookUpFileName(file).path, parsed.Has("patterns") ? &net.patterns : nullptr,
-                               LookUpFileName(patterns).path),
-                 outputs.Target(plot));
-    }
-    out = "network file " + file + "\n" + NetworkText(net);
-    const MapColours colours = ChooseMapColours(::isatty(STDOUT_FILENO) == 1, parsed.Has("no-color"),
-                                                std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
-    if (parsed.Has("patterns")) {
-      out += "decisions on the clean digits of " + patterns + " (Uref " + FormatSetting(Uref) +
-             "):\n  digit   BP  BP+KH\n";
-      for (int d = 0; d < kDigits; ++d) {
-        const StageDecisions s = DecideSample(net, net.patterns[d], Uref);
-        char line[48];
-        std::snprintf(line, sizeof line, "  %-5d %4s  %5s\n", d, DecisionText(s.bp).c_str(),
-                      DecisionText(s.kh).c_str());
-        out += line;
+    // An overflow names the network file whose weights caused it.
+    WithNumbersOf(file, [&] {
+      LoadNetworkFile(net, file);
+      if (parsed.Has("patterns")) LoadPatternFile(net, patterns);
+      if (parsed.Has("plot")) {
+        SaveFigure(NetworkFigure(net, LookUpFileName(file).path, parsed.Has("patterns") ? &net.patterns : nullptr,
+                                 LookUpFileName(patterns).path),
+                   outputs.Target(plot));
       }
-      out += HammingText(net.patterns);
-    }
-    out += WeightMapsText(net, parsed.Has("patterns") ? &net.patterns : nullptr, colours);
+      out = "network file " + file + "\n" + NetworkText(net);
+      const MapColours colours = ChooseMapColours(::isatty(STDOUT_FILENO) == 1, parsed.Has("no-color"),
+                                                  std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
+      if (parsed.Has("patterns")) {
+        out += "decisions on the clean digits of " + patterns + " (Uref " + FormatSetting(Uref) +
+               "):\n  digit   BP  BP+KH\n";
+        for (int d = 0; d < kDigits; ++d) {
+          const StageDecisions s = DecideSample(net, net.patterns[d], Uref);
+          char line[48];
+          std::snprintf(line, sizeof line, "  %-5d %4s  %5s\n", d, DecisionText(s.bp).c_str(),
+                        DecisionText(s.kh).c_str());
+          out += line;
+        }
+        out += HammingText(net.patterns);
+      }
+      out += WeightMapsText(net, parsed.Has("patterns") ? &net.patterns : nullptr, colours);
+    });
   }
   WriteStandardOutput(out);
   return 0;

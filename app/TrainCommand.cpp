@@ -114,7 +114,8 @@ int RunTrainCommand(std::span<char* const> args) {
   ProgressBar progress("train", "iterations", {}, options.quiet);
   for (int n = 1; n <= options.iterations; ++n) {
     const Real6 alfa = t.ALFA;
-    TrainIteration(net, rng, t);
+    // An overflow names the file whose digits were being learnt.
+    WithNumbersOf(options.patterns, [&] { TrainIteration(net, rng, t); });
     if (!options.trace.empty()) AddTraceRow(trace, n, t, alfa);
     bool& slot = lastHits[static_cast<std::size_t>(n % kWindow)];
     hitsInWindow += (t.Hit ? 1 : 0) - (slot ? 1 : 0);

@@ -1,11 +1,13 @@
 #include "base/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace alg {
 
@@ -242,7 +244,7 @@ namespace {
 
 // Opens a file to read as the lookup judged it; a stream is read from a
 // copy of its descriptor.
-FileDescriptor OpenToRead(const std::string& name) {
+FileDescriptor OpenToRead(const std::string& name, FifoWait wait = FifoWait::Block) {
   const ResolvedName file = ResolveName(name);
   switch (file.kind) {
     case Kind::Missing:
@@ -254,8 +256,12 @@ FileDescriptor OpenToRead(const std::string& name) {
       if (fd < 0) ThrowRunError(kFileNotFound, name);
       return FileDescriptor(fd);
     }
-    default:
-      return OpenJudged(file, O_RDONLY);
+    default: {
+      const bool refuse = wait == FifoWait::Refuse && S_ISFIFO(file.st.st_mode);
+      FileDescriptor fd = OpenJudged(file, O_RDONLY | (refuse ? O_NONBLOCK : 0));
+      if (refuse) ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
   }
 }
 
@@ -278,8 +284,8 @@ std::string ReadUpTo(int fd, std::size_t limit, const std::string& name) {
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& name, std::size_t size) {
-  const FileDescriptor fd = OpenToRead(name);
+std::string ReadFileBytes(const std::string& name, std::size_t size, FifoWait wait) {
+  const FileDescriptor fd = OpenToRead(name, wait);
   std::string bytes = ReadUpTo(fd.Get(), size, name);
   if (bytes.size() < size) ThrowRunError(kReadPastEnd, name);
   bytes.resize(size);
@@ -298,6 +304,60 @@ std::string LoadFileBytes(const std::string& name) {
     ThrowRunError(kHeapExhausted, name + ": larger than any text file of the program");
   return bytes;
 }
+
+bool SaveNewFile(const std::string& name, std::string_view bytes) {
+  const ResolvedName file = ResolveName(name);
+  if (file.kind != Kind::Missing || file.links > 0) return false;
+  const int fd =
+      ::openat(file.folder.Get(), file.entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    Fail(errno, file);
+  }
+  FileDescriptor out(fd);
+  try {
+    WriteAll(fd, bytes, name);
+    if (::fsync(fd) != 0 || !out.Close()) ThrowRunError(kShortWrite, name);
+  } catch (const RunError&) {
+    ::unlinkat(file.folder.Get(), file.entry.c_str(), 0);
+    throw;
+  }
+  ::fsync(file.folder.Get());
+  return true;
+}
+
+bool MakeFolder(const std::string& name) {
+  const ResolvedName folder = ResolveName(name);
+  if (folder.kind == Kind::Folder) return false;
+  if (folder.kind != Kind::Missing || folder.links > 0) ThrowRunError(kPathNotFound, name);
+  if (::mkdirat(folder.folder.Get(), folder.entry.c_str(), 0777) != 0) Fail(errno, folder);
+  return true;
+}
+
+std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t limit) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (names.size() < limit) {
+    const dirent* entry = ::readdir(dir);
+    if (!entry) break;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+ScratchFile::ScratchFile() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/algarismos-XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) ThrowRunError(FileErrorCode(errno, pattern), pattern);
+  ::close(fd);
+  path_ = pattern;
+}
+
+ScratchFile::~ScratchFile() { ::unlink(path_.c_str()); }
 
 int FileErrorCode(int err, const std::string& name) {
   if (err == ENOENT) return IsFolder(FolderOf(name)) ? kFileNotFound : kPathNotFound;

@@ -91,9 +91,10 @@ inline constexpr std::size_t kMaxTextFileSize = 64u << 20;
 // as ResolveName does; a stream is read from its descriptor. Failures stop
 // with a run-time error naming the file as given: 2 file not found, 3 path
 // not found, 5 access denied (a folder too), 100 file shorter than size,
-// 203 a file longer than kMaxTextFileSize.
+// 203 a file longer than kMaxTextFileSize. With FifoWait::Refuse a FIFO is
+// opened without waiting for a writer, and reads as empty when none is there.
 std::string LoadFileBytes(const std::string& name);
-std::string ReadFileBytes(const std::string& name, std::size_t size);
+std::string ReadFileBytes(const std::string& name, std::size_t size, FifoWait wait = FifoWait::Block);
 
 // A file a command reads or writes, named in messages by its role: an
 // option ("--kh") or what it is ("network", "pattern").
@@ -135,6 +136,38 @@ SaveTarget JudgeScreenSave(const RunFile& output, std::span<const RunFile> input
 // The name a question before replacing the target should show: the typed
 // name, or, when links lead elsewhere, the file that would be replaced.
 std::string ReplacedName(const SaveTarget& target);
+
+// Writes bytes to a new file of that name, which this call creates (no
+// link followed, nothing replaced), flushed to the disk; false when
+// something (a file, a link, even a broken one) has the name already, in
+// any letter case. A failed write removes the file it created and throws
+// its run-time error.
+bool SaveNewFile(const std::string& name, std::string_view bytes);
+
+// Makes the folder unless it is there (a link to a folder will do);
+// whether it was made. Something else of that name is refused with 3.
+bool MakeFolder(const std::string& name);
+
+// The names of the folder's regular files (links to them too) in the
+// order the folder lists them, up to limit; none when it cannot be read.
+std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t limit);
+
+// A new empty file of the program's own in the system's temporary folder,
+// for a library that writes only to a named file; removed when it goes.
+class ScratchFile {
+ public:
+  ScratchFile();  // a run-time error when none can be made
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Its bytes as the library left them.
+  std::string Bytes() const { return LoadFileBytes(path_); }
+
+ private:
+  std::string path_;
+};
 
 // The run-time error code for errno err from opening or creating name:
 // 2 file not found, 3 path not found, 5 access denied, 101 disk full.

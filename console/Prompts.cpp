@@ -91,9 +91,10 @@ BoxColumns BoxFor(int textLength) {
   return box;
 }
 
-// A base name is one to eight characters without a dot.
+// A base name is one to eight characters without a dot or a slash: the
+// file is saved in the current folder.
 bool ValidBase(const std::string& base) {
-  return !base.empty() && base.size() <= 8 && base.find('.') == std::string::npos;
+  return !base.empty() && base.size() <= 8 && base.find_first_of("./") == std::string::npos;
 }
 
 // The cells of the dialog's rows, to put back what a wider box covered.

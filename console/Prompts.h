@@ -69,7 +69,8 @@ bool SaveJudged(const std::string& fileName, std::string_view shownName, const S
                 const std::function<bool(std::string_view shownName)>& ask);
 
 // The dialog " Salve padrao no arquivo ": asks a base name of one to
-// eight characters without a dot (anything else just clears the line),
+// eight characters without a dot or a slash (anything else just clears
+// the line: the file goes to the current folder),
 // appends ext, asks before replacing an existing file and saves (the
 // PatternSet, through save) under that name. It returns only once the file is written: a
 // refused overwrite asks for a name again, and so does a save that fails

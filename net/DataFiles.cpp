@@ -60,19 +60,19 @@ void ReadPatternBytes(NetworkState& net, std::string_view in) {
     for (std::int8_t& cell : p) cell = static_cast<std::int8_t>(in[k++]);
 }
 
-void LoadNetworkFile(NetworkState& net, const std::string& name) {
-  ReadNetworkBytes(net, ReadFileBytes(name, kNetworkFileSize));
+void LoadNetworkFile(NetworkState& net, const std::string& name, FifoWait wait) {
+  ReadNetworkBytes(net, ReadFileBytes(name, kNetworkFileSize, wait));
 }
 
-void LoadPatternFile(NetworkState& net, const std::string& name) {
-  ReadPatternBytes(net, ReadFileBytes(name, kPatternFileSize));
+void LoadPatternFile(NetworkState& net, const std::string& name, FifoWait wait) {
+  ReadPatternBytes(net, ReadFileBytes(name, kPatternFileSize, wait));
 }
 
-void LoadDataFile(NetworkState& net, const std::string& name) {
+void LoadDataFile(NetworkState& net, const std::string& name, FifoWait wait) {
   if (IsNetworkFileName(name))
-    LoadNetworkFile(net, name);
+    LoadNetworkFile(net, name, wait);
   else
-    LoadPatternFile(net, name);
+    LoadPatternFile(net, name, wait);
 }
 
 void SaveDataFile(const NetworkState& net, const std::string& name) {

@@ -203,10 +203,11 @@ void OperationKeyLoop(Program& p, const std::string& netFile) {
   }
 }
 
-void EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile, const std::string& patternFile) {
+void EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile, const std::string& patternFile,
+                    FifoWait wait) {
   rng.Reseed();
-  LoadNetworkFile(net, networkFile);
-  LoadPatternFile(net, patternFile);
+  LoadNetworkFile(net, networkFile, wait);
+  LoadPatternFile(net, patternFile, wait);
 }
 
 void OperationMode(Program& p) {
@@ -217,7 +218,8 @@ void OperationMode(Program& p) {
   // The picker lists network files only (*.red).
   const std::string name = PickFile(p.console, "red");
   if (name.empty()) return;
-  EnterOperation(p.net, p.rng, name, PatternFileNameFor(name));
+  // No key leaves a screen that waits for a FIFO's writer.
+  EnterOperation(p.net, p.rng, name, PatternFileNameFor(name), FifoWait::Refuse);
   DrawOperationScreen(s);
   WithNumbersOf(name, [&] { OperationKeyLoop(p, name); });
 }

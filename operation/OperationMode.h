@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Files.h"
 #include "operation/OperationState.h"
 #include "program/Program.h"
 
@@ -56,8 +57,10 @@ void OperationKeyLoop(Program& p, const std::string& netFile = "");
 // The steps of entering the operation screen, also those of the sweep
 // command: reseed the generator (from the time of day, or not at all for
 // a fixed seed), load the network file, then its pattern file. A file that
-// cannot be loaded throws its run-time error.
-void EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile, const std::string& patternFile);
+// cannot be loaded throws its run-time error. The screen reads FIFOs
+// without waiting for a writer (base/Files.h).
+void EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile, const std::string& patternFile,
+                    FifoWait wait = FifoWait::Block);
 
 // Menu item 3: lets the user pick a ".red" file, enters with it and its
 // pattern file (EnterOperation; a missing one stops the program with

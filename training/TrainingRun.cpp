@@ -81,7 +81,7 @@ void TrainingRun(Program& p) {
   Screen& s = p.console.screen;
   const std::string PatternFileName = PickFile(p.console, "PAD");
   if (PatternFileName.empty()) return;
-  LoadDataFile(p.net, PatternFileName);
+  LoadDataFile(p.net, PatternFileName, FifoWait::Refuse);
 
   s.attr = 0x00;
   SetWindow(s, 1, 1, 80, 25);

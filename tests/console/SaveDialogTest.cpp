@@ -80,6 +80,17 @@ TEST(SavePatternsDialog, InvalidBasesOnlyClearTheLine) {
   }
 }
 
+// The file goes to the current folder: a name with a slash is no base
+// name, even where the folder it names is there.
+TEST(SavePatternsDialog, ASlashOnlyClearsTheLine) {
+  TempDirectory dir;
+  std::filesystem::create_directory("sub");
+  HeadlessProgram p("sub/X\rOK\r");
+  SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p));
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"OK.pad", "sub"}));
+  EXPECT_TRUE(std::filesystem::is_empty("sub"));
+}
+
 TEST(SavePatternsDialog, AcceptedBasesGetTheExtension) {
   const struct {
     const char* name;
@@ -193,14 +204,15 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
   } cases[] = {
       {"a folder of that name, refused before any question", "PASTA\r",
        "Erro ao gravar PASTA.pad (codigo 5: acesso negado)", 14},
-      {"the longest message: a folder that does not exist, eight characters", "NADA/XYZ\r",
-       "Erro ao gravar NADA/XYZ.pad (codigo 3: caminho nao encontrado)", 8},
+      {"the longest message: a link into a folder that does not exist, eight characters", "LOSTLINK\r",
+       "Erro ao gravar LOSTLINK.pad (codigo 3: caminho nao encontrado)", 8},
       {"two names in other cases", "two\r", "Erro ao gravar two.pad (codigo 2: arquivo nao encontrado)", 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDirectory dir;
     std::filesystem::create_directory("PASTA.pad");
+    std::filesystem::create_symlink("nada/x.pad", "LOSTLINK.pad");
     WriteFile("Two.pad");
     WriteFile("TWO.pad");
     {
