@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -251,6 +253,52 @@ TEST(SavePatternsDialog, SavesOverAWritableFileInAFolderThatIsNot) {
     EXPECT_EQ(ReadWholeFile("MINE.pad"), PatternFileBytes(p.net));
   });
   if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// The guard sees through links: a pattern file's name that leads to a
+// network is refused as a failed save is, and the question before an
+// overwrite names the file a link would really replace.
+TEST(SavePatternsDialog, LinksAreJudgedByWhatTheyLeadTo) {
+  TempDirectory dir;
+  const std::string network(3960, 'n');
+  WriteFile("DIGITOS.RED", network);
+  std::filesystem::create_symlink("DIGITOS.RED", "Q.pad");
+  {
+    HeadlessProgram p("Q\r");
+    EXPECT_THROW(SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p)), ScriptExhausted);
+    EXPECT_EQ(TextAt(p.screen(), 17, 13, 46), "Erro ao gravar Q.pad (codigo 5: acesso negado)");
+  }
+  EXPECT_EQ(ReadWholeFile("DIGITOS.RED"), network);
+
+  std::filesystem::create_directory("nets");
+  WriteFile("nets/OLD.pad", "old");
+  std::filesystem::create_symlink("nets/OLD.pad", "N.pad");
+  HeadlessProgram p("N\r");
+  DrawStairs(p.net);
+  EXPECT_THROW(SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p)), ScriptExhausted);
+  EXPECT_EQ(TextAt(p.screen(), 25, 13, 30), "OVERWRITE nets/OLD.pad ? (S/N)");
+  HeadlessProgram yes("N\rs");
+  DrawStairs(yes.net);
+  SavePatternsDialog(yes.console, ".pad", SavingPatternsOf(yes));
+  EXPECT_EQ(ReadWholeFile("nets/OLD.pad"), PatternFileBytes(yes.net));
+  EXPECT_TRUE(std::filesystem::is_symlink("N.pad"));
+}
+
+// A FIFO nobody reads: waiting would hold a screen no key can leave, so
+// the dialog says so and asks again.
+TEST(SavePatternsDialog, AFifoWithoutAReaderIsSaidAndAskedAgain) {
+  TempDirectory dir;
+  ASSERT_EQ(::mkfifo("F.pad", 0666), 0);
+  {
+    HeadlessProgram p("F\r");
+    EXPECT_THROW(SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p)), ScriptExhausted);
+    EXPECT_EQ(TextAt(p.screen(), 21, 13, 38), "Erro ao gravar F.pad (FIFO sem leitor)");
+  }
+  HeadlessProgram p("F\r OK\r");
+  DrawStairs(p.net);
+  SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p));
+  EXPECT_EQ(ReadWholeFile("OK.pad"), PatternFileBytes(p.net));
+  EXPECT_EQ(std::filesystem::status("F.pad").type(), std::filesystem::file_type::fifo);
 }
 
 }  // namespace

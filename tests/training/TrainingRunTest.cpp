@@ -189,5 +189,24 @@ TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
   }
 }
 
+// The network's file is a link to the pattern file trained on: the save
+// refuses it as it refuses any failed save, and asks for another name;
+// the digits stay as they were.
+TEST(TrainingRun, NeverSavesOverItsOwnPatternsThroughALink) {
+  TempDirectory dir;
+  std::filesystem::copy_file(kSamplePatterns, "P.pad");
+  std::filesystem::create_symlink("P.pad", "P.RED");
+  const std::string pad = ReadWholeFile("P.pad");
+  HeadlessProgram hp;
+  TypeRun(hp.device, "\r");
+  hp.device.Type(" ");  // after the failure's message
+  hp.device.Type("OUTRA\r");
+  TrainingRun(hp.program);
+  EXPECT_EQ(hp.device.KeysLeft(), 0u);
+  EXPECT_EQ(ReadWholeFile("P.pad"), pad);
+  EXPECT_TRUE(std::filesystem::is_symlink("P.RED"));
+  EXPECT_EQ(ReadWholeFile("OUTRA.RED"), NetworkFileBytes(hp.net));
+}
+
 }  // namespace
 }  // namespace alg
