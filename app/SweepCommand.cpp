@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ExperimentSupport.h"
+#include "app/PlotCommand.h"
 #include "app/ProgressBar.h"
 #include "base/FileNames.h"
 #include "base/Random.h"
@@ -25,11 +26,13 @@ constexpr OptionSpec kOptions[] = {
     {"seed", true, "S", "the random draws' seed, 0 to 2^64 - 1 (default: the time of day)"},
     {"kh", true, "FILE", "the competitive stage's statistics file, - for standard output", Need::Required},
     {"bp", true, "FILE", "the network's statistics file, - for standard output", Need::Required},
+    {"plot", true, "FILE",
+     "the chart of the two files, 800x500, of the type its name ends in: {pictures} (default: none)"},
     {"quiet", false, nullptr, "no progress bar"},
 };
 
 struct SweepOptions {
-  std::string netFile, patternFile, khFile, bpFile;
+  std::string netFile, patternFile, khFile, bpFile, plotFile;
   Real6 NoiseLevel = 0.0L;  // the operation screen starts at 0
   int count = 0;
   std::optional<std::uint64_t> seed;
@@ -49,12 +52,13 @@ Complaint ReadOptions(const ParsedOptions& parsed, SweepOptions& o) {
   o.bpFile = parsed.Get("bp");
   if (o.khFile.empty()) return "--kh needs a file name";
   if (o.bpFile.empty()) return "--bp needs a file name";
+  if (auto c = ReadFileName(parsed, "plot", o.plotFile)) return c;
   // Standard output is a stream like any other: one of the two may be
   // "-" or /dev/stdout, not both, which would mix them in one stream.
-  const RunFile outputs[] = {{"--kh", o.khFile}, {"--bp", o.bpFile}};
+  const RunFile outputs[] = {{"--kh", o.khFile}, {"--bp", o.bpFile}, {"--plot", o.plotFile}};
   const RunFile inputs[] = {{"network", o.netFile}, {"pattern", o.patternFile}};
   if (auto complaint = o.outputs.Judge(outputs, inputs)) return complaint;
-  return std::nullopt;
+  return ReadPictureName(parsed, "plot", o.plotFile);
 }
 
 }  // namespace
@@ -83,6 +87,21 @@ int RunSweepCommand(std::span<char* const> args) {
   SweepHooks hooks;
   hooks.afterStep = [&](int m) { progress.Show(m, kSweepSteps); };
   WithNumbersOf(o.netFile, [&] { PerformanceSweepSteps(net, rng, op, o.count, files, hooks); });
+  if (!o.plotFile.empty()) {
+    SweepChart chart;
+    chart.khName = IsStandardOutput(o.khFile) ? o.khFile : LookUpFileName(o.khFile).path;
+    chart.bpName = IsStandardOutput(o.bpFile) ? o.bpFile : LookUpFileName(o.bpFile).path;
+    chart.netFile = LookUpFileName(o.netFile).path;
+    chart.patternFile = LookUpFileName(o.patternFile).path;
+    chart.noiseLevel = o.NoiseLevel;
+    chart.seed = o.seed;
+    chart.comment = "algarismos sweep net=" + chart.netFile + " patterns=" + chart.patternFile +
+                    " noise=" + FormatSetting(o.NoiseLevel) + " samples=" + std::to_string(o.count) +
+                    (o.seed ? " seed=" + std::to_string(*o.seed) : std::string()) + " kh=" + chart.khName +
+                    " bp=" + chart.bpName;
+    // The chart is drawn from the very texts the files got.
+    SaveSweepChart(files.KhText(), files.BpText(), chart, o.outputs.Target(o.plotFile));
+  }
   return 0;
 }
 

@@ -33,6 +33,9 @@ class SweepFiles {
   void Append(const OperationState& op);
   // Closes KH, then BP (AsStepsFinish), or saves KH, then BP (WholeAtEnd).
   void Finish();
+  // The texts the two files got (WholeAtEnd).
+  const std::string& KhText() const { return khText_; }
+  const std::string& BpText() const { return bpText_; }
 
  private:
   SaveTarget kh_, bp_;
