@@ -1,5 +1,6 @@
 #include "training/TrainingRun.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/ParseReal.h"
@@ -37,8 +38,13 @@ void SaveTrainedNetwork(Program& p, const std::string& name, const std::string& 
   const SaveJob job{"network", {{"pattern", patternFile}}, [&] { return NetworkFileBytes(p.net); }};
   std::optional<SaveFailure> failed;
   try {
-    if (SaveJudged(name, shown, job,
-                   [&](std::string_view replaced) { return ConfirmOverwrite(p.console, 23, 12, 57, 14, 2, replaced); }))
+    if (SaveJudged(name, shown, job, [&](std::string_view replaced) {
+          // The question's own box (columns 23..57), wider about its
+          // centre for the longer name of a file a link leads to.
+          const int extra = std::max(0, int(replaced.size()) + 22 - 35);
+          const int left = std::max(1, 23 - (extra + 1) / 2), right = std::min(kScreenCols, 57 + extra / 2);
+          return ConfirmOverwrite(p.console, left, 12, right, 14, 2, replaced);
+        }))
       return;
   } catch (const NoReaderError&) {
     failed = SaveFailure{shown, kAccessDenied, true};

@@ -159,6 +159,24 @@ TEST(PerformanceSweep, AFifoWithoutAReaderIsSaidAndAskedAgain) {
   EXPECT_EQ(std::filesystem::status("fifo").type(), std::filesystem::file_type::fifo);
 }
 
+// The screen reads a FIFO without waiting for a writer: a pattern file
+// that is a FIFO nobody writes stops as a file too short, not for ever.
+TEST(PerformanceSweep, TheScreenReadsAFifoWithoutWaiting) {
+  test::TempDirectory folder;
+  test::SaveHandNetwork(HandNetwork::Correct, "NET");
+  std::filesystem::remove("NET.PAD");
+  ASSERT_EQ(::mkfifo("NET.PAD", 0666), 0);
+  NetworkState net;
+  Random rng = Random::Fixed(1);
+  try {
+    EnterOperation(net, rng, "NET.RED", "NET.PAD", FifoWait::Refuse);
+    ADD_FAILURE() << "no run-time error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, kReadPastEnd);
+    EXPECT_EQ(e.detail, "NET.PAD");
+  }
+}
+
 TEST(PerformanceSweep, ThePromptsOnTheMessageRow) {
   const struct {
     const char* keys;  // typed before the script runs out

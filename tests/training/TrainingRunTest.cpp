@@ -208,5 +208,25 @@ TEST(TrainingRun, NeverSavesOverItsOwnPatternsThroughALink) {
   EXPECT_EQ(ReadWholeFile("OUTRA.RED"), NetworkFileBytes(hp.net));
 }
 
+// Through a link to a network elsewhere, the question names the file that
+// would be replaced, in a box wide enough; S replaces it, the link stays.
+TEST(TrainingRun, TheQuestionNamesTheFileALinkLeadsTo) {
+  TempDirectory dir;
+  std::filesystem::copy_file(kSamplePatterns, "DIGITOS.pad");
+  std::filesystem::create_directory("nets");
+  std::ofstream("nets/OLDNETWORK.RED") << "old";
+  std::filesystem::create_symlink("nets/OLDNETWORK.RED", "DIGITOS.RED");
+  HeadlessProgram hp;
+  TypeRun(hp.device, "\r");
+  EXPECT_THROW(TrainingRun(hp.program), ScriptExhausted);
+  EXPECT_EQ(TextAt(hp.screen(), 22, 13, 37), "OVERWRITE nets/OLDNETWORK.RED ? (S/N)");
+  HeadlessProgram yes;
+  TypeRun(yes.device, "\r");
+  yes.device.Type("s");
+  TrainingRun(yes.program);
+  EXPECT_EQ(ReadWholeFile("nets/OLDNETWORK.RED"), NetworkFileBytes(yes.net));
+  EXPECT_TRUE(std::filesystem::is_symlink("DIGITOS.RED"));
+}
+
 }  // namespace
 }  // namespace alg
