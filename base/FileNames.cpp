@@ -203,7 +203,10 @@ ResolvedName StreamResolution(ResolvedName r, int fd) {
   r.stream = fd;
   r.folder = FileDescriptor();
   r.entry.clear();
-  if (::fstat(fd, &r.st) != 0) ThrowRunError(kFileNotFound, r.name);
+  // "-" is standard output in messages too; closed, it is output that
+  // cannot be written.
+  if (r.name == "-") r.name = "standard output";
+  if (::fstat(fd, &r.st) != 0) ThrowRunError(r.name == "standard output" ? kShortWrite : kFileNotFound, r.name);
   return r;
 }
 

@@ -78,14 +78,11 @@ void WriteAll(int fd, std::string_view bytes, const std::string& name) {
 }
 
 // Whether the entry is a file mounted on its name (a bind mount), which
-// no rename can replace.
+// no rename can replace. A system too old to say leaves it to the rename.
 bool IsMountedOn(const ResolvedName& file) {
   struct statx sx {};
-  if (::statx(file.folder.Get(), file.entry.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0 &&
-      (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
-    return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-  struct stat folder {};
-  return ::fstat(file.folder.Get(), &folder) == 0 && folder.st_dev != file.st.st_dev;
+  return ::statx(file.folder.Get(), file.entry.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0 &&
+         (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
 // A temporary file beside the target, removed unless the save went through.

@@ -223,6 +223,9 @@ TEST_F(SaveLayerTest, NamesNotThereYetAreJudgedByTheirFolder) {
   fs::create_directories(Path("b"));
   WriteBytes(Path("a/out.csv"), "old");
   WriteBytes(Path("elsewhere.csv"), "bound");
+  // Two folders, one name: two files.
+  const RunFile apart[] = {{"--kh", Path("a/x.txt")}, {"--bp", Path("b/X.TXT")}};
+  EXPECT_EQ(Complaint(apart), std::nullopt);
   const std::string skipped = test::RunWithPrivateMounts([&] {
     ASSERT_TRUE(test::BindMount(Path("a"), Path("b")));
     const RunFile outputs[] = {{"--kh", Path("a/x.txt")}, {"--bp", Path("b/x.txt")}};

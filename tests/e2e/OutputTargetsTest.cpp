@@ -111,6 +111,10 @@ TEST_F(OutputTargets, StreamsThatLeadToFilesKeepWhatIsThere) {
       "grep -c '^[123],' err.log && tail -n 1 err.log | cut -c 1-17");
   EXPECT_EQ(traced.status, 0) << traced.err;
   EXPECT_EQ(traced.out, "3\nalgarismos train:\n");
+  // Standard output closed is output that cannot be written.
+  const Outcome closed = Bash("$A noise --net DIGITOS.RED --samples 1 --seed 1 --jobs 1 >&-");
+  EXPECT_EQ(closed.status, 101);
+  EXPECT_NE(closed.err.find("Runtime error 101: standard output: disk full"), std::string::npos) << closed.err;
 }
 
 // A link flipped between a harmless file and the network while the
