@@ -105,6 +105,8 @@ namespace {
 
 // The kernel follows at most this many links in one lookup; so do we.
 constexpr int kMaxLinks = 40;
+// How often a name that changes while it is looked at is looked at again.
+constexpr int kMaxRetries = 3;
 
 // A stream spelt as a path (a link's target too): /dev/stdout,
 // /dev/stderr, /dev/stdin, /dev/fd/N, /proc/self/fd/N.
@@ -224,7 +226,7 @@ ResolvedName ResolveName(const std::string& name) {
   FileDescriptor from;  // the folder of the last link followed
   std::string current = name;
   std::string shownFolder = FolderPrefix(name);  // how messages spell where current's folder is
-  for (int links = 0;;) {
+  for (int links = 0, retries = 0;;) {
     const std::string folderPart = FolderPrefix(current);
     std::string entry = current.substr(folderPart.size());
     FileDescriptor folder = OpenFolder(from ? from.Get() : AT_FDCWD, folderPart, name);
@@ -266,12 +268,22 @@ ResolvedName ResolveName(const std::string& name) {
       from = std::move(folder);
       continue;
     }
+    // Held open (as a place, not to read or write), the file cannot be
+    // freed and its inode given to another file while the program works:
+    // what it is stays what was judged. Swapped for a link or removed in
+    // the moment between, the name is looked at again.
+    FileDescriptor held(::openat(folder.Get(), entry.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!held || ::fstat(held.Get(), &st) != 0 || S_ISLNK(st.st_mode)) {
+      if (++retries > kMaxRetries) ThrowRunError(kAccessDenied, name);
+      continue;
+    }
     r.kind = S_ISREG(st.st_mode)   ? ResolvedName::Kind::Regular
              : S_ISDIR(st.st_mode) ? ResolvedName::Kind::Folder
                                    : ResolvedName::Kind::Special;
     r.st = st;
     r.entry = entry;
     r.folder = std::move(folder);
+    r.file = std::move(held);
     return r;
   }
 }

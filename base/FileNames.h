@@ -86,6 +86,7 @@ struct ResolvedName {
   std::string entry;      // all but Stream: the entry's own name in folder
   int stream = -1;        // Stream: the descriptor it names
   int links = 0;          // symbolic links followed on the way
+  FileDescriptor file;    // Regular, Special, Folder: the file itself, held (O_PATH)
   struct stat st {};      // what is there, by fstat of what was opened; Missing: the folder's
 };
 

@@ -15,6 +15,10 @@ namespace {
 
 using Kind = ResolvedName::Kind;
 
+// Said when the file a name stood for is no longer there under it: another
+// program replaced it, or a link was changed, since it was judged.
+constexpr const char* kChanged = ": changed since it was named";
+
 bool IsFolder(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -63,7 +67,7 @@ FileDescriptor OpenJudged(const ResolvedName& file, int flags) {
   }
   FileDescriptor opened(fd);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !SameInode(st, file.st)) ThrowRunError(kAccessDenied, file.name);
+  if (::fstat(fd, &st) != 0 || !SameInode(st, file.st)) ThrowRunError(kAccessDenied, file.name + kChanged);
   return opened;
 }
 
@@ -206,7 +210,7 @@ void SaveTarget::Replace(std::string_view bytes, bool keepOpen) {
   struct stat now {};
   const bool there = ::fstatat(folder, file_.entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
   if (file_.kind == Kind::Regular ? !there || !SameInode(now, file_.st) : there)
-    ThrowRunError(kAccessDenied, file_.name);
+    ThrowRunError(kAccessDenied, file_.name + kChanged);
   if (::renameat(folder, temp.name.c_str(), folder, file_.entry.c_str()) != 0) Fail(errno, file_);
   temp.name.clear();
   // Make the rename itself durable; a folder that cannot be synced (one

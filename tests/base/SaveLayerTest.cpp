@@ -90,6 +90,35 @@ TEST_F(SaveLayerTest, AStreamIsWrittenAtItsOffsetNeverReplaced) {
   EXPECT_EQ(SaveCode("/dev/fd/100", "x"), kFileNotFound);
 }
 
+// What was judged is what is written, whatever happens to the names
+// meanwhile: a link flipped to the network writes the file it led to; a
+// file replaced by another, or a name taken, is refused (5) and the newer
+// file kept.
+TEST_F(SaveLayerTest, WhatWasJudgedIsWritten) {
+  WriteBytes(Path("DIGITOS.RED"), "network");
+  WriteBytes(Path("a.csv"), "a");
+  Link("a.csv", "link.csv");
+  SaveTarget flipped = SaveTarget::Judge(Path("link.csv"));
+  fs::remove(Path("link.csv"));
+  Link("DIGITOS.RED", "link.csv");
+  flipped.Save("table");
+  EXPECT_EQ(ReadBytes(Path("a.csv")), "table");
+  EXPECT_EQ(ReadBytes(Path("DIGITOS.RED")), "network");
+
+  WriteBytes(Path("out.csv"), "x");
+  SaveTarget replaced = SaveTarget::Judge(Path("out.csv"));
+  fs::remove(Path("out.csv"));
+  WriteBytes(Path("out.csv"), "newer");  // may get the old one's inode number, were it not held
+  EXPECT_EQ(CodeOf([&] { replaced.Save("table"); }), kAccessDenied);
+  EXPECT_EQ(ReadBytes(Path("out.csv")), "newer");
+
+  SaveTarget fresh = SaveTarget::Judge(Path("new.csv"));
+  WriteBytes(Path("new.csv"), "someone else's");
+  EXPECT_EQ(CodeOf([&] { fresh.Save("table"); }), kAccessDenied);
+  EXPECT_EQ(ReadBytes(Path("new.csv")), "someone else's");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 5);  // no temporary file left
+}
+
 // The lookup's own rules, each a way a slip would lose the right file:
 // every ASCII letter folds to its capital and nothing else does; a
 // relative link target is looked up from the link's own folder at every
