@@ -202,6 +202,28 @@ TEST_F(OutputTargets, GuardsSeeThroughLinksAndSpellings) {
   for (const char* made : {"Same.X", "same.x", "n.red", "b.txt"}) EXPECT_FALSE(std::filesystem::exists(made)) << made;
 }
 
+// Two spellings of one new file that no path string tells apart: a
+// folder deeper than PATH_MAX (relative names there have no absolute
+// path), and, where a private mount namespace may be made, a folder bound
+// on another. Both refused before any work.
+TEST_F(OutputTargets, OneFileUnderTwoPathsIsOneFile) {
+  const Outcome deep =
+      Bash("here=$PWD; for i in $(seq 40); do mkdir " + std::string(100, 'd') + " && cd " + std::string(100, 'd') +
+           " || exit 9; done; $A train --patterns \"$here/DIGITOS.pad\" --out x.RED --trace x.red --iterations 3; "
+           "status=$?; ls | wc -l; cd \"$here\" && rm -rf " +
+           std::string(100, 'd') + "; exit $status");
+  EXPECT_EQ(deep.status, 2) << deep.err;
+  EXPECT_NE(deep.err.find("--out and --trace name the same file (x.RED, x.red)"), std::string::npos) << deep.err;
+  EXPECT_EQ(deep.out, "0\n");
+  if (::geteuid() != 0) GTEST_SKIP() << "a private mount namespace needs root";
+  const Outcome bound = Bash(
+      "mkdir a b && unshare -m bash -c 'mount --make-rprivate / && mount --bind a b && "
+      "$A sweep --net DIGITOS.RED --samples 1 --kh a/x.txt --bp b/x.txt'");
+  EXPECT_EQ(bound.status, 2) << bound.err;
+  EXPECT_NE(bound.err.find("--kh and --bp name the same file (a/x.txt, b/x.txt)"), std::string::npos) << bound.err;
+  EXPECT_FALSE(std::filesystem::exists("a/x.txt"));
+}
+
 // A network whose weights overflow the arithmetic: the error names the
 // file whose numbers caused it, wherever the numbers are used.
 TEST_F(OutputTargets, ARealOverflowNamesItsFile) {
