@@ -205,7 +205,8 @@ TEST_F(OutputTargets, GuardsSeeThroughLinksAndSpellings) {
 // Two spellings of one new file that no path string tells apart: a
 // folder deeper than PATH_MAX (relative names there have no absolute
 // path), and, where a private mount namespace may be made, a folder bound
-// on another. Both refused before any work.
+// on another. Both refused before any work, as is a file bound on an
+// output's name.
 TEST_F(OutputTargets, OneFileUnderTwoPathsIsOneFile) {
   const Outcome deep =
       Bash("here=$PWD; for i in $(seq 40); do mkdir " + std::string(100, 'd') + " && cd " + std::string(100, 'd') +
@@ -222,6 +223,15 @@ TEST_F(OutputTargets, OneFileUnderTwoPathsIsOneFile) {
   EXPECT_EQ(bound.status, 2) << bound.err;
   EXPECT_NE(bound.err.find("--kh and --bp name the same file (a/x.txt, b/x.txt)"), std::string::npos) << bound.err;
   EXPECT_FALSE(std::filesystem::exists("a/x.txt"));
+  // A file mounted on the output's name cannot be replaced: said before
+  // anything is read (the network named is not even there), not after
+  // the work.
+  const Outcome mounted = Bash(
+      "echo old > out.csv && echo other > elsewhere && unshare -m bash -c 'mount --make-rprivate / && "
+      "mount --bind elsewhere out.csv && $A confusion --net NOTHERE.RED --samples 1000000 --csv out.csv'");
+  EXPECT_EQ(mounted.status, 5) << mounted.err;
+  EXPECT_NE(mounted.err.find("Runtime error 5: out.csv: access denied"), std::string::npos) << mounted.err;
+  EXPECT_EQ(ReadWholeFile("out.csv"), "old\n");
 }
 
 // A network whose weights overflow the arithmetic: the error names the
