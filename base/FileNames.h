@@ -4,8 +4,10 @@
 // operation screen lists "red" files and loads "NAME.PAD" for "NAME.RED".
 // On a file system that tells upper from lower case, a name that is not
 // there as written stands for the one name of its folder that equals it
-// without regard to ASCII letter case. Loading, saving and the question
-// whether a file exists all go through this one lookup.
+// without regard to ASCII letter case. Loading and saving go through
+// ResolveName, which looks a name up once and holds what it found; the
+// question whether a file exists and the names shown in messages use
+// LookUpFileName, the same rule on a name's spelling alone.
 #pragma once
 
 #include <sys/stat.h>
@@ -91,11 +93,13 @@ struct ResolvedName {
 };
 
 // Looks the name up as above. Throws the run-time error that stops every
-// use of it: 3 a folder on the way or a loop of links, 5 a folder that
-// may not be searched or a link another user planted in a shared sticky
-// folder (one whose owner is neither the user nor the folder's owner: no
-// link there is followed, whatever the system's own setting), 2 two names
-// differing from it only in letter case (both named) or a stream not open.
+// use of it: 3 a folder on the way or a loop of links; 5 a folder that
+// may not be searched, or a link in a shared sticky folder (anyone may
+// write it, only owners delete) that is neither the user's nor the
+// folder owner's, which is not followed whatever the system's own
+// setting; 2 two names differing from it only in letter case (both
+// named) or a stream not open (101 for "-": output that cannot be
+// written, named "standard output").
 ResolvedName ResolveName(const std::string& name);
 
 // Whether the name spells one of the open streams above, and which
