@@ -216,7 +216,8 @@ TEST_F(OutputTargets, OneFileUnderTwoPathsIsOneFile) {
   EXPECT_EQ(deep.status, 2) << deep.err;
   EXPECT_NE(deep.err.find("--out and --trace name the same file (x.RED, x.red)"), std::string::npos) << deep.err;
   EXPECT_EQ(deep.out, "0\n");
-  if (::geteuid() != 0) GTEST_SKIP() << "a private mount namespace needs root";
+  if (::geteuid() != 0 || Bash("unshare -m mount --make-rprivate /").status != 0)
+    GTEST_SKIP() << "no private mount namespace here (it needs root and CAP_SYS_ADMIN)";
   const Outcome bound = Bash(
       "mkdir a b && unshare -m bash -c 'mount --make-rprivate / && mount --bind a b && "
       "$A sweep --net DIGITOS.RED --samples 1 --kh a/x.txt --bp b/x.txt'");
