@@ -338,13 +338,13 @@ int RunShowCommand(std::span<char* const> args) {
   if (!IsNetworkFileName(file)) {
     if (parsed.Has("patterns")) return Usage("--patterns goes with a network file");
     if (parsed.Has("plot")) return Usage("--plot goes with a network file");
-    LoadPatternFile(net, file);
+    SayFileNote(LoadPatternFile(net, file));
     out = "pattern file " + file + "\n\n" + PatternGridsText(net.patterns) + "\n" + HammingText(net.patterns);
   } else {
     // An overflow names the network file whose weights caused it.
     WithNumbersOf(file, [&] {
-      LoadNetworkFile(net, file);
-      if (parsed.Has("patterns")) LoadPatternFile(net, patterns);
+      SayFileNote(LoadNetworkFile(net, file));
+      if (parsed.Has("patterns")) SayFileNote(LoadPatternFile(net, patterns));
       if (parsed.Has("plot")) {
         SaveFigure(NetworkFigure(net, LookUpFileName(file).path, parsed.Has("patterns") ? &net.patterns : nullptr,
                                  LookUpFileName(patterns).path),

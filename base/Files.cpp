@@ -285,8 +285,12 @@ std::string ReadUpTo(int fd, std::size_t limit, const std::string& name) {
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& name, std::size_t size, FifoWait wait) {
+std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize, FifoWait wait) {
   const FileDescriptor fd = OpenToRead(name, wait);
+  if (fileSize != nullptr) {
+    struct stat st {};
+    *fileSize = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  }
   std::string bytes = ReadUpTo(fd.Get(), size, name);
   if (bytes.size() < size) ThrowRunError(kReadPastEnd, name);
   bytes.resize(size);

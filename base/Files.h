@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -91,10 +92,13 @@ inline constexpr std::size_t kMaxTextFileSize = 64u << 20;
 // as ResolveName does; a stream is read from its descriptor. Failures stop
 // with a run-time error naming the file as given: 2 file not found, 3 path
 // not found, 5 access denied (a folder too), 100 file shorter than size,
-// 203 a file longer than kMaxTextFileSize. With FifoWait::Refuse a FIFO is
-// opened without waiting for a writer, and reads as empty when none is there.
+// 203 a file longer than kMaxTextFileSize. fileSize, when given, gets the
+// whole file's size (0 for a device, a FIFO or a stream, whose size is
+// unknown). With FifoWait::Refuse a FIFO is opened without waiting for a
+// writer, and reads as empty when none is there.
 std::string LoadFileBytes(const std::string& name);
-std::string ReadFileBytes(const std::string& name, std::size_t size, FifoWait wait = FifoWait::Block);
+std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize = nullptr,
+                          FifoWait wait = FifoWait::Block);
 
 // A file a command reads or writes, named in messages by its role: an
 // option ("--kh") or what it is ("network", "pattern").

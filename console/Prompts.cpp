@@ -110,17 +110,19 @@ void RestoreDialogRows(Screen& s, const std::vector<uint8_t>& cells) {
 
 }  // namespace
 
+namespace {
+
 // An extended key's scan code is read with its 0, so that it does not end
 // up in the next name.
-void ShowSaveFailure(Console& c, const SaveFailure& failure) {
+void ShowFileFailure(Console& c, std::string_view what, std::string_view shownName, int code, bool noReader) {
   Screen& s = c.screen;
-  std::string text = "Erro ao gravar ";
-  text += failure.shownName;
-  if (failure.noReader) {
+  std::string text(what);
+  text += shownName;
+  if (noReader) {
     text += " (FIFO sem leitor)";
   } else {
-    text += " (codigo " + std::to_string(failure.code);
-    if (const std::string_view words = SaveErrorWords(failure.code); !words.empty()) {
+    text += " (codigo " + std::to_string(code);
+    if (const std::string_view words = SaveErrorWords(code); !words.empty()) {
       text += ": ";
       text += words;
     }
@@ -135,6 +137,16 @@ void ShowSaveFailure(Console& c, const SaveFailure& failure) {
   s.attr = 0x11;
   ClearToEol(s);
   if (ReadKey(c) == 0) ReadKey(c);
+}
+
+}  // namespace
+
+void ShowSaveFailure(Console& c, const SaveFailure& failure) {
+  ShowFileFailure(c, "Erro ao gravar ", failure.shownName, failure.code, failure.noReader);
+}
+
+void ShowLoadFailure(Console& c, std::string_view shownName, int code) {
+  ShowFileFailure(c, "Erro ao ler ", shownName, code, false);
 }
 
 void AskInPopup(Console& c, PopupStack& popups, std::string_view title, std::string_view prompt, uint8_t attr,

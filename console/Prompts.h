@@ -91,6 +91,9 @@ struct SaveFailure {
 // negado)" or "Erro ao gravar NAME (FIFO sem leitor)", in a box on rows
 // 12..14 wide enough for it, and waits for a key.
 void ShowSaveFailure(Console& c, const SaveFailure& failure);
+// The same box for a file that could not be read: "Erro ao ler NAME
+// (codigo 2: arquivo nao encontrado)".
+void ShowLoadFailure(Console& c, std::string_view shownName, int code);
 
 // The save dialog itself, with its title, for the kind of file ext names:
 // first the failure of an earlier save when there was one, then the name

@@ -34,17 +34,28 @@ bool IsNetworkFileName(std::string_view name);
 // Reads a whole file into the fields of its kind: a network file fills
 // W_ih, W_ho, bias_h and bias_o, a pattern file fills patterns; nothing else
 // changes, and nothing at all when the load fails. Bytes past the format's
-// size are ignored; a shorter file stops with 100. A screen reads a FIFO
-// without waiting for its writer (FifoWait::Refuse): none there reads as
-// an empty file.
-void LoadDataFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block);
+// size are ignored; a shorter file stops with 100. Returns the file's
+// kind note (see PatternFileNote), empty when it has none. A screen reads
+// a FIFO without waiting for its writer (FifoWait::Refuse): none there
+// reads as an empty file.
+std::string LoadDataFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block);
 
 // Writes the fields of the name's kind to the file, as a save writes it.
 void SaveDataFile(const NetworkState& net, const std::string& name);
 
 // The same, always as the given kind whatever the name says.
-void LoadNetworkFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block);
-void LoadPatternFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block);
+std::string LoadNetworkFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block);
+std::string LoadPatternFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block);
+
+// What a file read as patterns or as a network plainly is instead, as a
+// line for the user, or empty. Both formats take any bytes, so the file
+// is read all the same; the note only says why the digits or the
+// decisions will make no sense: a pattern file of a network file's size,
+// text where cells or binary reals are expected, cells other than 1 and
+// -1 (read as the numbers they hold). head is what was read (the
+// format's size), fileSize the whole file's (0 when unknown).
+std::string PatternFileNote(const std::string& name, std::string_view head, std::uint64_t fileSize);
+std::string NetworkFileNote(const std::string& name, std::string_view head);
 void SaveNetworkFile(const NetworkState& net, const std::string& name);
 
 // The pattern file that goes with a network file: its name up to and

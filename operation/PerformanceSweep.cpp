@@ -87,7 +87,7 @@ std::optional<int> SampleCountOf(std::string_view line) {
   return static_cast<int>(value);
 }
 
-void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile) {
+void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile, const std::string& patternFile) {
   Console& c = p.console;
   Screen& s = c.screen;
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
@@ -104,7 +104,8 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
   Write(s, kKhPrompt);
   ClearToEol(s);
   std::vector<RunFile> taken;
-  if (!netFile.empty()) taken = {{"network", netFile}, {"pattern", PatternFileNameFor(netFile)}};
+  if (!netFile.empty())
+    taken = {{"network", netFile}, {"pattern", patternFile.empty() ? PatternFileNameFor(netFile) : patternFile}};
   std::string khName, bpName;
   SaveTarget kh = ReadFileName(c, taken, khName);
 

@@ -22,7 +22,7 @@ constexpr int kDefaultHidden = 10;
 // fraction from 1 to 10 ("4", " 4", "4." and "1e1" are; "0", "11", "2.5"
 // and "x" are not).
 std::optional<int> HiddenCountOf(const std::string& line) {
-  const std::optional<long double> v = ParseReal(line);
+  const std::optional<long double> v = ParseTypedReal(line);
   if (!v || *v != static_cast<long double>(static_cast<long long>(*v)) || *v < 1 || *v > 10) return std::nullopt;
   return static_cast<int>(*v);
 }
@@ -87,7 +87,17 @@ void TrainingRun(Program& p) {
   Screen& s = p.console.screen;
   const std::string PatternFileName = PickFile(p.console, "PAD");
   if (PatternFileName.empty()) return;
-  LoadDataFile(p.net, PatternFileName, FifoWait::Refuse);
+  try {
+    // No key leaves a screen that waits for a FIFO's writer.
+    LoadDataFile(p.net, PatternFileName, FifoWait::Refuse);
+  } catch (const RunError& e) {
+    // A damaged or unreadable file: said, and back to the menu.
+    s.attr = 0x00;
+    SetWindow(s, 1, 1, 80, 25);
+    ClearWindow(s);
+    ShowLoadFailure(p.console, ShownName(PatternFileName).value_or(PatternFileName), e.code);
+    return;
+  }
 
   s.attr = 0x00;
   SetWindow(s, 1, 1, 80, 25);
