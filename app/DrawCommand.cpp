@@ -10,7 +10,6 @@
 #include "base/Random.h"
 #include "base/RunError.h"
 #include "console/Popups.h"
-#include "graphics/GraphicsScreen.h"
 #include "graphics/TerminalProbe.h"
 #include "net/DataFiles.h"
 #include "net/NetworkState.h"
@@ -78,8 +77,7 @@ int RunDrawCommand(std::span<char* const> args) {
       [&](Console& c) {
         PopupStack popups;
         Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
-        GraphicsScreen graphics(c);
-        Program p{c, popups, *net, rng, graphics};
+        Program p{c, popups, *net, rng};
         Workbench(p, !o.netFile.empty(), o.Uref);
       },
       options);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "program/Program.h"
+#include "training/TrainingScreen.h"
 
 namespace alg {
 
@@ -22,7 +23,8 @@ std::string NetworkFileNameFor(const std::string& patternFileName);
 // The whole training run. A pattern file that cannot be read stops the
 // program with its run-time error. A save of the trained network that
 // fails says why and asks for another name, until a save succeeds or the
-// user answers S to "Descartar a rede treinada ? (S/N)".
-void TrainingRun(Program& p);
+// user answers S to "Descartar a rede treinada ? (S/N)". The training
+// screen draws its graph and keeps its pace as display says.
+void TrainingRun(Program& p, const TrainingDisplay& display);
 
 }  // namespace alg

@@ -6,6 +6,7 @@
 #include "editor/PatternEditor.h"
 #include "net/DataFiles.h"
 #include "support/HeadlessProgram.h"
+#include "support/HeadlessTraining.h"
 #include "support/ScreenProbe.h"
 #include "support/TempDirectory.h"
 
@@ -220,9 +221,9 @@ TEST(PatternEditor, SaveOverTheSameNameInAnotherCase) {
 }
 
 TEST(PatternEditor, MenuItemOneStartsIt) {
-  HeadlessProgram p(kRet + kEsc + kDown + kUp + kRet);
+  test::HeadlessTraining p(kRet + kEsc + kDown + kUp + kRet);
   MenuState menu;
-  EXPECT_THROW(MainMenu(p.program, menu), ScriptExhausted);
+  EXPECT_THROW(MainMenu(p.program, p.display, menu), ScriptExhausted);
   EXPECT_EQ(TextAt(p.screen(), 18, 1, 39), "***   ENTRAR COM OS PADROES DOS NUMEROS");
 }
 
