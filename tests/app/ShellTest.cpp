@@ -176,5 +176,15 @@ TEST(MainMenu, ItemThreeOpensTheNetworkPickerAndComesBack) {
   }
 }
 
+TEST(PatternEditor, MenuItemOneStartsIt) {
+  // Enter on item 1 starts the editor and ESC leaves it; Down and Up come
+  // back to item 1, whose Enter starts it again.
+  using namespace std::string_literals;
+  test::HeadlessTraining p("\r\x1b\0P\0H\r"s);
+  MenuState menu;
+  EXPECT_THROW(MainMenu(p.program, p.display, menu), ScriptExhausted);
+  EXPECT_EQ(TextAt(p.screen(), 18, 1, 39), "***   ENTRAR COM OS PADROES DOS NUMEROS");
+}
+
 }  // namespace
 }  // namespace alg
