@@ -198,10 +198,10 @@ int Dispatch(std::span<char* const> args) {
 const std::span<const OptionSpec> kProgramOptions = kProgramOptionTable;
 
 const std::vector<const CommandHelp*>& BatchCommandHelps() {
-  static const std::vector<const CommandHelp*> helps = {
+  static const std::vector<const CommandHelp*> kHelps = {
       &kEvalCommand,      &kSweepCommand,  &kTerminalCommand,  &kTrainCommand,     &kNoiseCommand,
       &kConfusionCommand, &kHiddenCommand, &kPlotSweepCommand, &kPlotCurveCommand, &kShowCommand};
-  return helps;
+  return kHelps;
 }
 
 std::optional<std::string> ReadProgramSettings(const ParsedOptions& options, const GetEnvironment& getenv,
