@@ -55,7 +55,7 @@ check() {  # check ROOT-PREFIX: the installed program, its samples and its manua
   [ -s "$doc/README.md" ] && [ -s "$doc/docs/file-formats.md" ] && [ -s "$doc/copyright" ] &&
     [ -s "$doc/changelog.gz" ] || fail "documentation missing in $doc"
   local link
-  for link in $(grep -oE '\]\(docs/[^)#]+' README.md | cut -c3-); do
+  for link in $(grep -oE '\]\([^)#]+' "$doc/README.md" | cut -c3- | grep -v '://'); do
     [ -s "$doc/$link" ] || fail "the installed README links to $link, which is not installed"
   done
   # And the pages of docs/ link among themselves.

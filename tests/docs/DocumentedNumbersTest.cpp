@@ -172,18 +172,18 @@ TEST(DocumentedNumbersTest, TheQuotedSweepsAreWhatTheSweepWrites) {
     ExpectLinesOf(Sweep(m[1]).first, BlockAfter(formats, m[0]), "file-formats.md's KH lines");
   }
 
-  const std::string readme = Document("README.md");
-  m = Find(readme, "for example,? the KH file of\\s+`algarismos sweep ([^`]+)`", "README.md");
+  const std::string commands = Document("docs/commands.md");
+  m = Find(commands, "for example,? the KH file of\\s+`algarismos sweep ([^`]+)`", "commands.md");
   if (!m.empty()) {
-    ExpectLinesOf(Sweep(m[1]).first, BlockAfter(readme, m[0]), "README.md's KH lines");
+    ExpectLinesOf(Sweep(m[1]).first, BlockAfter(commands, m[0]), "commands.md's KH lines");
   }
 }
 
 TEST(DocumentedNumbersTest, TheQuotedDistancesAreWhatShowPrints) {
-  const std::string readme = Document("README.md");
-  const std::size_t block = readme.find("pixels in which the digits differ");
-  ASSERT_NE(block, std::string::npos) << "README.md no longer quotes show's distances";
-  std::istringstream quoted(readme.substr(block, readme.find("```", block) - block));
+  const std::string experiments = Document("docs/experiments.md");
+  const std::size_t block = experiments.find("pixels in which the digits differ");
+  ASSERT_NE(block, std::string::npos) << "experiments.md no longer quotes show's distances";
+  std::istringstream quoted(experiments.substr(block, experiments.find("```", block) - block));
   NetworkState net;
   LoadPatternFile(net, kSource + "/samples/DIGITOS.pad");
   const std::string printed = HammingText(net.patterns);
@@ -198,17 +198,18 @@ TEST(DocumentedNumbersTest, TheQuotedDistancesAreWhatShowPrints) {
 }
 
 TEST(DocumentedNumbersTest, TheQuotedPixelCountsAreTheNoiseLevelsOwn) {
-  const std::string readme = Document("README.md");
-  std::smatch m = Find(readme, "\\((\\d+) % inverts (\\d+) cells\\)", "README.md");
+  const std::string screens = Document("docs/screens.md");
+  std::smatch m = Find(screens, "\\((\\d+) % inverts (\\d+) cells\\)", "screens.md");
   if (!m.empty()) {
     EXPECT_EQ(NoisyPixelCount(std::stoi(m[1])), std::stoi(m[2]));
   }
-  m = Find(readme, "\\((\\d+) gives (\\d+) pixels, (\\d+) gives (\\d+)\\)", "README.md");
+  const std::string experiments = Document("docs/experiments.md");
+  m = Find(experiments, "\\((\\d+) gives (\\d+) pixels, (\\d+) gives (\\d+)\\)", "experiments.md");
   if (!m.empty()) {
     EXPECT_EQ(NoisyPixelCount(std::stoi(m[1])), std::stoi(m[2]));
     EXPECT_EQ(NoisyPixelCount(std::stoi(m[3])), std::stoi(m[4]));
   }
-  m = Find(readme, "flips exactly k = 0\\.\\.(\\d+) distinct pixels", "README.md");
+  m = Find(experiments, "flips exactly k = 0\\.\\.(\\d+) distinct pixels", "experiments.md");
   if (!m.empty()) {
     EXPECT_EQ(NoisyPixelCount(30), std::stoi(m[1]));
   }
