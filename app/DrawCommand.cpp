@@ -21,10 +21,12 @@ namespace {
 struct DrawOptions {
   std::string netFile, patternFile;
   Real6 Uref = 0.0L;
+  Real6 alfa = 0.5L;
   std::optional<std::uint64_t> seed;
 };
 
-constexpr OptionSpec kDrawOptions[] = {{"patterns", true}, {"net", true}, {"uref", true}, {"seed", true}};
+constexpr OptionSpec kDrawOptions[] = {
+    {"patterns", true}, {"net", true}, {"uref", true}, {"alfa", true}, {"seed", true}};
 
 std::optional<std::string> ReadOptions(const ParsedOptions& parsed, DrawOptions& o) {
   if (!parsed.operands.empty()) return "unexpected argument '" + parsed.operands.front() + "'";
@@ -41,6 +43,17 @@ std::optional<std::string> ReadOptions(const ParsedOptions& parsed, DrawOptions&
       o.Uref = *u;
     } catch (const RunError&) {
       return "--uref " + value + " is beyond the range of the network's reals";
+    }
+  }
+  if (parsed.Has("alfa")) {
+    // As train reads it, so that a step is train's first iteration.
+    const std::string value = parsed.Get("alfa");
+    const auto a = ParseReal(value);
+    if (!a) return "--alfa needs a number, not '" + value + "'";
+    try {
+      o.alfa = *a;
+    } catch (const RunError&) {
+      return "--alfa " + value + " is beyond the range of the network's reals";
     }
   }
   if (parsed.Has("seed")) {
@@ -78,7 +91,7 @@ int RunDrawCommand(std::span<char* const> args) {
         PopupStack popups;
         Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
         Program p{c, popups, *net, rng};
-        Workbench(p, !o.netFile.empty(), o.Uref);
+        Workbench(p, !o.netFile.empty(), o.Uref, TeachingSetup{o.alfa, o.patternFile});
       },
       options);
 }

@@ -1,4 +1,5 @@
-// algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--seed S]
+// algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--alfa A]
+//                 [--seed S]
 // The digit workbench on the terminal: the ten digits of a pattern file
 // (or ten blank grids) drawn with the keys or the mouse, and, with a
 // network, what both decision stages make of the grid at every change.
@@ -15,12 +16,15 @@ namespace alg {
 int RunDrawCommand(std::span<char* const> args);
 
 inline constexpr const char* kDrawUsage =
-    "       algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--seed S]\n"
+    "       algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--alfa A]\n"
+    "                       [--seed S]\n"
     "                               the workbench: draw digits with the keys or the\n"
-    "                               mouse and watch both decisions as you draw\n"
+    "                               mouse, watch both decisions as you draw, and\n"
+    "                               teach the network one training step at a time\n"
     "         --patterns FILE       the ten digits to start from (default: blank)\n"
     "         --net FILE            the network file whose outputs are shown\n"
     "         --uref U              the competitive stage's threshold (default 0)\n"
+    "         --alfa A              the learning rate of a step, T (default 0.5)\n"
     "         --seed S              the random generator's seed for the noise key\n";
 
 }  // namespace alg

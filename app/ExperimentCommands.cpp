@@ -92,26 +92,18 @@ void WriteTable(const ExperimentOptions& o, const std::string& csv) {
   if (!o.csvFile.empty()) WriteTextOutput(o.csvFile, csv);
 }
 
+// A file's name as it is on disk, in a chart's subtitle and the CSV's
+// comment: "DIGITOS.pad" for the "DIGITOS.PAD" that found it.
+std::string OnDisk(const std::string& name) { return LookUpFileName(name).path; }
+
 // The run's parameters, as the CSV's comment line and the PNG's text.
 std::string Parameters(const char* command, const ExperimentOptions& o, bool withNoise, bool withNet = true) {
   std::string p = std::string("algarismos ") + command;
-  if (withNet) p += " net=" + o.netFile;
-  p += " patterns=" + o.patternFile;
+  if (withNet) p += " net=" + OnDisk(o.netFile);
+  p += " patterns=" + OnDisk(o.patternFile);
   if (withNoise) p += " noise=" + FormatSetting(o.NoiseLevel);
   p += " uref=" + FormatSetting(o.Uref) + " samples=" + std::to_string(o.samples) + " seed=" + std::to_string(o.seed);
   return p;
-}
-
-// A file's name in a chart's subtitle as it is on disk: "DIGITOS.pad"
-// for the "DIGITOS.PAD" that found it.
-std::string OnDisk(const std::string& name) { return LookUpFileName(name).path; }
-
-// A per cent axis with room above 100 and below 0, so that no point sits
-// on the frame.
-void PercentAxis(LinePanel& p) {
-  p.yMin = -3;
-  p.yMax = 104;
-  p.yTick = 20;
 }
 
 void TallyColumns(std::string& csv, const StageTally& t) {
@@ -183,12 +175,7 @@ int RunNoiseCommand(std::span<char* const> args) {
     p.xMax = kMaxFlippedPixels + 0.5;
     p.xTick = 2;
     PercentAxis(p);
-    std::vector<Series> s = {OutcomeLine("BP correct", Outcome::Correct, false),
-                             OutcomeLine("BP no decision", Outcome::Undecided, false),
-                             OutcomeLine("BP wrong", Outcome::Wrong, false),
-                             OutcomeLine("BP+KH correct", Outcome::Correct, true),
-                             OutcomeLine("BP+KH no decision", Outcome::Undecided, true),
-                             OutcomeLine("BP+KH wrong", Outcome::Wrong, true)};
+    std::vector<Series> s = OutcomeLines({Outcome::Correct, Outcome::Undecided, Outcome::Wrong});
     for (int k = 0; k <= kMaxFlippedPixels; ++k) {
       const Tallies t = curve.Overall(k);
       const int n = t.bp.Total();
@@ -369,10 +356,8 @@ int RunHiddenCommand(std::span<char* const> args) {
     p.xMax = high + 0.5;
     p.xTick = 1;  // the sizes are whole numbers
     PercentAxis(p);
-    Series bpCorrect = OutcomeLine("BP correct", Outcome::Correct, false);
-    Series khCorrect = OutcomeLine("BP+KH correct", Outcome::Correct, true);
-    Series bpWrong = OutcomeLine("BP wrong", Outcome::Wrong, false);
-    Series khWrong = OutcomeLine("BP+KH wrong", Outcome::Wrong, true);
+    // BP correct, BP wrong, BP+KH correct, BP+KH wrong.
+    std::vector<Series> s = OutcomeLines({Outcome::Correct, Outcome::Wrong});
     for (int h = low; h <= high; ++h) {
       struct Acc {
         double sum = 0, low = 101, high = -1;
@@ -390,15 +375,15 @@ int RunHiddenCommand(std::span<char* const> args) {
         bw.Add(Percent(r.tallies.bp.erro, n));
         kw.Add(Percent(r.tallies.kh.erro, n));
       }
-      for (auto [s, a] : {std::pair{&bpCorrect, &bc}, std::pair{&khCorrect, &kc}, std::pair{&bpWrong, &bw},
-                          std::pair{&khWrong, &kw}}) {
-        s->x.push_back(h);
-        s->y.push_back(a->sum / seeds);
-        s->low.push_back(a->low);
-        s->high.push_back(a->high);
+      for (auto [line, a] :
+           {std::pair{&s[0], &bc}, std::pair{&s[1], &bw}, std::pair{&s[2], &kc}, std::pair{&s[3], &kw}}) {
+        line->x.push_back(h);
+        line->y.push_back(a->sum / seeds);
+        line->low.push_back(a->low);
+        line->high.push_back(a->high);
       }
     }
-    p.series = {bpCorrect, khCorrect, bpWrong, khWrong};
+    p.series = std::move(s);
     f.lines.push_back(std::move(p));
     SaveFigure(f, o.plotFile);
   }

@@ -13,6 +13,7 @@
 #include "base/ParseReal.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
+#include "net/Recognition.h"
 #include "operation/OperationState.h"
 #include "plot/Figure.h"
 
@@ -24,10 +25,12 @@ constexpr OptionSpec kSweepOptions[] = {
     {"kh", true, "FILE", "the competitive stage's statistics file of a sweep, only read", Need::Required},
     {"bp", true, "FILE", "the network's statistics file of the same sweep, only read", Need::Required},
     {"out", true, "FILE", "the chart, 800x500, of the type its name ends in: {pictures}", Need::Required},
+    {"net", true, "FILE", "the network the sweep ran on, only named in the subtitle (default: the files named)"},
+    {"noise", true, "P", "the sweep's noise level, 0 to 30 per cent, named in the subtitle (default: none named)"},
 };
 constexpr OptionSpec kCurveOptions[] = {
     {"trace", true, "FILE", "a training trace of algarismos train --trace, only read", Need::Required},
-    {"out", true, "FILE", "the chart, 800x500, of the type its name ends in: {pictures}", Need::Required},
+    {"out", true, "FILE", "the chart, 800x700, of the type its name ends in: {pictures}", Need::Required},
 };
 
 }  // namespace
@@ -69,10 +72,11 @@ struct SweepLine {
   long acer, duvi, erro;
 };
 
-// The 40 lines of a statistics file; a missing line is a read past the
-// end (100), a line that is not four numbers an invalid number (106).
-std::vector<SweepLine> ReadStatistics(const std::string& name) {
-  const std::vector<std::string> lines = Lines(LoadFileBytes(name));
+// The 40 lines of a statistics file's text; a missing line is a read
+// past the end (100), a line that is not four numbers an invalid number
+// (106), either named by the file's name.
+std::vector<SweepLine> ParseStatistics(const std::string& text, const std::string& name) {
+  const std::vector<std::string> lines = Lines(text);
   if (lines.size() < static_cast<std::size_t>(kSweepSteps)) throw RunError(kReadPastEnd, name);
   std::vector<SweepLine> out;
   for (int m = 0; m < kSweepSteps; ++m) {
@@ -87,44 +91,40 @@ std::vector<SweepLine> ReadStatistics(const std::string& name) {
   return out;
 }
 
-int PlotSweep(std::span<char* const> args) {
-  ParsedOptions parsed;
-  if (const auto done = ParseCommand(args, kPlotSweepCommand, parsed)) return *done;
-  std::string kh, bp, out;
-  for (auto [name, file] : {std::pair{"kh", &kh}, std::pair{"bp", &bp}})
-    if (auto c = ReadFileName(parsed, name, *file)) return CommandMistake(kPlotSweepCommand, *c);
-  if (auto c = ReadFileName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
-  if (auto c = CheckOutputNames({{"--out", out}}, {{"--kh", kh}, {"--bp", bp}}))
-    return CommandMistake(kPlotSweepCommand, *c);
-  if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
+}  // namespace
 
-  const std::vector<SweepLine> khLines = ReadStatistics(kh), bpLines = ReadStatistics(bp);
+void SaveSweepChart(const std::string& khText, const std::string& bpText, const SweepChart& chart,
+                    const std::string& out) {
+  const std::vector<SweepLine> khLines = ParseStatistics(khText, chart.khName),
+                               bpLines = ParseStatistics(bpText, chart.bpName);
+  // The subtitle says what the sweep ran on when that is known, else which
+  // files it wrote.
+  std::string run;
+  auto add = [&run](const std::string& part) { run += (run.empty() ? "" : ", ") + part; };
+  if (!chart.netFile.empty()) add("net " + chart.netFile);
+  if (!chart.patternFile.empty()) add("patterns " + chart.patternFile);
+  if (chart.noiseLevel) {
+    add("noise " + FormatSetting(*chart.noiseLevel) + "% (" + std::to_string(NoisyPixelCount(*chart.noiseLevel)) +
+        " pixels)");
+  }
+  if (run.empty()) add("statistics files " + chart.khName + " (BP+KH) and " + chart.bpName + " (BP)");
+  add(std::to_string(khLines[0].acer + khLines[0].duvi + khLines[0].erro) + " samples per threshold");
+  if (chart.seed) add("seed " + std::to_string(*chart.seed));
   Figure f;
-  f.title = {"Sweep of the threshold Uref",
-             "statistics files " + LookUpFileName(kh).path + " (BP+KH) and " + LookUpFileName(bp).path + " (BP), " +
-                 std::to_string(khLines[0].acer + khLines[0].duvi + khLines[0].erro) + " samples per threshold"};
-  f.text = {
-      {"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", "algarismos plot sweep kh=" + kh + " bp=" + bp}};
+  f.title = {"Sweep of the threshold Uref", run};
+  f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", chart.comment}};
   LinePanel p;
   p.xLabel = "threshold Uref";
   p.yLabel = "samples (%)";
-  // A little room beyond -1 and 1 and beyond 0 and 100 per cent, so that
-  // no point sits on the frame.
+  // A little room beyond -1 and 1, so that no point sits on the frame.
   p.xMin = -1.06;
   p.xMax = 1.06;
   p.xTick = 0.5;
-  p.yMin = -3;
-  p.yMax = 104;
-  p.yTick = 20;
-  std::vector<Series> s = {OutcomeLine("BP+KH correct", Outcome::Correct, true),
-                           OutcomeLine("BP+KH no decision", Outcome::Undecided, true),
-                           OutcomeLine("BP+KH wrong", Outcome::Wrong, true),
-                           OutcomeLine("BP correct", Outcome::Correct, false),
-                           OutcomeLine("BP no decision", Outcome::Undecided, false),
-                           OutcomeLine("BP wrong", Outcome::Wrong, false)};
+  PercentAxis(p);
+  std::vector<Series> s = OutcomeLines({Outcome::Correct, Outcome::Undecided, Outcome::Wrong});
   for (int m = 0; m < kSweepSteps; ++m)
     for (int stage = 0; stage < 2; ++stage) {
-      const SweepLine& l = stage == 0 ? khLines[m] : bpLines[m];
+      const SweepLine& l = stage == 0 ? bpLines[m] : khLines[m];
       const int n = static_cast<int>(l.acer + l.duvi + l.erro);
       const long v[3] = {l.acer, l.duvi, l.erro};
       for (int i = 0; i < 3; ++i) {
@@ -135,6 +135,32 @@ int PlotSweep(std::span<char* const> args) {
   p.series = std::move(s);
   f.lines.push_back(std::move(p));
   SaveFigure(f, out);
+}
+
+namespace {
+
+int PlotSweep(std::span<char* const> args) {
+  ParsedOptions parsed;
+  if (const auto done = ParseCommand(args, kPlotSweepCommand, parsed)) return *done;
+  std::string kh, bp, out, net;
+  for (auto [name, file] : {std::pair{"kh", &kh}, std::pair{"bp", &bp}, std::pair{"net", &net}})
+    if (auto c = ReadFileName(parsed, name, *file)) return CommandMistake(kPlotSweepCommand, *c);
+  if (auto c = ReadFileName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
+  if (auto c = CheckOutputNames({{"--out", out}}, {{"--kh", kh}, {"--bp", bp}, {"network", net}}))
+    return CommandMistake(kPlotSweepCommand, *c);
+  if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
+
+  SweepChart chart;
+  chart.khName = LookUpFileName(kh).path;
+  chart.bpName = LookUpFileName(bp).path;
+  if (!net.empty()) chart.netFile = LookUpFileName(net).path;
+  if (parsed.Has("noise")) {
+    Real6 level = 0.0L;
+    if (auto c = ReadNoise(parsed, level)) return CommandMistake(kPlotSweepCommand, *c);
+    chart.noiseLevel = level;
+  }
+  chart.comment = "algarismos plot sweep kh=" + chart.khName + " bp=" + chart.bpName;
+  SaveSweepChart(LoadFileBytes(kh), LoadFileBytes(bp), chart, out);
   return 0;
 }
 
@@ -270,9 +296,7 @@ int PlotCurve(std::span<char* const> args) {
   h.xMin = e.xMin;
   h.xMax = e.xMax;
   h.xTick = 1;
-  h.yMin = -3;
-  h.yMax = 104;
-  h.yTick = 20;
+  PercentAxis(h);
   h.series = {hits};
   f.lines = {e, h};
   SaveFigure(f, out);

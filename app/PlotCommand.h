@@ -5,13 +5,38 @@
 // written, or a damaged one, throws its run-time error.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "app/Options.h"
+#include "net/Real6.h"
 
 namespace alg {
 
 int RunPlotCommand(std::span<char* const> args);
+
+// What a sweep's chart names besides its counts: the statistics files
+// (as on disk, also in the messages about their lines) and, where they are
+// known, what the sweep ran on; the command and its parameters go into
+// the picture's Comment field.
+struct SweepChart {
+  std::string khName, bpName;
+  std::string netFile, patternFile;  // empty when not known
+  std::optional<Real6> noiseLevel;
+  std::optional<std::uint64_t> seed;
+  std::string comment;
+};
+
+// The chart of a sweep's two statistics files, from their texts (40
+// lines each), written to out: correct, undecided and wrong against Uref
+// for both stages. Its subtitle names the network, the patterns and the
+// noise when they are known, else the two files. A text that is not a
+// statistics file throws 100 or 106 naming its file; a chart that cannot
+// be written, its run-time error.
+void SaveSweepChart(const std::string& khText, const std::string& bpText, const SweepChart& chart,
+                    const std::string& out);
 
 // The two pictures' synopses and options, for their --help.
 extern const CommandHelp kPlotSweepCommand, kPlotCurveCommand;
@@ -20,6 +45,7 @@ extern const CommandHelp kPlotSweepCommand, kPlotCurveCommand;
 // adds their options).
 inline constexpr const char* kPlotSweepUsage =
     "       algarismos plot sweep --kh FILE --bp FILE --out FILE.png\n"
+    "                        [--net FILE] [--noise P]\n"
     "                               a sweep's statistics files against Uref\n";
 inline constexpr const char* kPlotCurveUsage =
     "       algarismos plot curve --trace FILE --out FILE.png\n"

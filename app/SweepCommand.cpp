@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/ExperimentSupport.h"
+#include "app/PlotCommand.h"
 #include "app/ProgressBar.h"
 #include "base/FileNames.h"
 #include "base/Random.h"
@@ -25,11 +26,13 @@ constexpr OptionSpec kOptions[] = {
     {"seed", true, "S", "the random draws' seed, 0 to 2^64 - 1 (default: the time of day)"},
     {"kh", true, "FILE", "the competitive stage's statistics file, - for standard output", Need::Required},
     {"bp", true, "FILE", "the network's statistics file, - for standard output", Need::Required},
+    {"plot", true, "FILE",
+     "the chart of the two files, 800x500, of the type its name ends in: {pictures} (default: none)"},
     {"quiet", false, nullptr, "no progress bar"},
 };
 
 struct SweepOptions {
-  std::string netFile, patternFile, khFile, bpFile;
+  std::string netFile, patternFile, khFile, bpFile, plotFile;
   Real6 NoiseLevel = 0.0L;  // the operation screen starts at 0
   int count = 0;
   std::optional<std::uint64_t> seed;
@@ -51,11 +54,13 @@ Complaint ReadOptions(const ParsedOptions& parsed, SweepOptions& o) {
   // One of the two may be "-", standard output; not both, which would
   // mix them in one stream.
   if (IsStandardOutput(o.khFile) && IsStandardOutput(o.bpFile)) return "--kh and --bp name the same file (-, -)";
+  if (auto c = ReadFileName(parsed, "plot", o.plotFile)) return c;
   const RunFile outputs[] = {{"--kh", IsStandardOutput(o.khFile) ? std::string() : o.khFile},
-                             {"--bp", IsStandardOutput(o.bpFile) ? std::string() : o.bpFile}};
+                             {"--bp", IsStandardOutput(o.bpFile) ? std::string() : o.bpFile},
+                             {"--plot", o.plotFile}};
   const RunFile inputs[] = {{"network", o.netFile}, {"pattern", o.patternFile}};
   if (auto complaint = CheckRunFiles(outputs, inputs)) return complaint;
-  return std::nullopt;
+  return ReadPictureName(parsed, "plot", o.plotFile);
 }
 
 }  // namespace
@@ -79,12 +84,32 @@ int RunSweepCommand(std::span<char* const> args) {
   // whole at the end, so a failed run never leaves half a file behind.
   for (const std::string& file : {o.khFile, o.bpFile})
     if (!IsStandardOutput(file)) CheckCanSave(file);
-  SweepFiles files(o.khFile, o.bpFile, SweepWriting::WholeAtEnd, WriteTextOutput);
+  if (!o.plotFile.empty()) CheckCanSave(o.plotFile);
+  // The chart is drawn from the very texts the files get.
+  std::string khText, bpText;
+  SweepFiles files(o.khFile, o.bpFile, SweepWriting::WholeAtEnd, [&](const std::string& name, const std::string& text) {
+    (name == o.khFile ? khText : bpText) = text;
+    WriteTextOutput(name, text);
+  });
   ProgressBar progress("sweep", "steps", {}, o.quiet);
   progress.Show(0, kSweepSteps);
   SweepHooks hooks;
   hooks.afterStep = [&](int m) { progress.Show(m, kSweepSteps); };
   WithNumbersOf(o.netFile, [&] { PerformanceSweepSteps(net, rng, op, o.count, files, hooks); });
+  if (!o.plotFile.empty()) {
+    SweepChart chart;
+    chart.khName = IsStandardOutput(o.khFile) ? o.khFile : LookUpFileName(o.khFile).path;
+    chart.bpName = IsStandardOutput(o.bpFile) ? o.bpFile : LookUpFileName(o.bpFile).path;
+    chart.netFile = LookUpFileName(o.netFile).path;
+    chart.patternFile = LookUpFileName(o.patternFile).path;
+    chart.noiseLevel = o.NoiseLevel;
+    chart.seed = o.seed;
+    chart.comment = "algarismos sweep net=" + chart.netFile + " patterns=" + chart.patternFile +
+                    " noise=" + FormatSetting(o.NoiseLevel) + " samples=" + std::to_string(o.count) +
+                    (o.seed ? " seed=" + std::to_string(*o.seed) : std::string()) + " kh=" + chart.khName +
+                    " bp=" + chart.bpName;
+    SaveSweepChart(khText, bpText, chart, o.plotFile);
+  }
   return 0;
 }
 

@@ -19,7 +19,8 @@ int RunSweepCommand(std::span<char* const> args);
 extern const CommandHelp kSweepCommand;
 inline constexpr const char* kSweepUsage =
     "       algarismos sweep --net FILE [--patterns FILE] [--noise P] --samples N\n"
-    "                        [--seed S] --kh FILE --bp FILE [--quiet]\n"
+    "                        [--seed S] --kh FILE --bp FILE [--plot FILE.png]\n"
+    "                        [--quiet]\n"
     "                               the 40-threshold sweep into two statistics files\n";
 
 }  // namespace alg

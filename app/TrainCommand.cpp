@@ -21,7 +21,10 @@ namespace {
 constexpr OptionSpec kOptions[] = {
     {"patterns", true, "FILE", "the pattern file", Need::Required},
     {"out", true, "FILE", "the trained network's file", Need::Required},
-    {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10)"},
+    {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10; with --from, the network's own)"},
+    {"from", true, "FILE",
+     "a network file to go on training instead of random starting weights (default: none; its neurons never in "
+     "use stay so)"},
     {"iterations", true, "N", "iterations, 1 to 20000 (default 20000)"},
     {"seed", true, "S",
      "the random draws' seed, 0 to 2^64 - 1, for the same network every time (default: from the clock, named in "
@@ -35,7 +38,7 @@ constexpr OptionSpec kOptions[] = {
 };
 
 struct TrainOptions {
-  std::string patterns, out, initialOut, trace;
+  std::string patterns, out, initialOut, trace, from;
   int hidden = kHidden;
   int iterations = kTrainingIterations;
   std::optional<std::uint64_t> seed;
@@ -50,6 +53,8 @@ Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
   if (auto c = ReadFileName(parsed, "out", options.out)) return c;
   if (auto c = ReadFileName(parsed, "initial-out", options.initialOut)) return c;
   if (auto c = ReadFileName(parsed, "trace", options.trace)) return c;
+  if (auto c = ReadFileName(parsed, "from", options.from)) return c;
+  if (!options.from.empty() && parsed.Has("hidden")) return "--hidden cannot go with --from: the network has its own";
   if (auto c = ReadCount(parsed, "hidden", 1, kHidden, options.hidden)) return c;
   if (auto c = ReadCount(parsed, "iterations", 1, kTrainingIterations, options.iterations)) return c;
   if (auto c = ReadSeed(parsed, options.seed)) return c;
@@ -63,7 +68,7 @@ Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
   const RunFile outputs[] = {{"--out", options.out, true},
                              {"--initial-out", options.initialOut, true},
                              {"--trace", IsStandardOutput(options.trace) ? std::string() : options.trace}};
-  const RunFile inputs[] = {{"pattern", options.patterns}};
+  const RunFile inputs[] = {{"pattern", options.patterns}, {"--from", options.from}};
   if (auto complaint = CheckRunFiles(outputs, inputs)) return complaint;
   return std::nullopt;
 }
@@ -95,14 +100,17 @@ int RunTrainCommand(std::span<char* const> args) {
   // repeated.
   const std::uint64_t seed = options.seed ? *options.seed : ClockSeed();
   Random rng = Random::Fixed(seed);
-  TrainingState t = StartTraining(net, rng, options.hidden, options.alfa);
+  if (!options.from.empty()) LoadNetworkFile(net, options.from);
+  TrainingState t =
+      options.from.empty() ? StartTraining(net, rng, options.hidden, options.alfa) : ContinueTraining(options.alfa);
   const NetworkState initial = net;
 
   std::string trace;
   if (!options.trace.empty()) {
     trace.reserve(static_cast<std::size_t>(options.iterations) * 40);
     // The run's parameters first, as on every CSV file of the program.
-    trace = "# algarismos train patterns=" + options.patterns + " hidden=" + std::to_string(options.hidden) +
+    trace = "# algarismos train patterns=" + options.patterns +
+            (options.from.empty() ? " hidden=" + std::to_string(options.hidden) : " from=" + options.from) +
             " iterations=" + std::to_string(options.iterations) +
             " alfa=" + FormatSetting(static_cast<long double>(options.alfa.Value())) + " seed=" + std::to_string(seed) +
             "\niteration,digit,alfa,quadratic_error,hit\n";

@@ -1,5 +1,6 @@
 // algarismos train --patterns FILE --out FILE [--hidden N] [--iterations N]
-//                  [--seed S] [--alfa A] [--initial-out FILE] [--trace FILE]
+//                  [--seed S] [--alfa A] [--from FILE] [--initial-out FILE]
+//                  [--trace FILE]
 // Trains a network on a pattern file at full speed, with the very
 // functions the training screen runs, and saves it as a network file.
 #pragma once
@@ -22,7 +23,7 @@ int RunTrainCommand(std::span<char* const> args);
 extern const CommandHelp kTrainCommand;
 inline constexpr const char* kTrainUsage =
     "       algarismos train --patterns FILE --out FILE [--hidden N]\n"
-    "                        [--iterations N] [--seed S] [--alfa A]\n"
+    "                        [--iterations N] [--seed S] [--alfa A] [--from FILE]\n"
     "                        [--initial-out FILE] [--trace FILE] [--quiet]\n"
     "                               trains a network on a pattern file and saves it\n";
 

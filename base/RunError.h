@@ -1,5 +1,5 @@
 // The program's one way of stopping on a fatal failure: a run-time error
-// with its numeric code (the process's exit code, listed in the README)
+// with its numeric code (the process's exit code, listed in docs/commands.md)
 // and a short detail (usually a file name). main() catches it, restores
 // the terminal, prints
 //   Runtime error N: detail: what went wrong

@@ -53,6 +53,14 @@ TrainingState StartTraining(NetworkState& net, Random& rng, int hidden, Real6 al
   return t;
 }
 
+TrainingState ContinueTraining(Real6 alfaBase) {
+  TrainingState t;
+  t.HiddenCount = kHidden;
+  t.AlfaBase = alfaBase;
+  t.ALFA = t.AlfaBase;
+  return t;
+}
+
 namespace {
 
 // The windows of the input-weight update (below). kWindowLow and
@@ -170,12 +178,16 @@ ALG_WIDE_VECTORS void UpdateInputWeights(NetworkState& net, const Pattern& x, co
 // where a bound shows the same Real6 (see AddProductTerm and
 // AddTwoProductsTerm in net/Lanes.h), and through long double where it
 // cannot.
-ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
+void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
+  const int digit = rng.Uniform(kDigits);
+  TrainOnPattern(net, net.patterns[digit], digit, t);
+}
+
+ALG_WIDE_VECTORS ErrorTerms TrainOnPattern(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
   std::array<Real6, kOutputs> target;
   target.fill(-1.0L);
-  t.TrainDigit = rng.Uniform(kDigits);
+  t.TrainDigit = digit;
   target[t.TrainDigit] = 1.0L;
-  const Pattern& x = net.patterns[t.TrainDigit];
   const bool weights_in_window = ForwardPass(net, x);
   const std::array<Real6, kOutputs> y = net.bp_out;
   const std::array<Real6, kHidden> z = net.hidden_out;
@@ -295,6 +307,16 @@ ALG_WIDE_VECTORS void TrainIteration(NetworkState& net, Random& rng, TrainingSta
     }
   t.Hit = positive == 1 && which == t.TrainDigit;
   if (t.Hit) ++t.HitCount;
+  return {delta_o, delta_h};
+}
+
+Real6 QuadraticError(const std::array<Real6, kOutputs>& y, int digit) {
+  Real6 sum = 0.0L;
+  for (int o = 0; o < kOutputs; ++o) {
+    const long double e = (o == digit ? 1.0L : -1.0L) - y[std::size_t(o)];
+    sum = sum + e * e;
+  }
+  return sum;
 }
 
 std::optional<int16_t> AdvanceIteration(TrainingState& t) {

@@ -40,12 +40,33 @@ void InitWeights(NetworkState& net, Random& rng, int hidden);
 // the default), rng reseeded a second time, iteration 1, no hits.
 TrainingState StartTraining(NetworkState& net, Random& rng, int hidden, Real6 alfaBase = kDefaultAlfaBase);
 
+// A run that goes on from the weights already in net (a loaded network):
+// all ten hidden neurons take part, so a neuron that was never in use (all
+// its weights and its bias 0.0) gives 0 and stays 0.0, as it would with
+// the hidden count it was trained with. Iteration 1, ALFA = alfaBase.
+TrainingState ContinueTraining(Real6 alfaBase);
+
 // One iteration's arithmetic, up to the hit test: a random digit, the
 // forward pass, the output and hidden updates, the quadratic error of the
 // outputs before the updates, and the hit test (exactly one output strictly
 // above 0, and it is the digit's). Sets TrainDigit, QuadError and Hit, adds
 // a hit to HitCount. Leaves Iteration and ALFA for AdvanceIteration.
 void TrainIteration(NetworkState& net, Random& rng, TrainingState& t);
+
+// The error terms of an iteration, as its updates used them.
+struct ErrorTerms {
+  std::array<Real6, kOutputs> delta_o{};  // ((1 - y^2) x 0.5) x (target - y)
+  std::array<Real6, kHidden> delta_h{};   // from the updated W_ho; 0 for a neuron not in use
+};
+
+// TrainIteration's arithmetic on a pattern of the caller's toward digit
+// (the workbench's step on the grid as drawn): the same updates in the same
+// order, TrainDigit = digit. Returns the error terms it used.
+ErrorTerms TrainOnPattern(NetworkState& net, const Pattern& x, int digit, TrainingState& t);
+
+// The quadratic error of outputs y for digit's target, as an iteration
+// sums it: (target - y)^2 over the ten outputs, stored after every term.
+Real6 QuadraticError(const std::array<Real6, kOutputs>& y, int digit);
 
 // The input weights' step of an iteration: W_ih[i][h] += (ALFA x
 // delta_h[h]) x x[i] for the hidden neurons in use, each term as the long

@@ -167,7 +167,8 @@ void DrawLinePanel(const LinePanel& p, const Box& b, PLINT& nextColour) {
       plstring(n, x.data(), y.data(), MarkerGlyph(s.marker));
       plschr(0, height / defaultHeight);
     }
-    if (s.name.empty()) continue;
+    // A curve with no points has no line in the legend.
+    if (s.name.empty() || s.x.empty()) continue;
     opts.push_back(PL_LEGEND_LINE | (s.marker != Marker::None ? PL_LEGEND_SYMBOL : 0));
     colours.push_back(colour);
     styles.push_back(StyleNumber(s.style));
@@ -422,6 +423,22 @@ Series OutcomeLine(std::string name, Outcome outcome, bool competitive) {
   const auto i = static_cast<std::size_t>(outcome);
   return Line(std::move(name), kRgb[i], competitive ? LineStyle::Dashed : LineStyle::Solid,
               competitive ? kOpen[i] : kFilled[i]);
+}
+
+std::vector<Series> OutcomeLines(std::initializer_list<Outcome> outcomes) {
+  static constexpr const char* kWords[] = {"correct", "no decision", "wrong"};
+  std::vector<Series> lines;
+  for (const bool competitive : {false, true})
+    for (const Outcome o : outcomes)
+      lines.push_back(OutcomeLine(std::string(competitive ? "BP+KH " : "BP ") + kWords[static_cast<std::size_t>(o)], o,
+                                  competitive));
+  return lines;
+}
+
+void PercentAxis(LinePanel& p) {
+  p.yMin = -3;
+  p.yMax = 104;
+  p.yTick = 20;
 }
 
 std::uint32_t ShadeRgb(double share) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -83,6 +84,13 @@ inline constexpr std::uint32_t kOkabeOrange = 0xE69F00, kOkabeSkyBlue = 0x56B4E9
 // open and dashed for the competitive stage (BP+KH).
 Series OutcomeLine(std::string name, Outcome outcome, bool competitive);
 
+// The curves of the given outcomes of both stages, named "BP correct",
+// "BP+KH no decision"..., in the one order of every chart's legend: the
+// network's (BP) first, then the competitive stage's (BP+KH), each in the
+// order of outcomes. The curve of stage s (0 BP, 1 BP+KH) and outcome i is
+// at s * outcomes.size() + i.
+std::vector<Series> OutcomeLines(std::initializer_list<Outcome> outcomes);
+
 // Where a panel's frame sits on the page, in parts of the page's width and
 // height from its bottom left corner.
 struct Box {
@@ -101,6 +109,10 @@ struct LinePanel {
   std::vector<Series> series;
   std::optional<Box> box;  // where the frame goes, instead of the figure's layout
 };
+
+// The vertical axis a per cent: 0 to 100 with room beyond both, so that
+// no point sits on the frame, and a number every 20.
+void PercentAxis(LinePanel& p);
 
 // How a matrix's values become colours.
 enum class ColourScale {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/Files.h"
 #include "base/ParseReal.h"
+#include "base/RunError.h"
 #include "console/Frames.h"
 #include "console/KeyBytes.h"
 #include "console/Prompts.h"
@@ -26,6 +29,8 @@ constexpr uint8_t kFullBlock = 0xDB, kLeftHalf = 0xDD, kRightHalf = 0xDE;
 constexpr uint8_t kAxis = 0xB3, kUrefGlyph = 0xBA, kDot = 0xFA;
 constexpr uint8_t kArrowRight = 0x10, kArrowLeft = 0x11;
 constexpr uint8_t kShades[] = {' ', 0xB0, 0xB1, 0xB2, kFullBlock};
+constexpr uint8_t kUpperHalf = 0xDF;  // a map's two cells: the upper one's colour over the lower one's
+constexpr char kDelta = '\xEB';
 
 constexpr std::string_view kTitle = "                     ****  BANCADA DOS ALGARISMOS  ****                  ";
 constexpr std::string_view kUnderline = "                     ----------------------------------                  ";
@@ -34,12 +39,21 @@ constexpr std::string_view kKeysLegend =
     " \x1B\x1A\x19\x18 movem  RET marca  TAB/Shift+TAB algarismo  mouse: clique, arraste  ";
 constexpr std::string_view kCommandsLegend =
     "  <L>impa   <I>nverte   <R>uido   <N>ivel   <U>ref   <S>alva   ESC sai   ";
+// With a network, the keys that teach it.
+constexpr std::string_view kTeachingKeysLegend =
+    " \x1B\x1A\x19\x18 RET mouse: desenho  TAB/Shift+TAB algarismo  <T>reina  <Z> desfaz  ";
+constexpr std::string_view kTeachingCommandsLegend =
+    "  <L>impa <I>nverte <R>uido <N>ivel <U>ref <S>alva <G>rava rede  ESC sai ";
 static_assert(kTitle.size() == 73 && kUnderline.size() == 73 && kKeysLegend.size() == 73 &&
-              kCommandsLegend.size() == 73);
+              kCommandsLegend.size() == 73 && kTeachingKeysLegend.size() == 73 && kTeachingCommandsLegend.size() == 73);
 
 constexpr std::string_view kSaveTitle = " Salve padrao no arquivo ";
 constexpr std::string_view kAbandonSave = "Desistir de salvar os padroes? (S/N)";
 constexpr std::string_view kLeaveUnsaved = "Padroes nao salvos. Sair sem salvar? (S/N)";
+constexpr std::string_view kNetSaveTitle = " Salve a rede no arquivo ";
+constexpr std::string_view kAbandonNetSave = "Desistir de salvar a rede? (S/N)";
+constexpr std::string_view kLeaveUnsavedNet = "Rede nao salva. Sair sem salvar? (S/N)";
+constexpr std::string_view kLeaveUnsavedBoth = "Padroes e rede nao salvos. Sair sem salvar? (S/N)";
 
 // The scales of the bars: the network's outputs lie in -1..1; the
 // competitive stage's net inputs within +-sqrt(11), mostly within +-2.
@@ -83,8 +97,8 @@ void DrawHeaders(Screen& s, const WorkbenchState& w) {
   PutAt(s, 4, 2, kUnderline, kBenchTitleAttr);
   PutAt(s, kBenchGridLeft, 4, "Algarismo " + std::to_string(w.digit), kBenchTextAttr);
   PutAt(s, kBenchDistanceColumn - 1, 3, "Dist", kBenchTextAttr);
-  PutAt(s, 4, 24, kKeysLegend, kBenchTitleAttr);
-  PutAt(s, 4, 25, kCommandsLegend, kBenchTitleAttr);
+  PutAt(s, 4, 24, w.withNetwork ? kTeachingKeysLegend : kKeysLegend, kBenchTitleAttr);
+  PutAt(s, 4, 25, w.withNetwork ? kTeachingCommandsLegend : kCommandsLegend, kBenchTitleAttr);
   if (!w.withNetwork) {
     PutAt(s, kBenchBpBarColumn, 9, "Sem rede: com --net ARQUIVO.RED as saidas", kBenchDimAttr);
     PutAt(s, kBenchBpBarColumn, 10, "da rede e do estagio competitivo aparecem aqui.", kBenchDimAttr);
@@ -142,12 +156,102 @@ void DrawStatus(Screen& s, const WorkbenchState& w) {
   }
   PutAt(s, kBenchStatusColumn, kBenchKhDecisionRow, NoiseLine(w.NoiseLevel), kBenchTextAttr);
   if (Unsaved(w)) PutAt(s, 2, kBenchChangedRow, "Padroes alterados, nao salvos", kBenchChangedAttr);
+  if (w.networkChanged)
+    PutAt(s, kBenchNetChangedColumn, kBenchChangedRow, "Rede alterada, nao salva", kBenchChangedAttr);
+  if (w.stepFailure) {
+    std::string text = "Passo nao dado (codigo " + std::to_string(*w.stepFailure);
+    if (const std::string_view words = SaveErrorWords(*w.stepFailure); !words.empty())
+      text += ": " + std::string(words);
+    PutAt(s, 2, kStepLineRow, text + ")", kBenchChangedAttr);
+  }
+}
+
+// An error term in six characters: 0, one digit and its power of ten
+// below 0.0001 ("-3e-07"), four decimals below 1 ("-.0123"), fewer above.
+std::string TermText(long double v) {
+  if (v == 0) return "     0";
+  if (std::fabs(v) < 0.0001L) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%6.0Le", v);
+    // An exponent of three digits (below 1e-99) cannot be a Real6's.
+    return text;
+  }
+  std::string t = FormatReal(v, 7, 4);
+  if (t.size() == 7 && t.compare(1, 2, "0.") == 0) return t.substr(0, 1) + t.substr(2);
+  for (int decimals = 3; decimals >= 0; --decimals) {
+    t = FormatReal(v, 6, decimals);
+    if (t.size() <= 6) return t;
+  }
+  return v < 0 ? "  -big" : "   big";
+}
+
+// The colour of a weight's move on its neuron's map: how far it went
+// against the step's largest move.
+uint8_t MoveColour(long double moved, long double most) {
+  if (moved == 0) return kBlackCell;
+  const bool far = 2 * std::fabs(moved) >= most;
+  if (moved > 0) return far ? kMovedUpMost : kMovedUpLittle;
+  return far ? kMovedDownMost : kMovedDownLittle;
+}
+
+// The last step's panel over the lower rows: its line with the grid's
+// quadratic error before and after and both decisions now; each hidden
+// neuron's map of how far its 54 input weights moved, its output now and
+// its error term; the outputs' error terms, digit 0 first.
+void DrawStep(Screen& s, const WorkbenchState& w, const WorkbenchStep& step) {
+  const std::string line = "Passo " + std::to_string(w.steps.size()) + ", alvo " + std::to_string(step.digit) +
+                           "  Erro quadratico " + FormatReal(step.errorBefore, 0, 4) + " -> " +
+                           FormatReal(step.errorAfter, 0, 4);
+  PutAt(s, 2, kStepLineRow, line, kBenchStepAttr);
+  PutAt(s, kStepDecisionColumn, kStepLineRow, "BP: " + DecisionText(w.seen.bp), kBenchTextAttr);
+  PutAt(s, kStepDecisionColumn + 11, kStepLineRow, "BP+KH: " + DecisionText(w.seen.kh), kBenchTextAttr);
+  if (w.networkChanged) PutAt(s, 2, 3, "Rede nao salva", kBenchChangedAttr);
+
+  const char* labels[] = {"Neuronios", "ocultos:", "pesos"};
+  for (int k = 0; k < 3; ++k) PutAt(s, 2, kStepMapRow + k, labels[k], kBenchTextAttr);
+  const uint8_t up = uint8_t(kMovedUpMost | kMovedUpLittle << 4),
+                down = uint8_t(kMovedDownMost | kMovedDownLittle << 4);
+  PutAt(s, 2, kStepMapRow + 3, std::string(1, char(kUpperHalf)), up);
+  PutAt(s, 3, kStepMapRow + 3, " sobem", kBenchTextAttr);
+  PutAt(s, 2, kStepMapRow + 4, std::string(1, char(kUpperHalf)), down);
+  PutAt(s, 3, kStepMapRow + 4, " descem", kBenchTextAttr);
+  PutAt(s, 2, kStepHiddenRow, "saida", kBenchTextAttr);
+  PutAt(s, 2, kStepHiddenTermRow, std::string(1, kDelta) + " oculto", kBenchTextAttr);
+  PutAt(s, 2, kStepOutputTermRow, std::string(1, kDelta) + " saida", kBenchTextAttr);
+
+  long double most = 0;
+  for (const auto& row : w.moved)
+    for (const long double m : row) most = std::max(most, std::fabs(m));
+  for (int h = 0; h < kHidden; ++h) {
+    const int x = kStepColumn + kStepPitch * h;
+    PutAt(s, x, kStepOutputTermRow, TermText(step.terms.delta_o[std::size_t(h)]), kBenchTextAttr);
+    if (!w.hiddenInUse[std::size_t(h)]) {
+      PutAt(s, x, kStepMapRow, std::string(kGridColumns, char(kDot)), kBenchDimAttr);
+      PutAt(s, x, kStepHiddenRow, "   -  ", kBenchDimAttr);
+      PutAt(s, x, kStepHiddenTermRow, "   -  ", kBenchDimAttr);
+      continue;
+    }
+    for (int r = 0; r < kGridRows; r += 2)
+      for (int c = 0; c < kGridColumns; ++c) {
+        const auto moved = [&](int row) {
+          return row < kGridRows ? w.moved[std::size_t(row) * kGridColumns + std::size_t(c)][std::size_t(h)] : 0.0L;
+        };
+        const uint8_t attr = uint8_t(MoveColour(moved(r), most) | MoveColour(moved(r + 1), most) << 4);
+        s.At(x - 1 + c, kStepMapRow - 1 + r / 2) = Cell{kUpperHalf, attr};
+      }
+    PutAt(s, x, kStepHiddenRow, FormatReal(w.seen.hidden_out[std::size_t(h)], 6, 2), kBenchTextAttr);
+    PutAt(s, x, kStepHiddenTermRow, TermText(step.terms.delta_h[std::size_t(h)]), kBenchTextAttr);
+  }
+  ++s.version;
 }
 
 // The whole screen again after a change: the device sends the terminal
 // only the cells that differ.
 void Redraw(Program& p, WorkbenchState& w) {
-  if (w.withNetwork) w.seen = EvaluatePattern(p.net, CurrentGrid(w), w.Uref);
+  if (w.withNetwork) {
+    w.seen = EvaluatePattern(p.net, CurrentGrid(w), w.Uref);
+    w.networkChanged = NetworkUnsaved(w, p.net);
+  }
   DrawWorkbench(p.console.screen, w);
 }
 
@@ -243,11 +347,109 @@ void SaveGrids(Program& p, WorkbenchState& w) {
   p.net.patterns = w.grids;
 }
 
+NetworkWeights WeightsOf(const NetworkState& net) { return {net.W_ih, net.W_ho, net.bias_h, net.bias_o}; }
+
+void PutWeights(NetworkState& net, const NetworkWeights& weights) {
+  net.W_ih = weights.W_ih;
+  net.W_ho = weights.W_ho;
+  net.bias_h = weights.bias_h;
+  net.bias_o = weights.bias_o;
+}
+
+// The weights before step k (0-based): the steps from the checkpoint at
+// or below it taken again, each as it was taken (the same arithmetic on
+// the same grid, so the same bytes).
+NetworkWeights WeightsBefore(const WorkbenchState& w, std::size_t k) {
+  NetworkState again;
+  PutWeights(again, w.checkpoints[k / kStepsPerCheckpoint]);
+  for (std::size_t j = k - k % kStepsPerCheckpoint; j < k; ++j) {
+    TrainingState t = ContinueTraining(w.teaching.AlfaBase);
+    TrainOnPattern(again, w.steps[j].pattern, w.steps[j].digit, t);
+  }
+  return WeightsOf(again);
+}
+
+// How far each input weight of net moved from before.
+void NoteMoves(WorkbenchState& w, const NetworkState& net, const NetworkWeights& before) {
+  for (std::size_t i = 0; i < kInputs; ++i)
+    for (std::size_t h = 0; h < kHidden; ++h)
+      w.moved[i][h] = static_cast<long double>(net.W_ih[i][h]) - static_cast<long double>(before.W_ih[i][h]);
+}
+
+// T: one training step on the grid toward the digit shown, worked out on
+// a copy so that a step that overflows leaves the network as it was.
+void TakeStep(Program& p, WorkbenchState& w) {
+  WorkbenchStep step;
+  step.pattern = CurrentGrid(w);
+  step.digit = w.digit;
+  NetworkState next = p.net;
+  TrainingState t = ContinueTraining(w.teaching.AlfaBase);
+  try {
+    step.terms = TrainOnPattern(next, step.pattern, step.digit, t);
+    step.errorAfter = QuadraticError(EvaluatePattern(next, step.pattern, w.Uref).bp_out, step.digit);
+  } catch (const RunError& e) {
+    w.stepFailure = e.code;
+    return;
+  }
+  step.errorBefore = t.QuadError;
+  const NetworkWeights before = WeightsOf(p.net);
+  if (w.steps.size() % kStepsPerCheckpoint == 0) w.checkpoints.push_back(before);
+  PutWeights(p.net, WeightsOf(next));
+  NoteMoves(w, p.net, before);
+  w.steps.push_back(step);
+}
+
+// Z: the weights as they were before the last step (the digits stay).
+void UndoStep(Program& p, WorkbenchState& w) {
+  if (w.steps.empty()) return;
+  const std::size_t last = w.steps.size() - 1;
+  PutWeights(p.net, WeightsBefore(w, last));
+  w.steps.pop_back();
+  if (last % kStepsPerCheckpoint == 0) w.checkpoints.pop_back();
+  if (last > 0) NoteMoves(w, p.net, WeightsBefore(w, last - 1));
+}
+
+// G: the program's save dialog on the network, as a .RED file. A name
+// that leads to the pattern file the digits came from is refused (access
+// denied, and the name asked again); an existing network file, the
+// loaded one too, is replaced once the overwrite is confirmed.
+void SaveNetwork(Program& p, WorkbenchState& w) {
+  const std::string& patternFile = w.teaching.patternFile;
+  if (!SaveDataDialog(p.console, kNetSaveTitle, ".RED", kAbandonNetSave, std::nullopt, [&](const std::string& file) {
+        const RunFile output[] = {{"", file, true}};
+        const RunFile inputs[] = {{"pattern", patternFile}};
+        if (CheckRunFiles(output, inputs)) ThrowRunError(kAccessDenied, file);
+        SaveNetworkFile(p.net, file);
+      }))
+    return;
+  w.savedNetwork = NetworkFileBytes(p.net);
+}
+
+// ESC: leaves at once when nothing is unsaved, else asks first.
+bool MayLeave(Program& p, WorkbenchState& w) {
+  const bool digits = Unsaved(w), network = w.withNetwork && NetworkUnsaved(w, p.net);
+  if (!digits && !network) return true;
+  const std::string_view question = digits && network ? kLeaveUnsavedBoth : network ? kLeaveUnsavedNet : kLeaveUnsaved;
+  const int width = int(question.size()) + 4;
+  const int left = (kScreenCols - width) / 2 + 1;
+  return AskYesNo(p.console, left, 12, left + width - 1, 14, 2, question);
+}
+
 void OnKey(Program& p, WorkbenchState& w, uint8_t key) {
   Pattern& g = CurrentGrid(w);
+  w.stepFailure.reset();
   switch (UpCase(key)) {
     case kEsc:
-      w.quit = !Unsaved(w) || AskYesNo(p.console, 18, 12, 63, 14, 2, kLeaveUnsaved);
+      w.quit = MayLeave(p, w);
+      break;
+    case 'T':
+      if (w.withNetwork) TakeStep(p, w);
+      break;
+    case 'Z':
+      if (w.withNetwork) UndoStep(p, w);
+      break;
+    case 'G':
+      if (w.withNetwork) SaveNetwork(p, w);
       break;
     case kScanUp:
     case kScanDown:
@@ -296,6 +498,16 @@ Pattern& CurrentGrid(WorkbenchState& w) { return w.grids[std::size_t(w.digit)]; 
 
 bool Unsaved(const WorkbenchState& w) { return w.grids != w.stored; }
 
+bool NetworkUnsaved(const WorkbenchState& w, const NetworkState& net) {
+  return w.withNetwork && NetworkFileBytes(net) != w.savedNetwork;
+}
+
+const WorkbenchStep* ShownStep(const WorkbenchState& w) {
+  if (w.steps.empty()) return nullptr;
+  const WorkbenchStep& last = w.steps.back();
+  return last.digit == w.digit && last.pattern == w.grids[std::size_t(w.digit)] ? &last : nullptr;
+}
+
 int HiddenShade(long double y) {
   const long double level = std::nearbyint((y + 1.0L) * 2.0L);
   return level < 0 ? 0 : level > 4 ? 4 : int(level);
@@ -340,21 +552,29 @@ void DrawWorkbench(Screen& s, const WorkbenchState& w) {
   DrawHeaders(s, w);
   DrawGridCells(s, w);
   DrawTable(s, w);
-  if (w.withNetwork) DrawHidden(s, w);
-  DrawStatus(s, w);
+  if (const WorkbenchStep* step = w.withNetwork && !w.stepFailure ? ShownStep(w) : nullptr) {
+    DrawStep(s, w, *step);
+  } else {
+    if (w.withNetwork) DrawHidden(s, w);
+    DrawStatus(s, w);
+  }
   // The hardware cursor rests on a black cell, where it is hidden.
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
   GotoXY(s, kScreenCols, 23);
   s.attr = kBlackCell;
 }
 
-WorkbenchState OpenWorkbench(Program& p, bool withNetwork, Real6 Uref) {
+WorkbenchState OpenWorkbench(Program& p, bool withNetwork, Real6 Uref, const TeachingSetup& teaching) {
   WorkbenchState w;
   w.grids = p.net.patterns;
   w.stored = p.net.patterns;
   w.withNetwork = withNetwork;
   w.Uref = Uref;
-  if (withNetwork) w.hiddenInUse = SummariseNetwork(p.net).inUse;
+  w.teaching = teaching;
+  if (withNetwork) {
+    w.hiddenInUse = SummariseNetwork(p.net).inUse;
+    w.savedNetwork = NetworkFileBytes(p.net);
+  }
   Redraw(p, w);
   return w;
 }
@@ -367,9 +587,9 @@ void WorkbenchInput(Program& p, WorkbenchState& w, const InputEvent& e) {
   if (!w.quit) Redraw(p, w);
 }
 
-void Workbench(Program& p, bool withNetwork, Real6 Uref) {
+void Workbench(Program& p, bool withNetwork, Real6 Uref, const TeachingSetup& teaching) {
   MouseReporting mouse(p.console.device);
-  WorkbenchState w = OpenWorkbench(p, withNetwork, Uref);
+  WorkbenchState w = OpenWorkbench(p, withNetwork, Uref, teaching);
   while (!w.quit) WorkbenchInput(p, w, ReadInput(p.console));
 }
 

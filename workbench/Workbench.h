@@ -2,15 +2,22 @@
 // the keys or the mouse, for each of the ten digits; beside it, at every
 // change, what the network and the competitive stage make of the grid
 // (when a network is loaded) and how far the grid is from each stored
-// digit. S saves the ten digits as a pattern file; ESC leaves, asking
-// first when they differ from what was loaded or last saved.
+// digit. S saves the ten digits as a pattern file. With a network, T
+// teaches it one training step on the grid toward the digit shown, and
+// shows what the step did; Z takes steps back, G saves the network. ESC
+// leaves, asking first when the digits or the network differ from what
+// was loaded or last saved.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "net/NetworkState.h"
 #include "net/PatternEvaluation.h"
+#include "net/Training.h"
 #include "program/Program.h"
 
 namespace alg {
@@ -33,6 +40,21 @@ constexpr int kBenchBpDecisionRow = 19;
 constexpr int kBenchKhDecisionRow = 20;
 constexpr int kBenchStatusColumn = 40;  // Uref on row 19, the noise level on row 20
 constexpr int kBenchChangedRow = 22;
+constexpr int kBenchNetChangedColumn = 40;  // the network's notice, beside the digits'
+
+// The step's panel, over rows 15..23 while the grid is the one of the
+// last step: its line, the hidden neurons' maps (hidden neuron h, 0..9,
+// from column 12 + 7h, six columns wide, rows 16..20: two rows of the
+// grid to a row of the screen), their outputs and error terms, and the
+// outputs' error terms.
+constexpr int kStepLineRow = 15;
+constexpr int kStepDecisionColumn = 56;
+constexpr int kStepColumn = 12;
+constexpr int kStepPitch = 7;
+constexpr int kStepMapRow = 16;
+constexpr int kStepHiddenRow = 21;
+constexpr int kStepHiddenTermRow = 22;
+constexpr int kStepOutputTermRow = 23;
 
 // Colours of the workbench.
 constexpr uint8_t kBenchTitleAttr = 0x30;           // black on cyan: title and legend
@@ -49,6 +71,38 @@ constexpr uint8_t kBenchUrefMark = 0x0D;            // light magenta: Uref on th
 constexpr uint8_t kBenchHiddenAttr = 0x17;          // light grey on blue: the hidden outputs
 constexpr uint8_t kBenchChangedAttr = 0x0E;         // yellow: the digits are not saved
 constexpr uint8_t kBenchDialogAttr = 0x1F;          // white on blue: the settings pop-ups
+constexpr uint8_t kBenchStepAttr = 0x0E;            // yellow: the step's line
+// The maps' colours, for a weight that went up or down by less than half
+// the step's largest move, or by at least that; black for one that stayed.
+constexpr uint8_t kMovedUpLittle = 0x1, kMovedUpMost = 0x3;      // blue, cyan
+constexpr uint8_t kMovedDownLittle = 0x5, kMovedDownMost = 0x4;  // magenta, red
+
+// What a step changes: the network's weights and biases.
+struct NetworkWeights {
+  std::array<std::array<Real6, kHidden>, kInputs> W_ih{};
+  std::array<std::array<Real6, kOutputs>, kHidden> W_ho{};
+  std::array<Real6, kHidden> bias_h{};
+  std::array<Real6, kOutputs> bias_o{};
+};
+
+// One training step taken with T: what it was taken on and what it
+// computed. Z rebuilds the weights before a step by taking the steps
+// again from the last checkpoint below it, so that a long session keeps
+// a few hundred bytes a step rather than a network.
+struct WorkbenchStep {
+  Pattern pattern{};                            // the grid it was taken on
+  int digit = 0;                                // toward this digit
+  ErrorTerms terms;                             // delta_o and delta_h as the step used them
+  Real6 errorBefore = 0.0L, errorAfter = 0.0L;  // the grid's quadratic error
+};
+constexpr std::size_t kStepsPerCheckpoint = 64;
+
+// What T and G need beyond the network: the base rate of a step and the
+// pattern file the digits came from, which G never writes over.
+struct TeachingSetup {
+  Real6 AlfaBase = 0.5L;
+  std::string patternFile;
+};
 
 struct WorkbenchState {
   PatternSet grids{};                       // the ten digits being drawn
@@ -62,6 +116,13 @@ struct WorkbenchState {
   int8_t dragValue = kInk;                  // what the press made of its cell, painted by the drag
   PatternEvaluation seen{};                 // the two stages on the grid (with a network)
   std::array<bool, kHidden> hiddenInUse{};  // the hidden neurons the network was trained with
+  TeachingSetup teaching;                   // the base rate of T, the file G protects
+  std::vector<WorkbenchStep> steps;         // the steps taken, the last one last
+  std::vector<NetworkWeights> checkpoints;  // [k]: the weights before step 64k (0-based)
+  std::array<std::array<long double, kHidden>, kInputs> moved{};  // the last step's W_ih after minus before
+  std::string savedNetwork;                                       // the network file's bytes as loaded or last saved
+  bool networkChanged = false;                                    // NetworkUnsaved, as of the last drawing
+  std::optional<int> stepFailure;  // the run-time error code of a step that could not be taken
   bool quit = false;
 };
 
@@ -72,6 +133,11 @@ void DrawWorkbench(Screen& s, const WorkbenchState& w);
 // stored ones.
 Pattern& CurrentGrid(WorkbenchState& w);
 bool Unsaved(const WorkbenchState& w);
+// Whether the network differs from the one loaded or last saved with G.
+bool NetworkUnsaved(const WorkbenchState& w, const NetworkState& net);
+// The last step, while the grid and the digit are the ones it was taken
+// on (its panel is shown then).
+const WorkbenchStep* ShownStep(const WorkbenchState& w);
 
 // The bar of value v on a scale of -range..+range: 21 cells, the middle one
 // for 0, each half cell 1/20 of the range, the value's side filled from
@@ -84,7 +150,7 @@ void DrawBar(Screen& s, int column, int row, long double v, long double range, u
 int HiddenShade(long double y);
 
 // The screen's state for p.net (see Workbench), drawn.
-WorkbenchState OpenWorkbench(Program& p, bool withNetwork, Real6 Uref);
+WorkbenchState OpenWorkbench(Program& p, bool withNetwork, Real6 Uref, const TeachingSetup& teaching = {});
 // What one key byte or mouse report does; the screen is drawn again
 // unless it made w.quit.
 void WorkbenchInput(Program& p, WorkbenchState& w, const InputEvent& e);
@@ -92,7 +158,7 @@ void WorkbenchInput(Program& p, WorkbenchState& w, const InputEvent& e);
 // The workbench on p.net: its patterns are the ten digits to start from
 // (all background for blank grids), its weights the network when
 // withNetwork. The mouse reporting is on while it runs. Leaves
-// p.net.patterns as last saved.
-void Workbench(Program& p, bool withNetwork, Real6 Uref);
+// p.net.patterns as last saved and the weights as the steps left them.
+void Workbench(Program& p, bool withNetwork, Real6 Uref, const TeachingSetup& teaching = {});
 
 }  // namespace alg

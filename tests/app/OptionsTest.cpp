@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -198,12 +199,15 @@ TEST(OptionsTest, ReadersTakeTheirRangeAndNameWhatIsWrong) {
 }
 
 // Each command's --help names every option of its table, and says of each
-// that takes a value its default or that it is required.
+// that takes a value its default or that it is required; its lines fit
+// an 80-column terminal.
 TEST(OptionsTest, EveryCommandsHelpListsEachOptionWithItsDefault) {
   ASSERT_GE(BatchCommandHelps().size(), 10u);
   for (const CommandHelp* command : BatchCommandHelps()) {
     const std::string usage = CommandUsage(*command);
     EXPECT_NE(usage.find("-h, --help"), std::string::npos) << command->who;
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << command->who << ":\n" << line;
     for (const OptionSpec& o : command->options) {
       const std::string line = "--" + std::string(o.name) + (o.value ? " " + std::string(o.value) : "") + " ";
       EXPECT_NE(usage.find(line), std::string::npos) << command->who << " " << line;

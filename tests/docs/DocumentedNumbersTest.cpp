@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "app/PlotCommand.h"
 #include "app/ShowCommand.h"
 #include "app/SweepCommand.h"
 #include "net/DataFiles.h"
 #include "net/NetTestSupport.h"
 #include "net/Real6.h"
 #include "net/Recognition.h"
+#include "plot/Figure.h"
 #include "support/TempDirectory.h"
 
 namespace alg {
@@ -199,19 +201,67 @@ TEST(DocumentedNumbersTest, TheQuotedDistancesAreWhatShowPrints) {
 
 TEST(DocumentedNumbersTest, TheQuotedPixelCountsAreTheNoiseLevelsOwn) {
   const std::string screens = Document("docs/screens.md");
-  std::smatch m = Find(screens, "\\((\\d+) % inverts (\\d+) cells\\)", "screens.md");
+  std::smatch m = Find(screens, "\\((\\d+)\\s+%\\s+inverts\\s+(\\d+)\\s+cells\\)", "screens.md");
   if (!m.empty()) {
     EXPECT_EQ(NoisyPixelCount(std::stoi(m[1])), std::stoi(m[2]));
   }
   const std::string experiments = Document("docs/experiments.md");
-  m = Find(experiments, "\\((\\d+) gives (\\d+) pixels, (\\d+) gives (\\d+)\\)", "experiments.md");
+  m = Find(experiments, "\\((\\d+)\\s+gives\\s+(\\d+)\\s+pixels,\\s+(\\d+)\\s+gives\\s+(\\d+)\\)", "experiments.md");
   if (!m.empty()) {
     EXPECT_EQ(NoisyPixelCount(std::stoi(m[1])), std::stoi(m[2]));
     EXPECT_EQ(NoisyPixelCount(std::stoi(m[3])), std::stoi(m[4]));
   }
-  m = Find(experiments, "flips exactly k = 0\\.\\.(\\d+) distinct pixels", "experiments.md");
+  m = Find(experiments, "flips\\s+exactly\\s+k\\s+=\\s+0\\.\\.(\\d+)\\s+distinct\\s+pixels", "experiments.md");
   if (!m.empty()) {
     EXPECT_EQ(NoisyPixelCount(30), std::stoi(m[1]));
+  }
+}
+
+// Runs a command of the program in-process, its words as typed.
+int RunInProcess(std::vector<std::string> args, int (*command)(std::span<char* const>)) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return command(argv);
+}
+
+// A PNG's width and height, from its header chunk.
+std::pair<int, int> PngSize(const std::string& png) {
+  if (png.size() < 24) return {0, 0};
+  auto word = [&](std::size_t at) {
+    int v = 0;
+    for (std::size_t i = at; i < at + 4; ++i) v = v << 8 | static_cast<unsigned char>(png[i]);
+    return v;
+  };
+  return {word(16), word(20)};
+}
+
+TEST(DocumentedNumbersTest, TheQuotedChartSizesAreTheChartsOwn) {
+  const std::string experiments = Document("docs/experiments.md");
+  std::smatch m = Find(experiments, "draws a chart, (\\d+)\\s+by\\s+(\\d+) pixels", "experiments.md");
+  if (!m.empty()) {
+    EXPECT_EQ(std::stoi(m[1]), kFigureWidth);
+    EXPECT_EQ(std::stoi(m[2]), kFigureHeight);
+  }
+  test::TempDirectory folder;
+  std::string trace = "iteration,digit,alfa,quadratic_error,hit\n";
+  for (int i = 1; i <= 200; ++i) trace += std::to_string(i) + ",1,0.5,0.5,1\n";
+  SaveFileBytes("trace.csv", trace);
+  m = Find(experiments, "`plot curve` draws[^`]+`algarismos\\s+train --trace`\\),\\s+(\\d+)\\s+by\\s+(\\d+)\\s+pixels",
+           "experiments.md");
+  if (!m.empty()) {
+    ASSERT_EQ(RunInProcess({"plot", "curve", "--trace", "trace.csv", "--out", "curve.png"}, RunPlotCommand), 0);
+    EXPECT_EQ(PngSize(test::ReadWholeFile("curve.png")), std::pair(std::stoi(m[1]), std::stoi(m[2])));
+  }
+  m = Find(experiments,
+           "draws them, (\\d+) pixels wide and as tall as the maps\\s+need \\((\\d+) for the bundled network, "
+           "(\\d+) with\\s+`--patterns`\\)",
+           "experiments.md");
+  if (!m.empty()) {
+    const std::string net = kSource + "/samples/DIGITOS.RED", patterns = kSource + "/samples/DIGITOS.pad";
+    ASSERT_EQ(RunInProcess({"show", net, "--plot", "alone.png"}, RunShowCommand), 0);
+    ASSERT_EQ(RunInProcess({"show", net, "--patterns", patterns, "--plot", "with.png"}, RunShowCommand), 0);
+    EXPECT_EQ(PngSize(test::ReadWholeFile("alone.png")), std::pair(std::stoi(m[1]), std::stoi(m[2])));
+    EXPECT_EQ(PngSize(test::ReadWholeFile("with.png")), std::pair(std::stoi(m[1]), std::stoi(m[3])));
   }
 }
 

@@ -183,6 +183,15 @@ TEST_F(ExperimentCommandsTest, ChartsNameTheFilesAsOnDiskAndTakeTheirTypeFromThe
             std::string::npos)
       << svg.substr(0, 600);
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
+  // The tables' comments name the files as on disk too.
+  for (const char* command : {"noise", "confusion"}) {
+    const Outcome t = Run({command, "--net", Path("NET.RED"), "--patterns", Path("LOWER.PAD"), "--samples", "1",
+                           "--seed", "3", "--csv", "-"});
+    ASSERT_EQ(t.status, 0) << t.err;
+    EXPECT_TRUE(t.out.starts_with("# algarismos " + std::string(command) + " net=" + Path("NET.RED") +
+                                  " patterns=" + Path("lower.pad") + " "))
+        << t.out.substr(0, 200);
+  }
 
   // --percent: each row of the matrices in per cent of its digit's samples.
   const Outcome c = Run({"confusion", "--net", Path("NET.RED"), "--noise", "20", "--samples", "7", "--seed", "3",
@@ -203,6 +212,75 @@ TEST_F(ExperimentCommandsTest, ChartsNameTheFilesAsOnDiskAndTakeTheirTypeFromThe
     ++seen;
   }
   EXPECT_EQ(seen, 20) << c.out;
+}
+
+// What a PDF chart says, as poppler reads it: its text top to bottom, and
+// its document information.
+std::string PdfText(const std::string& path) { return RunCommand({"pdftotext", path, "-"}).out; }
+std::string PdfInfo(const std::string& path) { return RunCommand({"pdfinfo", path}).out; }
+
+// The lines of a chart's legend, in their order.
+std::vector<std::string> Legend(const std::string& pdfText) {
+  std::vector<std::string> legend;
+  std::istringstream in(pdfText);
+  for (std::string line; std::getline(in, line);)
+    for (const char* stage : {"BP ", "BP+KH "})
+      for (const char* outcome : {"correct", "no decision", "wrong"})
+        if (line == std::string(stage) + outcome) legend.push_back(line);
+  return legend;
+}
+
+TEST_F(ExperimentCommandsTest, EveryChartListsTheStagesInOneOrderAndTheSweepNamesItsRun) {
+  ASSERT_EQ(Run({"sweep", "--net", Path("NET.RED"), "--noise", "20", "--samples", "5", "--seed", "1", "--kh",
+                 Path("kh.txt"), "--bp", Path("bp.txt"), "--plot", Path("sweep.pdf")})
+                .status,
+            0);
+  const Outcome p = Run({"plot", "sweep", "--kh", Path("kh.txt"), "--bp", Path("bp.txt"), "--out", Path("plot.pdf"),
+                         "--net", Path("NET.RED"), "--noise", "20"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  const Outcome n = Run({"noise", "--net", Path("NET.RED"), "--samples", "2", "--seed", "1", "--plot", Path("n.pdf")});
+  ASSERT_EQ(n.status, 0) << n.err;
+  const Outcome h = Run({"hidden", "--patterns", Path("NET.PAD"), "--hidden", "3..4", "--seeds", "1", "--samples", "2",
+                         "--seed", "4", "--plot", Path("h.pdf")});
+  ASSERT_EQ(h.status, 0) << h.err;
+
+  const std::vector<std::string> all = {"BP correct",    "BP no decision",    "BP wrong",
+                                        "BP+KH correct", "BP+KH no decision", "BP+KH wrong"};
+  for (const char* chart : {"sweep.pdf", "plot.pdf", "n.pdf"}) EXPECT_EQ(Legend(PdfText(Path(chart))), all) << chart;
+  EXPECT_EQ(Legend(PdfText(Path("h.pdf"))),
+            (std::vector<std::string>{"BP correct", "BP wrong", "BP+KH correct", "BP+KH wrong"}));
+
+  // The subtitle (the PDF's keywords) says what the sweep ran on.
+  EXPECT_NE(PdfInfo(Path("sweep.pdf"))
+                .find("Keywords:        net " + Path("NET.RED") + ", patterns " + Path("NET.PAD") +
+                      ", noise 20% (11 pixels), 5 samples per threshold, seed 1\n"),
+            std::string::npos)
+      << PdfInfo(Path("sweep.pdf"));
+  EXPECT_NE(PdfInfo(Path("plot.pdf"))
+                .find("Keywords:        net " + Path("NET.RED") + ", noise 20% (11 pixels), 5 samples per threshold\n"),
+            std::string::npos)
+      << PdfInfo(Path("plot.pdf"));
+  // The chart is drawn from what the files hold.
+  const Outcome again = Run({"plot", "sweep", "--kh", Path("kh.txt"), "--bp", Path("bp.txt"), "--out",
+                             Path("again.pdf"), "--net", Path("NET.RED"), "--noise", "20"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(PdfText(Path("again.pdf")), PdfText(Path("plot.pdf")));
+}
+
+// A trace shorter than the window of 100 has no average and no hit rate to
+// draw, so the legend does not list them.
+TEST_F(ExperimentCommandsTest, APlotCurveOfFewIterationsListsOnlyWhatItDraws) {
+  for (const int iterations : {50, 300}) {
+    std::string trace = "iteration,digit,alfa,quadratic_error,hit\n";
+    for (int i = 1; i <= iterations; ++i) trace += std::to_string(i) + ",3,0.5,0.25," + (i % 2 ? "1" : "0") + "\n";
+    SaveFileBytes(Path("trace.csv"), trace);
+    const Outcome o = Run({"plot", "curve", "--trace", Path("trace.csv"), "--out", Path("c.pdf")});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string text = PdfText(Path("c.pdf"));
+    EXPECT_NE(text.find("quadratic error"), std::string::npos) << text;
+    EXPECT_EQ(text.find("average of 100") != std::string::npos, iterations >= 100) << iterations << "\n" << text;
+    EXPECT_EQ(text.find("hits in 100") != std::string::npos, iterations >= 100) << iterations << "\n" << text;
+  }
 }
 
 TEST_F(ExperimentCommandsTest, ShowDrawsTheWeightsAsAPictureAndAsNumbers) {
@@ -290,6 +368,9 @@ TEST_F(ExperimentCommandsTest, MistakesGiveTheUsageAndExitTwoWritingNothing) {
       {{"plot"}, "algarismos plot: sweep or curve is missing"},
       {{"plot", "bars"}, "algarismos plot: unknown picture 'bars'"},
       {{"plot", "sweep", "--kh", "a", "--bp", "b"}, "algarismos plot: --out FILE is missing"},
+      {{"plot", "sweep", "--kh", "a", "--bp", "b", "--out", "n.png", "--net", "./n.png"},
+       "--out n.png is the network file"},
+      {{"plot", "sweep", "--kh", "a", "--bp", "b", "--out", "n.png", "--noise", "many"}, "--noise needs a number"},
       {{"show"}, "algarismos show: the file to show is missing"},
   };
   for (const Case& c : cases) {

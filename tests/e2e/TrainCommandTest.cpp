@@ -157,6 +157,10 @@ TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
       {{"--patterns", pad, "--out", out, "--trace", kSamples + "DIGITOS.RED"},
        "--trace " + kSamples + "DIGITOS.RED would replace an existing network file"},
       {{"--patterns", pad, "--out", out, "--trace", out}, "--out and --trace name the same file"},
+      {{"--patterns", pad, "--out", out, "--from", kSamples + "DIGITOS.RED", "--hidden", "3"},
+       "--hidden cannot go with --from"},
+      {{"--patterns", pad, "--out", kSamples + "DIGITOS.RED", "--from", kSamples + "digitos.red"},
+       "--out " + kSamples + "DIGITOS.RED is the --from file"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"train"};
@@ -173,6 +177,27 @@ TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("algarismos train --patterns FILE --out FILE"), std::string::npos);
   EXPECT_EQ(help.err, "");
+}
+
+// --from goes on from a network file's weights with all ten neurons, the
+// draws starting at once; the trace names the network instead of a count.
+TEST_F(TrainCommand, FromANetworkGoesOnFromItsWeights) {
+  const Outcome o = Run({"train", "--patterns", kSamples + "DIGITOS.pad", "--from", kSamples + "DIGITOS.RED", "--out",
+                         Path("more.RED"), "--iterations", "30", "--seed", "4", "--alfa", "0.2", "--trace", "-"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(o.out.starts_with("# algarismos train patterns=" + kSamples + "DIGITOS.pad from=" + kSamples +
+                                "DIGITOS.RED iterations=30 alfa=0.2 seed=4\n"))
+      << o.out;
+  NetworkState net;
+  LoadPatternFile(net, kSamples + "DIGITOS.pad");
+  LoadNetworkFile(net, kSamples + "DIGITOS.RED");
+  Random rng = Random::Fixed(4);
+  TrainingState t = ContinueTraining(0.2L);
+  for (int n = 0; n < 30; ++n) {
+    TrainIteration(net, rng, t);
+    AdvanceIteration(t);
+  }
+  EXPECT_TRUE(NetworkFileBytes(net) == ReadAll(Path("more.RED")));
 }
 
 // "--trace -" is the trace on standard output, the summary staying on

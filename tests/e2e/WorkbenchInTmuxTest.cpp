@@ -2,12 +2,15 @@
 // terminal's SGR mouse reports typed into the pane, saved, and every value
 // the screen shows for each digit compared with what `algarismos eval`
 // prints for the saved file; the terminal's mouse reporting on while the
-// workbench runs and off on every way out; the notice of a small terminal.
+// workbench runs and off on every way out; the notice of a small terminal;
+// a training step taken with T and saved with G, byte for byte what
+// `algarismos train` makes of the drawing in one iteration, and Z.
 #include <signal.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -157,6 +160,68 @@ TEST(WorkbenchInTmux, DrawnByKeysAndMouseShowsWhatEvalComputes) {
   EXPECT_EQ(t.PaneFormat("#{alternate_on}"), "0");
 }
 
+TEST(WorkbenchInTmux, StepSavedWithGIsOneTrainIterationOnTheDrawingAndZUndoesIt) {
+  TmuxSession t;
+  CopySamples(t.folder());
+  const std::string folder = t.folder() + "/";
+  // The drawing, cells (1,1), (1,2), (2,2) and (3,2), as every digit of
+  // a pattern file, so that train's one iteration takes it whichever
+  // digit it draws; the trace names that digit.
+  std::string drawing(kInputs, '\xFF');
+  for (const int k : {0, 1, 7, 13}) drawing[std::size_t(k)] = '\x01';
+  std::string patterns;
+  for (int d = 0; d < kDigits; ++d) patterns += drawing;
+  {
+    std::ofstream out(folder + "DESENHO.pad", std::ios::binary);
+    out << patterns;
+  }
+  const CommandResult train = RunCommand({ALGARISMOS_BINARY, "train", "--patterns", folder + "DESENHO.pad", "--from",
+                                          folder + "DIGITOS.RED", "--out", folder + "TREINO.RED", "--iterations", "1",
+                                          "--seed", "5", "--alfa", "0.3", "--trace", "-", "--quiet"});
+  ASSERT_EQ(train.status, 0) << train.out;
+  // The row of the iteration: 1, the digit, the rate, the quadratic error.
+  const std::regex row("\n1,(\\d),[^,]*,([^,]*),");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(train.out, m, row)) << train.out;
+  const int digit = std::stoi(m[1]);
+  const std::string error = FormatReal(std::stold(m[2]), 0, 4);
+
+  t.Start("tmux-256color", {}, "draw --net DIGITOS.RED --alfa 0.3");
+  ASSERT_TRUE(t.WaitFor(ShowsWorkbench, "the workbench"));
+  for (int i = 0; i < digit; ++i) t.Keys({"Tab"});
+  t.Keys({"Enter", "Right", "Enter", "Down", "Enter", "Down", "Enter", "t"});
+  // The step's error before it is the trace's.
+  const std::string line = "Passo 1, alvo " + std::to_string(digit) + "  Erro quadratico " + error + " -> ";
+  ASSERT_TRUE(t.WaitForText(2, 15, line));
+  t.Keys({"g"});
+  ASSERT_TRUE(t.WaitForText(28, 12, " Salve a rede no arquivo "));
+  t.Keys({"PASSO", "Enter"});
+  ASSERT_TRUE(t.WaitFor(
+      [&](const Capture& c) {
+        return c.Text(2, 3, 14) == std::string(14, ' ') && c.Text(2, 15, int(line.size())) == line;
+      },
+      "the step saved"));
+  EXPECT_EQ(test::ReadWholeFile(folder + "PASSO.RED"), test::ReadWholeFile(folder + "TREINO.RED"));
+  EXPECT_NE(test::ReadWholeFile(folder + "PASSO.RED"), test::ReadWholeFile(folder + "DIGITOS.RED"));
+
+  // Z: the loaded network again, which now differs from the saved one;
+  // saved again, it is the loaded file's bytes.
+  t.Keys({"z"});
+  ASSERT_TRUE(t.WaitForText(40, 22, "Rede alterada, nao salva"));
+  t.Keys({"g"});
+  ASSERT_TRUE(t.WaitForText(28, 12, " Salve a rede no arquivo "));
+  t.Keys({"VOLTA", "Enter"});
+  ASSERT_TRUE(
+      t.WaitFor([](const Capture& c) { return c.Text(40, 22, 24) == std::string(24, ' ') && ShowsWorkbench(c); },
+                "the network saved again"));
+  EXPECT_EQ(test::ReadWholeFile(folder + "VOLTA.RED"), test::ReadWholeFile(folder + "DIGITOS.RED"));
+
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitForText(20, 13, "Padroes nao salvos. Sair sem salvar? (S/N)"));
+  t.Keys({"s"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
 TEST(WorkbenchInTmux, SmallTerminalNoticeIgnoresClicksAndSignalsTurnTheMouseOff) {
   const struct {
     int sig, code;  // code 0: any but 0
@@ -197,9 +262,14 @@ TEST(WorkbenchInTmux, BadFilesAndOptionsAreReportedBeforeTheScreen) {
     int code;
     std::string says;
   } cases[] = {
-      {{"--net", "nada.red"}, 2, "Runtime error 2"},          {{"--patterns", "curto.pad"}, 100, "Runtime error 100"},
-      {{"--uref", "x"}, 2, "--uref needs a number, not 'x'"}, {{"--seed", "-1"}, 2, "--seed needs a whole number"},
-      {{"extra"}, 2, "unexpected argument 'extra'"},          {{}, 1, "needs a terminal"},
+      {{"--net", "nada.red"}, 2, "Runtime error 2"},
+      {{"--patterns", "curto.pad"}, 100, "Runtime error 100"},
+      {{"--uref", "x"}, 2, "--uref needs a number, not 'x'"},
+      {{"--seed", "-1"}, 2, "--seed needs a whole number"},
+      {{"extra"}, 2, "unexpected argument 'extra'"},
+      {{}, 1, "needs a terminal"},
+      {{"--alfa", "fast"}, 2, "--alfa needs a number, not 'fast'"},
+      {{"--alfa", "1e40"}, 2, "--alfa 1e40 is beyond the range"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv = {ALGARISMOS_BINARY, "draw"};

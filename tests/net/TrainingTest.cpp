@@ -4,6 +4,7 @@
 // straightforward copy of its formulas over many random states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -244,6 +245,7 @@ struct StraightRun {
   int TrainDigit = 0;
   Real6 QuadError;
   bool Hit = false;
+  Real6 delta_o[kOutputs + 1], delta_h[kHidden + 1];  // the error terms, 1-based
 };
 
 void StraightIteration(NetworkState& net, Random& rng, StraightRun& run) {
@@ -282,6 +284,8 @@ void StraightIteration(NetworkState& net, Random& rng, StraightRun& run) {
   int positives = 0;
   for (int o = 1; o <= kOutputs; ++o) positives += y[o] > 0;
   run.Hit = positives == 1 && y[run.TrainDigit + 1] > 0;
+  std::copy(std::begin(delta_o), std::end(delta_o), std::begin(run.delta_o));
+  std::copy(std::begin(delta_h), std::end(delta_h), std::begin(run.delta_h));
 }
 
 // "" when the two networks' weights, biases and activations are the same
@@ -448,6 +452,69 @@ TEST(TrainingTest, IterationAgreesBitForBitWithTheFormulas) {
   }
   EXPECT_GT(overflows, 0);
   EXPECT_GT(hits, 0);
+}
+
+// The workbench's step: TrainOnPattern on a copy of digit d's pattern is
+// the iteration that drew d, its error terms are the formulas', and the
+// quadratic error of the outputs before it is the iteration's.
+TEST(TrainingTest, AStepOnAGivenPatternIsTheIterationOfItsDigit) {
+  std::mt19937_64 patterns(11);
+  for (const int hidden : {10, 4}) {
+    NetworkState net;
+    net.patterns = RandomPatterns(patterns);
+    Random init = Random::Fixed(hidden);
+    TrainingState t = StartTraining(net, init, hidden);
+    for (int n = 0; n < 40; ++n) {
+      NetworkState drawn = net, straight = net;
+      TrainingState u = t;
+      Random rng = Random::Fixed(100 + n), rngStraight = Random::Fixed(100 + n);
+      StraightRun s;
+      s.HiddenCount = hidden;
+      s.ALFA = t.ALFA;
+      StraightIteration(straight, rngStraight, s);
+      TrainIteration(net, rng, t);
+      const Pattern x = drawn.patterns[t.TrainDigit];
+      drawn.patterns[t.TrainDigit].fill(0);  // the step reads x alone
+      ForwardPass(drawn, x);
+      const Real6 before = QuadraticError(drawn.bp_out, t.TrainDigit);
+      const ErrorTerms terms = TrainOnPattern(drawn, x, t.TrainDigit, u);
+      drawn.patterns = net.patterns;
+      ASSERT_EQ(WeightDifference(drawn, net), "") << "iteration " << n;
+      ASSERT_EQ(u.TrainDigit, t.TrainDigit);
+      ASSERT_EQ(Hex(u.QuadError), Hex(t.QuadError));
+      ASSERT_EQ(Hex(before), Hex(t.QuadError));
+      ASSERT_EQ(u.HitCount, t.HitCount);
+      for (int o = 0; o < kOutputs; ++o) ASSERT_EQ(Hex(terms.delta_o[o]), Hex(s.delta_o[o + 1])) << o;
+      for (int h = 0; h < kHidden; ++h) ASSERT_EQ(Hex(terms.delta_h[h]), Hex(s.delta_h[h + 1])) << h;
+      AdvanceIteration(t);
+    }
+  }
+}
+
+// train --from: going on with all ten neurons from a network trained with
+// three is byte for byte going on with three.
+TEST(TrainingTest, ContinuingWithTenNeuronsLeavesTheUnusedOnesAsTheyWere) {
+  std::mt19937_64 patterns(13);
+  NetworkState net;
+  net.patterns = RandomPatterns(patterns);
+  Random init = Random::Fixed(5);
+  TrainingState three = StartTraining(net, init, 3);
+  for (int n = 0; n < 500; ++n) {
+    TrainIteration(net, init, three);
+    AdvanceIteration(three);
+  }
+  NetworkState more = net;
+  TrainingState all = ContinueTraining(three.ALFA);
+  EXPECT_EQ(all.HiddenCount, kHidden);
+  EXPECT_EQ(Hex(all.ALFA), Hex(three.ALFA));
+  Random a = Random::Fixed(77), b = Random::Fixed(77);
+  for (int n = 0; n < 500; ++n) {
+    all.ALFA = three.ALFA;
+    TrainIteration(net, a, three);
+    TrainIteration(more, b, all);
+    ASSERT_EQ(WeightDifference(more, net), "") << "iteration " << n;
+    AdvanceIteration(three);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The workbench on the headless device: the grid's keys and mouse, the
 // noise key, leaving and saving, the network panel's decisions and Uref
-// mark, and the bars. A bench is fed its script up to the end, so the
+// mark, the bars, and the training step with its panel, undo and save. A bench is fed its script up to the end, so the
 // screen can be read there and the next keys typed on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "net/DataFiles.h"
+#include "net/Training.h"
 #include "support/HeadlessProgram.h"
 #include "support/ScreenProbe.h"
 #include "support/TempDirectory.h"
@@ -33,8 +37,8 @@ void LoadBundled(NetworkState& net, bool network) {
 
 // The workbench's screen on a headless program, with the mouse on.
 struct Bench {
-  explicit Bench(HeadlessProgram& program, bool network = false, Real6 Uref = 0.0L)
-      : h(program), mouse(program.device), w(OpenWorkbench(program.program, network, Uref)) {}
+  explicit Bench(HeadlessProgram& program, bool network = false, Real6 Uref = 0.0L, const TeachingSetup& teaching = {})
+      : h(program), mouse(program.device), w(OpenWorkbench(program.program, network, Uref, teaching)) {}
   // Every key and report typed so far, or until the screen is left.
   void Feed() {
     while (h.device.KeysLeft() > 0 && !w.quit) WorkbenchInput(h.program, w, ReadInput(h.console));
@@ -171,6 +175,49 @@ TEST(Workbench, MouseClickTogglesAndDragPaintsWhatThePressMade) {
   h.device.TypeMouse(At(Kind::Drag, 5, 6));
   b.Feed();
   EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({0, 1, 2, 3, 10, 16, 23, 29}));
+}
+
+// A press just beside the grid, on any side, is no cell's: column 1 (which
+// would count as the grid's first column), the column after the sixth,
+// the rows above and below. Presses on its four corners are.
+TEST(Workbench, ClicksOnEverySideOfTheGridToggleNothing) {
+  const int right = kBenchGridLeft + 2 * kGridColumns, bottom = kBenchGridTop + kGridRows;
+  const struct {
+    int x, y;
+  } outside[] = {
+      {kBenchGridLeft - 1, kBenchGridTop},
+      {kBenchGridLeft - 1, bottom - 1},
+      {right, kBenchGridTop},
+      {right + 1, bottom - 1},
+      {kBenchGridLeft, kBenchGridTop - 1},
+      {right - 1, kBenchGridTop - 1},
+      {kBenchGridLeft, bottom},
+      {right - 1, bottom},
+  };
+  for (const auto& at : outside) {
+    SCOPED_TRACE("press at column " + std::to_string(at.x) + ", row " + std::to_string(at.y));
+    HeadlessProgram h;
+    BlankDigits(h.net);
+    Bench b(h);
+    h.device.TypeMouse({Kind::Press, 0, at.x, at.y});
+    h.device.TypeMouse(At(Kind::Drag, 2, 2));
+    h.device.TypeMouse({Kind::Release, 0, at.x, at.y});
+    b.Feed();
+    EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({}));
+    EXPECT_EQ(b.w.grids, h.net.patterns) << "no digit changed";
+  }
+  HeadlessProgram h;
+  BlankDigits(h.net);
+  Bench b(h);
+  for (const auto& [x, y] : {std::pair{kBenchGridLeft, kBenchGridTop},
+                             {right - 1, kBenchGridTop},
+                             {kBenchGridLeft, bottom - 1},
+                             {right - 1, bottom - 1}}) {
+    h.device.TypeMouse({Kind::Press, 0, x, y});
+    h.device.TypeMouse({Kind::Release, 0, x, y});
+  }
+  b.Feed();
+  EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({0, 5, 48, 53}));
 }
 
 TEST(Workbench, MouseReportingIsOnForTheScreenOnlyAndDialogsGetNoReports) {
@@ -338,6 +385,215 @@ TEST(Workbench, BarsFillHalfCellsFromTheMiddle) {
     DrawBar(s, 1, 1, c.v, c.range, kBenchKhFill, c.mark);
     EXPECT_EQ(BarLetters(s, kBenchKhFill), c.letters) << double(c.v);
   }
+}
+
+bool ScreenHas(const Screen& s, const std::string& text) {
+  for (int row = 1; row <= kScreenRows; ++row)
+    if (TextAt(s, 1, row, kScreenCols).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// The weights of a network as its file holds them.
+std::string Weights(const NetworkState& net) { return NetworkFileBytes(net); }
+
+// T on digit 7 as drawn, at the base rate given: the network is
+// TrainOnPattern's, the panel shows the step; TAB to 8 and T again; Z
+// twice brings back the loaded network and a third does nothing.
+TEST(Workbench, TeachingStepsAndTheirUndo) {
+  HeadlessProgram h;
+  LoadBundled(h.net, true);
+  for (Pattern& p : h.net.patterns) p.fill(kBackground);
+  const NetworkState loaded = h.net;
+  Bench b(h, true, 0.0L, TeachingSetup{0.3L, ""});
+  h.device.Type(std::string(7, '\t') + "\rM\rP\rP\rt");
+  b.Feed();
+  const Pattern seven = BlankWith({0, 1, 7, 13});
+  NetworkState want = loaded;
+  TrainingState t = ContinueTraining(0.3L);
+  const ErrorTerms terms = TrainOnPattern(want, seven, 7, t);
+  ASSERT_EQ(Weights(h.net), Weights(want));
+  ASSERT_EQ(b.w.steps.size(), 1u);
+
+  const Screen& s = h.screen();
+  NetworkState after = want;
+  const PatternEvaluation seen = EvaluatePattern(after, seven, 0.0L);
+  const std::string line = "Passo 1, alvo 7  Erro quadratico " + FormatReal(t.QuadError, 0, 4) + " -> " +
+                           FormatReal(QuadraticError(seen.bp_out, 7), 0, 4);
+  EXPECT_EQ(TextAt(s, 2, kStepLineRow, int(line.size())), line);
+  EXPECT_EQ(TextAt(s, kStepDecisionColumn, kStepLineRow, 5), "BP: " + std::to_string(*seen.bp));
+  EXPECT_EQ(TextAt(s, 2, 3, 14), "Rede nao salva");
+  for (int k = 0; k < kOutputs; ++k) {
+    const int x = kStepColumn + kStepPitch * k;
+    EXPECT_EQ(TextAt(s, x, kStepHiddenRow, 6), FormatReal(seen.hidden_out[std::size_t(k)], 6, 2)) << k;
+    // Six characters that read back as the term, to its shown digits.
+    for (const auto& [row, term] : {std::pair{kStepHiddenTermRow, terms.delta_h[std::size_t(k)]},
+                                    {kStepOutputTermRow, terms.delta_o[std::size_t(k)]}}) {
+      const std::string text = TextAt(s, x, row, 6);
+      const long double v = term, shown = std::stold(text);
+      EXPECT_NEAR(double(shown), double(v), std::fabs(double(v)) * 0.5 + 0.00005) << k << " '" << text << "'";
+      EXPECT_EQ(v == 0, shown == 0) << k;
+    }
+  }
+  // The map of the neuron that moved most: the drawn cells one way, the
+  // others the other, both in the strong colours; a weaker one's in the
+  // weak colours. Cell (row r, column c) is the upper or lower half of
+  // the screen cell at row 16 + r / 2.
+  const auto size = [&](int k) { return std::fabs(static_cast<long double>(terms.delta_h[std::size_t(k)])); };
+  int most = 0, least = 0;
+  for (int k = 0; k < kHidden; ++k) {
+    if (size(k) > size(most)) most = k;
+    if (size(k) < size(least)) least = k;
+  }
+  ASSERT_GT(size(most), 2 * size(least));
+  auto colour = [&](int neuron, int cell) {
+    const uint8_t a = AttrAt(s, kStepColumn + kStepPitch * neuron + cell % kGridColumns, kStepMapRow + cell / 12);
+    return (cell / kGridColumns) % 2 == 0 ? a & 0x0F : a >> 4;
+  };
+  const bool up = terms.delta_h[std::size_t(most)] > 0;
+  for (int cell = 0; cell < kInputs; ++cell) {
+    const bool ink = seven[std::size_t(cell)] == kInk;
+    EXPECT_EQ(colour(most, cell), ink == up ? kMovedUpMost : kMovedDownMost) << cell;
+    EXPECT_TRUE(colour(least, cell) == kMovedUpLittle || colour(least, cell) == kMovedDownLittle) << cell;
+  }
+  EXPECT_EQ(AttrAt(s, kStepColumn + kStepPitch * most, kStepMapRow + 4) >> 4, 0) << "below the ninth row";
+
+  // A change of the grid hides the panel (its numbers are another
+  // grid's); the step's target is the digit shown.
+  h.device.Type("\tt");
+  b.Feed();
+  EXPECT_EQ(TextAt(s, 2, kStepLineRow, 15), "Passo 2, alvo 8");
+  NetworkState second = want;
+  TrainingState u = ContinueTraining(0.3L);
+  Pattern blank{};
+  blank.fill(kBackground);
+  TrainOnPattern(second, blank, 8, u);
+  EXPECT_EQ(Weights(h.net), Weights(second));
+  h.device.Type("\r");
+  b.Feed();
+  EXPECT_EQ(TextAt(s, 2, kBenchBpDecisionRow, 10), "Decisao BP");
+  EXPECT_EQ(TextAt(s, kBenchNetChangedColumn, kBenchChangedRow, 24), "Rede alterada, nao salva");
+
+  h.device.Type("z");
+  b.Feed();
+  EXPECT_EQ(Weights(h.net), Weights(want));
+  h.device.Type("\rZ");
+  b.Feed();
+  EXPECT_EQ(Weights(h.net), Weights(loaded));
+  EXPECT_EQ(TextAt(s, kBenchNetChangedColumn, kBenchChangedRow, 24), std::string(24, ' '));
+  h.device.Type("Z");
+  b.Feed();
+  EXPECT_EQ(Weights(h.net), Weights(loaded));
+  EXPECT_EQ(h.net.patterns, loaded.patterns);
+}
+
+// The maps' colours, rows 16..20, as one string.
+std::string MapColours(const Screen& s) {
+  std::string out;
+  for (int row = kStepMapRow; row < kStepMapRow + 5; ++row)
+    for (int x = kStepColumn; x <= kScreenCols; ++x) out += char(AttrAt(s, x, row));
+  return out;
+}
+
+// Seventy steps, past the first checkpoint after the first: each Z gives
+// back the network and the panel of the step before, down to the loaded
+// network.
+TEST(Workbench, UndoGoesBackThroughEveryStepOfALongSession) {
+  HeadlessProgram h;
+  LoadBundled(h.net, true);
+  Bench b(h, true, 0.0L, TeachingSetup{0.1L, ""});
+  h.device.Type("\t\t\r");  // digit 2 with a cell more: its target is 2
+  b.Feed();
+  std::vector<std::string> weights = {Weights(h.net)}, maps = {""};
+  for (int n = 1; n <= 70; ++n) {
+    h.device.Type("T");
+    b.Feed();
+    weights.push_back(Weights(h.net));
+    maps.push_back(MapColours(h.screen()));
+  }
+  EXPECT_NE(weights[70], weights[69]);
+  for (int n = 69; n >= 0; --n) {
+    h.device.Type("z");
+    b.Feed();
+    ASSERT_EQ(Weights(h.net), weights[std::size_t(n)]) << "back to " << n << " steps";
+    if (n > 0) {
+      ASSERT_EQ(MapColours(h.screen()), maps[std::size_t(n)]) << n;
+    }
+  }
+  EXPECT_EQ(TextAt(h.screen(), 2, kBenchBpDecisionRow, 10), "Decisao BP");
+  // Steps on another grid, past the checkpoint once more, and one back.
+  h.device.Type("\r");
+  for (int n = 1; n <= 66; ++n) {
+    h.device.Type("T");
+    b.Feed();
+    weights[std::size_t(n)] = Weights(h.net);
+  }
+  h.device.Type("Z");
+  b.Feed();
+  EXPECT_EQ(Weights(h.net), weights[65]);
+}
+
+// Without a network T, Z and G do nothing; with one, a step that
+// overflows a real is not taken and says so.
+TEST(Workbench, StepsNeedANetworkAndAnOverflowLeavesItAsItWas) {
+  HeadlessProgram h("TZG\x1b");
+  BlankDigits(h.net);
+  Workbench(h.program, false, 0.0L);
+  EXPECT_EQ(h.device.KeysLeft(), 0u);
+
+  HeadlessProgram big;
+  LoadBundled(big.net, true);
+  const NetworkState loaded = big.net;
+  Bench b(big, true, 0.0L, TeachingSetup{1e38L, ""});
+  big.device.Type("IT");
+  b.Feed();
+  EXPECT_EQ(Weights(big.net), Weights(loaded));
+  EXPECT_TRUE(b.w.steps.empty());
+  EXPECT_EQ(TextAt(big.screen(), 2, kStepLineRow, 44), "Passo nao dado (codigo 205: estouro de real)");
+  big.device.Type("\x1bs");
+  b.Feed();
+  EXPECT_TRUE(b.w.quit) << "the inverted digit 0 is unsaved; the network is not";
+}
+
+// G: the save dialog, its overwrite question, and the guard: a name that
+// leads to the loaded pattern file is refused and asked again; the
+// network's own file may be replaced once confirmed. ESC asks while a
+// step is unsaved, not once it is saved.
+TEST(Workbench, SavesTheNetworkButNeverOverThePatternFile) {
+  test::TempDirectory dir;
+  std::filesystem::copy_file(ALGARISMOS_SOURCE_DIR "/samples/DIGITOS.pad", "DIGITOS.pad");
+  std::filesystem::copy_file(ALGARISMOS_SOURCE_DIR "/samples/DIGITOS.RED", "DIGITOS.RED");
+  std::filesystem::create_symlink("DIGITOS.pad", "LINK.RED");
+  const std::string patterns = test::ReadWholeFile("DIGITOS.pad");
+  HeadlessProgram h;
+  LoadPatternFile(h.net, "DIGITOS.pad");
+  LoadNetworkFile(h.net, "DIGITOS.RED");
+  Bench b(h, true, 0.0L, TeachingSetup{0.5L, "DIGITOS.pad"});
+  h.device.Type("\t\rT\x1b");
+  EXPECT_THROW(b.Feed(), ScriptExhausted);
+  EXPECT_EQ(TextAt(h.screen(), 16, 13, 49), "Padroes e rede nao salvos. Sair sem salvar? (S/N)");
+  // LINK.RED: asked, confirmed, refused; then the network's own file.
+  h.device.Type("\x1bnGLINK\rs");
+  EXPECT_THROW(b.Feed(), ScriptExhausted);
+  ASSERT_EQ(b.w.steps.size(), 1u);
+  EXPECT_TRUE(ScreenHas(h.screen(), "Erro ao gravar LINK.RED (codigo 5: acesso negado)"));
+  h.device.Type("GDIGITOS\rs");
+  b.Feed();
+  EXPECT_EQ(test::ReadWholeFile("DIGITOS.pad"), patterns);
+  EXPECT_TRUE(std::filesystem::is_symlink("LINK.RED"));
+  EXPECT_EQ(test::ReadWholeFile("DIGITOS.RED"), Weights(h.net));
+  EXPECT_EQ(TextAt(h.screen(), 2, 3, 14), std::string(14, ' '));
+  // Z undoes the saved step: the question again. With the digit's cell
+  // set back, the network's question alone; with Z's step taken again
+  // (the same grid, so the same network as saved), none.
+  h.device.Type("Z\x1b");
+  EXPECT_THROW(b.Feed(), ScriptExhausted);
+  EXPECT_EQ(TextAt(h.screen(), 16, 13, 49), "Padroes e rede nao salvos. Sair sem salvar? (S/N)");
+  h.device.Type("\x1bn\rZ\x1b");
+  EXPECT_THROW(b.Feed(), ScriptExhausted);
+  EXPECT_EQ(TextAt(h.screen(), 22, 13, 38), "Rede nao salva. Sair sem salvar? (S/N)");
+  h.device.Type("\x1bn\rT\r\x1b");
+  b.Feed();
+  EXPECT_TRUE(b.w.quit);
 }
 
 }  // namespace
