@@ -13,6 +13,7 @@
 #include "graphics/TerminalProbe.h"
 #include "net/DataFiles.h"
 #include "net/NetworkState.h"
+#include "net/Training.h"
 #include "workbench/Workbench.h"
 
 namespace alg {
@@ -21,7 +22,7 @@ namespace {
 struct DrawOptions {
   std::string netFile, patternFile;
   Real6 Uref = 0.0L;
-  Real6 alfa = 0.5L;
+  Real6 alfa = kDefaultAlfaBase;
   std::optional<std::uint64_t> seed;
 };
 
