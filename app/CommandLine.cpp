@@ -55,35 +55,32 @@ constexpr char kGraphPaceVariable[] = "ALGARISMOS_GRAPH_PACE";
 // fast as the machine goes.
 constexpr long kMaxPace = 1000000;
 
-constexpr const char* kProgramUsage =
+constexpr const char* kProgramSynopsis =
     "       algarismos [--seed S] [--text-pace N] [--graph-pace N]\n"
     "                  [--graphics NAME] [--graphics-dir DIR]\n"
-    "                               the interactive program (needs a terminal)\n"
-    "         --seed S              the random generator's seed (a whole number);\n"
-    "                               without it, the time of day\n"
-    "         --text-pace N         training iterations a second in the statistics\n"
-    "                               display, 0 for full speed (also\n"
-    "                               ALGARISMOS_TEXT_PACE; default {text})\n"
-    "         --graph-pace N        training iterations a second in the error graph,\n"
-    "                               0 for full speed (also ALGARISMOS_GRAPH_PACE;\n"
-    "                               default {graph})\n"
-    "         --graphics NAME       how the error graph is shown: auto, kitty,\n"
-    "                               sixel, cells, blocks or none (also\n"
-    "                               ALGARISMOS_GRAPHICS)\n"
-    "         --graphics-dir DIR    folder of the graph's font files (also\n"
-    "                               ALGARISMOS_GRAPHICS_DIR; default\n"
-    "                               /usr/share/hershey-fonts)\n"
-    "       algarismos -h, --help   this text\n"
-    "       algarismos -V, --version\n"
-    "                               the version\n";
+    "                               the interactive program (needs a terminal)\n";
 
 constexpr const char* kCommandHelpLine =
     "       algarismos CMD --help   the options of a command, with their ranges and\n"
     "                               defaults (also -h; -V the version)\n";
 
+// {text} and {graph} stand for the paces' defaults.
 constexpr OptionSpec kProgramOptionTable[] = {
-    {"seed", true}, {"text-pace", true}, {"graph-pace", true}, {"graphics", true}, {"graphics-dir", true},
+    {"seed", true, "S", "the random generator's seed, a whole number (default: the time of day)"},
+    {"text-pace", true, "N",
+     "training iterations a second in the statistics display, 0 for full speed (also ALGARISMOS_TEXT_PACE; "
+     "default {text})"},
+    {"graph-pace", true, "N",
+     "training iterations a second in the error graph, 0 for full speed (also ALGARISMOS_GRAPH_PACE; default "
+     "{graph})"},
+    {"graphics", true, "NAME",
+     "how the error graph is shown: auto, kitty, sixel, cells, blocks or none (also ALGARISMOS_GRAPHICS; default "
+     "auto)"},
+    {"graphics-dir", true, "DIR",
+     "folder of the graph's font files (also ALGARISMOS_GRAPHICS_DIR; default /usr/share/hershey-fonts)"},
 };
+
+constexpr CommandHelp kProgramHelp = {"algarismos", kProgramSynopsis, kProgramOptionTable};
 
 // Puts value in place of the first {name} in text.
 void Fill(std::string& text, std::string_view name, unsigned value) {
@@ -94,7 +91,7 @@ void Fill(std::string& text, std::string_view name, unsigned value) {
 // The program's usage: its own lines with the paces' defaults, then every
 // command's.
 std::string FullUsage() {
-  std::string text = kProgramUsage;
+  std::string text = CommandUsage(kProgramHelp);
   Fill(text, "text", TrainingPace{}.text);
   Fill(text, "graph", TrainingPace{}.graph);
   for (const BatchCommand& command : kBatchCommands) {
@@ -104,7 +101,32 @@ std::string FullUsage() {
   return text + kCommandHelpLine;
 }
 
-int Mistake(const std::string& complaint) { return UsageMistake("algarismos", complaint, FullUsage()); }
+// A mistake on the program's own command line: the complaint, the two
+// forms of a call and where the whole usage is, a few lines that stay on
+// a 25-row terminal.
+int Mistake(const std::string& complaint) {
+  std::string usage = std::string(kProgramSynopsis) + "       algarismos CMD ...      a batch command:";
+  std::size_t column = usage.size() - usage.rfind('\n') - 1;
+  const std::size_t count = std::size(kBatchCommands);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::string word = " " + std::string(kBatchCommands[k].name) + (k + 1 < count ? "," : "");
+    if (column + word.size() > 79) {
+      usage += "\n" + std::string(30, ' ');
+      column = 30;
+    }
+    usage += word;
+    column += word.size();
+  }
+  usage += "\n       algarismos --help       every command and option\n";
+  return UsageMistake("algarismos", complaint, usage);
+}
+
+// The batch commands' names, for a mistyped one.
+std::vector<std::string> CommandNames() {
+  std::vector<std::string> names;
+  for (const BatchCommand& command : kBatchCommands) names.emplace_back(command.name);
+  return names;
+}
 
 // A pace from an option or a variable: a whole number of iterations a
 // second, 0 for full speed.
@@ -183,7 +205,11 @@ int Dispatch(std::span<char* const> args) {
   if (!options.operands.empty()) {
     const std::string& word = options.operands.front();
     // A first word that is no option was meant as a command's name.
-    return Mistake((args.size() > 1 && word == args[1] ? "unknown command '" : "unexpected argument '") + word + "'");
+    if (args.size() > 1 && word == args[1]) {
+      const auto close = CloseName(word, CommandNames());
+      return Mistake("unknown command '" + word + "'" + (close ? "; did you mean '" + *close + "'?" : ""));
+    }
+    return Mistake("unexpected argument '" + word + "'");
   }
   if (options.version) return PrintVersion();
   ProgramSettings settings;
@@ -199,8 +225,8 @@ const std::span<const OptionSpec> kProgramOptions = kProgramOptionTable;
 
 const std::vector<const CommandHelp*>& BatchCommandHelps() {
   static const std::vector<const CommandHelp*> kHelps = {
-      &kEvalCommand,      &kSweepCommand,  &kTerminalCommand,  &kTrainCommand,     &kNoiseCommand,
-      &kConfusionCommand, &kHiddenCommand, &kPlotSweepCommand, &kPlotCurveCommand, &kShowCommand};
+      &kSamplesCommand,   &kEvalCommand,   &kSweepCommand,     &kTerminalCommand,  &kTrainCommand, &kNoiseCommand,
+      &kConfusionCommand, &kHiddenCommand, &kPlotSweepCommand, &kPlotCurveCommand, &kShowCommand,  &kDrawCommand};
   return kHelps;
 }
 

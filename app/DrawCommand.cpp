@@ -3,10 +3,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/ExperimentSupport.h"
 #include "app/Interactive.h"
 #include "app/Options.h"
-#include "base/ParseReal.h"
 #include "base/Random.h"
 #include "base/RunError.h"
 #include "console/Popups.h"
@@ -26,68 +27,49 @@ struct DrawOptions {
   std::optional<std::uint64_t> seed;
 };
 
-constexpr OptionSpec kDrawOptions[] = {
-    {"patterns", true}, {"net", true}, {"uref", true}, {"alfa", true}, {"seed", true}};
+constexpr OptionSpec kOptions[] = {
+    {"patterns", true, "FILE", "the ten digits to start from (default: ten blank grids)"},
+    {"net", true, "FILE", "the network file whose outputs are shown (default: none)"},
+    {"uref", true, "U", "the competitive stage's threshold, -1 to 1 (default 0)"},
+    {"alfa", true, "A",
+     "the learning rate of a step (key T): any number from -1.7e38 to 1.7e38, a 6-byte real (default 0.5)"},
+    {"seed", true, "S", "the noise key's random draws' seed, 0 to 2^64 - 1 (default: the time of day)"},
+};
 
-std::optional<std::string> ReadOptions(const ParsedOptions& parsed, DrawOptions& o) {
-  if (!parsed.operands.empty()) return "unexpected argument '" + parsed.operands.front() + "'";
-  o.netFile = parsed.Get("net");
-  o.patternFile = parsed.Get("patterns");
-  if (parsed.Has("net") && o.netFile.empty()) return "--net needs a file name";
-  if (parsed.Has("patterns") && o.patternFile.empty()) return "--patterns needs a file name";
-  if (parsed.Has("uref")) {
-    // As eval reads it, so that both compute with the same threshold.
-    const std::string value = parsed.Get("uref");
-    const auto u = ParseReal(value);
-    if (!u) return "--uref needs a number, not '" + value + "'";
-    try {
-      o.Uref = *u;
-    } catch (const RunError&) {
-      return "--uref " + value + " is beyond the range of the network's reals";
-    }
-  }
-  if (parsed.Has("alfa")) {
-    // As train reads it, so that a step is train's first iteration.
-    const std::string value = parsed.Get("alfa");
-    const auto a = ParseReal(value);
-    if (!a) return "--alfa needs a number, not '" + value + "'";
-    try {
-      o.alfa = *a;
-    } catch (const RunError&) {
-      return "--alfa " + value + " is beyond the range of the network's reals";
-    }
-  }
-  if (parsed.Has("seed")) {
-    const std::string text = parsed.Get("seed");
-    o.seed = ParseSeed(text);
-    if (!o.seed) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + text + "'";
-  }
-  return std::nullopt;
+// As eval, the operation screen and train read them, so that all compute
+// with the same threshold and a step is train's first iteration.
+Complaint ReadOptions(const ParsedOptions& parsed, DrawOptions& o) {
+  if (auto c = ReadFileName(parsed, "net", o.netFile)) return c;
+  if (auto c = ReadFileName(parsed, "patterns", o.patternFile)) return c;
+  if (auto c = ReadUref(parsed, o.Uref)) return c;
+  if (auto c = ReadReal(parsed, "alfa", o.alfa)) return c;
+  return ReadSeed(parsed, o.seed);
 }
 
 }  // namespace
 
+const CommandHelp kDrawCommand = {"algarismos draw", kDrawUsage, kOptions};
+
 int RunDrawCommand(std::span<char* const> args) {
-  constexpr const char* kWho = "algarismos draw";
   ParsedOptions parsed;
-  if (const auto complaint = ParseOptions(args, kDrawOptions, parsed))
-    return UsageMistake(kWho, *complaint, kDrawUsage);
-  if (parsed.help) return PrintUsage(kDrawUsage);
+  if (const auto done = ParseCommand(args, kDrawCommand, parsed)) return *done;
   DrawOptions o;
-  if (const auto complaint = ReadOptions(parsed, o)) return UsageMistake(kWho, *complaint, kDrawUsage);
+  if (const auto complaint = ReadOptions(parsed, o)) return CommandMistake(kDrawCommand, *complaint);
 
   // The files first, so that a bad one is reported on a plain terminal.
   auto net = std::make_unique<NetworkState>();
   for (Pattern& p : net->patterns) p.fill(kBackground);
-  if (!o.patternFile.empty()) LoadPatternFile(*net, o.patternFile);
-  if (!o.netFile.empty()) LoadNetworkFile(*net, o.netFile);
+  // Their notes are said once the screen is left, where they can be read.
+  std::vector<std::string> notes;
+  if (!o.patternFile.empty()) notes.push_back(LoadPatternFile(*net, o.patternFile));
+  if (!o.netFile.empty()) notes.push_back(LoadNetworkFile(*net, o.netFile));
 
   InteractiveOptions options;
   options.probeTerminal = [] {
     const TerminalCapabilities t = ParseProbeReply(ProbeTerminal("/dev/tty", ProbeTimeoutMs(), kKeyboardProbeQueries));
     return TerminalSetup{t.keyboardProtocol};
   };
-  return RunInteractive(
+  const int code = RunInteractive(
       [&](Console& c) {
         PopupStack popups;
         Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
@@ -95,6 +77,8 @@ int RunDrawCommand(std::span<char* const> args) {
         Workbench(p, !o.netFile.empty(), o.Uref, TeachingSetup{o.alfa, o.patternFile});
       },
       options);
+  for (const std::string& note : notes) SayFileNote(note);
+  return code;
 }
 
 }  // namespace alg

@@ -7,24 +7,23 @@
 
 #include <span>
 
+#include "app/Options.h"
+
 namespace alg {
 
 // args[0] is "draw". Returns the exit code: 0 when the screen was left
 // with ESC, 2 for a bad option (with the usage on stderr), 1 without a
-// terminal; --help prints the usage. A file that cannot be read throws its
+// terminal; --help prints the usage and its options. A file that cannot be read throws its
 // run-time error before the terminal is taken over.
 int RunDrawCommand(std::span<char* const> args);
 
+// The command's synopsis and options, for its --help and the program's.
+extern const CommandHelp kDrawCommand;
 inline constexpr const char* kDrawUsage =
     "       algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--alfa A]\n"
     "                       [--seed S]\n"
     "                               the workbench: draw digits with the keys or the\n"
     "                               mouse, watch both decisions as you draw, and\n"
-    "                               teach the network one training step at a time\n"
-    "         --patterns FILE       the ten digits to start from (default: blank)\n"
-    "         --net FILE            the network file whose outputs are shown\n"
-    "         --uref U              the competitive stage's threshold (default 0)\n"
-    "         --alfa A              the learning rate of a step, T (default 0.5)\n"
-    "         --seed S              the random generator's seed for the noise key\n";
+    "                               teach the network one training step at a time\n";
 
 }  // namespace alg

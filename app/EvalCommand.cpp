@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
@@ -100,8 +101,8 @@ int RunEvalCommand(std::span<char* const> args) {
   NetworkState net;
   // The names decide nothing here: --net is a network file and
   // --patterns a pattern file whatever they are called.
-  LoadNetworkFile(net, options.netFile);
-  LoadPatternFile(net, options.patternFile);
+  SayFileNote(LoadNetworkFile(net, options.netFile));
+  SayFileNote(LoadPatternFile(net, options.patternFile));
   std::array<EvalRow, kDigits> rows;
   for (int d = 0; d < kDigits; ++d)
     rows[d] = WithNumbersOf(options.netFile, [&] { return Evaluate(net, d, options.Uref); });

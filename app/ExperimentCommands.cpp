@@ -137,10 +137,11 @@ int RunNoiseCommand(std::span<char* const> args) {
   if (const auto done = ParseCommand(args, kNoiseCommand, parsed)) return *done;
   ExperimentOptions o;
   if (auto c = ReadCommon(parsed, o)) return CommandMistake(kNoiseCommand, *c);
+  if (const auto code = SayMissingPatterns(kNoiseCommand.who, parsed, o.netFile, o.patternFile)) return *code;
 
   NetworkState net;
-  LoadNetworkFile(net, o.netFile);
-  LoadPatternFile(net, o.patternFile);
+  SayFileNote(LoadNetworkFile(net, o.netFile));
+  SayFileNote(LoadPatternFile(net, o.patternFile));
   CheckOutputs(o);
   ProgressBar progress("noise", "runs", std::chrono::seconds(1), o.quiet);
   const NoiseCurve curve = WithNumbersOf(o.netFile, [&] {
@@ -221,10 +222,11 @@ int RunConfusionCommand(std::span<char* const> args) {
   if (const auto done = ParseCommand(args, kConfusionCommand, parsed)) return *done;
   ExperimentOptions o;
   if (auto c = ReadCommon(parsed, o)) return CommandMistake(kConfusionCommand, *c);
+  if (const auto code = SayMissingPatterns(kConfusionCommand.who, parsed, o.netFile, o.patternFile)) return *code;
 
   NetworkState net;
-  LoadNetworkFile(net, o.netFile);
-  LoadPatternFile(net, o.patternFile);
+  SayFileNote(LoadNetworkFile(net, o.netFile));
+  SayFileNote(LoadPatternFile(net, o.patternFile));
   CheckOutputs(o);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
@@ -321,7 +323,7 @@ int RunHiddenCommand(std::span<char* const> args) {
   if (auto c = ReadCountRange(parsed, "hidden", 1, kHidden, low, high)) return CommandMistake(kHiddenCommand, *c);
 
   NetworkState patterns;
-  LoadPatternFile(patterns, o.patternFile);
+  SayFileNote(LoadPatternFile(patterns, o.patternFile));
   CheckOutputs(o);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("hidden", "runs", std::chrono::seconds(1), o.quiet);

@@ -9,11 +9,6 @@
 
 namespace alg {
 
-Complaint ReadJobs(const ParsedOptions& parsed, int& jobs) {
-  jobs = 0;
-  return ReadCount(parsed, "jobs", 1, 256, jobs);
-}
-
 std::optional<std::string> CheckOutputNames(std::initializer_list<RunFile> outputs,
                                             std::initializer_list<RunFile> inputs) {
   for (const RunFile& out : outputs)
@@ -28,6 +23,24 @@ void WriteTextOutput(const std::string& file, const std::string& text) {
   } else {
     SaveFileBytes(file, text);
   }
+}
+
+void SayFileNote(const std::string& note) {
+  if (!note.empty()) std::fprintf(stderr, "algarismos: warning: %s\n", note.c_str());
+}
+
+std::optional<int> SayMissingPatterns(std::string_view who, const ParsedOptions& parsed, const std::string& netFile,
+                                      const std::string& patternFile) {
+  // A missing network is said by its own load.
+  if (parsed.Has("patterns") || netFile.empty() || !LookUpFileName(netFile).found) return std::nullopt;
+  const FileLookup found = LookUpFileName(patternFile);
+  if (found.found || found.ambiguous) return std::nullopt;
+  std::fprintf(stderr,
+               "%s\n%.*s: the pattern file is looked for by the network's name (%s for %s); --patterns FILE "
+               "names another\n",
+               RunErrorLine(RunError(kFileNotFound, patternFile)).c_str(), int(who.size()), who.data(),
+               patternFile.c_str(), netFile.c_str());
+  return kFileNotFound;
 }
 
 double Percent(int part, int total) { return total > 0 ? 100.0 * part / total : 0.0; }

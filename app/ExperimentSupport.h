@@ -1,11 +1,13 @@
-// What the experiment commands share: the threads option, the checks of
-// their output names, and writing a text whole or to stdout.
+// What the commands share beside their options: the checks of their
+// output names, writing a text whole or to stdout, and what they say of
+// the files they read.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/Options.h"
 #include "app/ProgressBar.h"
@@ -14,8 +16,6 @@
 
 namespace alg {
 
-// --jobs N, 1 to 256; 0 (every core) when absent.
-Complaint ReadJobs(const ParsedOptions& parsed, int& jobs);
 // The output files' names: none empty, none one of the inputs, none the
 // same file as another, none an existing network or pattern file.
 std::optional<std::string> CheckOutputNames(std::initializer_list<RunFile> outputs,
@@ -24,6 +24,19 @@ std::optional<std::string> CheckOutputNames(std::initializer_list<RunFile> outpu
 // A text written whole to the file (through a temporary file renamed over
 // it), or to standard output for the name "-".
 void WriteTextOutput(const std::string& file, const std::string& text);
+
+// A file read although it plainly is of another kind (PatternFileNote):
+// the note once on stderr, "algarismos: warning: NOTE". Nothing for an
+// empty note.
+void SayFileNote(const std::string& note);
+
+// Without --patterns, a command takes the pattern file of the network's
+// name. When there is no such file: its run-time error line, then a line
+// of who's saying where the file was looked for and how to name another;
+// returns the exit code, 2. Nothing when it is there or --patterns was
+// given.
+std::optional<int> SayMissingPatterns(std::string_view who, const ParsedOptions& parsed, const std::string& netFile,
+                                      const std::string& patternFile);
 
 // A percentage of total, 0 when total is 0.
 double Percent(int part, int total);

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -33,7 +34,57 @@ std::string PrefixMatches(std::string_view given, const std::vector<option>& tab
   return matches;
 }
 
+// How many letters must change, go, come or swap places to make a into b.
+std::size_t TypingDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// "; did you mean --seed?" for a long option close to one of the table's.
+std::string OptionSuggestion(std::string_view named, const std::vector<option>& table) {
+  if (!named.starts_with("--")) return {};
+  std::vector<std::string> names;
+  for (const option& o : table)
+    if (o.name != nullptr) names.emplace_back(o.name);
+  const auto close = CloseName(named.substr(2), names);
+  return close ? "; did you mean --" + *close + "?" : std::string();
+}
+
 }  // namespace
+
+std::optional<std::string> CloseName(std::string_view word, std::span<const std::string> names) {
+  if (word.empty()) return std::nullopt;
+  const std::size_t allowed = word.size() >= 5 ? 2 : 1;
+  std::optional<std::string> best, beginning;
+  std::size_t bestDistance = allowed + 1;
+  bool tie = false, beginnings = false;
+  for (const std::string& name : names) {
+    if (name.starts_with(word)) {
+      beginnings = beginning.has_value();
+      beginning = name;
+    }
+    const std::size_t d = TypingDistance(word, name);
+    if (d < bestDistance) {
+      best = name;
+      bestDistance = d;
+      tie = false;
+    } else if (d == bestDistance) {
+      tie = true;
+    }
+  }
+  if (best && !tie) return best;
+  if (beginning && !beginnings) return beginning;
+  return std::nullopt;
+}
 
 std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<const OptionSpec> specs,
                                         ParsedOptions& out) {
@@ -69,7 +120,7 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
       if (optopt > 0 && optopt <= kVersion) return "option " + named + " takes no value";
       if (const std::string matches = PrefixMatches(named, table); matches.find(',') != std::string::npos)
         return "option " + named + " is ambiguous (" + matches + ")";
-      return "unknown option " + named;
+      return "unknown option " + named + OptionSuggestion(named, table);
     }
     if (c == ':') return "option " + named + " needs a value";
     if (c == kHelp || c == 'h') {
@@ -286,6 +337,11 @@ Complaint ReadCountRange(const ParsedOptions& parsed, const char* name, long low
   from = static_cast<int>(*a);
   to = static_cast<int>(*b);
   return std::nullopt;
+}
+
+Complaint ReadJobs(const ParsedOptions& parsed, int& jobs) {
+  jobs = 0;
+  return ReadCount(parsed, "jobs", 1, 256, jobs);
 }
 
 Complaint ReadFileName(const ParsedOptions& parsed, const char* name, std::string& file) {

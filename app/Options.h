@@ -43,7 +43,8 @@ struct ParsedOptions {
 
 // Parses args[1..] (args[0] is the command's name) against specs; --help,
 // -h, --version and -V are always accepted. Returns the complaint for a
-// mistake: "unknown option --x", "option --x is ambiguous (--xa, --xb)",
+// mistake: "unknown option --x" (with "; did you mean --y?" when one
+// option's name is close, see CloseName), "option --x is ambiguous (--xa, --xb)",
 // "option --x needs a value", "option --x takes no value", "option --x
 // given twice". A long option may be shortened to any unique beginning of
 // its name. A value given as the next word may not start with "--" (that
@@ -51,6 +52,12 @@ struct ParsedOptions {
 // value on purpose.
 std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<const OptionSpec> specs,
                                         ParsedOptions& out);
+
+// The one name of names that word is close to, as a mistyped word is:
+// one letter wrong, missing, added or two letters swapped (two such for a
+// word of five letters or more), or the beginning of that name alone.
+// Nothing when none is close, or when two are equally close.
+std::optional<std::string> CloseName(std::string_view word, std::span<const std::string> names);
 
 // A whole number in [low, high] from an option's text, or nothing.
 std::optional<long> ParseWholeNumber(std::string_view text, long low, long high);
@@ -120,6 +127,8 @@ Complaint ReadReal(const ParsedOptions& parsed, const char* name, Real6& value);
 Complaint ReadCount(const ParsedOptions& parsed, const char* name, long low, long high, int& value);
 // A whole number or a range "L..H" from low to high, L <= H.
 Complaint ReadCountRange(const ParsedOptions& parsed, const char* name, long low, long high, int& from, int& to);
+// --jobs N, 1 to 256; 0 (every core) when absent.
+Complaint ReadJobs(const ParsedOptions& parsed, int& jobs);
 // A file's name, not empty.
 Complaint ReadFileName(const ParsedOptions& parsed, const char* name, std::string& file);
 

@@ -35,8 +35,6 @@ constexpr SampleFile kSampleFiles[] = {
     {"DIGITOS.RED", kNetworkFileSize, "a network trained on them"},
 };
 
-int Usage(const std::string& complaint) { return UsageMistake("algarismos samples", complaint, kSamplesUsage); }
-
 // A folder and a name in it as the user will read them: "DIGITOS.pad"
 // for the current folder, "lab/DIGITOS.pad" otherwise.
 std::string InFolder(const std::string& folder, const std::string& name) {
@@ -149,13 +147,15 @@ std::string CopySamples(const std::string& from, const std::string& into) {
   return report + NextSteps(into);
 }
 
+const CommandHelp kSamplesCommand = {"algarismos samples", kSamplesUsage, {}};
+
 int RunSamplesCommand(std::span<char* const> args) {
   ParsedOptions parsed;
-  if (auto complaint = ParseOptions(args, {}, parsed)) return Usage(*complaint);
-  if (parsed.help) return PrintUsage(kSamplesUsage);
-  if (parsed.operands.size() > 1) return Usage("unexpected argument '" + parsed.operands[1] + "'");
+  if (const auto done = ParseCommand(args, kSamplesCommand, parsed, true)) return *done;
+  if (parsed.operands.size() > 1)
+    return CommandMistake(kSamplesCommand, "unexpected argument '" + parsed.operands[1] + "'");
   const std::string into = parsed.operands.empty() ? "." : parsed.operands.front();
-  if (into.empty()) return Usage("the folder's name is empty");
+  if (into.empty()) return CommandMistake(kSamplesCommand, "the folder's name is empty");
   const std::string report = CopySamples(BundledSamplesFolder(), into);
   std::fputs(report.c_str(), stdout);
   return 0;

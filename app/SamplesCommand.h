@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "app/Options.h"
+
 namespace alg {
 
 // args[0] is "samples". Returns 0, or 2 for a wrong option; a file that
@@ -27,6 +29,9 @@ std::string BundledSamplesFolder();
 // removed before its run-time error is thrown. Returns the lines to print.
 std::string CopySamples(const std::string& from, const std::string& into);
 
+// The command's synopsis (it has no options of its own), for its --help
+// and the program's.
+extern const CommandHelp kSamplesCommand;
 inline constexpr const char* kSamplesUsage =
     "       algarismos samples [DIR]\n"
     "                               start here: copies the sample files DIGITOS.pad\n"

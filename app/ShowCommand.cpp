@@ -337,11 +337,11 @@ int RunShowCommand(std::span<char* const> args) {
   if (!IsNetworkFileName(file)) {
     if (parsed.Has("patterns")) return Usage("--patterns goes with a network file");
     if (parsed.Has("plot")) return Usage("--plot goes with a network file");
-    LoadPatternFile(net, file);
+    SayFileNote(LoadPatternFile(net, file));
     out = "pattern file " + file + "\n\n" + PatternGridsText(net.patterns) + "\n" + HammingText(net.patterns);
   } else {
-    LoadNetworkFile(net, file);
-    if (parsed.Has("patterns")) LoadPatternFile(net, patterns);
+    SayFileNote(LoadNetworkFile(net, file));
+    if (parsed.Has("patterns")) SayFileNote(LoadPatternFile(net, patterns));
     if (parsed.Has("plot")) {
       CheckCanSave(plot);
       SaveFigure(NetworkFigure(net, LookUpFileName(file).path, parsed.Has("patterns") ? &net.patterns : nullptr,

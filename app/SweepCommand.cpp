@@ -72,11 +72,12 @@ int RunSweepCommand(std::span<char* const> args) {
   if (const auto done = ParseCommand(args, kSweepCommand, parsed)) return *done;
   SweepOptions o;
   if (const auto complaint = ReadOptions(parsed, o)) return CommandMistake(kSweepCommand, *complaint);
+  if (const auto code = SayMissingPatterns(kSweepCommand.who, parsed, o.netFile, o.patternFile)) return *code;
 
   // As the operation screen enters: a fixed seed, or the time of day.
   Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
   NetworkState net;
-  EnterOperation(net, rng, o.netFile, o.patternFile);
+  for (const std::string& note : EnterOperation(net, rng, o.netFile, o.patternFile)) SayFileNote(note);
 
   OperationState op;
   op.NoiseLevel = o.NoiseLevel;

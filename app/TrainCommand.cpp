@@ -9,6 +9,7 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "app/ProgressBar.h"
+#include "base/FileNames.h"
 #include "base/Random.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
@@ -29,7 +30,9 @@ constexpr OptionSpec kOptions[] = {
     {"seed", true, "S",
      "the random draws' seed, 0 to 2^64 - 1, for the same network every time (default: from the clock, named in "
      "the summary and the trace)"},
-    {"alfa", true, "A", "the base learning rate (default 0.5)"},
+    {"alfa", true, "A",
+     "the base learning rate, any number from -1.7e38 to 1.7e38 (a 6-byte real); 0 learns nothing "
+     "(default 0.5)"},
     {"initial-out", true, "FILE", "also save the starting weights, a network file (default: none)"},
     {"trace", true, "FILE",
      "a CSV file, one row per iteration: iteration, digit, alfa, quadratic error, hit; - for standard output "
@@ -70,6 +73,12 @@ Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
                              {"--trace", IsStandardOutput(options.trace) ? std::string() : options.trace}};
   const RunFile inputs[] = {{"pattern", options.patterns}, {"--from", options.from}};
   if (auto complaint = CheckRunFiles(outputs, inputs)) return complaint;
+  // The screens list *.PAD as patterns: a network under that name would be
+  // offered for training and read as digits.
+  for (const char* network : {"out", "initial-out"})
+    if (DataFileExtension(parsed.Get(network)) == "PAD")
+      return "--" + std::string(network) + " " + parsed.Get(network) +
+             " has a pattern file's extension; a network file's name ends in .RED";
   return std::nullopt;
 }
 
@@ -95,7 +104,7 @@ int RunTrainCommand(std::span<char* const> args) {
 
   NetworkState net;
   // --patterns is a pattern file whatever its name says.
-  LoadPatternFile(net, options.patterns);
+  SayFileNote(LoadPatternFile(net, options.patterns));
   // Without --seed a seed is drawn, and named, so that the run can be
   // repeated.
   const std::uint64_t seed = options.seed ? *options.seed : ClockSeed();

@@ -66,7 +66,7 @@ struct TempFile {
   }
 };
 
-void ReadFile(const std::string& name, std::string& bytes, std::size_t size) {
+void ReadFile(const std::string& name, std::string& bytes, std::size_t size, std::uint64_t* fileSize = nullptr) {
   // Two names that differ only in case leave the name meaning neither:
   // opening it as written then fails with "file not found".
   const std::string path = LookUpFileName(name).path;
@@ -75,6 +75,7 @@ void ReadFile(const std::string& name, std::string& bytes, std::size_t size) {
   FileCloser closer{fd};
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) ThrowRunError(kAccessDenied, name);
+  if (fileSize != nullptr) *fileSize = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   bytes.resize(size);
   std::size_t got = 0;
   while (got < size) {
@@ -211,9 +212,9 @@ void WriteFile(const std::string& name, const std::string& bytes) {
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& name, std::size_t size) {
+std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize) {
   std::string bytes;
-  ReadFile(name, bytes, size);
+  ReadFile(name, bytes, size, fileSize);
   return bytes;
 }
 

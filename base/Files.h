@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,8 +32,10 @@ void SaveFileBytes(const std::string& name, const std::string& bytes);
 // accepted), found as LookUpFileName finds it. Failures stop with a
 // run-time error naming the file as given: 2 file not found, 3 path not
 // found, 5 access denied (a folder too), 100 file shorter than size.
+// fileSize, when given, gets the whole file's size (0 for a device or a
+// FIFO, whose size is unknown).
 std::string LoadFileBytes(const std::string& name);
-std::string ReadFileBytes(const std::string& name, std::size_t size);
+std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize = nullptr);
 
 // Throws, before anything is written, the run-time error that would stop
 // a save of name (SaveFileBytes and the saves built on it): a folder that is not

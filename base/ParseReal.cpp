@@ -1,6 +1,7 @@
 #include "base/ParseReal.h"
 
 #include <charconv>
+#include <string>
 
 namespace alg {
 
@@ -46,6 +47,16 @@ std::optional<long double> ParseReal(std::string_view text) {
       std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
   if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
   return negative ? -value : value;
+}
+
+std::optional<long double> ParseTypedReal(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return ParseReal(text);
+  if (text.find(',', comma + 1) != std::string_view::npos || text.find('.') != std::string_view::npos)
+    return std::nullopt;
+  std::string pointed(text);
+  pointed[comma] = '.';
+  return ParseReal(pointed);
 }
 
 }  // namespace alg

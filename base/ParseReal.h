@@ -14,4 +14,9 @@ namespace alg {
 
 std::optional<long double> ParseReal(std::string_view text);
 
+// A number typed on a screen: the same, and a comma read as the decimal
+// point, as a user of a Portuguese screen types it ("0,3" is 0.3). A text
+// with both a comma and a point, or two commas, is no number.
+std::optional<long double> ParseTypedReal(std::string_view text);
+
 }  // namespace alg

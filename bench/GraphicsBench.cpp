@@ -65,13 +65,20 @@ void BM_SixelFrameScaled(benchmark::State& state) {
 BENCHMARK(BM_SixelFrameScaled)->Arg(480)->Arg(960)->Arg(1280)->Arg(1920)->Unit(benchmark::kMillisecond);
 
 // Frames of the sizes a small window and xterm's largest sixel picture
-// give (made from the same 640x480 picture): 484x265, 640x350 shrunk in
-// xterm's default font; 384x210, the least it is shrunk to; 1000x750,
-// 640x480 within xterm's 1000x800.
+// give (made from the same 640x480 picture): 421x316, the picture in
+// xterm's default font; 384x288, the least it is shrunk to; 1000x750,
+// within xterm's 1000x800. And the sizes a 640x350 mode gave, when the
+// graph still had one: 484x265 in xterm's default font, 384x210 its least.
 void BM_SixelFrameFitted(benchmark::State& state) {
   ScaledSixelFrames(state, int(state.range(0)), int(state.range(1)));
 }
-BENCHMARK(BM_SixelFrameFitted)->Args({484, 265})->Args({384, 210})->Args({1000, 750})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SixelFrameFitted)
+    ->Args({421, 316})
+    ->Args({384, 288})
+    ->Args({1000, 750})
+    ->Args({484, 265})
+    ->Args({384, 210})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ScalePixels(benchmark::State& state) {
   const Framebuffer& fb = GraphPicture();
@@ -105,6 +112,8 @@ int main(int argc, char** argv) {
                                {"BM_SixelFrameScaled/1920", "BM_SixelFrame"},
                                {"BM_ScalePixels/480", "BM_SixelFrame"},
                                {"BM_ScalePixels/1920", "BM_SixelFrame"},
+                               {"BM_SixelFrameFitted/421/316", "BM_SixelFrame"},
+                               {"BM_SixelFrameFitted/384/288", "BM_SixelFrame"},
                                {"BM_SixelFrameFitted/484/265", "BM_SixelFrame"},
                                {"BM_SixelFrameFitted/384/210", "BM_SixelFrame"},
                                {"BM_SixelFrameFitted/1000/750", "BM_SixelFrame"},

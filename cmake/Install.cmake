@@ -31,6 +31,8 @@ foreach(sample ${sample_files})
   list(APPEND built_samples ${copy})
 endforeach()
 add_custom_target(algarismos_samples ALL DEPENDS ${built_samples})
+# A build of the program alone (scripts/run.sh) has them too.
+add_dependencies(algarismos algarismos_samples)
 
 # The manual page, with the version filled in, compressed as Debian keeps them.
 set(VERSION ${PROJECT_VERSION})

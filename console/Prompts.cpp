@@ -116,11 +116,13 @@ void RestoreDialogRows(Screen& s, const std::vector<uint8_t>& cells) {
 
 }  // namespace
 
+namespace {
+
 // An extended key's scan code is read with its 0, so that it does not end
 // up in the next name.
-void ShowSaveFailure(Console& c, std::string_view shownName, int code) {
+void ShowFileFailure(Console& c, std::string_view what, std::string_view shownName, int code) {
   Screen& s = c.screen;
-  std::string text = "Erro ao gravar ";
+  std::string text(what);
   text += shownName;
   text += " (codigo " + std::to_string(code);
   if (const std::string_view words = SaveErrorWords(code); !words.empty()) {
@@ -137,6 +139,16 @@ void ShowSaveFailure(Console& c, std::string_view shownName, int code) {
   s.attr = 0x11;
   ClearToEol(s);
   if (ReadKey(c) == 0) ReadKey(c);
+}
+
+}  // namespace
+
+void ShowSaveFailure(Console& c, std::string_view shownName, int code) {
+  ShowFileFailure(c, "Erro ao gravar ", shownName, code);
+}
+
+void ShowLoadFailure(Console& c, std::string_view shownName, int code) {
+  ShowFileFailure(c, "Erro ao ler ", shownName, code);
 }
 
 void AskInPopup(Console& c, PopupStack& popups, std::string_view title, std::string_view prompt, uint8_t attr,

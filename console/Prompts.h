@@ -72,6 +72,9 @@ struct SaveFailure {
 // Says why a save failed, "Erro ao gravar NAME (codigo 5: acesso
 // negado)", in a box on rows 12..14 wide enough for it, and waits for a key.
 void ShowSaveFailure(Console& c, std::string_view shownName, int code);
+// The same box for a file that could not be read: "Erro ao ler NAME
+// (codigo 2: arquivo nao encontrado)".
+void ShowLoadFailure(Console& c, std::string_view shownName, int code);
 
 // The save dialog itself, with its title, for the kind of file ext names:
 // first the failure of an earlier save when there was one, then the name

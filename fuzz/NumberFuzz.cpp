@@ -1,5 +1,6 @@
-// Any text as a typed number: the decimal conversion every prompt uses and
-// the whole-number conversion of the command line. An accepted text is a
+// Any text as a typed number: the decimal conversion of the command line
+// and of every prompt (which also reads a decimal comma) and the
+// whole-number conversion of the command line. An accepted text is a
 // number as the C library reads it, whole, and a whole number in range.
 #include <cerrno>
 #include <cmath>
@@ -32,6 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const RunError& e) {
       if (e.code != kRealOverflow) std::abort();
     }
+  }
+  // What the screens read: the same, with a comma instead of the point.
+  const auto typed = ParseTypedReal(text);
+  if (const auto comma = text.find(','); comma == std::string::npos) {
+    if (typed != ParseReal(text)) std::abort();
+  } else if (typed) {
+    std::string pointed = text;
+    pointed[comma] = '.';
+    if (text.find('.') != std::string::npos || text.find(',', comma + 1) != std::string::npos ||
+        ParseReal(pointed) != typed)
+      std::abort();
   }
   if (const auto n = ParseWholeNumber(text, -32768, 32767)) {
     char* end = nullptr;

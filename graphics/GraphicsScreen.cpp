@@ -112,7 +112,20 @@ PicturePlacement PlacePicture(Adapter adapter, int width, int height, const Pixe
   PicturePlacement p;
   p.width = width;
   p.height = height;
-  if (!area.known || (adapter != Adapter::Kitty && adapter != Adapter::Sixel)) return p;
+  if (adapter != Adapter::Kitty && adapter != Adapter::Sixel) return p;
+  if (!area.known) {
+    // At the top left corner. Sixel's picture is shrunk to the guessed
+    // area, so that in a window of that size it runs off nowhere.
+    if (adapter == Adapter::Sixel) {
+      const PixelBox room = PictureRoom(adapter, area);
+      const PixelBox box = FitPicture(width, height, room.width, room.height);
+      if (box.width > 0 && box.width < width) {
+        p.width = box.width;
+        p.height = box.height;
+      }
+    }
+    return p;
+  }
   const int cw = area.cellWidth, ch = area.cellHeight;
   PixelBox box;
   if (adapter == Adapter::Sixel) {
@@ -151,23 +164,18 @@ namespace {
 
 std::string Size(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
-// A 640-wide mode and how much it is scaled to fill a room.
+// The mode of a pixel protocol and how much it is scaled to fill a room.
 struct ModeFit {
   int height = 0;
   double scale = 0;
 };
 
-// The largest 640-wide mode that fits the room at one window pixel per
-// pixel or more; else the one shrunk least, the taller of two alike.
-ModeFit FitMode(const PixelBox& room) {
-  ModeFit best;
-  for (int h : {480, 350, 200}) {
-    const double scale = std::min(room.width / 640.0, room.height / double(h));
-    if (scale >= 1) return {h, scale};
-    if (scale > best.scale) best = {h, scale};
-  }
-  return best;
-}
+// Always 640x480, scaled to the room: the error graph's stroked letters
+// have one size on every mode while its positions are fractions of the
+// screen, so on 350 or 200 lines its texts run into each other. The
+// full-size picture scaled keeps every text where it stands beside the
+// others, at any scale.
+ModeFit FitMode(const PixelBox& room) { return {480, std::min(room.width / 640.0, room.height / 480.0)}; }
 
 // A scale with two decimals, cut rather than rounded: 0.599 is no 0.60.
 std::string Scale(double f) {
@@ -187,7 +195,10 @@ std::string AreaText(const PixelArea& a) {
 
 // How the mode is shown in the window.
 std::string PlacementText(const PicturePlacement& p, int width, int height) {
-  if (!p.fitted) return "shown unscaled at the top left corner";
+  if (!p.fitted)
+    return p.width == width && p.height == height
+               ? "shown unscaled at the top left corner"
+               : "shown scaled down to " + Size(p.width, p.height) + " at the top left corner";
   std::string s = p.width == width && p.height == height ? "shown unscaled"
                   : p.width > width                      ? "shown scaled up to " + Size(p.width, p.height)
                                                          : "shown scaled down to " + Size(p.width, p.height);
@@ -223,16 +234,15 @@ GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings, const Terminal
                     area.sixelMaxHeight > 0 ? area.sixelMaxHeight : room.height);
       why += ")";
     }
-    ModeFit fit = FitMode(room);
+    const ModeFit fit = FitMode(room);
     if (fit.scale >= 1) {
       why += " hold 640x" + std::to_string(fit.height);
     } else if (fit.scale >= kSmallestPictureScale) {
       why += " hold 640x" + std::to_string(fit.height) + " shrunk to " + Scale(fit.scale) +
              " of its size (its texts read down to 0.6)";
     } else {
-      why += " are too small for 640x200 shrunk to 0.6 of its size, the least at which its texts read";
+      why += " are too small for 640x480 shrunk to 0.6 of its size, the least at which its texts read";
       if (!forced) return {kGraphicsNoMode, a, 0, 0, why};
-      if (fit.height == 0) fit.height = 200;
     }
     const PicturePlacement p = PlacePicture(a, 640, fit.height, area);
     return {
@@ -396,8 +406,7 @@ void SendFrame(GraphicsScreen& gs) {
         shrunk.pixels.swap(gs.scaled);
       } else if (gs.adapter == Adapter::Kitty) {
         bytes += p.fitted ? EncodeKittyFrame(gs.fb, p.cols, p.rows, p.offsetX, p.offsetY) : EncodeKittyFrame(gs.fb);
-      } else if (!p.fitted ||
-                 (p.width == gs.fb.width && p.height == gs.fb.height && p.offsetX == 0 && p.offsetY == 0)) {
+      } else if (p.width == gs.fb.width && p.height == gs.fb.height && p.offsetX == 0 && p.offsetY == 0) {
         bytes += EncodeSixel(gs.fb);
       } else {
         ScalePixels(gs.fb, p.width, p.height, p.offsetX, p.offsetY, gs.scaled);

@@ -73,7 +73,8 @@ PixelBox FitPicture(int width, int height, int areaWidth, int areaHeight);
 // and scales it to cols x rows cells (a picture to be shrunk is shrunk
 // before it is sent); sixel is scaled before it is encoded and the
 // offsets become a black margin, as sixel begins at a cell's corner. When the window's pixels are unknown the picture
-// is shown as it is at the top left corner, and fitted is false.
+// is shown at the top left corner, and fitted is false: kitty's as it
+// is, sixel's shrunk to fit the guessed area when it is larger.
 struct PicturePlacement {
   bool fitted = false;
   int col = 0, row = 0;
@@ -104,17 +105,18 @@ struct GraphicsMode {
 // (one-pixel lines and points stay at any size: shrinking keeps them).
 inline constexpr double kSmallestPictureScale = 0.6;
 
-// Picks the way of showing and its mode. Pixel protocols get the largest of
-// 640x480, 640x350 and 640x200 that fits the room for the picture (the
-// text area, for sixel less one text row and within the largest sixel
-// picture) at one window pixel per pixel, shown scaled to fill it; in a
-// smaller room, the mode shrunk least (the taller of two alike), as long
-// as that is no less than kSmallestPictureScale. Auto prefers kitty, then
-// sixel, then cells when neither fits. A way asked for by the setting is
-// used even in a room too small for that: the mode is shrunk further.
-// Character cells always use 640x200: on 80x25 cells that is 8x8 pixels
-// per cell, 4x2 per braille dot. The reason is written for a user who
-// wants to know why the graph looks as it does (algarismos terminal).
+// Picks the way of showing and its mode. Pixel protocols get 640x480,
+// shown scaled to fill the room for the picture (the text area, for sixel
+// less one text row and within the largest sixel picture), as long as
+// that is no less than kSmallestPictureScale: one size of picture, so
+// that its texts keep their distances at every scale (a 350- or 200-line
+// mode would crowd the same letters onto fewer lines). Auto prefers kitty,
+// then sixel, then cells when neither fits. A way asked for by the
+// setting is used even in a room too small for that: the picture is
+// shrunk further. Character cells always use 640x200: on 80x25 cells that
+// is 8x8 pixels per cell, 4x2 per braille dot. The reason is written for
+// a user who wants to know why the graph looks as it does (algarismos
+// terminal).
 GraphicsMode ChooseGraphicsMode(const GraphicsSettings& settings, const TerminalCapabilities& terminal,
                                 const TerminalGeometry& geometry);
 

@@ -60,19 +60,59 @@ void ReadPatternBytes(NetworkState& net, std::string_view in) {
     for (std::int8_t& cell : p) cell = static_cast<std::int8_t>(in[k++]);
 }
 
-void LoadNetworkFile(NetworkState& net, const std::string& name) {
-  ReadNetworkBytes(net, ReadFileBytes(name, kNetworkFileSize));
+namespace {
+
+// Text as an editor writes it: printable ASCII, tabs and line ends only.
+// Neither format's bytes look so: a cell is 0x01 or 0xFF, and a weight's
+// bytes hold zeros and bytes above 0x7F.
+bool LooksLikeText(std::string_view bytes) {
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b < 0x20 || b > 0x7E) && b != '\t' && b != '\n' && b != '\r') return false;
+  }
+  return !bytes.empty();
 }
 
-void LoadPatternFile(NetworkState& net, const std::string& name) {
-  ReadPatternBytes(net, ReadFileBytes(name, kPatternFileSize));
+}  // namespace
+
+std::string PatternFileNote(const std::string& name, std::string_view head, std::uint64_t fileSize) {
+  if (fileSize == kNetworkFileSize)
+    return name + " is " + std::to_string(kNetworkFileSize) +
+           " bytes long, a network file's size, not a pattern file's (" + std::to_string(kPatternFileSize) +
+           "): its first " + std::to_string(kPatternFileSize) + " bytes are read as the digits' cells";
+  if (LooksLikeText(head))
+    return name + " looks like a text file, not a pattern file (" + std::to_string(kPatternFileSize) +
+           " cells of 1 and -1): its characters are read as the digits' cells";
+  long odd = 0;
+  for (const char cell : head) odd += cell != kBackground && cell != kInk ? 1 : 0;
+  if (odd > 0)
+    return name + " has " + std::to_string(odd) + " cells other than 1 and -1 (of " + std::to_string(kPatternFileSize) +
+           "), which a pattern file does not have: they are read as the numbers they hold";
+  return {};
 }
 
-void LoadDataFile(NetworkState& net, const std::string& name) {
-  if (IsNetworkFileName(name))
-    LoadNetworkFile(net, name);
-  else
-    LoadPatternFile(net, name);
+std::string NetworkFileNote(const std::string& name, std::string_view head) {
+  if (LooksLikeText(head))
+    return name + " looks like a text file, not a network file (" + std::to_string(kNetworkFileSize / 6) +
+           " binary 6-byte reals): its characters are read as the weights";
+  return {};
+}
+
+std::string LoadNetworkFile(NetworkState& net, const std::string& name) {
+  const std::string bytes = ReadFileBytes(name, kNetworkFileSize);
+  ReadNetworkBytes(net, bytes);
+  return NetworkFileNote(name, bytes);
+}
+
+std::string LoadPatternFile(NetworkState& net, const std::string& name) {
+  std::uint64_t fileSize = 0;
+  const std::string bytes = ReadFileBytes(name, kPatternFileSize, &fileSize);
+  ReadPatternBytes(net, bytes);
+  return PatternFileNote(name, bytes, fileSize);
+}
+
+std::string LoadDataFile(NetworkState& net, const std::string& name) {
+  return IsNetworkFileName(name) ? LoadNetworkFile(net, name) : LoadPatternFile(net, name);
 }
 
 void SaveDataFile(const NetworkState& net, const std::string& name) {

@@ -38,8 +38,9 @@ bool IsNetworkFileName(std::string_view name);
 // size are ignored. The file is opened for reading only. A name that is
 // not there as written opens its folder's one name equal to it without
 // regard to case ("DIGITOS.PAD" opens "DIGITOS.pad"); with two or more
-// such names and none as written, the load fails with 2.
-void LoadDataFile(NetworkState& net, const std::string& name);
+// such names and none as written, the load fails with 2. Returns the
+// file's kind note (see PatternFileNote), empty when it has none.
+std::string LoadDataFile(NetworkState& net, const std::string& name);
 
 // Writes the fields of the name's kind to the file, creating it or
 // replacing it. A regular file is replaced whole: the new bytes go to a
@@ -56,8 +57,18 @@ void LoadDataFile(NetworkState& net, const std::string& name);
 void SaveDataFile(const NetworkState& net, const std::string& name);
 
 // The same, always as the given kind whatever the name says.
-void LoadNetworkFile(NetworkState& net, const std::string& name);
-void LoadPatternFile(NetworkState& net, const std::string& name);
+std::string LoadNetworkFile(NetworkState& net, const std::string& name);
+std::string LoadPatternFile(NetworkState& net, const std::string& name);
+
+// What a file read as patterns or as a network plainly is instead, as a
+// line for the user, or empty. Both formats take any bytes, so the file
+// is read all the same; the note only says why the digits or the
+// decisions will make no sense: a pattern file of a network file's size,
+// text where cells or binary reals are expected, cells other than 1 and
+// -1 (read as the numbers they hold). head is what was read (the
+// format's size), fileSize the whole file's (0 when unknown).
+std::string PatternFileNote(const std::string& name, std::string_view head, std::uint64_t fileSize);
+std::string NetworkFileNote(const std::string& name, std::string_view head);
 void SaveNetworkFile(const NetworkState& net, const std::string& name);
 
 // The pattern file that goes with a network file: its name up to and

@@ -47,7 +47,7 @@ const SettingDialog& DialogOf(Setting which) { return kDialogs[static_cast<std::
 // it is not a number or lies outside the range. A huge number is out of
 // range before it could overflow the Real6.
 std::optional<Real6> AcceptedValue(const SettingDialog& d, std::string_view text) {
-  const std::optional<long double> v = ParseReal(text);
+  const std::optional<long double> v = ParseTypedReal(text);
   if (!v || std::fabs(*v) > 1e9L) return std::nullopt;
   const Real6 held = *v;
   const long double value = static_cast<long double>(held.Value());
@@ -174,7 +174,7 @@ void DrawOperationScreen(Screen& s) {
   for (int g = 1; g <= 4; ++g) DrawGrid(s, g, fresh.BlankPattern);
 }
 
-void OperationKeyLoop(Program& p, const std::string& netFile) {
+void OperationKeyLoop(Program& p, const std::string& netFile, const std::string& patternFile) {
   OperationState op;
   for (bool quit = false; !quit;) {
     switch (UpCase(ReadKey(p.console))) {
@@ -185,7 +185,7 @@ void OperationKeyLoop(Program& p, const std::string& netFile) {
         InteractiveTest(p, op);
         break;
       case 'D':
-        PerformanceSweep(p, op, netFile);
+        PerformanceSweep(p, op, netFile, patternFile);
         break;
       case 'R':
         AskValue(p, op, Setting::Noise);
@@ -203,23 +203,62 @@ void OperationKeyLoop(Program& p, const std::string& netFile) {
   }
 }
 
-void EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile, const std::string& patternFile) {
+std::vector<std::string> EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile,
+                                        const std::string& patternFile) {
   rng.Reseed();
-  LoadNetworkFile(net, networkFile);
-  LoadPatternFile(net, patternFile);
+  std::vector<std::string> notes;
+  for (std::string note : {LoadNetworkFile(net, networkFile), LoadPatternFile(net, patternFile)})
+    if (!note.empty()) notes.push_back(std::move(note));
+  return notes;
 }
 
-void OperationMode(Program& p) {
-  Screen& s = p.console.screen;
+namespace {
+
+void ClearScreen(Screen& s) {
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
   s.attr = kBlackCell;
   ClearWindow(s);
+}
+
+// The network's pattern file loaded: the one of its name, or the one the
+// user picks after being told why that could not be read. Empty when the
+// user gave up.
+std::string LoadPatternsFor(Program& p, const std::string& networkFile) {
+  std::string patternFile = PatternFileNameFor(networkFile);
+  for (;;) {
+    try {
+      LoadPatternFile(p.net, patternFile);
+      return patternFile;
+    } catch (const RunError& e) {
+      ClearScreen(p.console.screen);
+      ShowLoadFailure(p.console, ShownName(patternFile).value_or(patternFile), e.code);
+    }
+    patternFile = PickFile(p.console, "PAD");
+    if (patternFile.empty()) return {};
+  }
+}
+
+}  // namespace
+
+void OperationMode(Program& p) {
+  Screen& s = p.console.screen;
+  ClearScreen(s);
   // The picker lists network files only (*.red).
   const std::string name = PickFile(p.console, "red");
   if (name.empty()) return;
-  EnterOperation(p.net, p.rng, name, PatternFileNameFor(name));
+  p.rng.Reseed();
+  try {
+    LoadNetworkFile(p.net, name);
+  } catch (const RunError& e) {
+    // A damaged or unreadable network: said, and back to the menu.
+    ClearScreen(s);
+    ShowLoadFailure(p.console, ShownName(name).value_or(name), e.code);
+    return;
+  }
+  const std::string patternFile = LoadPatternsFor(p, name);
+  if (patternFile.empty()) return;
   DrawOperationScreen(s);
-  WithNumbersOf(name, [&] { OperationKeyLoop(p, name); });
+  WithNumbersOf(name, [&] { OperationKeyLoop(p, name, patternFile); });
 }
 
 }  // namespace alg

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "operation/OperationState.h"
 #include "program/Program.h"
@@ -50,19 +51,27 @@ void InteractiveTest(Program& p, OperationState& op);
 // legend and the four grids all background.
 void DrawOperationScreen(Screen& s);
 
-// The key loop of the operation screen on a fresh OperationState, until ESC.
-void OperationKeyLoop(Program& p, const std::string& netFile = "");
+// The key loop of the operation screen on a fresh OperationState, until
+// ESC; the files the screen loaded, which the sweep's files may not be.
+void OperationKeyLoop(Program& p, const std::string& netFile = "", const std::string& patternFile = "");
 
 // The steps of entering the operation screen, also those of the sweep
 // command: reseed the generator (from the time of day, or not at all for
 // a fixed seed), load the network file, then its pattern file. A file that
-// cannot be loaded throws its run-time error.
-void EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile, const std::string& patternFile);
+// cannot be loaded throws its run-time error. Returns the files' kind
+// notes (see PatternFileNote), those that are not empty.
+std::vector<std::string> EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile,
+                                        const std::string& patternFile);
 
 // Menu item 3: lets the user pick a ".red" file, enters with it and its
-// pattern file (EnterOperation; a missing one stops the program with
-// run-time error 2 and its name) and runs the operation screen. Nothing
-// picked: back to the menu at once.
+// pattern file and runs the operation screen. Nothing picked: back to the
+// menu at once. A network file that cannot be read is said in the error
+// box, and after a key the menu is back. A pattern file that cannot be
+// read (none of the network's name, a short one, one the user may not
+// read) is said in the same box ("Erro ao ler NET.PAD (codigo 2: arquivo
+// nao encontrado)"); after a key the user picks the pattern file from the
+// folder's ".PAD" files, again until one is read, or leaves with ESC (or
+// Enter on "Nenhum") to the menu.
 void OperationMode(Program& p);
 
 }  // namespace alg

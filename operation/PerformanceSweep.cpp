@@ -73,7 +73,7 @@ std::optional<int> SampleCountOf(std::string_view line) {
   return static_cast<int>(value);
 }
 
-void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile) {
+void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile, const std::string& patternFile) {
   Console& c = p.console;
   Screen& s = c.screen;
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
@@ -90,7 +90,8 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
   Write(s, kKhPrompt);
   ClearToEol(s);
   std::vector<RunFile> taken;
-  if (!netFile.empty()) taken = {{"network", netFile}, {"pattern", PatternFileNameFor(netFile)}};
+  if (!netFile.empty())
+    taken = {{"network", netFile}, {"pattern", patternFile.empty() ? PatternFileNameFor(netFile) : patternFile}};
   const std::string khName = ReadFileName(c, taken);
 
   GotoXY(s, kPromptColumn, kMessageRow);

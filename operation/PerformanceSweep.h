@@ -26,8 +26,10 @@ std::optional<int> SampleCountOf(std::string_view line);
 // Uref is left at 1.00 and the tallies at the last step's counts. A
 // statistics file that cannot be created or written stops the program
 // with the run-time error and its code; the lines written before stay.
-// netFile is the network file the screen loaded (with its pattern file):
-// a statistics file's name that leads to either is asked again.
-void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile = "");
+// netFile and patternFile are the files the screen loaded (the pattern
+// file, when not given, the one of the network's name): a statistics
+// file's name that leads to either is asked again.
+void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile = "",
+                      const std::string& patternFile = "");
 
 }  // namespace alg

@@ -9,13 +9,14 @@ if ! [ -t 0 ] || ! [ -t 1 ]; then
   echo "scripts/run.sh: algarismos needs a terminal on standard input and output; run it from one" >&2
   exit 1
 fi
-scripts/setup.sh
-cmake --preset default >/dev/null
-cmake --build --preset default --target algarismos
+# Only what the program needs: its own build without the tests.
+scripts/setup.sh run
+cmake --preset run >/dev/null
+cmake --build --preset run --target algarismos
 mkdir -p work
 for f in samples/*; do
   [ -e "$f" ] || continue
   [ -e "work/$(basename "$f")" ] || cp "$f" work/
 done
 cd work
-exec ../build/default/app/algarismos "$@"
+exec ../build/run/app/algarismos "$@"

@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
-# Installs what building and testing need, from Debian's packages, when it
-# is missing. Safe to run again: it installs nothing that is already there.
+# Installs what is missing from Debian's packages. Safe to run again: it
+# installs nothing that is already there.
+#   scripts/setup.sh run   what building and running the program needs
+#                          (scripts/run.sh)
+#   scripts/setup.sh       that and what the tests, the lint and the
+#                          package check need (scripts/test.sh, CI)
 set -euo pipefail
 
-packages=(
+run_packages=(
   g++ cmake ninja-build pkg-config
   libncurses-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libsixel-dev hershey-fonts-data
-  libplplot-dev plplot-driver-cairo
+  libplplot-dev plplot-driver-cairo  # the charts the commands write
+)
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils librsvg2-bin  # the tests read the charts' PDF and SVG back
   libfann-dev
   tmux
   clang libclang-rt-14-dev clang-format clang-tidy
   man-db lintian
 )
+
+case "${1:-all}" in
+  run) packages=("${run_packages[@]}") ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: scripts/setup.sh [run]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

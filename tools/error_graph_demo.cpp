@@ -3,7 +3,7 @@
 //
 //   error_graph_demo [--graphics=NAME] [--graphics-dir DIR] [--fast] [--wait MS]
 //                    [--measure N]
-//   error_graph_demo --png FILE [--height 480|350|200]
+//   error_graph_demo --png FILE
 //
 // On the terminal: the graph fills in (one point every 4 ms, or at full
 // speed with --fast) until a key is pressed or the curve is done; then a
@@ -122,10 +122,9 @@ class RawTtyDevice : public Device {
   const Screen* last_ = nullptr;
 };
 
-// A device for --png: no terminal at all, a 640x480 (or smaller) pixel area.
+// A device for --png: no terminal at all, a pixel area for 640x480.
 class PictureDevice : public Device {
  public:
-  explicit PictureDevice(int height) : height_(height) {}
   void Show(const Screen&) override {}
   void Refresh(const Screen&) override {}
   uint8_t ReadKey(const Screen&) override { return 27; }
@@ -136,11 +135,8 @@ class PictureDevice : public Device {
   void BeginRaw() override {}
   void WriteRaw(std::string_view) override {}
   void EndRaw() override {}
-  // Enough pixels for the mode asked for and no more.
-  TerminalGeometry Geometry() const override { return {80, 25, 640, height_ + 20}; }
-
- private:
-  int height_;
+  // Enough pixels for the picture at its own size and no more.
+  TerminalGeometry Geometry() const override { return {80, 25, 640, 500}; }
 };
 
 // A plausible quadratic error of iteration n: it falls from about 6 to
@@ -199,7 +195,7 @@ int Usage() {
   std::fputs(
       "usage: error_graph_demo [--graphics=auto|kitty|sixel|cells|blocks|none]\n"
       "                        [--graphics-dir DIR] [--fast] [--wait MS] [--measure N]\n"
-      "       error_graph_demo --png FILE [--height 480|350|200]\n",
+      "       error_graph_demo --png FILE\n",
       stderr);
   return 2;
 }
@@ -211,7 +207,6 @@ int main(int argc, char** argv) {
   const std::string bad = ReadGraphicsEnvironment(settings);
   if (!bad.empty()) std::fprintf(stderr, "error_graph_demo: %s\n", bad.c_str());
   std::string png;
-  int height = 480;
   bool fast = false;
   int waitMs = -1;
   int measure = 0;
@@ -225,8 +220,6 @@ int main(int argc, char** argv) {
       settings.driverDir = argv[++i];
     } else if (a == "--png" && i + 1 < argc) {
       png = argv[++i];
-    } else if (a == "--height" && i + 1 < argc) {
-      height = std::atoi(argv[++i]);
     } else if (a == "--wait" && i + 1 < argc) {
       waitMs = std::atoi(argv[++i]);
     } else if (a == "--measure" && i + 1 < argc) {
@@ -241,7 +234,7 @@ int main(int argc, char** argv) {
   uint32_t seed = 1994;
   const uint16_t first = 1;  // the graph opened at the first iteration
   if (!png.empty()) {
-    PictureDevice device(height);
+    PictureDevice device;
     Console console(device);
     TerminalCapabilities sixel;
     sixel.sixel = sixel.answered = true;

@@ -20,7 +20,7 @@ constexpr int kDefaultHidden = 10;
 // fraction from 1 to 10 ("4", " 4", "4." and "1e1" are; "0", "11", "2.5"
 // and "x" are not).
 std::optional<int> HiddenCountOf(const std::string& line) {
-  const std::optional<long double> v = ParseReal(line);
+  const std::optional<long double> v = ParseTypedReal(line);
   if (!v || *v != static_cast<long double>(static_cast<long long>(*v)) || *v < 1 || *v > 10) return std::nullopt;
   return static_cast<int>(*v);
 }
@@ -78,7 +78,16 @@ void TrainingRun(Program& p, const TrainingDisplay& display) {
   Screen& s = p.console.screen;
   const std::string PatternFileName = PickFile(p.console, "PAD");
   if (PatternFileName.empty()) return;
-  LoadDataFile(p.net, PatternFileName);
+  try {
+    LoadDataFile(p.net, PatternFileName);
+  } catch (const RunError& e) {
+    // A damaged or unreadable file: said, and back to the menu.
+    s.attr = 0x00;
+    SetWindow(s, 1, 1, 80, 25);
+    ClearWindow(s);
+    ShowLoadFailure(p.console, ShownName(PatternFileName).value_or(PatternFileName), e.code);
+    return;
+  }
 
   s.attr = 0x00;
   SetWindow(s, 1, 1, 80, 25);

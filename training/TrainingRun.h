@@ -20,8 +20,10 @@ int AskHiddenCount(Program& p);
 // including the first ".", then "RED" (DIGITOS.pad gives DIGITOS.RED).
 std::string NetworkFileNameFor(const std::string& patternFileName);
 
-// The whole training run. A pattern file that cannot be read stops the
-// program with its run-time error. A save of the trained network that
+// The whole training run. A pattern file that cannot be read (a short
+// one, one the user may not read) is said in the error box ("Erro ao ler
+// NAME (codigo 100: arquivo curto demais)"), and after a key the menu is
+// back. A save of the trained network that
 // fails says why and asks for another name, until a save succeeds or the
 // user answers S to "Descartar a rede treinada ? (S/N)". The training
 // screen draws its graph and keeps its pace as display says.

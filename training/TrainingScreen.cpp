@@ -49,17 +49,26 @@ void ShowStatistics(Screen& s, TrainingState& t) {
   ClearToEol(s);
 }
 
-// Key A: a new base rate typed in a pop-up above the hint lines; anything
-// that is not a number gives 0. The base shows on the bottom row until the
-// screen is cleared.
+// Key A: a new base rate typed in a pop-up above the hint lines, with a
+// decimal point or a comma. A text that is no number is asked again (it
+// would stop the learning unseen); an empty line keeps the rate. The base
+// shows on the bottom row until the screen is cleared.
 void AlfaDialog(Program& p, TrainingState& t, int hidden) {
   Screen& s = p.console.screen;
   OpenPopup(s, p.popups, 21, 20, 40, 3, " ALFA ", 0x1F, 0x1F);
-  GotoXY(s, 2, 1);
-  Write(s, "NOVO ALFA = ");
-  s.attr = 0x0F;
-  const std::string text = ReadLine(p.console, 12);
-  t.AlfaBase = ParseReal(text).value_or(0.0L);
+  for (;;) {
+    s.attr = 0x1F;
+    ClearWindow(s);
+    GotoXY(s, 2, 1);
+    Write(s, "NOVO ALFA = ");
+    s.attr = 0x0F;
+    const std::string text = ReadLine(p.console, 12);
+    if (text.empty()) break;
+    if (const std::optional<long double> v = ParseTypedReal(text)) {
+      t.AlfaBase = *v;
+      break;
+    }
+  }
   ClosePopup(s, p.popups);
   SetWindow(s, 1, 1, 80, 25);
   s.attr = 0x0F;

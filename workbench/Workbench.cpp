@@ -325,7 +325,7 @@ void MoveCursor(WorkbenchState& w, uint8_t key) {
 void AskSetting(Program& p, std::string_view title, std::string_view prompt, long double low, long double high,
                 Real6& value) {
   AskInPopup(p.console, p.popups, title, prompt, kBenchDialogAttr, [&](const std::string& text) {
-    const std::optional<long double> v = ParseReal(text);
+    const std::optional<long double> v = ParseTypedReal(text);
     // A huge number is out of range before it could overflow the Real6.
     if (!v || std::fabs(*v) > 1e9L) return false;
     const Real6 held = *v;

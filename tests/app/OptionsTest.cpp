@@ -198,6 +198,28 @@ TEST(OptionsTest, ReadersTakeTheirRangeAndNameWhatIsWrong) {
   }
 }
 
+// A mistyped name is offered the one it is close to, and nothing when
+// none is or two are.
+TEST(OptionsTest, CloseNamesOfMistypedWords) {
+  const std::vector<std::string> commands = {"samples", "eval", "sweep", "show", "noise", "train", "terminal"};
+  const struct {
+    const char* word;
+    const char* close;  // nullptr: none
+  } cases[] = {
+      {"evl", "eval"},    {"eavl", "eval"},  {"sweeep", "sweep"}, {"smaples", "samples"},
+      {"trian", "train"}, {"sw", "sweep"},   {"ter", "terminal"}, {"xyzzy", nullptr},
+      {"s", nullptr},     {"shwe", nullptr}, {"", nullptr},       {"nose", "noise"},
+  };
+  for (const auto& c : cases) {
+    const auto close = CloseName(c.word, commands);
+    if (c.close == nullptr) {
+      EXPECT_FALSE(close) << c.word << " -> " << *close;
+    } else {
+      EXPECT_EQ(close.value_or("(none)"), c.close) << c.word;
+    }
+  }
+}
+
 // Each command's --help names every option of its table, and says of each
 // that takes a value its default or that it is required; its lines fit
 // an 80-column terminal.

@@ -70,11 +70,11 @@ TEST(TerminalReport, SaysWhatWasAnsweredAndWhatTheGraphUses) {
        Found("xterm", "\x1b[4;312;480t\x1b[6;13;6t\x1b[?63;4c", {80, 24, 480, 312}),
        {{"window", "80x24 cells, 480x312 pixels (cells of 6x13); the program needs at least 80x25"},
         {"sixel limit", "no answer"},
-        {"graph", "sixel 640x350"},
+        {"graph", "sixel 640x480"},
         {"why",
          "sixel answered; the window's 480x312 pixels (less the text row kept free below the "
-         "picture: 480x299) hold 640x350 shrunk to 0.75 of its size (its texts read down to "
-         "0.6): sixel 640x350, shown scaled down to 480x263, centred"}}},
+         "picture: 480x299) hold 640x480 shrunk to 0.62 of its size (its texts read down to "
+         "0.6): sixel 640x480, shown scaled down to 399x299, centred"}}},
       {"xterm larger than its largest sixel picture",
        Found("xterm", "\x1b[4;800;1100t\x1b[6;32;13t\x1b[?2;0;1000;800S\x1b[?63;4c", {80, 25, 1100, 800}),
        {{"sixel limit", "pictures up to 1000x800 pixels"},

@@ -53,6 +53,21 @@ TEST(ParseRealTest, NumbersAndWhatIsNot) {
   for (const auto& c : kCases) EXPECT_EQ(ParseReal(c.text), c.value) << '"' << c.text << '"';
 }
 
+// What the screens read: the same numbers, and a comma as the decimal
+// point, but never both marks.
+TEST(ParseRealTest, TypedNumbersTakeADecimalComma) {
+  const struct {
+    const char* text;
+    std::optional<long double> value;
+  } kCases[] = {
+      {"0,3", 0.3L},           {"-1,5", -1.5L},         {",5", 0.5L},           {"5,", 5.0L},
+      {" 0,25", 0.25L},        {"2,5e-3", 2.5e-3L},     {"0.3", 0.3L},          {"7", 7.0L},
+      {"1,2.3", std::nullopt}, {"1.2,3", std::nullopt}, {"1,,2", std::nullopt}, {"1,2,3", std::nullopt},
+      {",", std::nullopt},     {"1, 5", std::nullopt},  {"x", std::nullopt},    {"", std::nullopt},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ParseTypedReal(c.text), c.value) << '"' << c.text << '"';
+}
+
 // Under a locale whose decimal separator is a comma, "0.5" is still a
 // number and "0,5" still is not. The locale is built for the test when
 // the machine has none installed.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -80,6 +81,20 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
       {{"eval", "--json", "--json"}, {}, 2, "", "algarismos eval: option --json given twice\nusage:\n"},
       {{"eval", "--net=x.RED", "--patterns"}, {}, 2, "", "algarismos eval: option --patterns needs a value\n"},
       {{"eval", "--help", "--bogus"}, {}, 2, "", "algarismos eval: unknown option --bogus\n"},
+      // A mistyped word: a few lines, with the close name when one is.
+      {{"evl"}, {}, 2, "", "algarismos: unknown command 'evl'; did you mean 'eval'?\n"},
+      {{"--sed", "3"}, {}, 2, "", "algarismos: unknown option --sed; did you mean --seed?\n"},
+      {{"noise", "--sed", "3"}, {}, 2, "", "algarismos noise: unknown option --sed; did you mean --seed?\n"},
+      {{"eval", "--jsn"}, {}, 2, "", "algarismos eval: unknown option --jsn; did you mean --json?\n"},
+      {{"xyzzy"}, {}, 2, "", "algarismos: unknown command 'xyzzy'\n"},
+      // draw and samples read their options as every command does.
+      {{"draw", "--uref", "5"}, {}, 2, "", "algarismos draw: --uref needs a number from -1 to 1, not '5'\n"},
+      {{"draw", "--seed", "x"}, {}, 2, "", "algarismos draw: --seed needs a whole number"},
+      {{"draw", "--version"}, {}, 0, "algarismos 0.", ""},
+      {{"draw", "--help"}, {}, 0, "--uref U              the competitive stage's threshold, -1 to 1", ""},
+      {{"samples", "-V"}, {}, 0, "algarismos 0.", ""},
+      {{"samples", "--bogus"}, {}, 2, "", "algarismos samples: unknown option --bogus\n"},
+      {{"train", "--help"}, {}, 0, "the base learning rate, any number from -1.7e38", ""},
   };
   for (const auto& c : cases) {
     const Outcome o = RunBinary(c.args, c.env);
@@ -90,6 +105,10 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
     if (c.status == 2) {
       EXPECT_EQ(o.out, "") << what;
       EXPECT_NE(o.err.find("\nusage:\n       algarismos"), std::string::npos) << what << ": " << o.err;
+      // The complaint stays in sight on a 25-row terminal, with the way
+      // to the whole usage.
+      EXPECT_LE(std::count(o.err.begin(), o.err.end(), '\n'), 10) << what << ": " << o.err;
+      EXPECT_NE(o.err.find("--help"), std::string::npos) << what << ": " << o.err;
     }
     if (c.status == 0) {
       EXPECT_EQ(o.err, "") << what;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -141,6 +142,28 @@ TEST_F(EvalCommandTest, BadFilesAndBadOptions) {
     if (c.exit_code != 0) {
       EXPECT_EQ(run.out, "") << c.arguments;
     }
+  }
+}
+
+// A file of another kind is read as the formats allow, and the run says
+// once, on stderr, what the file looks like; the results still go out.
+TEST_F(EvalCommandTest, FilesOfAnotherKindAreNamedOnce) {
+  std::string text;
+  while (text.size() < 4000) text += "iteration,digit,alfa,quadratic_error,hit\n";
+  WriteBytes(Path("trace.csv"), text);
+  const struct {
+    std::string arguments, note;
+  } kCases[] = {
+      {Net() + " --patterns " + Path("weights.pad"),
+       Path("weights.pad") + " is 3960 bytes long, a network file's size"},
+      {"--net " + Path("trace.csv") + " " + Patterns(), Path("trace.csv") + " looks like a text file, not a network"},
+  };
+  for (const auto& c : kCases) {
+    const Outcome run = Eval(c.arguments);
+    EXPECT_EQ(run.exit_code, 0) << c.arguments << "\n" << run.err;
+    EXPECT_EQ(run.err.rfind("algarismos: warning: " + c.note, 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.out.find("digit"), std::string::npos) << run.out;
   }
 }
 

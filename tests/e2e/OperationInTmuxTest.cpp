@@ -152,10 +152,13 @@ TEST(OperationInTmux, TheScreensSweepIsTheCommandsWithTheSameSeed) {
 
 // A network without its pattern file: the run-time error's line, on a
 // terminal given back in its ordinary settings.
-TEST(OperationInTmux, AMissingPatternFileStopsWithRunTimeError2) {
+// A network without a pattern file of its name (TRAINED.RED of a train
+// run) keeps the program: the error box says why, the user picks the
+// pattern file, and ESC in that list is back to the menu.
+TEST(OperationInTmux, AMissingPatternFileIsSaidAndPicked) {
   TmuxSession t;
   TrainedNetwork(t.folder());
-  std::remove((t.folder() + "/DIGITOS.PAD").c_str());
+  std::rename((t.folder() + "/DIGITOS.PAD").c_str(), (t.folder() + "/OTHER.PAD").c_str());
   t.Start();
   ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
   t.Keys({"Enter"});
@@ -163,10 +166,25 @@ TEST(OperationInTmux, AMissingPatternFileStopsWithRunTimeError2) {
   t.Keys({"Down", "Down", "Enter"});
   ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
   t.Keys({"Enter"});
-  EXPECT_EQ(t.WaitForExit(), 2);
-  EXPECT_NE(t.ErrorOutput().find("Runtime error 2: DIGITOS.PAD"), std::string::npos) << t.ErrorOutput();
-  EXPECT_NE(t.SettingsAfterExit().find(" echo "), std::string::npos) << t.SettingsAfterExit();
-  EXPECT_EQ(t.PaneFormat("#{alternate_on}"), "0");
+  const std::string error = "Erro ao ler DIGITOS.PAD (codigo 2: arquivo nao encontrado)";
+  ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return c.Row(13).find(error) != std::string::npos; }, error));
+  t.Keys({"Space"});
+  ASSERT_TRUE(t.WaitForText(31, 3, "OTHER.PAD"));
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  // Again, and the picked file is taken: the operation screen runs.
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return c.Row(13).find(error) != std::string::npos; }, error));
+  t.Keys({"Space"});
+  ASSERT_TRUE(t.WaitForText(31, 3, "OTHER.PAD"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(26, 1, "****  MODO DE OPERACAO ****"));
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0);
 }
 
 }  // namespace

@@ -177,6 +177,9 @@ TEST_F(SweepCommandTest, HelpAndFilesThatCannotBeRead) {
   const Outcome missing = Sweep(args);
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("Runtime error 2: " + Path("NET2.PAD")), std::string::npos) << missing.err;
+  // ... and the user is told so, and how to name another.
+  EXPECT_NE(missing.err.find("the pattern file is looked for by the network's name"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("--patterns FILE names another"), std::string::npos) << missing.err;
   EXPECT_FALSE(fs::exists(Path("kh.txt")));
 
   // --patterns names it outright; a statistics file in a missing folder

@@ -161,6 +161,9 @@ TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
        "--hidden cannot go with --from"},
       {{"--patterns", pad, "--out", kSamples + "DIGITOS.RED", "--from", kSamples + "digitos.red"},
        "--out " + kSamples + "DIGITOS.RED is the --from file"},
+      // A network under a pattern file's extension would be listed as patterns.
+      {{"--patterns", pad, "--out", Path("NEW.pad")}, "--out " + Path("NEW.pad") + " has a pattern file's extension"},
+      {{"--patterns", pad, "--out", out, "--initial-out", Path("START.PAD")}, "--initial-out " + Path("START.PAD")},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"train"};

@@ -124,6 +124,29 @@ TEST(TrainingInTmux, SlowPaceShowsEveryIterationAfterAKey) {
   EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
 }
 
+// The ALFA dialog reads a decimal comma, and asks again a text that is
+// no number instead of taking it as 0.
+TEST(TrainingInTmux, AlfaTakesADecimalCommaAndAsksAgainForANumber) {
+  TmuxSession t;
+  std::filesystem::copy_file(kSamplePatterns, t.folder() + "/DIGITOS.pad");
+  t.Start("tmux-256color", {"ALGARISMOS_TEXT_PACE=1"});
+  ToHiddenQuestion(t, true);
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsTraining, "the training screen"));
+  t.Keys({"a"});
+  ASSERT_TRUE(t.WaitForText(22, 21, " NOVO ALFA = "));
+  t.Keys({"x", "Enter"});
+  // Asked again: the line is empty, the dialog still open.
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Text(22, 21, 20) == " NOVO ALFA =        "; },
+                        "the question again, empty"));
+  t.Keys({"0,3", "Enter"});
+  ASSERT_TRUE(t.WaitForText(33, 25, "ALFA =  0.30"));
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
 // A stray N at the overwrite question keeps the old file and the trained
 // network: the save dialog asks for another name. On the way, the graph
 // and back: the cursor stays hidden on the statistics screen.

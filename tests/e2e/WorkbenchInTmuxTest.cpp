@@ -257,6 +257,7 @@ TEST(WorkbenchInTmux, SmallTerminalNoticeIgnoresClicksAndSignalsTurnTheMouseOff)
 TEST(WorkbenchInTmux, BadFilesAndOptionsAreReportedBeforeTheScreen) {
   test::TempDirectory dir;
   test::WriteFile("curto.pad", std::string(100, '\x01'));
+  test::WriteFile("rede.RED", std::string(3960, '\0'));
   const struct {
     std::vector<std::string> args;
     int code;
@@ -264,7 +265,10 @@ TEST(WorkbenchInTmux, BadFilesAndOptionsAreReportedBeforeTheScreen) {
   } cases[] = {
       {{"--net", "nada.red"}, 2, "Runtime error 2"},
       {{"--patterns", "curto.pad"}, 100, "Runtime error 100"},
-      {{"--uref", "x"}, 2, "--uref needs a number, not 'x'"},
+      {{"--uref", "x"}, 2, "--uref needs a number from -1 to 1, not 'x'"},
+      {{"--uref", "5"}, 2, "--uref needs a number from -1 to 1, not '5'"},
+      // A network given as the digits: read, and said once the screen is left.
+      {{"--patterns", "rede.RED"}, 1, "algarismos: warning: rede.RED is 3960 bytes long, a network file's size"},
       {{"--seed", "-1"}, 2, "--seed needs a whole number"},
       {{"extra"}, 2, "unexpected argument 'extra'"},
       {{}, 1, "needs a terminal"},

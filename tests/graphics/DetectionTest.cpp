@@ -158,21 +158,21 @@ TEST(GraphicsMode, BestModeForTheTerminal) {
   const TerminalGeometry cells80x25{80, 25, 0, 0};
   const Case cases[] = {
       {"sixel, room for 480", AdapterChoice::Auto, "xterm", sixel, cells80x25, 0, Adapter::Sixel, 480},
-      {"sixel, room for 350", AdapterChoice::Auto, "xterm", sized(sixel, 700, 400, 16), cells80x25, 0, Adapter::Sixel,
-       350},
+      // One mode for pixels, 640x480, scaled to the room: the 350- and
+      // 200-line modes would crowd the graph's texts.
+      {"sixel, room for 640x400", AdapterChoice::Auto, "xterm", sized(sixel, 700, 400, 16), cells80x25, 0,
+       Adapter::Sixel, 480},
       {"sixel needs a spare row", AdapterChoice::Auto, "xterm", sized(sixel, 700, 490, 16), cells80x25, 0,
-       Adapter::Sixel, 350},
-      {"sixel, room for 200", AdapterChoice::Auto, "xterm", sized(sixel, 640, 360, 16), cells80x25, 0, Adapter::Sixel,
-       200},
-      // xterm's default font: 480x299 holds 640x350 at 0.75, 640x480 at 0.62.
-      {"sixel too narrow: shrunk least", AdapterChoice::Auto, "xterm", sized(sixel, 480, 312, 13), cells80x25, 0,
-       Adapter::Sixel, 350},
-      {"sixel wide and low: 640x200 shrunk", AdapterChoice::Auto, "xterm", sized(sixel, 600, 150, 6), cells80x25, 0,
-       Adapter::Sixel, 200},
+       Adapter::Sixel, 480},
+      // xterm's default font: 480x299 holds 640x480 at 0.62.
+      {"sixel too narrow: shrunk", AdapterChoice::Auto, "xterm", sized(sixel, 480, 312, 13), cells80x25, 0,
+       Adapter::Sixel, 480},
+      {"sixel wide and low: below 0.6, cells", AdapterChoice::Auto, "xterm", sized(sixel, 600, 150, 6), cells80x25, 0,
+       Adapter::Braille, 200},
       {"sixel below 0.6: cells", AdapterChoice::Auto, "xterm", sized(sixel, 360, 240, 13), cells80x25, 0,
        Adapter::Braille, 200},
       {"sixel forced below 0.6: shrunk", AdapterChoice::Sixel, "xterm", sized(sixel, 360, 240, 13), cells80x25, 0,
-       Adapter::Sixel, 350},
+       Adapter::Sixel, 480},
       {"kitty forced below 0.6: shrunk",
        AdapterChoice::Kitty,
        "xterm-kitty",
@@ -180,13 +180,28 @@ TEST(GraphicsMode, BestModeForTheTerminal) {
        {80, 25, 300, 200},
        0,
        Adapter::Kitty,
-       350},
-      // The largest sixel picture: 1000x400 holds 640x480 no more.
+       480},
+      // The largest sixel picture: 1000x400 holds 640x480 at 0.83.
       {"sixel within its largest picture", AdapterChoice::Auto, "xterm",
-       ParseProbeReply(std::string("\x1b[?2;0;1000;400S") + kXtermVt340), cells80x25, 0, Adapter::Sixel, 350},
-      {"the window size wins", AdapterChoice::Auto, "xterm", sixel, {80, 25, 640, 300}, 0, Adapter::Sixel, 200},
+       ParseProbeReply(std::string("\x1b[?2;0;1000;400S") + kXtermVt340), cells80x25, 0, Adapter::Sixel, 480},
+      {"the window size wins: 640x288 is 0.6",
+       AdapterChoice::Auto,
+       "xterm",
+       sixel,
+       {80, 25, 640, 300},
+       0,
+       Adapter::Sixel,
+       480},
+      {"the window size wins: 640x264 is below 0.6",
+       AdapterChoice::Auto,
+       "xterm",
+       sixel,
+       {80, 25, 640, 275},
+       0,
+       Adapter::Braille,
+       200},
       {"sixel, size unknown: 8x16 cells", AdapterChoice::Auto, "xterm", sized(sixel, 0, 0, 0), cells80x25, 0,
-       Adapter::Sixel, 350},
+       Adapter::Sixel, 480},
       {"sixel, cell size only", AdapterChoice::Auto, "xterm", sized(sixel, 0, 0, 24), cells80x25, 0, Adapter::Sixel,
        480},
       {"kitty before sixel", AdapterChoice::Auto, "xterm-kitty", kitty, cells80x25, 0, Adapter::Kitty, 480},
@@ -264,14 +279,14 @@ TEST(GraphicsMode, ReasonSaysWhy) {
        ParseProbeReply(kXtermVt340),
        {80, 25, 480, 312},
        "sixel answered; the window's 480x312 pixels (less the text row kept free below the "
-       "picture: 480x300) hold 640x350 shrunk to 0.75 of its size (its texts read down to 0.6): "
-       "sixel 640x350, shown scaled down to 480x263, centred"},
+       "picture: 480x300) hold 640x480 shrunk to 0.62 of its size (its texts read down to 0.6): "
+       "sixel 640x480, shown scaled down to 400x300, centred"},
       {AdapterChoice::Auto,
        "xterm",
        ParseProbeReply(kXtermVt340),
        {80, 25, 360, 240},
        "sixel answered; the window's 360x240 pixels (less the text row kept free below the "
-       "picture: 360x231) are too small for 640x200 shrunk to 0.6 of its size, the least at which "
+       "picture: 360x231) are too small for 640x480 shrunk to 0.6 of its size, the least at which "
        "its texts read; character cells (braille)"},
       {AdapterChoice::Auto,
        "xterm",
@@ -295,16 +310,24 @@ TEST(GraphicsMode, ReasonSaysWhy) {
        {80, 25, 640, 500},
        "sixel answered; the window's 640x500 pixels (less the text row kept free below the picture: "
        "640x480) hold 640x480: sixel 640x480, shown unscaled, centred"},
+      // Exactly 480 pixels high and wider: unscaled, not "shrunk to 1.00".
+      {AdapterChoice::Auto,
+       "xterm",
+       ParseProbeReply(kXtermVt340),
+       {80, 25, 700, 500},
+       "sixel answered; the window's 700x500 pixels (less the text row kept free below the picture: "
+       "700x480) hold 640x480: sixel 640x480, shown unscaled, centred"},
       {AdapterChoice::Sixel,
        "xterm",
        ParseProbeReply(kTmux),
        {80, 25, 300, 200},
        "sixel asked for by the graphics setting; the window's 300x200 pixels (less the text row kept "
-       "free below the picture: 300x192) are too small for 640x200 shrunk to 0.6 of its size, the "
-       "least at which its texts read: sixel 640x350, shown scaled down to 300x164, centred"},
+       "free below the picture: 300x192) are too small for 640x480 shrunk to 0.6 of its size, the "
+       "least at which its texts read: sixel 640x480, shown scaled down to 256x192, centred"},
       {AdapterChoice::Auto, "xterm", ParseProbeReply("\x1b[?62;4c"), cells80x25,
        "sixel answered; the guessed 640x400 pixels (the window's pixel size is unknown: 8x16 a cell "
-       "assumed) hold 640x350: sixel 640x350, shown unscaled at the top left corner"},
+       "assumed) hold 640x480 shrunk to 0.80 of its size (its texts read down to 0.6): sixel "
+       "640x480, shown scaled down to 512x384 at the top left corner"},
       {AdapterChoice::Auto, "tmux-256color", ParseProbeReply(kTmux), cells80x25,
        "the terminal answered neither the kitty graphics query nor sixel (attribute 4); character "
        "cells (braille)"},
@@ -389,6 +412,13 @@ TEST(PictureFit, PlacedInTheWindowsCells) {
        ParseProbeReply("\x1b[?62;4c"),
        {80, 25, 0, 0},
        {false, 0, 0, 0, 0, 640, 350, 0, 0}},
+      // Larger than the guessed 640x384 above the last row: shrunk to it.
+      {"unknown size, shrunk to the guess",
+       Adapter::Sixel,
+       480,
+       ParseProbeReply("\x1b[?62;4c"),
+       {80, 25, 0, 0},
+       {false, 0, 0, 0, 0, 512, 384, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

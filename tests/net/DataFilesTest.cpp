@@ -138,6 +138,51 @@ TEST_F(DataFilesFileTest, ExponentZeroReadsAsZeroAndLongerFilesAreAccepted) {
   EXPECT_EQ(Difference(ReadBytes(Path("X.RED")), bytes.replace(6, 6, 6, '\0')), "");
 }
 
+// A file plainly of the other kind (or text) is read all the same, as the
+// formats allow, with one note that says what it looks like; a file of
+// its kind gets none.
+TEST_F(DataFilesFileTest, FilesOfAnotherKindAreReadWithANote) {
+  NetworkState good;
+  for (Pattern& p : good.patterns) p.fill(kBackground);
+  good.patterns[3][5] = kInk;
+  SaveDataFile(good, Path("GOOD.PAD"));
+  SaveDataFile(Distinct(), Path("NET.RED"));
+  std::string text;
+  while (text.size() < std::size_t(kNetworkFileSize)) text += "iteration,digit,alfa\r\n1,2,0.5\t\n";
+  WriteBytes(Path("trace.csv"), text);
+  std::string zeros = PatternFileBytes(good);
+  zeros[7] = 0;
+  zeros[9] = 2;
+  WriteBytes(Path("ZEROS.PAD"), zeros);
+  const struct {
+    const char* file;
+    bool asNetwork;
+    const char* note;  // a part of the note, "" for none
+  } cases[] = {
+      {"GOOD.PAD", false, ""},
+      {"NET.RED", true, ""},
+      {"NET.RED", false, "NET.RED is 3960 bytes long, a network file's size, not a pattern file's (540)"},
+      {"trace.csv", true, "trace.csv looks like a text file, not a network file"},
+      {"trace.csv", false, "trace.csv looks like a text file, not a pattern file"},
+      {"ZEROS.PAD", false, "ZEROS.PAD has 2 cells other than 1 and -1 (of 540)"},
+  };
+  for (const auto& c : cases) {
+    NetworkState net;
+    const std::string name = Path(c.file);
+    const std::string note = c.asNetwork ? LoadNetworkFile(net, name) : LoadPatternFile(net, name);
+    if (*c.note == '\0') {
+      EXPECT_EQ(note, "") << c.file;
+    } else {
+      EXPECT_NE(note.find(c.note), std::string::npos) << c.file << ": " << note;
+    }
+  }
+  // The odd cells are read as the numbers they hold.
+  NetworkState net;
+  LoadPatternFile(net, Path("ZEROS.PAD"));
+  EXPECT_EQ(net.patterns[0][7], 0);
+  EXPECT_EQ(net.patterns[0][9], 2);
+}
+
 // A load opens the file for reading only, so a read-only file (one shared
 // by another user, say) loads.
 TEST_F(DataFilesFileTest, LoadsAReadOnlyFile) {

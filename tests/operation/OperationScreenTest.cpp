@@ -77,7 +77,7 @@ TEST(OperationMode, LoadsTheNetworkAndItsPatternsAndDrawsTheScreen) {
   EXPECT_EQ(hp.popups.PopupCount, 0);
 }
 
-TEST(OperationMode, NothingPickedLoadsNothingAndAMissingPatternFileStops) {
+TEST(OperationMode, NothingPickedLoadsNothingAndAMissingPatternFileIsPicked) {
   test::TempDirectory folder;
   test::SaveHandNetwork(HandNetwork::Correct, "NET1");
   {
@@ -85,15 +85,52 @@ TEST(OperationMode, NothingPickedLoadsNothingAndAMissingPatternFileStops) {
     OperationMode(hp.program);
     EXPECT_EQ(NetworkFileBytes(hp.net), NetworkFileBytes(NetworkState{}));
   }
-  std::filesystem::remove("NET1.PAD");
-  test::HeadlessProgram hp("\r");
-  try {
-    OperationMode(hp.program);
-    FAIL() << "no run-time error";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.code, 2);
-    EXPECT_EQ(e.detail, "NET1.PAD");
+  // No NET1.PAD: the error box says so, and after a key the folder's
+  // pattern files are offered; ESC there is back to the menu.
+  std::filesystem::rename("NET1.PAD", "OTHER.PAD");
+  {
+    // The screen whenever a key byte is read.
+    struct ReadsDevice : HeadlessDevice {
+      using HeadlessDevice::HeadlessDevice;
+      std::vector<Screen> reads;
+      uint8_t ReadKey(const Screen& s) override {
+        reads.push_back(s);
+        return HeadlessDevice::ReadKey(s);
+      }
+    } device("\r \x1b");
+    Console console{device};
+    ResetScreen(console.screen);
+    PopupStack popups;
+    NetworkState net;
+    Random rng = Random::Fixed(1);
+    Program program{console, popups, net, rng};
+    OperationMode(program);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+    ASSERT_EQ(device.reads.size(), 3u);
+    const std::string boxRow = TextAt(device.reads[1], 1, 13, 80);
+    EXPECT_NE(boxRow.find("Erro ao ler NET1.PAD (codigo 2: arquivo nao encontrado)"), std::string::npos) << boxRow;
+    EXPECT_EQ(TextAt(device.reads[2], 31, 3, 9), "OTHER.PAD");
+    EXPECT_EQ(net.patterns, NetworkState{}.patterns);
   }
+  // Picked, the pattern file comes in and the screen runs on it.
+  test::HeadlessProgram hp("\r \r\x1b");
+  OperationMode(hp.program);
+  EXPECT_EQ(hp.device.KeysLeft(), 0u);
+  EXPECT_EQ(hp.net.patterns, test::BlockPatterns());
+  EXPECT_EQ(TextAt(hp.screen(), 26, 1, 27), "****  MODO DE OPERACAO ****");
+}
+
+// A network file that cannot be read is said, and the menu is back.
+TEST(OperationMode, AShortNetworkFileIsSaidAndTheMenuIsBack) {
+  test::TempDirectory folder;
+  test::SaveHandNetwork(HandNetwork::Correct, "NET1");
+  std::filesystem::resize_file("NET1.RED", 3000);
+  test::HeadlessProgram hp("\r ");
+  OperationMode(hp.program);
+  EXPECT_EQ(hp.device.KeysLeft(), 0u);
+  const std::string row = TextAt(hp.screen(), 1, 13, 80);
+  EXPECT_NE(row.find("Erro ao ler NET1.RED (codigo 100: arquivo curto demais)"), std::string::npos) << row;
+  EXPECT_EQ(NetworkFileBytes(hp.net), NetworkFileBytes(NetworkState{}));
 }
 
 // The pattern editor saves NET1.pad; the network NET1.RED brings it in as
@@ -140,6 +177,9 @@ TEST(AskValue, AcceptsTheRangeAndRejectsTheRest) {
       {Setting::Uref, "-1\r", "Uref  :  -1.00", -1},
       {Setting::Uref, "1\r", "Uref  :  1.00 ", 1},
       {Setting::Uref, "1.01\r-1.5\r-0.5\r", "Uref  :  -0.50", -0.5},
+      // The decimal comma of a Portuguese screen, as good as the point.
+      {Setting::Uref, "-0,25\r", "Uref  :  -0.25", -0.25},
+      {Setting::Noise, "0,5.1\r12,0\r", "Ruido : 12%", 12},
       {Setting::ShowPattern, "0.5\r", "Padrao:  desligado", 0},
       {Setting::ShowPattern, "0.51\r", "Padrao:  ligado   ", 1},
       {Setting::ShowPattern, "2\r-1\r0\r", "Padrao:  desligado", 0},

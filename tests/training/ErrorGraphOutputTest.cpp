@@ -118,7 +118,8 @@ TEST(ScaledOutput, EveryResizeGetsTheWholeGraphFitted) {
        Adapter::Sixel,
        480,
        "\x1b[0;40m\x1b[2J\x1b[1;4H\x1bP"},
-      {"xterm's default font", {80, 25, 480, 325}, Adapter::Sixel, 350, "\x1b[0;40m\x1b[2J\x1b[2;1H\x1bP"},
+      // 640x480 shrunk to 416x312, from pixel 32: cell 6, 2 in.
+      {"xterm's default font", {80, 25, 480, 325}, Adapter::Sixel, 480, "\x1b[0;40m\x1b[2J\x1b[1;6H\x1bP"},
       {"too small for pixels", {80, 25, 320, 200}, Adapter::Braille, 200, "\x1b[0;40m\x1b[2J\x1b[1;1H"},
       {"too few cells", {60, 20, 240, 160}, Adapter::Braille, 200, "\x1b[0m\x1b[2J\x1b[9;"},
       {"back again", {80, 25, 1100, 800}, Adapter::Sixel, 480, "\x1b[0;40m\x1b[2J\x1b[1;4H\x1bP"},
@@ -141,11 +142,13 @@ TEST(ScaledOutput, EveryResizeGetsTheWholeGraphFitted) {
     }
     const Framebuffer want = fresh(step.geometry, 400);
     EXPECT_EQ(rig.gs.fb.pixels, want.pixels);
-    if (step.adapter == Adapter::Sixel && step.height == 480) {
-      // 1000x750 from pixel 39 (cell 3) and 9 down: within 1000x800.
+    if (step.adapter == Adapter::Sixel) {
+      // 1000x750 from pixel 39 (cell 3) and 9 down: within 1000x800; in
+      // xterm's default font 416x312 behind a margin of 2.
       const DecodedSixel d = DecodeSixel(rig.device.rawOutput.substr(rig.device.rawOutput.find("\x1bP")));
-      EXPECT_EQ(d.width, 1000);
-      EXPECT_EQ(d.height, 9 + 750);
+      const bool small = step.geometry.pixelWidth == 480;
+      EXPECT_EQ(d.width, small ? 2 + 416 : 1000);
+      EXPECT_EQ(d.height, small ? 312 : 9 + 750);
     }
   }
 }
@@ -172,8 +175,8 @@ std::string KittyPng(std::string_view out) {
   return Unbase64(data);
 }
 
-// Kitty asked for in a window of 320x150 pixels, too small for 640x200 at
-// 0.6 of its size: the picture is shrunk before it is sent, to the 80x17
+// Kitty asked for in a window of 320x150 pixels, too small for 640x480 at
+// 0.6 of its size: the picture is shrunk before it is sent, to the 50x25
 // cells of 4x6 it covers, and the frame around the graph is whole.
 TEST(ScaledOutput, KittyShrunkBeforeItIsSent) {
   HeadlessDevice device;
@@ -184,16 +187,16 @@ TEST(ScaledOutput, KittyShrunkBeforeItIsSent) {
   GraphicsScreen gs(console, settings, test::Terminal(false, true));
   ErrorGraph g(gs);
   PlotErrorPoint(g, 1.0L, 1);
-  ASSERT_EQ(gs.fb.height, 200);
+  ASSERT_EQ(gs.fb.height, 480);
   const std::string& out = device.rawOutput;
   const std::size_t frame = out.find("\x1b_Ga=T");
   ASSERT_NE(frame, std::string::npos);
-  // 320x102 from pixel 24 down: row 4.
-  EXPECT_EQ(out.substr(frame - 6, 6), "\x1b[5;1H");
-  EXPECT_NE(out.find(",c=80,r=17,", frame), std::string::npos);
+  // 200x150 from pixel 60 across: column 16.
+  EXPECT_EQ(out.substr(frame - 7, 7), "\x1b[1;16H");
+  EXPECT_NE(out.find(",c=50,r=25,", frame), std::string::npos);
   const auto image = test::DecodePng(KittyPng(out.substr(frame)));
   ASSERT_TRUE(image);
-  const int w = 320, h = 102;
+  const int w = 200, h = 150;
   ASSERT_EQ(image->width, w);
   ASSERT_EQ(image->height, h);
   auto colour = [&](int x, int y) {
@@ -204,8 +207,8 @@ TEST(ScaledOutput, KittyShrunkBeforeItIsSent) {
   ScalePixels(gs.fb, w, h, 0, 0, want);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) ASSERT_EQ(colour(x, y), want[std::size_t(y * w + x)]) << x << "," << y;
-  // The label of the vertical axis reaches the top on 200 lines; the
-  // other three sides are whole.
+  // The four sides are whole.
+  for (int x = 0; x < w; ++x) ASSERT_EQ(colour(x, 0), kLightBlue) << x;
   for (int x = 0; x < w; ++x) ASSERT_EQ(colour(x, h - 1), kLightBlue) << x;
   for (int y = 0; y < h; ++y) {
     ASSERT_EQ(colour(0, y), kLightBlue) << y;

@@ -160,41 +160,85 @@ TEST(ErrorGraph, StepLabelsShowAllTheirDigits) {
 
 // Where the ink of the title line starts and ends vertically, in its box at
 // the bottom left: on 200 lines centred on its y, elsewhere hanging from it.
-TEST(ErrorGraph, TextsAreCentredOn200LinesAndHangElsewhere) {
-  struct Case {
-    int height, y;
-    bool centred;
-  };
-  for (const Case& c : {Case{480, 462, false}, Case{350, 337, false}, Case{200, 192, true}}) {
-    SCOPED_TRACE(c.height);
-    Rig rig(c.height);
+// Pixels show the 640x480 picture, whose texts hang from their points;
+// character cells draw on 200 lines, where the texts are centred on them.
+TEST(ErrorGraph, TextsAreCentredOn200LinesAndHangOn480) {
+  {
+    Rig rig(480);
     ErrorGraph g(rig.gs);
     PlotErrorPoint(g, 1.0L, 1);
     const Framebuffer& fb = rig.gs.fb;
-    ASSERT_EQ(fb.height, c.height);
+    ASSERT_EQ(fb.height, 480);
     int top = fb.height, bottom = -1;
     for (int y = fb.height * 9 / 10; y < fb.height; ++y)
       for (int x = 1; x < 380; ++x)
         if (fb.At(x, y) == kYellow) top = std::min(top, y), bottom = std::max(bottom, y);
-    ASSERT_LE(top, bottom);
-    if (c.centred) {
-      EXPECT_NEAR((top + bottom) / 2.0, c.y, 1.0);
-    } else {
-      EXPECT_EQ(top, c.y);
-      EXPECT_LE(bottom, c.y + 12);  // the capitals, and the tail of the Q
-    }
-    for (const TextRun& t : fb.texts) EXPECT_EQ(t.across, c.centred ? TextAlign::Centre : TextAlign::Start) << t.text;
+    EXPECT_EQ(top, 462);
+    EXPECT_LE(bottom, 462 + 12);  // the capitals, and the tail of the Q
+    for (const TextRun& t : fb.texts) EXPECT_EQ(t.across, TextAlign::Start) << t.text;
   }
-}
-
-TEST(ErrorGraph, HalfwayFramesRoundToEven) {
-  // On 350 lines the boxes at the right meet at Round(0.5 x 349) = 174.
-  Rig rig(350);
+  Rig rig(0);
   ErrorGraph g(rig.gs);
   PlotErrorPoint(g, 1.0L, 1);
-  const auto frame = PixelsOfColour(rig.gs.fb, kLightBlue);
-  EXPECT_TRUE(frame.count({500, 174}));
-  EXPECT_FALSE(frame.count({500, 175}));
+  const Framebuffer& fb = rig.gs.fb;
+  ASSERT_EQ(fb.height, 200);
+  ASSERT_FALSE(fb.texts.empty());
+  EXPECT_EQ(fb.texts.front().y, 192);  // Round(0.965 x 199)
+  for (const TextRun& t : fb.texts) EXPECT_EQ(t.across, TextAlign::Centre) << t.text;
+}
+
+// Whatever picture the program makes for a window, shown at the size it
+// is shown there, each text keeps a black gap to every other. (In
+// xterm's 484x329 a 640x350 picture at 0.75 had the credits run into
+// each other and the vertical label into the tick "5".)
+TEST(ErrorGraph, TextsNeverTouchAtTheSizeShown) {
+  for (int windowWidth = 400; windowWidth <= 1000; windowWidth += 12) {
+    const int windowHeight = windowWidth * 329 / 484;  // xterm's proportions at 80x25
+    SCOPED_TRACE(std::to_string(windowWidth) + "x" + std::to_string(windowHeight));
+    Rig rig(480);
+    rig.device.geometry = TerminalGeometry{80, 25, windowWidth, windowHeight};
+    ErrorGraph g(rig.gs);
+    PlotErrorPoint(g, 1.0L, 1);
+    if (rig.gs.adapter != Adapter::Sixel) continue;  // cells: the texts are characters
+    const Framebuffer& whole = rig.gs.fb;
+    const PicturePlacement shown =
+        PlacePicture(Adapter::Sixel, whole.width, whole.height, TextArea(rig.gs.terminal, rig.device.geometry));
+    const int width = std::min(shown.width, whole.width), height = std::min(shown.height, whole.height);
+    // Each text alone on a black picture, as the graph drew it, shrunk as
+    // the picture is; owner[p]: which text's ink is at pixel p.
+    std::vector<std::vector<uint8_t>> inks;
+    std::vector<int> owner(std::size_t(width * height), -1);
+    for (const TextRun& t : whole.texts) {
+      Framebuffer fb;
+      ResetFramebuffer(fb, whole.width, whole.height);
+      fb.font = whole.font;
+      SetViewport(fb, t.viewport.left, t.viewport.top, t.viewport.right, t.viewport.bottom, t.viewport.clip);
+      SetTextStyle(fb, t.direction, 4);
+      SetTextJustify(fb, t.along, t.across);
+      SetColour(fb, kWhite);
+      DrawText(fb, t.x - t.viewport.left, t.y - t.viewport.top, t.text);
+      inks.emplace_back();
+      ScalePixels(fb, width, height, 0, 0, inks.back());
+      for (std::size_t p = 0; p < inks.back().size(); ++p)
+        if (inks.back()[p] != kBlack) owner[p] = int(inks.size() - 1);
+    }
+    ASSERT_EQ(inks.size(), 11u);
+    for (std::size_t k = 0; k < inks.size(); ++k)
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          if (inks[k][std::size_t(y * width + x)] == kBlack) continue;
+          // No other text's ink on this pixel or its eight neighbours.
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const int nx = x + dx, ny = y + dy;
+              if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+              const int o = owner[std::size_t(ny * width + nx)];
+              ASSERT_TRUE(o == -1 || o == int(k))
+                  << whole.height << " lines at " << width << "x" << height << ": \"" << whole.texts[k].text
+                  << "\" touches \"" << whole.texts[std::size_t(o)].text << "\" at " << nx << "," << ny;
+            }
+        }
+  }
 }
 
 TEST(ErrorGraph, ClosingLeavesABlankTextScreenAndANewGraphStartsEmpty) {

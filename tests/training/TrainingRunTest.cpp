@@ -136,6 +136,19 @@ TEST(TrainingRun, NoPatternFileChosenReturnsAtOnce) {
   EXPECT_FALSE(std::filesystem::exists("DIGITOS.RED"));
 }
 
+// A pattern file that cannot be read is said, and the menu is back: the
+// program goes on, nothing is trained or written.
+TEST(TrainingRun, AShortPatternFileIsSaidAndTheMenuIsBack) {
+  TempDirectory dir;
+  std::ofstream("CURTO.PAD") << std::string(100, '\x01');
+  HeadlessTraining hp("\r ");  // the only file, then a key after the error
+  TrainingRun(hp.program, hp.display);
+  EXPECT_EQ(hp.device.KeysLeft(), 0u);
+  const std::string row = TextAt(hp.screen(), 1, 13, 80);
+  EXPECT_NE(row.find("Erro ao ler CURTO.PAD (codigo 100: arquivo curto demais)"), std::string::npos) << row;
+  EXPECT_FALSE(std::filesystem::exists("CURTO.RED"));
+}
+
 TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
   TempDirectory dir;
   std::filesystem::copy_file(kSamplePatterns, "DIGITOS.pad");
