@@ -224,10 +224,10 @@ int Dispatch(std::span<char* const> args) {
 const std::span<const OptionSpec> kProgramOptions = kProgramOptionTable;
 
 const std::vector<const CommandHelp*>& BatchCommandHelps() {
-  static const std::vector<const CommandHelp*> kHelps = {
+  static const std::vector<const CommandHelp*> helps = {
       &kSamplesCommand,   &kEvalCommand,   &kSweepCommand,     &kTerminalCommand,  &kTrainCommand, &kNoiseCommand,
       &kConfusionCommand, &kHiddenCommand, &kPlotSweepCommand, &kPlotCurveCommand, &kShowCommand,  &kDrawCommand};
-  return kHelps;
+  return helps;
 }
 
 std::optional<std::string> ReadProgramSettings(const ParsedOptions& options, const GetEnvironment& getenv,
