@@ -45,7 +45,7 @@ struct TrainOptions {
   int hidden = kHidden;
   int iterations = kTrainingIterations;
   std::optional<std::uint64_t> seed;
-  Real6 alfa = 0.5L;
+  Real6 alfa = kDefaultAlfaBase;
   bool quiet = false;
   RunOutputs outputs;  // judged before the training
 };

@@ -1,11 +1,12 @@
 // One forward pass and one competitive stage, with the 6-byte rounding
-// after every stored result, against the same computation in plain double:
-// once with one sum after the other as the formulas are written, once with
-// a layer's ten sums side by side as the Real6 code runs them. Then one
-// recognition of a noisy sample, both stages and the tallies, exact and in
-// double; and the compute of a whole threshold sweep beside the 40 beeps
-// of 100 ms the operation screen sounds during it. Prints the ratios of
-// the times at the end.
+// after every stored result, against the same computation in plain double
+// (the yardsticks of bench/Yardsticks.h): once with one sum after the other
+// as the formulas are written, once with a layer's ten sums side by side
+// as the Real6 code runs them. Then one recognition of a noisy sample,
+// both stages and the tallies, exact and in double; and the compute of a
+// whole threshold sweep, against the same in double and beside the 40
+// beeps of 100 ms the operation screen sounds during it. Prints the ratios
+// of the times at the end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 
 #include "base/Random.h"
 #include "bench/RatioReporter.h"
+#include "bench/Yardsticks.h"
 #include "net/CompetitiveStage.h"
 #include "net/ForwardPass.h"
 #include "operation/OperationState.h"
@@ -38,108 +40,20 @@ NetworkState TrainedLike() {
   return net;
 }
 
-// The same computation in double, without the rounding.
-struct PlainNetwork {
-  double W_ih[kInputs][kHidden], W_ho[kHidden][kOutputs], bias_h[kHidden], bias_o[kOutputs];
-  double hidden_out[kHidden], bp_out[kOutputs], kh_in[kHidden], kh_out[kOutputs];
-  double kh_weights[kHidden][kOutputs];
-  bool kh_decided;
-};
-
-PlainNetwork Plain(const NetworkState& net) {
-  PlainNetwork p{};
+// The same network for the yardsticks (bench/Yardsticks.h), its output
+// weights made unit length once.
+yardstick::Recognizer Plain(const NetworkState& net) {
+  yardstick::Recognizer p{};
   for (int i = 0; i < kInputs; ++i)
     for (int h = 0; h < kHidden; ++h) p.W_ih[i][h] = net.W_ih[i][h].Value();
   for (int h = 0; h < kHidden; ++h)
     for (int o = 0; o < kOutputs; ++o) p.W_ho[h][o] = net.W_ho[h][o].Value();
   for (int h = 0; h < kHidden; ++h) p.bias_h[h] = net.bias_h[h].Value();
   for (int o = 0; o < kOutputs; ++o) p.bias_o[o] = net.bias_o[o].Value();
+  for (int d = 0; d < kDigits; ++d)
+    for (int i = 0; i < kInputs; ++i) p.patterns[d][i] = net.patterns[d][i];
+  yardstick::Normalise(p);
   return p;
-}
-
-double PlainActivation(double x) {
-  if (x < -30.0) return -1.0;
-  if (x > 30.0) return 1.0;
-  const double e = std::exp(-x);
-  return (1.0 - e) / (e + 1.0);
-}
-
-void PlainForwardAndCompetition(PlainNetwork& n, const Pattern& input, double Uref) {
-  for (int h = 0; h < kHidden; ++h) {
-    double s = n.bias_h[h];
-    for (int i = 0; i < kInputs; ++i) s = s + n.W_ih[i][h] * input[i];
-    n.hidden_out[h] = PlainActivation(s);
-  }
-  for (int o = 0; o < kOutputs; ++o) {
-    double s = n.bias_o[o];
-    for (int h = 0; h < kHidden; ++h) s = s + n.W_ho[h][o] * n.hidden_out[h];
-    n.bp_out[o] = PlainActivation(s);
-  }
-  for (int i = 0; i < kHidden; ++i) n.kh_in[i] = n.hidden_out[i];
-  double best = -1000.0;
-  int winner = -1;
-  for (int j = 0; j < kOutputs; ++j) {
-    double sum = n.bias_o[j] * n.bias_o[j];
-    for (int i = 0; i < kHidden; ++i) sum = sum + n.W_ho[i][j] * n.W_ho[i][j];
-    const double length = std::sqrt(sum);
-    if (length == 0.0) {
-      for (int i = 0; i < kHidden; ++i) n.kh_weights[i][j] = 0.0;
-      n.kh_out[j] = 0.0;
-      continue;
-    }
-    double input_sum = n.bias_o[j] / length;
-    for (int i = 0; i < kHidden; ++i) n.kh_weights[i][j] = n.W_ho[i][j] / length;
-    for (int i = 0; i < kHidden; ++i) input_sum = input_sum + n.kh_weights[i][j] * n.kh_in[i];
-    n.kh_out[j] = input_sum;
-    if (n.kh_out[j] >= best) {
-      best = n.kh_out[j];
-      winner = j;
-    }
-  }
-  n.kh_decided = winner >= 0 && best >= Uref;
-  if (n.kh_decided)
-    for (int j = 0; j < kOutputs; ++j) n.kh_out[j] = j == winner ? 1.0 : -1.0;
-}
-
-// The same in double with the loops in the order the Real6 code runs them:
-// the ten sums of a layer side by side.
-void PlainSideBySide(PlainNetwork& n, const Pattern& input, double Uref) {
-  double s[kHidden];
-  for (int h = 0; h < kHidden; ++h) s[h] = n.bias_h[h];
-  for (int i = 0; i < kInputs; ++i) {
-    const double x = input[i];
-    for (int h = 0; h < kHidden; ++h) s[h] = s[h] + n.W_ih[i][h] * x;
-  }
-  for (int h = 0; h < kHidden; ++h) n.hidden_out[h] = PlainActivation(s[h]);
-  double t[kOutputs];
-  for (int o = 0; o < kOutputs; ++o) t[o] = n.bias_o[o];
-  for (int h = 0; h < kHidden; ++h)
-    for (int o = 0; o < kOutputs; ++o) t[o] = t[o] + n.W_ho[h][o] * n.hidden_out[h];
-  for (int o = 0; o < kOutputs; ++o) n.bp_out[o] = PlainActivation(t[o]);
-
-  for (int i = 0; i < kHidden; ++i) n.kh_in[i] = n.hidden_out[i];
-  double sum[kOutputs], length[kOutputs], net[kOutputs];
-  for (int j = 0; j < kOutputs; ++j) sum[j] = n.bias_o[j] * n.bias_o[j];
-  for (int i = 0; i < kHidden; ++i)
-    for (int j = 0; j < kOutputs; ++j) sum[j] = sum[j] + n.W_ho[i][j] * n.W_ho[i][j];
-  for (int j = 0; j < kOutputs; ++j) length[j] = std::sqrt(sum[j]);
-  for (int j = 0; j < kOutputs; ++j) net[j] = length[j] == 0.0 ? 0.0 : n.bias_o[j] / length[j];
-  for (int i = 0; i < kHidden; ++i)
-    for (int j = 0; j < kOutputs; ++j) n.kh_weights[i][j] = length[j] == 0.0 ? 0.0 : n.W_ho[i][j] / length[j];
-  for (int i = 0; i < kHidden; ++i)
-    for (int j = 0; j < kOutputs; ++j) net[j] = net[j] + n.kh_weights[i][j] * n.kh_in[i];
-  double best = -1000.0;
-  int winner = -1;
-  for (int j = 0; j < kOutputs; ++j) {
-    n.kh_out[j] = net[j];
-    if (length[j] != 0.0 && net[j] >= best) {
-      best = net[j];
-      winner = j;
-    }
-  }
-  n.kh_decided = winner >= 0 && best >= Uref;
-  if (n.kh_decided)
-    for (int j = 0; j < kOutputs; ++j) n.kh_out[j] = j == winner ? 1.0 : -1.0;
 }
 
 void BM_Real6(benchmark::State& state) {
@@ -156,10 +70,10 @@ BENCHMARK(BM_Real6);
 
 void BM_PlainDouble(benchmark::State& state) {
   const NetworkState net = TrainedLike();
-  PlainNetwork plain = Plain(net);
+  yardstick::Recognizer plain = Plain(net);
   int d = 0;
   for (auto _ : state) {
-    PlainForwardAndCompetition(plain, net.patterns[d], 0.0);
+    yardstick::ForwardAndCompetition(plain, net.patterns[d].data(), 0.0);
     benchmark::DoNotOptimize(plain.kh_out);
     d = (d + 1) % kDigits;
   }
@@ -168,10 +82,10 @@ BENCHMARK(BM_PlainDouble);
 
 void BM_PlainDoubleSideBySide(benchmark::State& state) {
   const NetworkState net = TrainedLike();
-  PlainNetwork plain = Plain(net);
+  yardstick::Recognizer plain = Plain(net);
   int d = 0;
   for (auto _ : state) {
-    PlainSideBySide(plain, net.patterns[d], 0.0);
+    yardstick::ForwardAndCompetitionSideBySide(plain, net.patterns[d].data(), 0.0);
     benchmark::DoNotOptimize(plain.kh_out);
     d = (d + 1) % kDigits;
   }
@@ -198,43 +112,17 @@ void BM_Recognition(benchmark::State& state) {
 BENCHMARK(BM_Recognition);
 
 // The same recognition in double: the same draws for the noisy sample,
-// the pass and the competition as the formulas are written, the
-// decisions and the tallies.
+// both stages, the decisions and the tallies.
 void BM_RecognitionPlainDouble(benchmark::State& state) {
   const NetworkState net = TrainedLike();
-  PlainNetwork plain = Plain(net);
+  yardstick::Recognizer plain = Plain(net);
   Random rng = Random::Fixed(2);
   const int k = static_cast<int>(std::nearbyint(static_cast<double>(kNoise) * 0.54));
-  int acer_bp = 0, duvi_bp = 0, erro_bp = 0, acer_kh = 0, duvi_kh = 0, erro_kh = 0;
-  auto tally = [](int decision, int digit, int& acer, int& duvi, int& erro) {
-    ++(decision < 0 ? duvi : decision == digit ? acer : erro);
-  };
+  yardstick::Tallies tallies;
   int d = 0;
   for (auto _ : state) {
-    Pattern sample = net.patterns[d];
-    int position[kInputs];
-    for (int i = 0; i < k; ++i) {
-      int p;
-      bool repeat;
-      do {
-        p = rng.Uniform(kInputs);
-        repeat = false;
-        for (int j = 0; j < i; ++j) repeat = repeat || position[j] == p;
-      } while (repeat);
-      position[i] = p;
-    }
-    for (int i = 0; i < k; ++i) sample[position[i]] = static_cast<std::int8_t>(-sample[position[i]]);
-    PlainForwardAndCompetition(plain, sample, 0.0);
-    int above = 0, bp = -1, kh = -1;
-    for (int o = 0; o < kOutputs; ++o)
-      if (plain.bp_out[o] > 0.0) ++above, bp = o;
-    if (above != 1) bp = -1;
-    if (plain.kh_decided)
-      for (int o = 0; o < kOutputs; ++o)
-        if (plain.kh_out[o] > 0.0) kh = o;
-    tally(bp, d, acer_bp, duvi_bp, erro_bp);
-    tally(kh, d, acer_kh, duvi_kh, erro_kh);
-    benchmark::DoNotOptimize(acer_bp + duvi_bp + erro_bp + acer_kh + duvi_kh + erro_kh);
+    yardstick::Recognize(plain, rng, d, k, 0.0, tallies);
+    benchmark::DoNotOptimize(tallies);
     d = (d + 1) % kDigits;
   }
 }
@@ -253,6 +141,16 @@ void BM_SweepCompute(benchmark::State& state) {
 }
 BENCHMARK(BM_SweepCompute)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same sweep in double.
+void BM_SweepPlainDouble(benchmark::State& state) {
+  const NetworkState net = TrainedLike();
+  yardstick::Recognizer plain = Plain(net);
+  Random rng = Random::Fixed(3);
+  const int k = static_cast<int>(std::nearbyint(static_cast<double>(kNoise) * 0.54));
+  for (auto _ : state) benchmark::DoNotOptimize(yardstick::Sweep(plain, rng, k, kSweepSamples));
+}
+BENCHMARK(BM_SweepPlainDouble)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The wait the screen adds to the same sweep: 100 ms after each step.
 void BM_SweepBeeps(benchmark::State& state) {
   for (auto _ : state)
@@ -270,6 +168,7 @@ int main(int argc, char** argv) {
   alg::RatioReporter reporter({{"BM_Real6", "BM_PlainDouble"},
                                {"BM_Real6", "BM_PlainDoubleSideBySide"},
                                {"BM_Recognition", "BM_RecognitionPlainDouble"},
+                               {"BM_SweepCompute/real_time", "BM_SweepPlainDouble/real_time", Clock::Real},
                                {"BM_SweepCompute/real_time", "BM_SweepBeeps/iterations:1/real_time", Clock::Real}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -1,7 +1,9 @@
 // Whole processes side by side: `algarismos train` (20000 iterations) and
-// `algarismos sweep` (40 thresholds x 1000 samples) against fann_peer, the
-// same work on the FANN library in float (bench/FannPeer.cpp). Each run
-// starts the program and waits for it; the ratios are printed at the end.
+// `algarismos sweep` (40 thresholds x 1000 samples) against double_peer,
+// the same work in plain double built for speed (bench/DoublePeer.cpp),
+// and, where the FANN library was found, against fann_peer, the same work
+// on it in float (bench/FannPeer.cpp). Each run starts the program and
+// waits for it; the ratios are printed at the end.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -61,10 +63,17 @@ void BM_TrainProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_TrainProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+void BM_TrainProcessDouble(benchmark::State& state) {
+  Repeat(state, {DOUBLE_PEER, "train", kPatterns, Directory() + "/double.net"});
+}
+BENCHMARK(BM_TrainProcessDouble)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+#ifdef ALGARISMOS_WITH_FANN
 void BM_TrainProcessFann(benchmark::State& state) {
   Repeat(state, {FANN_PEER, "train", kPatterns, Directory() + "/fann.net"});
 }
 BENCHMARK(BM_TrainProcessFann)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+#endif
 
 void BM_SweepProcess(benchmark::State& state) {
   Repeat(state, {ALGARISMOS_PROGRAM, "sweep", "--net", kNetwork, "--patterns", kPatterns, "--noise", "20", "--samples",
@@ -72,12 +81,19 @@ void BM_SweepProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_SweepProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+void BM_SweepProcessDouble(benchmark::State& state) {
+  Repeat(state, {DOUBLE_PEER, "sweep", kPatterns, kNetwork, Directory() + "/double.txt"});
+}
+BENCHMARK(BM_SweepProcessDouble)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+#ifdef ALGARISMOS_WITH_FANN
 // Sweeps the network the FANN training benchmark saved.
 void BM_SweepProcessFann(benchmark::State& state) {
   if (!Run({FANN_PEER, "train", kPatterns, Directory() + "/fann.net"})) state.SkipWithError("no FANN network");
   Repeat(state, {FANN_PEER, "sweep", kPatterns, Directory() + "/fann.net", Directory() + "/fann.txt"});
 }
 BENCHMARK(BM_SweepProcessFann)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+#endif
 
 }  // namespace
 
@@ -87,7 +103,9 @@ int main(int argc, char** argv) {
   using Clock = alg::RatioReporter::Clock;
   alg::RatioReporter reporter(
       {{"BM_TrainProcess/iterations:10/real_time", "BM_TrainProcessFann/iterations:10/real_time", Clock::Real},
-       {"BM_SweepProcess/iterations:10/real_time", "BM_SweepProcessFann/iterations:10/real_time", Clock::Real}});
+       {"BM_TrainProcess/iterations:10/real_time", "BM_TrainProcessDouble/iterations:10/real_time", Clock::Real},
+       {"BM_SweepProcess/iterations:10/real_time", "BM_SweepProcessFann/iterations:10/real_time", Clock::Real},
+       {"BM_SweepProcess/iterations:10/real_time", "BM_SweepProcessDouble/iterations:10/real_time", Clock::Real}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const int removed = std::system(("rm -rf " + Directory()).c_str());

@@ -1,14 +1,12 @@
 // One training iteration (a random digit, the forward pass, the output and
 // hidden updates, the error and the hit test) with the 6-byte rounding of
-// every stored value, against the same iteration in plain double, and,
-// where the FANN library was found at build time, against one incremental
-// fann_train step of a 54-10-10 float network with the same symmetric
-// sigmoid; and against the yardsticks (bench/Yardsticks.h), the same
-// iteration in plain float and double built for AVX2 at -O3. Prints the
-// ratios of the times at the end.
+// every stored value, against the yardsticks (bench/Yardsticks.h), the
+// same iteration in plain double and float built at -O3 for this
+// processor, and, where the FANN library was found at build time, against
+// one incremental fann_train step of a 54-10-10 float network with the
+// same symmetric sigmoid. Prints the ratios of the times at the end.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 
 #include "base/Random.h"
@@ -46,87 +44,10 @@ void BM_TrainIterationReal6(benchmark::State& state) {
 }
 BENCHMARK(BM_TrainIterationReal6);
 
-// The same iteration in double, the formulas in the same order.
-struct PlainTraining {
-  double W_ih[kInputs][kHidden], W_ho[kHidden][kOutputs], bias_h[kHidden], bias_o[kOutputs];
-  double alfa = 0.5;
-  int hits = 0;
-};
-
-double PlainActivation(double x) {
-  if (x < -30.0) return -1.0;
-  if (x > 30.0) return 1.0;
-  const double e = std::exp(-x);
-  return (1.0 - e) / (e + 1.0);
-}
-
-void PlainIteration(PlainTraining& n, const PatternSet& patterns, Random& rng, double& quadError) {
-  const int digit = rng.Uniform(kDigits);
-  const Pattern& x = patterns[digit];
-  double target[kOutputs], y[kOutputs], z[kHidden], delta_o[kOutputs], delta_h[kHidden];
-  for (int o = 0; o < kOutputs; ++o) target[o] = o == digit ? 1.0 : -1.0;
-  for (int h = 0; h < kHidden; ++h) {
-    double s = n.bias_h[h];
-    for (int i = 0; i < kInputs; ++i) s += n.W_ih[i][h] * x[i];
-    z[h] = PlainActivation(s);
-  }
-  for (int o = 0; o < kOutputs; ++o) {
-    double s = n.bias_o[o];
-    for (int h = 0; h < kHidden; ++h) s += n.W_ho[h][o] * z[h];
-    y[o] = PlainActivation(s);
-  }
-  for (int o = 0; o < kOutputs; ++o) delta_o[o] = ((1.0 - y[o] * y[o]) * 0.5) * (target[o] - y[o]);
-  for (int j = 0; j < kOutputs; ++j) {
-    n.bias_o[j] += n.alfa * delta_o[j];
-    for (int o = 0; o < kOutputs; ++o) n.W_ho[j][o] += (n.alfa * delta_o[o]) * z[j];
-  }
-  for (int h = 0; h < kHidden; ++h) {
-    double s = 0.0;
-    for (int o = 0; o < kOutputs; ++o) s += delta_o[o] * n.W_ho[h][o];
-    delta_h[h] = (s * 0.5) * (1.0 - z[h] * z[h]);
-  }
-  for (int i = 0; i < kInputs; ++i)
-    for (int h = 0; h < kHidden; ++h) n.W_ih[i][h] += (n.alfa * delta_h[h]) * x[i];
-  for (int h = 0; h < kHidden; ++h) n.bias_h[h] += n.alfa * delta_h[h];
-  quadError = 0.0;
-  int positives = 0;
-  for (int o = 0; o < kOutputs; ++o) {
-    quadError += (target[o] - y[o]) * (target[o] - y[o]);
-    positives += y[o] > 0.0;
-  }
-  n.hits += positives == 1 && y[digit] > 0.0;
-}
-
-void BM_TrainIterationDouble(benchmark::State& state) {
-  Random rng = Random::Fixed(11);
-  NetworkState net;
-  net.patterns = RandomPatterns(rng);
-  StartTraining(net, rng, kHidden);
-  PlainTraining plain;
-  for (int i = 0; i < kInputs; ++i)
-    for (int h = 0; h < kHidden; ++h) plain.W_ih[i][h] = net.W_ih[i][h].Value();
-  for (int h = 0; h < kHidden; ++h)
-    for (int o = 0; o < kOutputs; ++o) plain.W_ho[h][o] = net.W_ho[h][o].Value();
-  for (int h = 0; h < kHidden; ++h) plain.bias_h[h] = net.bias_h[h].Value();
-  for (int o = 0; o < kOutputs; ++o) plain.bias_o[o] = net.bias_o[o].Value();
-  int iteration = 1;
-  double quadError = 0.0;
-  for (auto _ : state) {
-    PlainIteration(plain, net.patterns, rng, quadError);
-    iteration = iteration == kTrainingIterations ? 1 : iteration + 1;
-    plain.alfa = 0.5 * (1.0 - iteration / 20001.0);
-    benchmark::DoNotOptimize(quadError);
-  }
-}
-BENCHMARK(BM_TrainIterationDouble);
-
-// The yardsticks, from the same starting weights and patterns.
+// The yardsticks (bench/Yardsticks.h), from the same starting weights and
+// patterns.
 template <class T>
-void BM_TrainIterationAvx2(benchmark::State& state) {
-  if (!yardstick::Runs()) {
-    state.SkipWithError("the processor has no AVX2 and FMA");
-    return;
-  }
+void BM_TrainIterationPlain(benchmark::State& state) {
   Random rng = Random::Fixed(11);
   NetworkState net;
   net.patterns = RandomPatterns(rng);
@@ -144,12 +65,12 @@ void BM_TrainIterationAvx2(benchmark::State& state) {
   for (auto _ : state) {
     yardstick::Iteration(*plain, rng.Uniform(kDigits));
     iteration = iteration == kTrainingIterations ? 1 : iteration + 1;
-    plain->alfa = static_cast<T>(0.5 * (1.0 - iteration / 20001.0));
+    plain->alfa = static_cast<T>(0.5 * (1.0 - iteration / (kTrainingIterations + 1.0)));
     benchmark::DoNotOptimize(plain->quad_error);
   }
 }
-BENCHMARK(BM_TrainIterationAvx2<float>)->Name("BM_TrainIterationFloatAvx2");
-BENCHMARK(BM_TrainIterationAvx2<double>)->Name("BM_TrainIterationDoubleAvx2");
+BENCHMARK(BM_TrainIterationPlain<double>)->Name("BM_TrainIterationDouble");
+BENCHMARK(BM_TrainIterationPlain<float>)->Name("BM_TrainIterationFloat");
 
 #ifdef ALGARISMOS_WITH_FANN
 // FANN's symmetric sigmoid is tanh(steepness x); steepness 0.5 makes it
@@ -193,8 +114,7 @@ int main(int argc, char** argv) {
   alg::RatioReporter reporter({{"BM_TrainIterationReal6", "BM_TrainIterationDouble"},
                                {"BM_TrainIterationReal6", "BM_TrainIterationFann"},
                                {"BM_TrainIterationFann", "BM_TrainIterationDouble"},
-                               {"BM_TrainIterationReal6", "BM_TrainIterationFloatAvx2"},
-                               {"BM_TrainIterationReal6", "BM_TrainIterationDoubleAvx2"}});
+                               {"BM_TrainIterationReal6", "BM_TrainIterationFloat"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -1,6 +1,7 @@
 #include "bench/Yardsticks.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace alg::yardstick {
 
@@ -50,9 +51,117 @@ void Step(Network<T>& n, int digit) {
 
 }  // namespace
 
-bool Runs() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
-
 void Iteration(Network<float>& n, int digit) { Step(n, digit); }
 void Iteration(Network<double>& n, int digit) { Step(n, digit); }
+
+void Normalise(Recognizer& r) {
+  for (int j = 0; j < kOutputs; ++j) {
+    double sum = r.bias_o[j] * r.bias_o[j];
+    for (int i = 0; i < kHidden; ++i) sum += r.W_ho[i][j] * r.W_ho[i][j];
+    const double length = std::sqrt(sum);
+    r.direction[j] = length != 0.0;
+    const double scale = r.direction[j] ? 1.0 / length : 0.0;
+    r.kh_bias[j] = r.bias_o[j] * scale;
+    for (int i = 0; i < kHidden; ++i) r.kh_weights[i][j] = r.W_ho[i][j] * scale;
+  }
+}
+
+namespace {
+
+// The winner over the units with a direction, a tie going to the higher.
+void Competition(Recognizer& r, const double* net, double Uref) {
+  double best = -1000.0;
+  int winner = -1;
+  for (int j = 0; j < kOutputs; ++j) {
+    r.kh_out[j] = net[j];
+    if (r.direction[j] && net[j] >= best) {
+      best = net[j];
+      winner = j;
+    }
+  }
+  r.kh_decided = winner >= 0 && best >= Uref;
+  if (r.kh_decided)
+    for (int j = 0; j < kOutputs; ++j) r.kh_out[j] = j == winner ? 1.0 : -1.0;
+}
+
+}  // namespace
+
+void ForwardAndCompetition(Recognizer& r, const std::int8_t* input, double Uref) {
+  for (int h = 0; h < kHidden; ++h) {
+    double s = r.bias_h[h];
+    for (int i = 0; i < kInputs; ++i) s += r.W_ih[i][h] * input[i];
+    r.hidden_out[h] = Sigmoid(s);
+  }
+  for (int o = 0; o < kOutputs; ++o) {
+    double s = r.bias_o[o];
+    for (int h = 0; h < kHidden; ++h) s += r.W_ho[h][o] * r.hidden_out[h];
+    r.bp_out[o] = Sigmoid(s);
+  }
+  double net[kOutputs];
+  for (int j = 0; j < kOutputs; ++j) {
+    double s = r.kh_bias[j];
+    for (int i = 0; i < kHidden; ++i) s += r.kh_weights[i][j] * r.hidden_out[i];
+    net[j] = s;
+  }
+  Competition(r, net, Uref);
+}
+
+void ForwardAndCompetitionSideBySide(Recognizer& r, const std::int8_t* input, double Uref) {
+  double s[kHidden];
+  for (int h = 0; h < kHidden; ++h) s[h] = r.bias_h[h];
+  for (int i = 0; i < kInputs; ++i) {
+    const double x = input[i];
+    for (int h = 0; h < kHidden; ++h) s[h] += r.W_ih[i][h] * x;
+  }
+  for (int h = 0; h < kHidden; ++h) r.hidden_out[h] = Sigmoid(s[h]);
+  double t[kOutputs];
+  for (int o = 0; o < kOutputs; ++o) t[o] = r.bias_o[o];
+  for (int h = 0; h < kHidden; ++h)
+    for (int o = 0; o < kOutputs; ++o) t[o] += r.W_ho[h][o] * r.hidden_out[h];
+  for (int o = 0; o < kOutputs; ++o) r.bp_out[o] = Sigmoid(t[o]);
+  double net[kOutputs];
+  for (int j = 0; j < kOutputs; ++j) net[j] = r.kh_bias[j];
+  for (int i = 0; i < kHidden; ++i)
+    for (int j = 0; j < kOutputs; ++j) net[j] += r.kh_weights[i][j] * r.hidden_out[i];
+  Competition(r, net, Uref);
+}
+
+void Recognize(Recognizer& r, Random& rng, int digit, int k, double Uref, Tallies& t) {
+  std::int8_t sample[kInputs];
+  std::memcpy(sample, r.patterns[digit], sizeof sample);
+  int position[kInputs];
+  for (int i = 0; i < k; ++i) {
+    int p;
+    bool repeat;
+    do {
+      p = rng.Uniform(kInputs);
+      repeat = false;
+      for (int j = 0; j < i; ++j) repeat = repeat || position[j] == p;
+    } while (repeat);
+    position[i] = p;
+  }
+  for (int i = 0; i < k; ++i) sample[position[i]] = static_cast<std::int8_t>(-sample[position[i]]);
+  ForwardAndCompetitionSideBySide(r, sample, Uref);
+  int above = 0, bp = -1, kh = -1;
+  for (int o = 0; o < kOutputs; ++o)
+    if (r.bp_out[o] > 0.0) ++above, bp = o;
+  if (above != 1) bp = -1;
+  if (r.kh_decided)
+    for (int o = 0; o < kOutputs; ++o)
+      if (r.kh_out[o] > 0.0) kh = o;
+  ++t.bp[bp < 0 ? 1 : bp == digit ? 0 : 2];
+  ++t.kh[kh < 0 ? 1 : kh == digit ? 0 : 2];
+}
+
+Tallies Sweep(Recognizer& r, Random& rng, int k, int samples, Tallies* lines) {
+  Tallies t;
+  for (int m = 1; m <= 40; ++m) {
+    t = Tallies();
+    const double Uref = m / 20.0 - 1.0;
+    for (int n = 0; n < samples; ++n) Recognize(r, rng, rng.Uniform(kDigits), k, Uref, t);
+    if (lines) lines[m - 1] = t;
+  }
+  return t;
+}
 
 }  // namespace alg::yardstick

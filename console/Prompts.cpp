@@ -12,6 +12,14 @@
 
 namespace alg {
 
+namespace {
+
+// The boxes of the questions and the save dialog: bright white on blue,
+// frame, title and text alike.
+constexpr uint8_t kWhiteOnBlue = 0x1F;
+
+}  // namespace
+
 bool FileExists(const std::string& name) { return LookUpFileName(name).found; }
 
 std::string_view SaveErrorWords(int code) {
@@ -40,8 +48,8 @@ std::string_view SaveErrorWords(int code) {
 bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColumn, std::string_view question) {
   Screen& s = c.screen;
   SetWindow(s, left, top, right, bottom);
-  DrawFrame(s, "", FrameStyles[0], 0x1F, 0x1F);
-  s.attr = 0x1F;
+  DrawFrame(s, "", FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
+  s.attr = kWhiteOnBlue;
   ClearWindow(s);
   GotoXY(s, textColumn, 1);
   Write(s, question);
@@ -130,8 +138,8 @@ void ShowFileFailure(Console& c, std::string_view what, std::string_view shownNa
   }
   const BoxColumns box = BoxFor(int(text.size()));
   SetWindow(s, box.left, kDialogTop, box.right, kDialogBottom);
-  DrawFrame(s, "", FrameStyles[0], 0x1F, 0x1F);
-  s.attr = 0x1F;
+  DrawFrame(s, "", FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
+  s.attr = kWhiteOnBlue;
   ClearWindow(s);
   Write(s, text);
   s.attr = 0x11;
@@ -190,8 +198,8 @@ bool SaveDataDialog(Console& c, std::string_view title, std::string_view ext, st
   }
   for (;;) {
     SetWindow(s, kDialogLeft, kDialogTop, kDialogRight, kDialogBottom);
-    DrawFrame(s, title, FrameStyles[0], 0x1F, 0x1F);
-    s.attr = 0x1F;
+    DrawFrame(s, title, FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
+    s.attr = kWhiteOnBlue;
     ClearWindow(s);
     std::string base = ReadLine(c, 10);
     while (!ValidBase(base) && !(base.empty() && !abandonQuestion.empty())) {

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/RunError.h"
+#include "net/Rows.h"
+
 namespace alg {
 
 namespace {
@@ -21,8 +24,8 @@ static_assert(kHidden == 10 && kOutputs == 10, "the stage's rows of ten side by 
 struct Normalised {
   std::array<std::array<Real6, kOutputs>, kHidden> W_ho;
   std::array<Real6, kOutputs> bias_o;
-  std::array<bool, kOutputs> no_direction;  // length 0
-  std::array<Real6, kOutputs> input;        // the bias over the length
+  std::array<bool, kOutputs> noDirection;  // length 0
+  std::array<Real6, kOutputs> input;       // the bias over the length
   std::array<std::array<Real6, kOutputs>, kHidden> kh_weights;
   bool made = false;
 };
@@ -33,14 +36,15 @@ struct Normalised {
 // roundings of ten units in flight at once. As in ForwardPass, a step of
 // ten terms (or ten quotients) is done in double, and again in long double
 // when that is unsure.
-ALG_WIDE_VECTORS void Normalise(const NetworkState& net, Normalised& n) {
+template <class L>
+[[gnu::always_inline]] inline void Normalise(const NetworkState& net, Normalised& n) {
   n.made = false;  // until the end: an overflow leaves nothing made
   // Length of each unit's weight vector: its bias and its ten weights.
   std::array<Real6, kOutputs> sum;
   for (int j = 0; j < kOutputs; ++j) sum[j] = net.bias_o[j] * net.bias_o[j];
   for (int i = 0; i < kHidden; ++i) {
     const auto& w = net.W_ho[i];
-    StepOfTerms(
+    StepOfTerms<L>(
         sum,
         [&](std::size_t j, auto sj, auto& u) ALG_INLINE {
           const auto wj = lanes::Load<decltype(sj)>(&w[j]);
@@ -55,12 +59,12 @@ ALG_WIDE_VECTORS void Normalise(const NetworkState& net, Normalised& n) {
   // 0.0, net input 0.0, and no part in the choice. (Its weights are
   // divided by 1, and the quotients then replaced by 0.0.)
   std::array<Real6, kOutputs> divisor;
-  for (int j = 0; j < kOutputs; ++j) n.no_direction[j] = length[j] == 0.0L;
-  for (int j = 0; j < kOutputs; ++j) n.input[j] = n.no_direction[j] ? 0.0L : net.bias_o[j] / length[j];
-  for (int j = 0; j < kOutputs; ++j) divisor[j] = n.no_direction[j] ? Real6(1.0L) : length[j];
+  for (int j = 0; j < kOutputs; ++j) n.noDirection[j] = length[j] == 0.0L;
+  for (int j = 0; j < kOutputs; ++j) n.input[j] = n.noDirection[j] ? 0.0L : net.bias_o[j] / length[j];
+  for (int j = 0; j < kOutputs; ++j) divisor[j] = n.noDirection[j] ? Real6(1.0L) : length[j];
   for (int i = 0; i < kHidden; ++i) {
     const auto& w = net.W_ho[i];
-    StepOfTerms(
+    StepOfTerms<L>(
         n.kh_weights[i],
         [&](std::size_t j, auto k, auto& u) ALG_INLINE {
           using D = decltype(k);
@@ -69,7 +73,7 @@ ALG_WIDE_VECTORS void Normalise(const NetworkState& net, Normalised& n) {
         [&](std::size_t j, Real6) { return w[j] / divisor[j]; });
   }
   for (int j = 0; j < kOutputs; ++j)
-    if (n.no_direction[j])
+    if (n.noDirection[j])
       for (int i = 0; i < kHidden; ++i) n.kh_weights[i][j] = 0.0L;
   n.W_ho = net.W_ho;
   n.bias_o = net.bias_o;
@@ -87,21 +91,20 @@ bool SameBits(const NetworkState& net, const Normalised& n) {
          std::memcmp(&n.bias_o, &net.bias_o, sizeof n.bias_o) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
-}  // namespace
-
 // The net inputs; the winner is then chosen in unit order, which is what
 // makes a tie go to the higher unit.
-ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
+template <class L>
+[[gnu::always_inline]] inline int CompetitiveNetInputsIn(NetworkState& net, Real6* bestOut) {
   net.kh_in = net.hidden_out;
   thread_local Normalised normalised;
-  if (!SameBits(net, normalised)) Normalise(net, normalised);
+  if (!SameBits(net, normalised)) Normalise<L>(net, normalised);
   const Normalised& n = normalised;
   net.kh_weights = n.kh_weights;
   std::array<Real6, kOutputs> input = n.input;
   for (int i = 0; i < kHidden; ++i) {
     const auto& k = net.kh_weights[i];
     const Real6 x = net.kh_in[i];
-    StepOfTerms(
+    StepOfTerms<L>(
         input,
         [&](std::size_t j, auto nj, auto& u) ALG_INLINE {
           using D = decltype(nj);
@@ -117,14 +120,59 @@ ALG_WIDE_VECTORS int CompetitiveNetInputs(NetworkState& net, Real6* best_out) {
   Real6 best = Real6::OfExactly(-1000.0);
   int winner = -1;
   for (int j = 0; j < kOutputs; ++j) {
-    if (n.no_direction[j]) continue;
+    if (n.noDirection[j]) continue;
     if (net.kh_out[j].Value() >= best.Value()) {
       best = net.kh_out[j];
       winner = j;
     }
   }
-  *best_out = best;
+  *bestOut = best;
   return winner;
+}
+
+ALG_TARGET_AVX512 int CompetitiveNetInputs512(NetworkState& net, Real6* bestOut) {
+  return CompetitiveNetInputsIn<lanes::Layout512>(net, bestOut);
+}
+ALG_TARGET_AVX2 int CompetitiveNetInputs256(NetworkState& net, Real6* bestOut) {
+  return CompetitiveNetInputsIn<lanes::Layout256>(net, bestOut);
+}
+int CompetitiveNetInputs128(NetworkState& net, Real6* bestOut) {
+  return CompetitiveNetInputsIn<lanes::Layout128>(net, bestOut);
+}
+
+int CompetitiveNetInputsOnPath(NetworkState& net, Real6* bestOut) {
+  switch (ActiveLanePath()) {
+    case LanePath::Avx512:
+      return CompetitiveNetInputs512(net, bestOut);
+    case LanePath::Avx2:
+      return CompetitiveNetInputs256(net, bestOut);
+    case LanePath::Sse2:
+      break;
+  }
+  return CompetitiveNetInputs128(net, bestOut);
+}
+
+// The lengths again as the formulas order them, unit by unit and term by
+// term, in long double: only after an overflow (the only values that can
+// overflow are the sums of squares), so that its message names the value
+// the formulas reach first.
+[[noreturn]] void OverflowInFormulaOrder(const NetworkState& net, const RunError& seen) {
+  for (int j = 0; j < kOutputs; ++j) {
+    Real6 sum = net.bias_o[j] * net.bias_o[j];
+    for (int i = 0; i < kHidden; ++i) sum = sum + net.W_ho[i][j] * net.W_ho[i][j];
+  }
+  throw seen;
+}
+
+}  // namespace
+
+int CompetitiveNetInputs(NetworkState& net, Real6* bestOut) {
+  try {
+    return CompetitiveNetInputsOnPath(net, bestOut);
+  } catch (const RunError& e) {
+    if (e.code != kRealOverflow) throw;
+    OverflowInFormulaOrder(net, e);
+  }
 }
 
 void CompetitiveStage(NetworkState& net, Real6 Uref) {

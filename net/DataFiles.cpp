@@ -121,12 +121,12 @@ void SaveDataFile(const NetworkState& net, const std::string& name) {
 
 void SaveNetworkFile(const NetworkState& net, const std::string& name) { SaveFileBytes(name, NetworkFileBytes(net)); }
 
-std::string PatternFileNameFor(std::string_view network_name) {
-  const auto slash = network_name.rfind('/');
+std::string PatternFileNameFor(std::string_view networkName) {
+  const auto slash = networkName.rfind('/');
   const auto own = slash == std::string_view::npos ? 0 : slash + 1;
-  const auto dot = network_name.find('.', own);
-  if (dot == std::string_view::npos) return std::string(network_name) + ".PAD";
-  return std::string(network_name.substr(0, dot + 1)) + "PAD";
+  const auto dot = networkName.find('.', own);
+  if (dot == std::string_view::npos) return std::string(networkName) + ".PAD";
+  return std::string(networkName.substr(0, dot + 1)) + "PAD";
 }
 
 }  // namespace alg

@@ -62,7 +62,7 @@ void SaveNetworkFile(const NetworkState& net, const std::string& name);
 // including the first "." of the file's own name, then "PAD" (NET1.RED
 // gives NET1.PAD, nets/a.red gives nets/a.PAD); a name without a "." gets
 // ".PAD" added.
-std::string PatternFileNameFor(std::string_view network_name);
+std::string PatternFileNameFor(std::string_view networkName);
 
 // The exact bytes of each format, and back.
 std::string NetworkFileBytes(const NetworkState& net);

@@ -3,7 +3,8 @@
 #include <bit>
 #include <cmath>
 
-#include "net/Lanes.h"
+#include "base/RunError.h"
+#include "net/Rows.h"
 
 namespace alg {
 
@@ -56,31 +57,36 @@ template <class D>
 
 // The activations of a row of ten, each lane shown in double or done in
 // long double.
+template <class L>
 [[gnu::always_inline]] inline void Activations(const std::array<Real6, 10>& sums, std::array<Real6, 10>& out) {
   using namespace lanes;
-  std::array<UW, kParts> u{};
+  std::array<typename L::UW, L::kParts> u{};
   U2 u2{};
 #pragma GCC unroll 4
-  for (std::size_t k = 0; k < kParts; ++k) Store(&out[k * kWide], ActivationLanes(Load<DW>(&sums[k * kWide]), u[k]));
+  for (std::size_t k = 0; k < L::kParts; ++k)
+    Store(&out[k * L::kWide], ActivationLanes(Load<typename L::DW>(&sums[k * L::kWide]), u[k]));
   Store(&out[8], ActivationLanes(Load<D2>(&sums[8]), u2));
+  if (!AnyTop(u, u2)) return;
   for (unsigned bits = TopBits(u, u2); bits; bits &= bits - 1) {
     const int j = std::countr_zero(bits);
     out[j] = ActivationInLongDouble(sums[j]);
   }
 }
 
-// The input layer's sums in double, lanes of four side by side; true when
+// The input layer's sums in double, a row of ten side by side; true when
 // every term is shown to be the long double's. With the weights inside
 // the window (net/Lanes.h) no sum can leave the range, and the terms go
 // without InRange's test (checked): the window itself is checked on the
 // weights as they pass, off the sums' chain of dependencies, and the sums
 // stand only when it holds.
-template <bool kChecked>
+template <class L, bool kChecked>
 [[gnu::always_inline]] inline bool InputSums(const NetworkState& net, const Pattern& input,
                                              std::array<Real6, kHidden>& s) {
   using namespace lanes;
+  using DW = typename L::DW;
+  constexpr std::size_t kParts = L::kParts, kWide = L::kWide;
   std::array<DW, kParts> sw, low, high;
-  std::array<UW, kParts> uw{};
+  std::array<typename L::UW, kParts> uw{};
 #pragma GCC unroll 4
   for (std::size_t k = 0; k < kParts; ++k) {
     sw[k] = Load<DW>(&net.bias_h[k * kWide]);
@@ -129,6 +135,53 @@ template <bool kChecked>
   return InWindow(lo, hi);
 }
 
+// Each neuron's running sum takes its terms in the formula's order and is
+// rounded after each one. The ten sums of a layer are independent, so they
+// advance side by side, term i of every neuron before term i + 1: the same
+// values, computed with the ten roundings in flight at once. A step of ten
+// terms is done in double (net/Lanes.h), which gives the long double's
+// Real6 wherever it can tell; a step it is unsure of is done again from the
+// sums before it, in long double.
+template <class L>
+[[gnu::always_inline]] inline bool ForwardPassIn(NetworkState& net, const Pattern& input) {
+  // The input layer is all done in double first, with one flag for its 540
+  // terms: unsure there is next to never, and then the whole layer is done
+  // again, with the range checked on every term when the weights are
+  // outside the window, and in long double when still unsure.
+  std::array<Real6, kHidden> s;
+  const bool inWindow = InputSums<L, false>(net, input, s);
+  if (!inWindow && !InputSums<L, true>(net, input, s)) {
+    s = net.bias_h;
+    for (int i = 0; i < kInputs; ++i) {
+      const long double x = input[i];
+      for (int h = 0; h < kHidden; ++h) s[h] = s[h] + net.W_ih[i][h] * x;
+    }
+  }
+  Activations<L>(s, net.hidden_out);
+
+  std::array<Real6, kOutputs> t = net.bias_o;
+  for (int h = 0; h < kHidden; ++h) {
+    const Real6 z = net.hidden_out[h];
+    StepOfTerms<L>(
+        t,
+        [&](std::size_t o, auto to, auto& u) ALG_INLINE {
+          using D = decltype(to);
+          return lanes::AddProductTerm(to, D(lanes::Load<D>(&net.W_ho[h][o]) * z.Value()), u);
+        },
+        [&](std::size_t o, Real6 to) { return to + net.W_ho[h][o] * z; });
+  }
+  Activations<L>(t, net.bp_out);
+  return inWindow;
+}
+
+ALG_TARGET_AVX512 bool ForwardPass512(NetworkState& net, const Pattern& input) {
+  return ForwardPassIn<lanes::Layout512>(net, input);
+}
+ALG_TARGET_AVX2 bool ForwardPass256(NetworkState& net, const Pattern& input) {
+  return ForwardPassIn<lanes::Layout256>(net, input);
+}
+bool ForwardPass128(NetworkState& net, const Pattern& input) { return ForwardPassIn<lanes::Layout128>(net, input); }
+
 }  // namespace
 
 Real6 Activation(Real6 x) {
@@ -138,42 +191,48 @@ Real6 Activation(Real6 x) {
   return (unsure[0] >> 63) ? ActivationInLongDouble(x) : fast;
 }
 
-// Each neuron's running sum takes its terms in the formula's order and is
-// rounded after each one. The ten sums of a layer are independent, so they
-// advance side by side, term i of every neuron before term i + 1: the same
-// values, computed with the ten roundings in flight at once. A step of ten
-// terms is done in double (net/Lanes.h), which gives the long double's
-// Real6 wherever it can tell; a step it is unsure of is done again from the
-// sums before it, in long double.
-ALG_WIDE_VECTORS bool ForwardPass(NetworkState& net, Pattern input) {
-  // The input layer is all done in double first, with one flag for its 540
-  // terms: unsure there is next to never, and then the whole layer is done
-  // again, with the range checked on every term when the weights are
-  // outside the window, and in long double when still unsure.
-  std::array<Real6, kHidden> s;
-  const bool in_window = InputSums<false>(net, input, s);
-  if (!in_window && !InputSums<true>(net, input, s)) {
-    s = net.bias_h;
-    for (int i = 0; i < kInputs; ++i) {
-      const long double x = input[i];
-      for (int h = 0; h < kHidden; ++h) s[h] = s[h] + net.W_ih[i][h] * x;
-    }
-  }
-  Activations(s, net.hidden_out);
+namespace {
 
-  std::array<Real6, kOutputs> t = net.bias_o;
-  for (int h = 0; h < kHidden; ++h) {
-    const Real6 z = net.hidden_out[h];
-    StepOfTerms(
-        t,
-        [&](std::size_t o, auto to, auto& u) ALG_INLINE {
-          using D = decltype(to);
-          return lanes::AddProductTerm(to, D(lanes::Load<D>(&net.W_ho[h][o]) * z.Value()), u);
-        },
-        [&](std::size_t o, Real6 to) { return to + net.W_ho[h][o] * z; });
+bool ForwardPassOnPath(NetworkState& net, const Pattern& input) {
+  switch (ActiveLanePath()) {
+    case LanePath::Avx512:
+      return ForwardPass512(net, input);
+    case LanePath::Avx2:
+      return ForwardPass256(net, input);
+    case LanePath::Sse2:
+      break;
   }
-  Activations(t, net.bp_out);
-  return in_window;
+  return ForwardPass128(net, input);
+}
+
+// The sums again as the formulas order them, neuron by neuron and term by
+// term, in long double: only after an overflow, so that its message names
+// the value the formulas reach first (the rows side by side reach the
+// overflow of a later neuron first when its term comes earlier). Every
+// value is the same in either order, so the same sums overflow.
+[[noreturn]] void OverflowInFormulaOrder(const NetworkState& net, const Pattern& input, const RunError& seen) {
+  std::array<Real6, kHidden> z;
+  for (int h = 0; h < kHidden; ++h) {
+    Real6 s = net.bias_h[h];
+    for (int i = 0; i < kInputs; ++i) s = s + net.W_ih[i][h] * static_cast<long double>(input[i]);
+    z[h] = Activation(s);
+  }
+  for (int o = 0; o < kOutputs; ++o) {
+    Real6 t = net.bias_o[o];
+    for (int h = 0; h < kHidden; ++h) t = t + net.W_ho[h][o] * z[h];
+  }
+  throw seen;
+}
+
+}  // namespace
+
+bool ForwardPass(NetworkState& net, Pattern input) {
+  try {
+    return ForwardPassOnPath(net, input);
+  } catch (const RunError& e) {
+    if (e.code != kRealOverflow) throw;
+    OverflowInFormulaOrder(net, input, e);
+  }
 }
 
 }  // namespace alg

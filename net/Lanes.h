@@ -4,7 +4,7 @@
 // that the same expression in long double gives (the program's arithmetic,
 // one rounding to 40 bits per stored value), or marks `unsure` where it
 // cannot show that; its proof stands above it. net/Real6.h wraps them for
-// single values; the layers run them four lanes at a time.
+// single values.
 //
 // The bits. A Real6 is a double whose 13 lowest fraction bits are 0 (52 -
 // 39), from 2^-128 up to (2 - 2^-39) * 2^126. Rounding a double to 40
@@ -18,31 +18,17 @@
 // without branches or compares: for v below 2^63, 0 - v has the top bit
 // set exactly when v is not 0, and v - 1 exactly when v is 0.
 //
-// A row of ten neurons is taken as lanes 0-3, 4-7 and 8-9: two vectors of
-// four and one of two (see kWide). Without AVX2 the compiler splits the
-// four-lane vectors into pairs itself. Everything here is inlined: no vector ever
-// crosses a call, so the files that use the vectors build with -Wno-psabi
-// (GCC's note that a vector argument's ABI differs with AVX).
+// The layers run them on rows of ten lanes (net/Rows.h). Everything here
+// is inlined: no vector ever crosses a call, so the files that use the
+// vectors build with -Wno-psabi (GCC's note that a vector argument's ABI
+// differs with AVX).
 #pragma once
-
-#include <emmintrin.h>
 
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <type_traits>
-
-// For the lambdas that take vectors of lanes: inlined into the function
-// built for AVX2 as into the other, never called across the two builds.
-#define ALG_INLINE __attribute__((always_inline))
-
-// The functions that run the ten sums side by side are built twice, for
-// 2 lanes of double (any x86-64) and for 4 (AVX2), the loader picking the
-// one the processor runs. AVX2 brings no fused multiply-add: every product
-// and sum stays rounded as the bounds say.
-#define ALG_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
 
 namespace alg::lanes {
 
@@ -50,6 +36,8 @@ using D4 = double __attribute__((vector_size(32)));
 using U4 = std::uint64_t __attribute__((vector_size(32)));
 using D2 = double __attribute__((vector_size(16)));
 using U2 = std::uint64_t __attribute__((vector_size(16)));
+using D8 = double __attribute__((vector_size(64)));
+using U8 = std::uint64_t __attribute__((vector_size(64)));
 
 template <class D>
 struct BitsOfT;
@@ -64,6 +52,10 @@ struct BitsOfT<D4> {
 template <>
 struct BitsOfT<D2> {
   using type = U2;
+};
+template <>
+struct BitsOfT<D8> {
+  using type = U8;
 };
 template <class D>
 using BitsOf = typename BitsOfT<D>::type;
@@ -132,13 +124,19 @@ template <class D>
 // The Real6 of a long double value known to lie within `error` of d: when
 // d - error and d + error round alike, so does everything between them.
 // (The two ends are computed in double, each within u|d +- error| of the
-// end itself: the bounds below leave room for that.)
+// end itself: the bounds below leave room for that.) The value returned
+// is d's own rounding: d lies between the ends (error >= 0, and the
+// roundings of d - error and d + error keep that order), and rounding to
+// 40 bits keeps the order of values, so when the ends round alike d rounds
+// with them. When they do not, the term is unsure and its value unused.
+// d's rounding is ready two operations sooner than the ends', and a chain
+// of steps (a sum's ten terms) goes on from it.
 template <class D>
 [[gnu::always_inline]] inline BitsOf<D> RoundedWithin(D d, D error, BitsOf<D>& unsure) {
-  const BitsOf<D> low = RoundedBits(d - error), high = RoundedBits(d + error);
+  const BitsOf<D> low = RoundedBits(D(d - error)), high = RoundedBits(D(d + error));
   const BitsOf<D> differ = low ^ high;
   unsure |= differ | (0 - differ);
-  return low;
+  return RoundedBits(d);
 }
 template <class D>
 [[gnu::always_inline]] inline D RoundWithin(D d, D error, BitsOf<D>& unsure) {
@@ -163,8 +161,8 @@ template <class D>
 [[gnu::always_inline]] inline D AddExactTermRounded(D s, D t, BitsOf<D>& unsure) {
   const D d = s + t;
   const BitsOf<D> inexact = (Bits(D((d - s) - t)) | Bits(D((d - t) - s))) & ~kSign;
-  const BitsOf<D> off_halfway = (Bits(d) & kDropped) ^ kHalf;
-  unsure |= (off_halfway - 1) & (0 - inexact);
+  const BitsOf<D> offHalfway = (Bits(d) & kDropped) ^ kHalf;
+  unsure |= (offHalfway - 1) & (0 - inexact);
   return Value<D>(RoundedBits(d));
 }
 template <class D>
@@ -228,12 +226,49 @@ template <class D>
   return RoundWithin(d, D((Abs(d) + Abs(p)) * kFourU), unsure);
 }
 
-// AddProductTerm without InRange's test, for the input-weight update
-// inside its windows (net/Training.cpp), where no term can leave the range.
+// s + P rounded at 64 bits, for the input-weight update inside its windows
+// (net/Training.cpp): s a Real6 (the weight), P the long double product of
+// two Real6 a and b (ALFA and delta_h, its sign changed or not) and p the
+// double one, passed with its magnitude bits. In the windows no value
+// comes near either end of the range (no InRange test), and a cheaper
+// test than RoundWithin's does: the term is unsure only when
+//   (1) |d| < |p|, d = s + p in double, or
+//   (2) the 13 bits d drops when rounded to 40 bits are kHalf - 1 or
+//       kHalf (kNearHalfwayLow and the kNearHalfwayCount values from it).
+// Otherwise d rounded to 40 bits is v's rounding, v the long double sum:
+// - let U be the last bit of d (2^(E-52) for 2^E <= |d| < 2^(E+1); in the
+//   windows d is 0 or at least 2^-127, far from double's subnormals).
+//   d = 0 with |p| <= |d| is s = p = 0, and v = 0. Else |p| <= |d| gives
+//   p a last bit of at most U;
+// - p rounds ab to 53 bits, P to 64: ab lies within half of p's last bit
+//   (a quarter of it, below a power of two), p +- that half are 64-bit
+//   values, and rounding keeps the order, so P lies between them too:
+//   |P - p| <= U/2. d rounds s + p: |s + p - d| <= U/2. So s + P lies in
+//   [d - U, d + U], whose ends are 53-bit values,
+//   and v, its rounding at 64 bits, lies there too;
+// - |d| is K g + m U with g = 2^13 U the 40-bit spacing, m the dropped
+//   bits. For m <= 4094 |v| <= K g + 4095 U, below the halfway point
+//   K g + 4096 U, and above the one below K g (at least 2^11 U away):
+//   both round to K g. For m >= 4097 |v| >= K g + 4096 U, on or above the
+//   halfway point, and at most (K + 1) g: both round away, to (K + 1) g.
+//   (v has d's sign: |d| >= 2^52 U.)
+// Only m = 4095 (v may reach the halfway point, and round away where d
+// does not) and m = 4096 (d on it, v may be just below) are left, and
+// both happen: the tests hold a term of each, which goes wrong when
+// either value leaves the window. Where |p| > |d| (a sum that cancels),
+// p's error is not bounded by d's last bit at all.
+// Five operations on top of the sum and its rounding, against RoundWithin's
+// ten.
+inline constexpr std::uint64_t kNearHalfwayLow = kHalf - 1;
+inline constexpr std::uint64_t kNearHalfwayCount = 2;
 template <class D>
-[[gnu::always_inline]] inline D AddProductTermInRange(D s, D p, BitsOf<D>& unsure) {
+[[gnu::always_inline]] inline D AddStepInWindow(D s, D p, BitsOf<D> stepMagnitude, BitsOf<D>& unsure) {
   const D d = s + p;
-  return Value<D>(RoundedWithin(d, D((Abs(d) + Abs(p)) * kFourU), unsure));
+  const BitsOf<D> b = Bits(d);
+  // (2): the dropped bits less kNearHalfwayLow, modulo 2^13, below the
+  // count; (1): the magnitude bits of d below those of p.
+  unsure |= (((b - kNearHalfwayLow) & kDropped) - kNearHalfwayCount) | ((b & ~kSign) - stepMagnitude);
+  return Value<D>(RoundedBits(d));
 }
 
 // s + (a x b) x c as long double computes it, ab the double product a x b
@@ -380,73 +415,6 @@ template <class D>
   const double d = q + square;
   RoundWithin(d, (Abs(d) + square) * kEightU, unsure);
   return Value<double>(RoundedBits(d));
-}
-
-// Whether the top bit of any lane is set.
-[[gnu::always_inline]] inline bool AnyTop(std::uint64_t u) { return (u >> 63) != 0; }
-// Lanes 0-7 of a row go in parts of kWide lanes, lanes 8-9 as a pair.
-// clang refuses vectors of four in the build for any x86-64 (their ABI
-// differs with AVX), inlined or not, so with clang the parts are pairs.
-#if defined(__clang__)
-using DW = D2;
-using UW = U2;
-[[gnu::always_inline]] inline U2 Pair(U2 a) { return a; }
-#else
-using DW = D4;
-using UW = U4;
-[[gnu::always_inline]] inline U2 Pair(U4 a) {
-  return __builtin_shufflevector(a, a, 0, 1) | __builtin_shufflevector(a, a, 2, 3);
-}
-#endif
-inline constexpr std::size_t kWide = sizeof(DW) / sizeof(double);
-inline constexpr std::size_t kParts = 8 / kWide;
-// The loops over the parts carry `#pragma GCC unroll`: unrolled, the parts'
-// arrays live in registers (left as loops, in memory: a quarter slower).
-
-// Of a row's flags: all in one pair, its sign bits by movmskpd (SSE2, in
-// every x86-64).
-[[gnu::always_inline]] inline bool AnyTop(const std::array<UW, kParts>& a, U2 c) {
-  UW r = a[0];
-#pragma GCC unroll 4
-  for (std::size_t k = 1; k < kParts; ++k) r |= a[k];
-  return _mm_movemask_pd((__m128d)(Pair(r) | c)) != 0;
-}
-
-// The lanes of a row whose top bit is set, lane j as bit j.
-[[gnu::always_inline]] inline unsigned TopBits(U2 a) { return static_cast<unsigned>(_mm_movemask_pd((__m128d)a)); }
-[[gnu::always_inline]] inline unsigned TopBits(const std::array<UW, kParts>& a, U2 c) {
-  unsigned bits = TopBits(c) << 8;
-#pragma GCC unroll 4
-  for (std::size_t k = 0; k < kParts; ++k) {
-#if defined(__clang__)
-    bits |= TopBits(a[k]) << (2 * k);
-#else
-    bits |=
-        (TopBits(__builtin_shufflevector(a[k], a[k], 0, 1)) | TopBits(__builtin_shufflevector(a[k], a[k], 2, 3)) << 2)
-        << (4 * k);
-#endif
-  }
-  return bits;
-}
-
-template <class V>
-[[gnu::always_inline]] inline V Load(const void* p) {
-  V v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <class V>
-[[gnu::always_inline]] inline void Store(void* p, V v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
-// Where the top bit of `keep` is set, old; elsewhere new (on vectors).
-template <class D>
-[[gnu::always_inline]] inline D Blend(D new_value, D old_value, BitsOf<D> keep) {
-  using S = std::conditional_t<std::is_same_v<D, D4>, long long __attribute__((vector_size(32))),
-                               long long __attribute__((vector_size(16)))>;
-  const BitsOf<D> all = (BitsOf<D>)((S)keep >> 63);
-  return Value<D>((Bits(new_value) & ~all) | (Bits(old_value) & all));
 }
 
 }  // namespace alg::lanes

@@ -16,10 +16,10 @@ constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 39) - 1;
 // leading 1, then 15 exponent bits (bias 16383) and the sign.
 double Real6::NarrowExactly(long double x) {
   std::uint64_t significand;
-  std::uint16_t sign_exponent;
+  std::uint16_t signExponent;
   std::memcpy(&significand, &x, 8);
-  std::memcpy(&sign_exponent, reinterpret_cast<const char*>(&x) + 8, 2);
-  const int biased = sign_exponent & 0x7FFF;
+  std::memcpy(&signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
+  const int biased = signExponent & 0x7FFF;
   if (biased == 0x7FFF) Overflow(x);  // infinity or not-a-number
   // Zero and the extended format's denormals are far below 2^-128.
   if (biased == 0 || significand == 0) return 0.0;
@@ -37,7 +37,7 @@ double Real6::NarrowExactly(long double x) {
 
   // The same value as a double: exponent e - 129, the fraction bits below
   // the leading 1 at the top of the double's 52-bit field.
-  const std::uint64_t bits = (std::uint64_t{sign_exponent} >> 15 << 63) |
+  const std::uint64_t bits = (std::uint64_t{signExponent} >> 15 << 63) |
                              (static_cast<std::uint64_t>(e - 129 + 1023) << 52) | ((kept & kFractionMask) << 13);
   return std::bit_cast<double>(bits);
 }

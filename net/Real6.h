@@ -85,8 +85,7 @@ static_assert(FLT_EVAL_METHOD == 0, "the terms in double need doubles rounded as
 // it is exactly 2^-128, which x may be just below too: those few, when the
 // double is not x itself, go the exact way, on the extended format's bits.
 inline double Real6::Narrow(long double x) {
-  constexpr std::uint64_t kDropped = (std::uint64_t{1} << 13) - 1;  // 52 - 39 fraction bits
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 12;
+  using lanes::kDropped, lanes::kHalf;
   constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
   constexpr int kSmallest = 1023 - 128, kLargest = 1023 + 126;  // double exponent fields
 
@@ -134,87 +133,6 @@ inline Real6 SumWithProduct(Real6 s, Real6 a, Real6 b, Unsure& unsure) {
 }
 inline Real6 QuotientOf(Real6 a, Real6 b, Unsure& unsure) {
   return Real6::OfExactly(lanes::Quotient(a.Value(), b.Value(), unsure.bits));
-}
-
-// A row of ten side-by-side sums with their terms in double: fast(j, the
-// values before of sums j on, flags) does the term of those sums in
-// double and returns their new values, in parts of lanes (net/Lanes.h).
-// Every row stepping goes through these two.
-struct RowInDouble {
-  std::array<lanes::DW, lanes::kParts> a;
-  lanes::D2 c;
-  std::array<lanes::UW, lanes::kParts> u{};
-  lanes::U2 u2{};
-};
-template <class Fast>
-[[gnu::always_inline]] inline RowInDouble TermsOfRow(const std::array<Real6, 10>& row, Fast fast) {
-  using namespace lanes;
-  RowInDouble r;
-#pragma GCC unroll 4
-  for (std::size_t k = 0; k < kParts; ++k) r.a[k] = fast(k * kWide, Load<DW>(&row[k * kWide]), r.u[k]);
-  r.c = fast(std::size_t{8}, Load<D2>(&row[8]), r.u2);
-  return r;
-}
-
-// A row's values in double, stored as they are (the caller sees to the
-// unsure lanes).
-[[gnu::always_inline]] inline void StoreRow(std::array<Real6, 10>& row, const RowInDouble& r) {
-#pragma GCC unroll 4
-  for (std::size_t k = 0; k < lanes::kParts; ++k) lanes::Store(&row[k * lanes::kWide], r.a[k]);
-  lanes::Store(&row[8], r.c);
-}
-
-// One step of a layer's ten side-by-side sums: when any term is unsure,
-// the whole step is done again from the values before it with exact(j,
-// value before), the formula in long double, in lane order (so an
-// overflow stops at the value the formulas in their order stop at).
-template <class Fast, class Exact>
-[[gnu::always_inline]] inline void StepOfTerms(std::array<Real6, 10>& sums, Fast fast, Exact exact) {
-  using namespace lanes;
-  const RowInDouble r = TermsOfRow(sums, fast);
-  if (!AnyTop(r.u, r.u2)) {
-#pragma GCC unroll 4
-    for (std::size_t k = 0; k < kParts; ++k) Store(&sums[k * kWide], r.a[k]);
-    Store(&sums[8], r.c);
-    return;
-  }
-  const std::array<Real6, 10> before = sums;
-  for (std::size_t j = 0; j < 10; ++j) sums[j] = exact(j, before[j]);
-}
-
-// Lanes of a row that a step leaves alone: the top bit set in each.
-struct KeptLanes {
-  std::array<lanes::UW, lanes::kParts> w{};
-  lanes::U2 c{};
-  unsigned bits = 0;  // lane j as bit j
-};
-// Lanes from `first` on kept.
-inline KeptLanes LanesFrom(int first) {
-  KeptLanes kept;
-  for (std::size_t j = 0; j < 10; ++j) {
-    const std::uint64_t top = static_cast<int>(j) >= first ? lanes::kSign : 0;
-    if (j < 8)
-      kept.w[j / lanes::kWide][j % lanes::kWide] = top;
-    else
-      kept.c[j - 8] = top;
-    if (top) kept.bits |= 1u << j;
-  }
-  return kept;
-}
-
-// One step of a row without a branch: unsure lanes and kept ones keep
-// their values, the others take the term's; returns the unsure lanes
-// that are not kept (lane j as bit j), for the caller to do in long
-// double later, from the values kept.
-template <class Fast>
-[[gnu::always_inline]] inline unsigned StepOrDefer(std::array<Real6, 10>& row, Fast fast, const KeptLanes& kept) {
-  using namespace lanes;
-  const RowInDouble r = TermsOfRow(row, fast);
-#pragma GCC unroll 4
-  for (std::size_t k = 0; k < kParts; ++k)
-    Store(&row[k * kWide], Blend(r.a[k], Load<DW>(&row[k * kWide]), r.u[k] | kept.w[k]));
-  Store(&row[8], Blend(r.c, Load<D2>(&row[8]), r.u2 | kept.c));
-  return TopBits(r.u, r.u2) & ~kept.bits;
 }
 
 }  // namespace alg

@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstdint>
 
+#include "base/RunError.h"
 #include "net/ForwardPass.h"
+#include "net/Rows.h"
 
 namespace alg {
 
@@ -71,33 +73,48 @@ constexpr double kStepHigh = 0x1p112;
 // The rows of the input weights in double, the range tested on every term
 // (kChecked) or not; returns the lanes of each row left for the long
 // double, lane j as bit j, in later.
-template <bool kChecked>
+template <class L, bool kChecked>
 [[gnu::always_inline]] inline unsigned InputWeightRows(NetworkState& net, const Pattern& x, const double* plus,
-                                                       const double* minus, const KeptLanes& kept,
+                                                       const double* minus, const std::uint64_t* magnitude,
+                                                       const KeptLanes<L>& kept,
                                                        std::array<std::uint16_t, kInputs>& later) {
-  unsigned any_later = 0;
+  unsigned anyLater = 0;
   for (int i = 0; i < kInputs; ++i) {
     const std::int8_t xi = x[i];
     if (xi == 1 || xi == -1) {
       const double* p = xi == 1 ? plus : minus;
-      later[i] = static_cast<std::uint16_t>(StepOrDefer(
+      later[i] = static_cast<std::uint16_t>(StepOrDefer<L>(
           net.W_ih[i],
           [&](std::size_t h, auto w, auto& unsure) ALG_INLINE {
+            using D = decltype(w);
             if constexpr (kChecked)
-              return lanes::AddProductTerm(w, lanes::Load<decltype(w)>(p + h), unsure);
+              return lanes::AddProductTerm(w, lanes::Load<D>(p + h), unsure);
             else
-              return lanes::AddProductTermInRange(w, lanes::Load<decltype(w)>(p + h), unsure);
+              return lanes::AddStepInWindow(w, lanes::Load<D>(p + h), lanes::Load<lanes::BitsOf<D>>(magnitude + h),
+                                            unsure);
           },
           kept));
     } else {
       later[i] = static_cast<std::uint16_t>(~kept.bits & 0x3FF);
     }
-    any_later |= later[i];
+    anyLater |= later[i];
   }
-  return any_later;
+  return anyLater;
 }
 
-}  // namespace
+// The hidden error sums again as the formulas order them, neuron by
+// neuron and term by term, in long double: only after an overflow, so that
+// its message names the value the formulas reach first (the row of ten
+// side by side reaches a later neuron's first when its term comes
+// earlier). Every value is the same in either order.
+[[noreturn]] void HiddenSumsOverflowInFormulaOrder(const NetworkState& net, const std::array<Real6, kOutputs>& delta_o,
+                                                   const RunError& seen) {
+  for (int h = 0; h < kHidden; ++h) {
+    Real6 s = 0.0L;
+    for (int o = 0; o < kOutputs; ++o) s = s + delta_o[o] * net.W_ho[h][o];
+  }
+  throw seen;
+}
 
 // The range test can go from the 540 terms when the weights and the
 // steps lie in windows where no term can leave the range. With w =
@@ -121,19 +138,25 @@ template <bool kChecked>
 //   P, 64 bits and at least 2^-64; so is their sum, and its rounding at 64
 //   bits (exact below 2^-64, else a multiple of a last bit of at least
 //   2^-127). v is 0 or at least 2^-127 in magnitude, and so is its Real6:
-//   never the 2^-128 or less that InRange sends to the long double;
+//   never the 2^-128 or less that InRange sends to the long double. The
+//   double sum d of w and p (53 bits, at least 2^-63: a multiple of
+//   2^-115) is a multiple of 2^-127 likewise;
 // - above: |v| <= (2^112 + 2^113)(1 + 2^-64) < 2^114, far below the largest
 //   Real6 (about 2^127).
-// A term shown is v's Real6 (AddProductTerm's proof), so InRange's test
-// could only pass, and AddProductTermInRange leaves it out. Outside either
-// window every term is tested as before. The margins are wide (2^39 and
+// A term shown is v's Real6 (AddStepInWindow's proof in net/Lanes.h,
+// which needs d normal and far from the largest double), and InRange's
+// test could only pass: AddStepInWindow leaves it out, with a cheaper test
+// of its own for the rounding. Outside either window every term is tested
+// as before (AddProductTerm). The margins are wide (2^39 and
 // more above the smallest Real6, 2^-13 below the largest). Either upper end
 // at the largest Real6 lets an overflow through unseen; the lower ends let
 // a sum below 2^-128 through only both at 2^-128 together (with one of them
-// kept, such a sum is a cancellation that AddProductTerm's bound sends to
-// the long double), and the test of the windows fails then.
-ALG_WIDE_VECTORS void UpdateInputWeights(NetworkState& net, const Pattern& x, const std::array<Real6, kHidden>& delta_h,
-                                         Real6 alfaReal, int hidden, bool weightsInWindow) {
+// kept, such a sum is a cancellation, |d| < |p|, that AddStepInWindow
+// sends to the long double), and the test of the windows fails then.
+template <class L>
+[[gnu::always_inline]] inline void UpdateInputWeightsIn(NetworkState& net, const Pattern& x,
+                                                        const std::array<Real6, kHidden>& delta_h, Real6 alfaReal,
+                                                        int hidden, bool weightsInWindow) {
   const long double alfa = alfaReal;
   // W_ih[i][h] + (ALFA x delta_h[h]) x x[i]. For an element of +-1 the
   // last product is exact, and the long double product ALFA x delta_h[h]
@@ -144,26 +167,29 @@ ALG_WIDE_VECTORS void UpdateInputWeights(NetworkState& net, const Pattern& x, co
   // way, as does any term AddProductTerm cannot show.
   // The double products ALFA x delta_h[h] and their negatives, made once.
   std::array<double, kHidden> plus, minus;
+  std::array<std::uint64_t, kHidden> magnitude;  // of the steps' bits
   for (int h = 0; h < kHidden; ++h) {
     plus[h] = alfaReal.Value() * delta_h[h].Value();
     minus[h] = -plus[h];
+    magnitude[h] = std::bit_cast<std::uint64_t>(plus[h]) & ~lanes::kSign;
   }
   // A row of ten in double without a branch: an unsure term keeps its
   // weight, as does a neuron not in use, and the unsure ones (and the rows
   // of other elements) are done in long double after the loop, in row and
   // lane order, so an overflow stops at the value the formulas in their
   // order stop at (no term shown in double overflows).
-  const KeptLanes kept = LanesFrom(hidden);
-  bool steps_in_window = true;
+  const KeptLanes<L> kept = LanesFrom<L>(hidden);
+  bool stepsInWindow = true;
   for (const double step : plus) {
     const double m = step < 0 ? -step : step;
-    steps_in_window = steps_in_window && (m == 0.0 || (m >= kStepLow && m <= kStepHigh));
+    stepsInWindow = stepsInWindow && (m == 0.0 || (m >= kStepLow && m <= kStepHigh));
   }
   std::array<std::uint16_t, kInputs> later;
-  const unsigned any_later = weightsInWindow && steps_in_window
-                                 ? InputWeightRows<false>(net, x, plus.data(), minus.data(), kept, later)
-                                 : InputWeightRows<true>(net, x, plus.data(), minus.data(), kept, later);
-  if (any_later)
+  const unsigned anyLater =
+      weightsInWindow && stepsInWindow
+          ? InputWeightRows<L, false>(net, x, plus.data(), minus.data(), magnitude.data(), kept, later)
+          : InputWeightRows<L, true>(net, x, plus.data(), minus.data(), magnitude.data(), kept, later);
+  if (anyLater)
     for (int i = 0; i < kInputs; ++i)
       for (unsigned lanes = later[i]; lanes; lanes &= lanes - 1) {
         const int h = std::countr_zero(lanes);
@@ -178,17 +204,14 @@ ALG_WIDE_VECTORS void UpdateInputWeights(NetworkState& net, const Pattern& x, co
 // where a bound shows the same Real6 (see AddProductTerm and
 // AddTwoProductsTerm in net/Lanes.h), and through long double where it
 // cannot.
-void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
-  const int digit = rng.Uniform(kDigits);
-  TrainOnPattern(net, net.patterns[digit], digit, t);
-}
-
-ALG_WIDE_VECTORS ErrorTerms TrainOnPattern(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
+template <class L>
+[[gnu::always_inline]] inline ErrorTerms TrainOnPatternIn(NetworkState& net, const Pattern& x, int digit,
+                                                          TrainingState& t) {
   std::array<Real6, kOutputs> target;
   target.fill(-1.0L);
   t.TrainDigit = digit;
   target[t.TrainDigit] = 1.0L;
-  const bool weights_in_window = ForwardPass(net, x);
+  const bool weightsInWindow = ForwardPass(net, x);
   const std::array<Real6, kOutputs> y = net.bp_out;
   const std::array<Real6, kHidden> z = net.hidden_out;
   const long double alfa = t.ALFA;
@@ -196,7 +219,7 @@ ALG_WIDE_VECTORS ErrorTerms TrainOnPattern(NetworkState& net, const Pattern& x, 
   // The deltas in double (lanes::OutputDelta), unsure lanes in long double.
   std::array<Real6, kOutputs> delta_o;
   {
-    const RowInDouble r = TermsOfRow(y, [&](std::size_t o, auto yo, auto& unsure) ALG_INLINE {
+    const RowInDouble<L> r = TermsOfRow<L>(y, [&](std::size_t o, auto yo, auto& unsure) ALG_INLINE {
       return lanes::OutputDelta(yo, lanes::Load<decltype(yo)>(&target[o]), unsure);
     });
     StoreRow(delta_o, r);
@@ -205,28 +228,28 @@ ALG_WIDE_VECTORS ErrorTerms TrainOnPattern(NetworkState& net, const Pattern& x, 
       delta_o[o] = ((1.0L - y[o] * y[o]) * 0.5L) * (target[o] - y[o]);
     }
   }
-  std::array<double, kOutputs> alfa_delta_o;  // the double products ALFA x delta_o[o]
-  for (int o = 0; o < kOutputs; ++o) alfa_delta_o[o] = t.ALFA.Value() * delta_o[o].Value();
+  std::array<double, kOutputs> alfaDeltaO;  // the double products ALFA x delta_o[o]
+  for (int o = 0; o < kOutputs; ++o) alfaDeltaO[o] = t.ALFA.Value() * delta_o[o].Value();
 
   // The output biases first, all ten in double (a Real6 plus the long
   // double product ALFA x delta_o[o]: AddProductTerm's case). When all are
   // shown, none overflows, and the rows alone can stop the iteration, in
   // their order; otherwise biases and rows go in the formulas' order.
-  const RowInDouble biases = TermsOfRow(net.bias_o, [&](std::size_t o, auto b, auto& unsure) ALG_INLINE {
-    return lanes::AddProductTerm(b, lanes::Load<decltype(b)>(&alfa_delta_o[o]), unsure);
+  const RowInDouble<L> biases = TermsOfRow<L>(net.bias_o, [&](std::size_t o, auto b, auto& unsure) ALG_INLINE {
+    return lanes::AddProductTerm(b, lanes::Load<decltype(b)>(&alfaDeltaO[o]), unsure);
   });
-  const bool biases_shown = !lanes::AnyTop(biases.u, biases.u2);
-  if (biases_shown) StoreRow(net.bias_o, biases);
+  const bool biasesShown = !lanes::AnyTop(biases.u, biases.u2);
+  if (biasesShown) StoreRow(net.bias_o, biases);
   // A row of ten weights side by side: all ten in double, the row again in long
   // double when any of them is unsure (so an overflow stops the iteration
   // at the same value as the formulas in their order).
   for (int j = 0; j < kOutputs; ++j) {
-    if (!biases_shown) net.bias_o[j] = net.bias_o[j] + alfa * delta_o[j];
+    if (!biasesShown) net.bias_o[j] = net.bias_o[j] + alfa * delta_o[j];
     if (j < t.HiddenCount)
-      StepOfTerms(
+      StepOfTerms<L>(
           net.W_ho[j],
           [&](std::size_t o, auto w, auto& unsure) ALG_INLINE {
-            return lanes::AddTwoProductsTerm(w, lanes::Load<decltype(w)>(&alfa_delta_o[o]), z[j].Value(), unsure);
+            return lanes::AddTwoProductsTerm(w, lanes::Load<decltype(w)>(&alfaDeltaO[o]), z[j].Value(), unsure);
           },
           [&](std::size_t o, Real6 w) { return Real6(w + (alfa * delta_o[o]) * z[j]); });
   }
@@ -236,23 +259,28 @@ ALG_WIDE_VECTORS ErrorTerms TrainOnPattern(NetworkState& net, const Pattern& x, 
   // The ten sums side by side, each term s + delta_o[o] x W_ho[h][o] a
   // Real6 plus the long double product of two Real6: AddProductTerm's case.
   // The lanes take hidden neurons side by side: the weights by output unit.
-  std::array<std::array<double, kHidden>, kOutputs> w_ho_by_o;
+  std::array<std::array<double, kHidden>, kOutputs> weightsByOutput;
   for (int h = 0; h < kHidden; ++h)
-    for (int o = 0; o < kOutputs; ++o) w_ho_by_o[o][h] = net.W_ho[h][o].Value();
+    for (int o = 0; o < kOutputs; ++o) weightsByOutput[o][h] = net.W_ho[h][o].Value();
   std::array<Real6, kHidden> delta_h{};
-  for (int o = 0; o < kOutputs; ++o)
-    StepOfTerms(
-        delta_h,
-        [&](std::size_t h, auto s, auto& unsure) ALG_INLINE {
-          using D = decltype(s);
-          return lanes::AddProductTerm(s, D(lanes::Load<D>(&w_ho_by_o[o][h]) * delta_o[o].Value()), unsure);
-        },
-        [&](std::size_t h, Real6 s) { return Real6(s + delta_o[o] * net.W_ho[h][o]); });
+  try {
+    for (int o = 0; o < kOutputs; ++o)
+      StepOfTerms<L>(
+          delta_h,
+          [&](std::size_t h, auto s, auto& unsure) ALG_INLINE {
+            using D = decltype(s);
+            return lanes::AddProductTerm(s, D(lanes::Load<D>(&weightsByOutput[o][h]) * delta_o[o].Value()), unsure);
+          },
+          [&](std::size_t h, Real6 s) { return Real6(s + delta_o[o] * net.W_ho[h][o]); });
+  } catch (const RunError& e) {
+    if (e.code != kRealOverflow) throw;
+    HiddenSumsOverflowInFormulaOrder(net, delta_o, e);
+  }
   // delta_h = (s / 2)(1 - z^2) in double (lanes::HiddenDelta), unsure
   // lanes in long double.
   {
     const std::array<Real6, kHidden> sums = delta_h;
-    const RowInDouble r = TermsOfRow(sums, [&](std::size_t h, auto s, auto& unsure) ALG_INLINE {
+    const RowInDouble<L> r = TermsOfRow<L>(sums, [&](std::size_t h, auto s, auto& unsure) ALG_INLINE {
       return lanes::HiddenDelta(s, lanes::Load<decltype(s)>(&z[h]), unsure);
     });
     StoreRow(delta_h, r);
@@ -262,19 +290,19 @@ ALG_WIDE_VECTORS ErrorTerms TrainOnPattern(NetworkState& net, const Pattern& x, 
     }
   }
 
-  UpdateInputWeights(net, x, delta_h, t.ALFA, t.HiddenCount, weights_in_window);
+  UpdateInputWeightsIn<L>(net, x, delta_h, t.ALFA, t.HiddenCount, weightsInWindow);
   // The hidden biases' steps, the double products ALFA x delta_h[h].
   std::array<double, kHidden> plus;
   for (int h = 0; h < kHidden; ++h) plus[h] = t.ALFA.Value() * delta_h[h].Value();
-  const KeptLanes kept = LanesFrom(t.HiddenCount);
+  const KeptLanes<L> kept = LanesFrom<L>(t.HiddenCount);
   // The hidden biases as the input weights: AddProductTerm's case, in
   // double without a branch, the lanes it cannot show after, in order.
-  const unsigned biases_later = StepOrDefer(
+  const unsigned biasesLater = StepOrDefer<L>(
       net.bias_h,
       [&](std::size_t h, auto b, auto& unsure)
           ALG_INLINE { return lanes::AddProductTerm(b, lanes::Load<decltype(b)>(&plus[h]), unsure); },
       kept);
-  for (unsigned bits = biases_later; bits; bits &= bits - 1) {
+  for (unsigned bits = biasesLater; bits; bits &= bits - 1) {
     const int h = std::countr_zero(bits);
     net.bias_h[h] = net.bias_h[h] + alfa * delta_h[h];
   }
@@ -310,6 +338,63 @@ ALG_WIDE_VECTORS ErrorTerms TrainOnPattern(NetworkState& net, const Pattern& x, 
   return {delta_o, delta_h};
 }
 
+ALG_TARGET_AVX512 void UpdateInputWeights512(NetworkState& net, const Pattern& x,
+                                             const std::array<Real6, kHidden>& delta_h, Real6 alfa, int hidden,
+                                             bool weightsInWindow) {
+  UpdateInputWeightsIn<lanes::Layout512>(net, x, delta_h, alfa, hidden, weightsInWindow);
+}
+ALG_TARGET_AVX2 void UpdateInputWeights256(NetworkState& net, const Pattern& x,
+                                           const std::array<Real6, kHidden>& delta_h, Real6 alfa, int hidden,
+                                           bool weightsInWindow) {
+  UpdateInputWeightsIn<lanes::Layout256>(net, x, delta_h, alfa, hidden, weightsInWindow);
+}
+void UpdateInputWeights128(NetworkState& net, const Pattern& x, const std::array<Real6, kHidden>& delta_h, Real6 alfa,
+                           int hidden, bool weightsInWindow) {
+  UpdateInputWeightsIn<lanes::Layout128>(net, x, delta_h, alfa, hidden, weightsInWindow);
+}
+
+ALG_TARGET_AVX512 ErrorTerms TrainOnPattern512(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
+  return TrainOnPatternIn<lanes::Layout512>(net, x, digit, t);
+}
+ALG_TARGET_AVX2 ErrorTerms TrainOnPattern256(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
+  return TrainOnPatternIn<lanes::Layout256>(net, x, digit, t);
+}
+ErrorTerms TrainOnPattern128(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
+  return TrainOnPatternIn<lanes::Layout128>(net, x, digit, t);
+}
+
+}  // namespace
+
+void UpdateInputWeights(NetworkState& net, const Pattern& x, const std::array<Real6, kHidden>& delta_h, Real6 alfa,
+                        int hidden, bool weightsInWindow) {
+  switch (ActiveLanePath()) {
+    case LanePath::Avx512:
+      return UpdateInputWeights512(net, x, delta_h, alfa, hidden, weightsInWindow);
+    case LanePath::Avx2:
+      return UpdateInputWeights256(net, x, delta_h, alfa, hidden, weightsInWindow);
+    case LanePath::Sse2:
+      break;
+  }
+  UpdateInputWeights128(net, x, delta_h, alfa, hidden, weightsInWindow);
+}
+
+ErrorTerms TrainOnPattern(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
+  switch (ActiveLanePath()) {
+    case LanePath::Avx512:
+      return TrainOnPattern512(net, x, digit, t);
+    case LanePath::Avx2:
+      return TrainOnPattern256(net, x, digit, t);
+    case LanePath::Sse2:
+      break;
+  }
+  return TrainOnPattern128(net, x, digit, t);
+}
+
+void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
+  const int digit = rng.Uniform(kDigits);
+  TrainOnPattern(net, net.patterns[digit], digit, t);
+}
+
 Real6 QuadraticError(const std::array<Real6, kOutputs>& y, int digit) {
   Real6 sum = 0.0L;
   for (int o = 0; o < kOutputs; ++o) {
@@ -321,7 +406,7 @@ Real6 QuadraticError(const std::array<Real6, kOutputs>& y, int digit) {
 
 std::optional<int16_t> AdvanceIteration(TrainingState& t) {
   ++t.Iteration;
-  t.ALFA = t.AlfaBase * (1.0L - static_cast<long double>(t.Iteration) / 20001.0L);
+  t.ALFA = t.AlfaBase * (1.0L - static_cast<long double>(t.Iteration) / (kTrainingIterations + 1.0L));
   if ((t.Iteration - 1) % kHitWindow != 0) return std::nullopt;
   const int16_t closed = t.HitCount;
   t.HitCount = 0;

@@ -1,6 +1,5 @@
 #include "plot/Figure.h"
 
-#include <plplot.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -13,6 +12,7 @@
 
 #include "base/Files.h"
 #include "base/RunError.h"
+#include "plot/Plplot.h"
 
 namespace alg {
 

@@ -19,10 +19,19 @@ trap 'rm -rf "$tmp"' EXIT
 # min median max of the numbers on stdin, one a line.
 spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%s %s %s\n", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
 
-echo "$(date -u +%Y-%m-%d) $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each"
+# The widest vectors the processor has: the exact arithmetic runs its rows
+# of ten in them (ALGARISMOS_LANES can name a narrower path), and the
+# yardsticks are built for them.
+flags=$(grep -m1 '^flags' /proc/cpuinfo || true)
+case " $flags " in
+  *" avx512f "*) width="512-bit vectors (AVX-512)" ;;
+  *" avx2 "*) width="256-bit vectors (AVX2)" ;;
+  *) width="128-bit vectors (SSE2)" ;;
+esac
+echo "$(date -u +%Y-%m-%d) $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $width, $(nproc) cores${ALGARISMOS_LANES:+, ALGARISMOS_LANES=$ALGARISMOS_LANES}, load $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each"
 for p in "${programs[@]}"; do
   if [ ! -x "$build/$p" ]; then
-    echo "$p: not built (bench_processes needs libfann-dev at configure time)"
+    echo "$p: not built (the benchmarks need Google Benchmark at configure time)"
     continue
   fi
   for ((i = 0; i < runs; i++)); do

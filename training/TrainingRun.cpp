@@ -10,7 +10,6 @@
 #include "console/Popups.h"
 #include "console/Prompts.h"
 #include "net/DataFiles.h"
-#include "training/TrainingScreen.h"
 
 namespace alg {
 
@@ -83,7 +82,7 @@ std::string NetworkFileNameFor(const std::string& patternFileName) {
          (dot == std::string::npos ? ".RED" : "RED");
 }
 
-void TrainingRun(Program& p) {
+void TrainingRun(Program& p, const TrainingDisplay& display) {
   Screen& s = p.console.screen;
   const std::string PatternFileName = PickFile(p.console, "PAD");
   if (PatternFileName.empty()) return;
@@ -104,7 +103,7 @@ void TrainingRun(Program& p) {
   ClearWindow(s);
   const int HiddenCount = AskHiddenCount(p);
 
-  TrainNetwork(p, HiddenCount);
+  TrainNetwork(p, display, HiddenCount);
   SaveTrainedNetwork(p, NetworkFileNameFor(PatternFileName), PatternFileName, HiddenCount);
 }
 

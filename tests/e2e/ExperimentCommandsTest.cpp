@@ -57,6 +57,23 @@ class ExperimentCommandsTest : public ::testing::Test {
 
 NetworkState* ExperimentCommandsTest::net_ = nullptr;
 
+// PLplot's libraries load only where a chart is drawn: the loader's own
+// account (LD_DEBUG=libs) names libplplot for a chart, not for a sweep or
+// a table.
+TEST_F(ExperimentCommandsTest, PlplotLoadsOnlyWhereAChartIsDrawn) {
+  auto loads = [&](const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"env", "LD_DEBUG=libs", ALGARISMOS_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const CommandResult r = RunCommand(argv, "/dev/null", Path("loader.txt"));
+    EXPECT_EQ(r.status, 0) << args[0];
+    return test::ReadWholeFile(Path("loader.txt")).find("libplplot") != std::string::npos;
+  };
+  EXPECT_FALSE(loads({"sweep", "--net", Path("NET.RED"), "--patterns", Path("NET.PAD"), "--samples", "10", "--seed",
+                      "1", "--kh", Path("kh.txt"), "--bp", Path("bp.txt"), "--quiet"}));
+  EXPECT_FALSE(loads({"noise", "--net", Path("NET.RED"), "--samples", "10", "--seed", "1", "--csv", Path("n.csv")}));
+  EXPECT_TRUE(loads({"noise", "--net", Path("NET.RED"), "--samples", "10", "--seed", "1", "--plot", Path("n.png")}));
+}
+
 TEST_F(ExperimentCommandsTest, NoiseCsvIsTheSameForOneAndManyJobsAndNamesItsSeed) {
   const Outcome one = Run({"noise", "--net", Path("NET.RED"), "--samples", "4", "--seed", "11", "--jobs", "1", "--csv",
                            Path("one.csv"), "--plot", Path("noise.png")});

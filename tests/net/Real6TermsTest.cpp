@@ -295,6 +295,65 @@ TEST(Real6TermsTest, ProductTermsAgreeWithLongDouble) {
   EXPECT_GT(tally.unsure, 0);
 }
 
+// The input-weight update's terms inside its windows (weights 0 or 2^-88
+// to 2^112, steps 0 or 2^-63 to 2^112), with the cheaper test of
+// lanes::AddStepInWindow: near halfway points, cancelling, plain.
+TEST(Real6TermsTest, StepsInsideTheWindowsAgreeWithLongDouble) {
+  Sweep rng(20240617);
+  Tally tally, plain;
+  const long n = 300000L * SweepFactor();
+  for (long k = 0; k < n; ++k) {
+    Real6 s, a, b;
+    const int family = rng.Int(0, 4);
+    const int ea = rng.Int(-30, 30), eb = rng.Int(-30, 25);
+    switch (family) {
+      case 0:  // plain random values, the weight the larger, as in training
+        a = rng.Value(ea, false);
+        b = rng.Value(eb, false);
+        s = rng.Value(std::clamp(ea + eb + std::abs(rng.Gap()) + 3, -88, 111), false);
+        break;
+      case 1: {  // near half the last bit of s, through a product of long bits
+        s = rng.Value(rng.Int(-60, 100));
+        const int shift = rng.Int(-3, 3);
+        a = rng.NearHalf(s, -shift);
+        b = rng.Coin() ? Real6(std::ldexp(1.0L + std::ldexp(1.0L, -rng.Int(1, 39)), shift))
+                       : Real6(std::ldexp(rng.Coin() ? 1.0L : -1.0L, shift));
+        break;
+      }
+      case 2:  // the weight nearly cancels the step
+        a = rng.Value(ea);
+        b = rng.Value(eb);
+        s = Real6(-(a * b) * (1 + rng.Int(-3, 3) * kUlp));
+        break;
+      case 3:  // any gap between the weight and the step
+        a = rng.Value(ea);
+        b = rng.Value(eb);
+        s = rng.Value(std::clamp(ea + eb + rng.Gap(), -88, 111));
+        break;
+      default:  // zeros
+        a = rng.Coin() ? Real6() : rng.Value(ea);
+        b = rng.Value(eb);
+        s = rng.Coin() ? Real6() : rng.Value(ea + eb);
+        break;
+    }
+    const double p = a.Value() * b.Value(), m = std::fabs(p);
+    const double w = std::fabs(s.Value());
+    if ((m != 0 && (m < 0x1p-63 || m > 0x1p112)) || (w != 0 && (w < lanes::kWindowLow || w > lanes::kWindowHigh)))
+      continue;
+    Unsure unsure;
+    const Real6 fast =
+        Real6::OfExactly(lanes::AddStepInWindow(s.Value(), p, std::bit_cast<std::uint64_t>(m), unsure.bits));
+    const auto general = General([&] { return Real6(s + a * b); });
+    if (family == 0) plain.Agrees(unsure, fast, general);
+    if (!tally.Agrees(unsure, fast, general)) {
+      ADD_FAILURE() << Describe({s, a, b}, fast, general);
+      return;
+    }
+  }
+  EXPECT_LT(plain.unsure * 100, plain.terms) << plain.unsure << " of " << plain.terms;
+  EXPECT_GT(tally.unsure, 0);
+}
+
 TEST(Real6TermsTest, QuotientsAgreeWithLongDouble) {
   Sweep rng(20240613);
   Tally tally, plain;

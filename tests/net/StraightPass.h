@@ -1,6 +1,7 @@
-// The forward pass written straight from its formulas, every term in long
-// double and stored in a Real6: the reference the production code and the
-// training iteration are checked against, bit for bit.
+// The forward pass written straight from its formulas, neuron by neuron
+// and term by term, every term in long double and stored in a Real6: the
+// reference the production code and the training iteration are checked
+// against, bit for bit, and for the value an overflow names.
 #pragma once
 
 #include <cmath>
@@ -17,17 +18,16 @@ inline Real6 StraightActivation(Real6 x) {
 }
 
 inline void StraightForwardPass(NetworkState& net, Pattern input) {
-  std::array<Real6, kHidden> s = net.bias_h;
-  for (int i = 0; i < kInputs; ++i) {
-    const long double x = input[i];
-    for (int h = 0; h < kHidden; ++h) s[h] = s[h] + net.W_ih[i][h] * x;
+  for (int h = 0; h < kHidden; ++h) {
+    Real6 s = net.bias_h[h];
+    for (int i = 0; i < kInputs; ++i) s = s + net.W_ih[i][h] * static_cast<long double>(input[i]);
+    net.hidden_out[h] = StraightActivation(s);
   }
-  for (int h = 0; h < kHidden; ++h) net.hidden_out[h] = StraightActivation(s[h]);
-
-  std::array<Real6, kOutputs> t = net.bias_o;
-  for (int h = 0; h < kHidden; ++h)
-    for (int o = 0; o < kOutputs; ++o) t[o] = t[o] + net.W_ho[h][o] * net.hidden_out[h];
-  for (int o = 0; o < kOutputs; ++o) net.bp_out[o] = StraightActivation(t[o]);
+  for (int o = 0; o < kOutputs; ++o) {
+    Real6 t = net.bias_o[o];
+    for (int h = 0; h < kHidden; ++h) t = t + net.W_ho[h][o] * net.hidden_out[h];
+    net.bp_out[o] = StraightActivation(t);
+  }
 }
 
 }  // namespace alg::test

@@ -1,6 +1,6 @@
 // ForwardPass and the competitive stage against a straightforward copy of
-// them: every term in long double and stored in a Real6, the ten sums of a
-// layer side by side. The two must agree bit for bit on every value they
+// them: every term in long double and stored in a Real6, neuron by neuron
+// (unit by unit) and term by term, as the formulas are written. The two must agree bit for bit on every value they
 // write, over many random networks and patterns, and stop with the same
 // overflow (the same message) where one happens.
 //
@@ -32,19 +32,15 @@ using test::StraightForwardPass;
 // The stage with its choice, a unit of length 0 sitting the choice out.
 int StraightCompetition(NetworkState& net, Real6 Uref) {
   net.kh_in = net.hidden_out;
-  std::array<Real6, kOutputs> sum;
-  for (int j = 0; j < kOutputs; ++j) sum[j] = net.bias_o[j] * net.bias_o[j];
-  for (int i = 0; i < kHidden; ++i)
-    for (int j = 0; j < kOutputs; ++j) sum[j] = sum[j] + net.W_ho[i][j] * net.W_ho[i][j];
-  std::array<Real6, kOutputs> length;
-  for (int j = 0; j < kOutputs; ++j) length[j] = std::sqrt(static_cast<long double>(sum[j]));
-
-  std::array<Real6, kOutputs> input;
-  for (int j = 0; j < kOutputs; ++j) input[j] = length[j] == 0.0L ? 0.0L : net.bias_o[j] / length[j];
-  for (int i = 0; i < kHidden; ++i)
-    for (int j = 0; j < kOutputs; ++j) net.kh_weights[i][j] = length[j] == 0.0L ? 0.0L : net.W_ho[i][j] / length[j];
-  for (int i = 0; i < kHidden; ++i)
-    for (int j = 0; j < kOutputs; ++j) input[j] = input[j] + net.kh_weights[i][j] * net.kh_in[i];
+  std::array<Real6, kOutputs> length, input;
+  for (int j = 0; j < kOutputs; ++j) {
+    Real6 sum = net.bias_o[j] * net.bias_o[j];
+    for (int i = 0; i < kHidden; ++i) sum = sum + net.W_ho[i][j] * net.W_ho[i][j];
+    length[j] = std::sqrt(static_cast<long double>(sum));
+    input[j] = length[j] == 0.0L ? 0.0L : net.bias_o[j] / length[j];
+    for (int i = 0; i < kHidden; ++i) net.kh_weights[i][j] = length[j] == 0.0L ? 0.0L : net.W_ho[i][j] / length[j];
+    for (int i = 0; i < kHidden; ++i) input[j] = input[j] + net.kh_weights[i][j] * net.kh_in[i];
+  }
   net.kh_out = input;
 
   Real6 best = -1000.0L;
@@ -213,6 +209,58 @@ std::string PassDifference(const NetworkState& start, const Pattern& input) {
   if (fast.overflow != straight.overflow)
     return "overflow " + fast.overflow.value_or("none") + " instead of " + straight.overflow.value_or("none");
   return straight.overflow ? "" : Difference(fast.net, straight.net);
+}
+
+// An overflow's message names the first value the formulas reach, neuron
+// by neuron and term by term, though the rows run side by side and reach
+// another first: neuron (or unit) 1 overflows at its second or first
+// term, neuron 0 only at a later one, and 0 comes first.
+TEST(StraightPassTest, OverflowNamesTheValueTheFormulasReachFirst) {
+  auto hidden = [](NetworkState& net) {
+    for (auto& row : net.W_ih) {
+      row[0] = 1e37L;
+      row[1] = 1e38L;
+    }
+  };
+  auto output = [](NetworkState& net) {
+    net.bias_h.fill(100.0L);  // every hidden output 1
+    for (auto& row : net.W_ho) {
+      row[0] = 3e37L;
+      row[1] = 1e38L;
+    }
+  };
+  auto lengths = [](NetworkState& net) {  // hidden outputs 0: only the competition overflows
+    for (auto& row : net.W_ho) row[0] = 5e18L;
+    net.W_ho[0][1] = 2e19L;
+  };
+  const struct {
+    const char* what;
+    void (*make)(NetworkState&);
+  } kCases[] = {{"hidden sums", hidden}, {"output sums", output}, {"the competition's lengths", lengths}};
+  for (const auto& c : kCases) {
+    NetworkState start;
+    c.make(start);
+    Pattern input;
+    input.fill(kInk);
+    auto overflow = [&](bool straight) {
+      NetworkState net = start;
+      try {
+        if (straight) {
+          StraightForwardPass(net, input);
+          StraightCompetition(net, 0.0L);
+        } else {
+          ForwardPass(net, input);
+          CompetitiveStage(net, 0.0L);
+        }
+      } catch (const RunError& e) {
+        return e.detail;
+      }
+      return std::string("none");
+    };
+    const std::string want = overflow(true);
+    EXPECT_NE(want, "none") << c.what;
+    EXPECT_EQ(overflow(false), want) << c.what;
+  }
 }
 
 // Hidden sums that land exactly on a 40-bit halfway point in double but

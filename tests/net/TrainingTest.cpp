@@ -371,6 +371,81 @@ TEST(TrainingTest, InputWeightWindowsEndsAndBeyond) {
   }
 }
 
+// Inside the windows a step is unsure only near a halfway point or where
+// it cancels (lanes::AddStepInWindow). One term of each kind that the
+// double sum d = w + ALFA x delta_h rounds the other way from the
+// formula: the dropped bits of d at kHalf - 1 with the long double sum on
+// the halfway point, d on the halfway point with the long double sum just
+// below it, and a sum that cancels. Each goes wrong when the test that
+// catches it is narrowed.
+TEST(TrainingTest, InputWeightStepsNearHalfwayPointsAndCancelling) {
+  const long double y = 4095 * 0x1p26L + 0x1p25L - 1;
+  const struct {
+    const char* what;
+    long double w, alfa, delta;
+  } kCases[] = {
+      {"dropped bits kHalf - 1", (0x1p25L - 64) * 0x1p-78L, 1 + 0x1p-39L, 1 + y * 0x1p-39L},
+      {"dropped bits kHalf", 0x1p-40L - 0x1p-62L, 0.5L, 2.0L},
+      {"a sum that cancels", -1.0L, 1 + 0x1p-20L, 1 + 0x1p-35L},
+  };
+  for (const auto& c : kCases) {
+    const Real6 w = c.w, alfa = c.alfa, delta = c.delta;
+    ASSERT_EQ(static_cast<long double>(w), c.w) << c.what;  // the inputs are Real6 values
+    ASSERT_EQ(static_cast<long double>(alfa), c.alfa) << c.what;
+    ASSERT_EQ(static_cast<long double>(delta), c.delta) << c.what;
+    const Real6 want = w + (static_cast<long double>(alfa) * delta) * 1.0L;
+    const double d = w.Value() + alfa.Value() * delta.Value();
+    ASSERT_NE(Hex(Real6(static_cast<long double>(d))), Hex(want))
+        << c.what << ": the double sum must round the other way";
+
+    NetworkState net;
+    net.W_ih[0].fill(w);
+    Pattern x;
+    x.fill(kInk);
+    ASSERT_TRUE(ForwardPass(net, x)) << c.what;  // inside the windows
+    std::array<Real6, kHidden> deltas;
+    deltas.fill(delta);
+    UpdateInputWeights(net, x, deltas, alfa, kHidden, true);
+    for (int h = 0; h < kHidden; ++h) EXPECT_EQ(Hex(net.W_ih[0][h]), Hex(want)) << c.what << ", neuron " << h;
+  }
+}
+
+// The hidden error sums overflow: neuron 1's at its third term, neuron
+// 0's at its sixth; the message names neuron 0's value, which the formulas
+// reach first (hidden outputs 0 and output biases 0: every delta_o is
+// +-0.5, and nothing else overflows).
+TEST(TrainingTest, OverflowInTheHiddenErrorSumsNamesTheFormulasFirst) {
+  NetworkState net;
+  for (Pattern& p : net.patterns) p.fill(kInk);
+  Random peek = Random::Fixed(3);
+  const int digit = peek.Uniform(kDigits);
+  for (int o = 0; o < kOutputs; ++o) {
+    const long double sign = o == digit ? 1 : -1;  // every term delta_o[o] x W_ho[h][o] positive
+    net.W_ho[0][o] = sign * 6e37L;
+    net.W_ho[1][o] = sign * 1.6e38L;
+  }
+  auto overflow = [&](bool straight) {
+    NetworkState copy = net;
+    Random rng = Random::Fixed(3);
+    try {
+      if (straight) {
+        StraightRun s;
+        s.ALFA = 0.5L;
+        StraightIteration(copy, rng, s);
+      } else {
+        TrainingState t;
+        TrainIteration(copy, rng, t);
+      }
+    } catch (const RunError& e) {
+      return e.detail;
+    }
+    return std::string("none");
+  };
+  const std::string want = overflow(true);
+  EXPECT_NE(want, "none");
+  EXPECT_EQ(overflow(false), want);
+}
+
 // Random states of several kinds: the starting weights of a run, weights
 // like a trained network's, weights of few bits (sums land on halfway
 // points), tiny weights near the bottom of the range; learning rates from

@@ -105,8 +105,7 @@ TEST(OperationMode, NothingPickedLoadsNothingAndAMissingPatternFileIsPicked) {
     PopupStack popups;
     NetworkState net;
     Random rng = Random::Fixed(1);
-    GraphicsScreen graphics{console};
-    Program program{console, popups, net, rng, graphics};
+    Program program{console, popups, net, rng};
     OperationMode(program);
     EXPECT_EQ(device.KeysLeft(), 0u);
     ASSERT_EQ(device.reads.size(), 3u);

@@ -91,7 +91,8 @@ struct WatchedProgram {
   NetworkState net;
   Random rng = Random::Fixed(5);
   GraphicsScreen graphics{c};
-  Program p{c, popups, net, rng, graphics, TrainingPace{0, 0}};
+  Program p{c, popups, net, rng};
+  TrainingDisplay display{graphics, TrainingPace{0, 0}};
   WatchedProgram() { ResetScreen(c.screen); }
 };
 
@@ -145,7 +146,7 @@ TEST(FaultInjection, TrainedNetworkSave) {
       EXPECT_TRUE(NoTemporaryFile("."));
     };
     ArmFileFault({f.at, f.err, folder.Absolute()});
-    TrainingRun(run.p);
+    TrainingRun(run.p, run.display);
     EXPECT_GT(FaultsInjected(), 0);
     DisarmFileFault();
     EXPECT_EQ(run.d.error, "Erro ao gravar DIGITOS.RED (codigo " + std::to_string(f.code) + ": " +
