@@ -180,8 +180,8 @@ int RunInteractiveProgram(const ProgramSettings& settings) {
         auto net = std::make_unique<NetworkState>();
         Random rng = settings.seed ? Random::Fixed(*settings.seed) : Random::TimeOfDay();
         GraphicsScreen graphics(c, settings.graphics, terminal);
-        Program p{c, popups, *net, rng, graphics, settings.pace};
-        RunShell(p);
+        Program p{c, popups, *net, rng};
+        RunShell(p, TrainingDisplay{graphics, settings.pace});
         CloseGraphics(graphics);
       },
       options);

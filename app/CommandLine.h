@@ -10,7 +10,7 @@
 
 #include "app/Options.h"
 #include "graphics/GraphicsSettings.h"
-#include "program/Program.h"
+#include "training/TrainingScreen.h"
 
 namespace alg {
 

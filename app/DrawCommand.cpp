@@ -11,10 +11,10 @@
 #include "base/Random.h"
 #include "base/RunError.h"
 #include "console/Popups.h"
-#include "graphics/GraphicsScreen.h"
 #include "graphics/TerminalProbe.h"
 #include "net/DataFiles.h"
 #include "net/NetworkState.h"
+#include "net/Training.h"
 #include "workbench/Workbench.h"
 
 namespace alg {
@@ -23,7 +23,7 @@ namespace {
 struct DrawOptions {
   std::string netFile, patternFile;
   Real6 Uref = 0.0L;
-  Real6 alfa = 0.5L;
+  Real6 alfa = kDefaultAlfaBase;
   std::optional<std::uint64_t> seed;
 };
 
@@ -73,8 +73,7 @@ int RunDrawCommand(std::span<char* const> args) {
       [&](Console& c) {
         PopupStack popups;
         Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
-        GraphicsScreen graphics(c);
-        Program p{c, popups, *net, rng, graphics};
+        Program p{c, popups, *net, rng};
         Workbench(p, !o.netFile.empty(), o.Uref, TeachingSetup{o.alfa, o.patternFile});
       },
       options);

@@ -33,6 +33,7 @@ struct ExperimentOptions {
   std::uint64_t seed = 0;
   int jobs = 0;
   bool quiet = false;
+  RunOutputs outputs;  // --csv and --plot, judged before the work
 };
 
 // The lines of the options the three share, in the order of their tables.
@@ -77,25 +78,16 @@ Complaint ReadCommon(const ParsedOptions& parsed, ExperimentOptions& o) {
     o.csvFile = kStandardOutput;  // a chart alone keeps the table off the terminal
   }
   if (auto c = ReadFileName(parsed, "plot", o.plotFile)) return c;
-  // Standard output is no file to guard.
-  const RunFile outputs[] = {{"--csv", IsStandardOutput(o.csvFile) ? std::string() : o.csvFile},
-                             {"--plot", o.plotFile}};
+  const RunFile outputs[] = {{"--csv", o.csvFile}, {"--plot", o.plotFile}};
   std::vector<RunFile> inputs = {{"network", o.netFile}, {"pattern", o.patternFile}};
   for (std::size_t i = 1; i < o.patternFiles.size(); ++i) inputs.push_back({"pattern", o.patternFiles[i]});
-  if (auto c = CheckRunFiles(outputs, inputs)) return c;
+  if (auto c = o.outputs.Judge(outputs, inputs)) return c;
   return ReadPictureName(parsed, "plot", o.plotFile);
 }
 
-// Checks the outputs' folders before the work, so that a long run does not
-// end on a file it cannot write.
-void CheckOutputs(const ExperimentOptions& o) {
-  if (!o.csvFile.empty() && !IsStandardOutput(o.csvFile)) CheckCanSave(o.csvFile);
-  if (!o.plotFile.empty()) CheckCanSave(o.plotFile);
-}
-
 // The table, when it was asked for (or no chart was).
-void WriteTable(const ExperimentOptions& o, const std::string& csv) {
-  if (!o.csvFile.empty()) WriteTextOutput(o.csvFile, csv);
+void WriteTable(ExperimentOptions& o, const std::string& csv) {
+  if (!o.csvFile.empty()) o.outputs.Save(o.csvFile, csv);
 }
 
 // A file's name as it is on disk, in a chart's subtitle and the CSV's
@@ -148,7 +140,6 @@ int RunNoiseCommand(std::span<char* const> args) {
   NetworkState net;
   SayFileNote(LoadNetworkFile(net, o.netFile));
   SayFileNote(LoadPatternFile(net, o.patternFile));
-  CheckOutputs(o);
   ProgressBar progress("noise", "runs", std::chrono::seconds(1), o.quiet);
   const NoiseCurve curve = WithNumbersOf(o.netFile, [&] {
     return MeasureNoiseCurve(net, o.Uref, o.samples, o.seed, o.jobs,
@@ -194,7 +185,7 @@ int RunNoiseCommand(std::span<char* const> args) {
     }
     p.series = std::move(s);
     f.lines.push_back(std::move(p));
-    SaveFigure(f, o.plotFile);
+    SaveFigure(f, o.outputs.Target(o.plotFile));
   }
   WriteTable(o, csv);
   return 0;
@@ -233,7 +224,6 @@ int RunConfusionCommand(std::span<char* const> args) {
   NetworkState net;
   SayFileNote(LoadNetworkFile(net, o.netFile));
   SayFileNote(LoadPatternFile(net, o.patternFile));
-  CheckOutputs(o);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
   const Confusion c = WithNumbersOf(o.netFile, [&] {
@@ -288,7 +278,7 @@ int RunConfusionCommand(std::span<char* const> args) {
       }
       f.matrices.push_back(std::move(p));
     }
-    SaveFigure(f, o.plotFile);
+    SaveFigure(f, o.outputs.Target(o.plotFile));
   }
   WriteTable(o, csv);
   return 0;
@@ -330,7 +320,6 @@ int RunHiddenCommand(std::span<char* const> args) {
 
   NetworkState patterns;
   SayFileNote(LoadPatternFile(patterns, o.patternFile));
-  CheckOutputs(o);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("hidden", "runs", std::chrono::seconds(1), o.quiet);
   const std::vector<HiddenRun> runs =
@@ -393,7 +382,7 @@ int RunHiddenCommand(std::span<char* const> args) {
     }
     p.series = std::move(s);
     f.lines.push_back(std::move(p));
-    SaveFigure(f, o.plotFile);
+    SaveFigure(f, o.outputs.Target(o.plotFile));
   }
   WriteTable(o, csv);
   return 0;
@@ -516,7 +505,6 @@ int RunCrossvalCommand(std::span<char* const> args) {
     SayFileNote(LoadPatternFile(loaded, file));
     sets.push_back(loaded.patterns);
   }
-  CheckOutputs(o);
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("crossval", "runs", std::chrono::seconds(1), o.quiet);
   const std::vector<HeldOutRun> runs =
@@ -624,7 +612,7 @@ int RunCrossvalCommand(std::span<char* const> args) {
         }
       f.lines.push_back(std::move(p));
     }
-    SaveFigure(f, o.plotFile);
+    SaveFigure(f, o.outputs.Target(o.plotFile));
   }
   WriteTable(o, csv);
   return 0;

@@ -2,28 +2,20 @@
 
 #include <cstdio>
 
-#include "base/FileNames.h"
-#include "base/RunError.h"
+#include "base/Files.h"
 #include "net/DataFiles.h"
 #include "net/Recognition.h"
 
 namespace alg {
 
-std::optional<std::string> CheckOutputNames(std::initializer_list<RunFile> outputs,
+std::optional<std::string> CheckOutputNames(RunOutputs& outputs, std::initializer_list<RunFile> names,
                                             std::initializer_list<RunFile> inputs) {
-  for (const RunFile& out : outputs)
+  for (const RunFile& out : names)
     if (out.name.empty()) return out.role + " needs a file name";
-  return CheckRunFiles(std::span(outputs.begin(), outputs.size()), std::span(inputs.begin(), inputs.size()));
+  return outputs.Judge(std::span(names.begin(), names.size()), std::span(inputs.begin(), inputs.size()));
 }
 
-void WriteTextOutput(const std::string& file, const std::string& text) {
-  if (IsStandardOutput(file)) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0) throw RunError(kShortWrite, "standard output");
-  } else {
-    SaveFileBytes(file, text);
-  }
-}
+void WriteStandardOutput(const std::string& text) { SaveTarget::Judge(std::string(kStandardOutput)).Save(text); }
 
 void SayFileNote(const std::string& note) {
   if (!note.empty()) std::fprintf(stderr, "algarismos: warning: %s\n", note.c_str());

@@ -17,13 +17,14 @@
 namespace alg {
 
 // The output files' names: none empty, none one of the inputs, none the
-// same file as another, none an existing network or pattern file.
-std::optional<std::string> CheckOutputNames(std::initializer_list<RunFile> outputs,
+// same file as another, none an existing network or pattern file. Without
+// a complaint, outputs holds them judged, to be written when the work is
+// done.
+std::optional<std::string> CheckOutputNames(RunOutputs& outputs, std::initializer_list<RunFile> names,
                                             std::initializer_list<RunFile> inputs);
 
-// A text written whole to the file (through a temporary file renamed over
-// it), or to standard output for the name "-".
-void WriteTextOutput(const std::string& file, const std::string& text);
+// A text written to standard output as a save writes a stream.
+void WriteStandardOutput(const std::string& text);
 
 // A file read although it plainly is of another kind (PatternFileNote):
 // the note once on stderr, "algarismos: warning: NOTE". Nothing for an

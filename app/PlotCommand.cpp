@@ -91,8 +91,7 @@ std::vector<SweepLine> ParseStatistics(const std::string& text, const std::strin
 
 }  // namespace
 
-void SaveSweepChart(const std::string& khText, const std::string& bpText, const SweepChart& chart,
-                    const std::string& out) {
+void SaveSweepChart(const std::string& khText, const std::string& bpText, const SweepChart& chart, SaveTarget& out) {
   const std::vector<SweepLine> khLines = ParseStatistics(khText, chart.khName),
                                bpLines = ParseStatistics(bpText, chart.bpName);
   // The subtitle says what the sweep ran on when that is known, else which
@@ -144,7 +143,8 @@ int PlotSweep(std::span<char* const> args) {
   for (auto [name, file] : {std::pair{"kh", &kh}, std::pair{"bp", &bp}, std::pair{"net", &net}})
     if (auto c = ReadFileName(parsed, name, *file)) return CommandMistake(kPlotSweepCommand, *c);
   if (auto c = ReadFileName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
-  if (auto c = CheckOutputNames({{"--out", out}}, {{"--kh", kh}, {"--bp", bp}, {"network", net}}))
+  RunOutputs outputs;
+  if (auto c = CheckOutputNames(outputs, {{"--out", out}}, {{"--kh", kh}, {"--bp", bp}, {"network", net}}))
     return CommandMistake(kPlotSweepCommand, *c);
   if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
 
@@ -158,7 +158,7 @@ int PlotSweep(std::span<char* const> args) {
     chart.noiseLevel = level;
   }
   chart.comment = "algarismos plot sweep kh=" + chart.khName + " bp=" + chart.bpName;
-  SaveSweepChart(LoadFileBytes(kh), LoadFileBytes(bp), chart, out);
+  SaveSweepChart(LoadFileBytes(kh), LoadFileBytes(bp), chart, outputs.Target(out));
   return 0;
 }
 
@@ -188,7 +188,9 @@ int PlotCurve(std::span<char* const> args) {
   std::string trace, out;
   if (auto c = ReadFileName(parsed, "trace", trace)) return CommandMistake(kPlotCurveCommand, *c);
   if (auto c = ReadFileName(parsed, "out", out)) return CommandMistake(kPlotCurveCommand, *c);
-  if (auto c = CheckOutputNames({{"--out", out}}, {{"--trace", trace}})) return CommandMistake(kPlotCurveCommand, *c);
+  RunOutputs outputs;
+  if (auto c = CheckOutputNames(outputs, {{"--out", out}}, {{"--trace", trace}}))
+    return CommandMistake(kPlotCurveCommand, *c);
   if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotCurveCommand, *c);
 
   const Trace rows = ReadTrace(LoadFileBytes(trace), trace);
@@ -255,7 +257,7 @@ int PlotCurve(std::span<char* const> args) {
   PercentAxis(h);
   h.series = {hits};
   f.lines = {e, h};
-  SaveFigure(f, out);
+  SaveFigure(f, outputs.Target(out));
   return 0;
 }
 

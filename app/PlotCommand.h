@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "base/Files.h"
 #include "net/Real6.h"
 
 namespace alg {
@@ -35,8 +36,7 @@ struct SweepChart {
 // noise when they are known, else the two files. A text that is not a
 // statistics file throws 100 or 106 naming its file; a chart that cannot
 // be written, its run-time error.
-void SaveSweepChart(const std::string& khText, const std::string& bpText, const SweepChart& chart,
-                    const std::string& out);
+void SaveSweepChart(const std::string& khText, const std::string& bpText, const SweepChart& chart, SaveTarget& out);
 
 // The two pictures' synopses and options, for their --help.
 extern const CommandHelp kPlotSweepCommand, kPlotCurveCommand;

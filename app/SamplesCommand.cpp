@@ -1,10 +1,5 @@
 #include "app/SamplesCommand.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -56,45 +51,6 @@ std::string ShellWord(const std::string& word) {
   return out + "'";
 }
 
-// The folder to copy into: there already (a link to a folder will do), or
-// made now. Returns whether it was made.
-bool PrepareFolder(const std::string& folder) {
-  struct stat st;
-  if (::stat(folder.c_str(), &st) == 0) {
-    if (!S_ISDIR(st.st_mode)) ThrowRunError(kPathNotFound, folder);
-    return false;
-  }
-  if (errno != ENOENT) ThrowRunError(FileErrorCode(errno, folder), folder);
-  if (::mkdir(folder.c_str(), 0777) != 0) ThrowRunError(FileErrorCode(errno, folder), folder);
-  return true;
-}
-
-// Writes bytes to a file of that name that this call creates; false when
-// something (a file, a link, even a broken one) took the name meanwhile.
-// A failed write removes the file it created.
-bool WriteNewFile(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == EEXIST) return false;
-    ThrowRunError(FileErrorCode(errno, path), path);
-  }
-  std::size_t put = 0;
-  bool ok = true;
-  while (ok && put < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) put += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    ::unlink(path.c_str());
-    ThrowRunError(kShortWrite, path);
-  }
-  return true;
-}
-
 // The lines that say what to run next in the folder.
 std::string NextSteps(const std::string& folder) {
   std::string out = "next:\n";
@@ -130,7 +86,7 @@ std::string CopySamples(const std::string& from, const std::string& into) {
     contents.push_back(std::move(bytes));
   }
   std::string report;
-  if (PrepareFolder(into)) report += "made the folder " + into + "\n";
+  if (MakeFolder(into)) report += "made the folder " + into + "\n";
   for (std::size_t i = 0; i < std::size(kSampleFiles); ++i) {
     const SampleFile& sample = kSampleFiles[i];
     const std::string target = InFolder(into, sample.name);
@@ -142,7 +98,7 @@ std::string CopySamples(const std::string& from, const std::string& into) {
       report += "kept " + target + " out: names differing from it only in case are already there\n";
     } else if (there.found && there.path != target) {
       report += "kept " + there.path + " (it stands for " + sample.name + ")\n";
-    } else if (there.found || !WriteNewFile(target, contents[i])) {
+    } else if (there.found || !SaveNewFile(target, contents[i])) {
       report += "kept " + target + " (already there)\n";
     } else {
       report += "copied " + target + " (" + sample.about + ")\n";

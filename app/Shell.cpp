@@ -15,8 +15,6 @@ const std::array<std::string_view, 3> MenuItemText = {
     "Opera\x87\xA0o",
 };
 
-const std::array<Activity, 3> MenuActivities = {PatternEditor, TrainingRun, OperationMode};
-
 namespace {
 
 constexpr uint8_t kRightArrow = 0x1A;
@@ -113,7 +111,7 @@ void HighlightMenuItem(Screen& s, int current, int previous) {
   ClearToEol(s);
 }
 
-void MainMenu(Program& p, MenuState& menu) {
+void MainMenu(Program& p, const TrainingDisplay& training, MenuState& menu) {
   Screen& s = p.console.screen;
   while (!menu.QuitRequested) {
     DrawMenu(s);
@@ -146,7 +144,9 @@ void MainMenu(Program& p, MenuState& menu) {
         }
         break;
       case kEnter:
-        if (Activity run = MenuActivities[std::size_t(menu.CurrentItem - 1)]) run(p);
+        if (menu.CurrentItem == 1) PatternEditor(p);
+        if (menu.CurrentItem == 2) TrainingRun(p, training);
+        if (menu.CurrentItem == 3) OperationMode(p);
         break;
       default:
         break;
@@ -154,13 +154,13 @@ void MainMenu(Program& p, MenuState& menu) {
   }
 }
 
-void RunShell(Program& p) {
+void RunShell(Program& p, const TrainingDisplay& training) {
   Screen& s = p.console.screen;
   p.popups = PopupStack{};
   ResetScreen(s);
   ShowPresentation(p.console);
   MenuState menu;
-  MainMenu(p, menu);
+  MainMenu(p, training, menu);
   s.attr = 0x0F;
   SetWindow(s, 1, 1, 80, 25);
   ClearWindow(s);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "program/Program.h"
+#include "training/TrainingScreen.h"
 
 namespace alg {
 
@@ -21,11 +22,6 @@ struct MenuState {
 // 0xA0), item 3 "Operaçáo" (ç is 0x87).
 extern const std::array<std::string_view, 3> MenuItemText;
 
-// The activity behind each item, or none while it is not built: Enter on
-// such an item does nothing.
-using Activity = void (*)(Program&);
-extern const std::array<Activity, 3> MenuActivities;
-
 // Draws the presentation screen and waits for Enter.
 void ShowPresentation(Console& c);
 // Clears the screen and draws the menu box with its items in normal colours.
@@ -33,10 +29,12 @@ void DrawMenu(Screen& s);
 // Repaints the previous item's bar in normal colours, then the current
 // item's bar highlighted.
 void HighlightMenuItem(Screen& s, int current, int previous);
-// The menu loop, until ESC.
-void MainMenu(Program& p, MenuState& menu);
+// The menu loop, until ESC. Enter on an item runs its activity:
+// PatternEditor, TrainingRun (on training, its graph and its pace) or
+// OperationMode.
+void MainMenu(Program& p, const TrainingDisplay& training, MenuState& menu);
 // The whole interactive program: text-mode switch, presentation, menu, and
 // the blank white-on-black screen it leaves at the end.
-void RunShell(Program& p);
+void RunShell(Program& p, const TrainingDisplay& training);
 
 }  // namespace alg

@@ -234,17 +234,18 @@ int NearestPaletteEntry(std::uint32_t rgb) {
   // Nearest as the eye judges it, in CIE L*a*b*: by plain RGB distance
   // the scale's dark blue would come out teal.
   struct Lab {
-    double L, a, b;
+    double lightness, a, b;
   };
   auto lab = [](int r, int g, int b) {
     auto linear = [](int c) {
       const double v = c / 255.0;
       return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
     };
-    const double R = linear(r), G = linear(g), B = linear(b);
+    const double red = linear(r), green = linear(g), blue = linear(b);
     // D65 white.
-    const double x = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047, y = 0.2126 * R + 0.7152 * G + 0.0722 * B,
-                 z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
+    const double x = (0.4124 * red + 0.3576 * green + 0.1805 * blue) / 0.95047,
+                 y = 0.2126 * red + 0.7152 * green + 0.0722 * blue,
+                 z = (0.0193 * red + 0.1192 * green + 0.9505 * blue) / 1.08883;
     auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
     return Lab{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
   };
@@ -256,8 +257,8 @@ int NearestPaletteEntry(std::uint32_t rgb) {
   for (int entry = 16; entry < 256; ++entry) {
     const int k = entry - 16, grey = 8 + 10 * (entry - 232);
     const Lab c = entry < 232 ? lab(kLevels[k / 36], kLevels[k / 6 % 6], kLevels[k % 6]) : lab(grey, grey, grey);
-    const double d =
-        (c.L - want.L) * (c.L - want.L) + (c.a - want.a) * (c.a - want.a) + (c.b - want.b) * (c.b - want.b);
+    const double d = (c.lightness - want.lightness) * (c.lightness - want.lightness) + (c.a - want.a) * (c.a - want.a) +
+                     (c.b - want.b) * (c.b - want.b);
     if (d < bestDistance) {
       bestDistance = d;
       best = entry;
@@ -331,40 +332,44 @@ int RunShowCommand(std::span<char* const> args) {
   const std::string patterns = parsed.Get("patterns");
   std::string plot;
   if (auto c = ReadPictureName(parsed, "plot", plot)) return Usage(*c);
+  RunOutputs outputs;
   if (parsed.Has("plot"))
-    if (auto c = CheckOutputNames({{"--plot", plot}}, {{"network", file}, {"pattern", patterns}})) return Usage(*c);
+    if (auto c = CheckOutputNames(outputs, {{"--plot", plot}}, {{"network", file}, {"pattern", patterns}}))
+      return Usage(*c);
   if (!IsNetworkFileName(file)) {
     if (parsed.Has("patterns")) return Usage("--patterns goes with a network file");
     if (parsed.Has("plot")) return Usage("--plot goes with a network file");
     SayFileNote(LoadPatternFile(net, file));
     out = "pattern file " + file + "\n\n" + PatternGridsText(net.patterns) + "\n" + HammingText(net.patterns);
   } else {
-    SayFileNote(LoadNetworkFile(net, file));
-    if (parsed.Has("patterns")) SayFileNote(LoadPatternFile(net, patterns));
-    if (parsed.Has("plot")) {
-      CheckCanSave(plot);
-      SaveFigure(NetworkFigure(net, LookUpFileName(file).path, parsed.Has("patterns") ? &net.patterns : nullptr,
-                               LookUpFileName(patterns).path),
-                 plot);
-    }
-    out = "network file " + file + "\n" + NetworkText(net);
-    const MapColours colours = ChooseMapColours(::isatty(STDOUT_FILENO) == 1, parsed.Has("no-color"),
-                                                std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
-    if (parsed.Has("patterns")) {
-      out += "decisions on the clean digits of " + patterns + " (Uref " + FormatSetting(Uref) +
-             "):\n  digit   BP  BP+KH\n";
-      for (int d = 0; d < kDigits; ++d) {
-        const StageDecisions s = DecideSample(net, net.patterns[d], Uref);
-        char line[48];
-        std::snprintf(line, sizeof line, "  %-5d %4s  %5s\n", d, DecisionText(s.bp).c_str(),
-                      DecisionText(s.kh).c_str());
-        out += line;
+    // An overflow names the network file whose weights caused it.
+    WithNumbersOf(file, [&] {
+      SayFileNote(LoadNetworkFile(net, file));
+      if (parsed.Has("patterns")) SayFileNote(LoadPatternFile(net, patterns));
+      if (parsed.Has("plot")) {
+        SaveFigure(NetworkFigure(net, LookUpFileName(file).path, parsed.Has("patterns") ? &net.patterns : nullptr,
+                                 LookUpFileName(patterns).path),
+                   outputs.Target(plot));
       }
-      out += HammingText(net.patterns);
-    }
-    out += WeightMapsText(net, parsed.Has("patterns") ? &net.patterns : nullptr, colours);
+      out = "network file " + file + "\n" + NetworkText(net);
+      const MapColours colours = ChooseMapColours(::isatty(STDOUT_FILENO) == 1, parsed.Has("no-color"),
+                                                  std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
+      if (parsed.Has("patterns")) {
+        out += "decisions on the clean digits of " + patterns + " (Uref " + FormatSetting(Uref) +
+               "):\n  digit   BP  BP+KH\n";
+        for (int d = 0; d < kDigits; ++d) {
+          const StageDecisions s = DecideSample(net, net.patterns[d], Uref);
+          char line[48];
+          std::snprintf(line, sizeof line, "  %-5d %4s  %5s\n", d, DecisionText(s.bp).c_str(),
+                        DecisionText(s.kh).c_str());
+          out += line;
+        }
+        out += HammingText(net.patterns);
+      }
+      out += WeightMapsText(net, parsed.Has("patterns") ? &net.patterns : nullptr, colours);
+    });
   }
-  WriteTextOutput(std::string(kStandardOutput), out);
+  WriteStandardOutput(out);
   return 0;
 }
 

@@ -37,6 +37,7 @@ struct SweepOptions {
   int count = 0;
   std::optional<std::uint64_t> seed;
   bool quiet = false;
+  RunOutputs outputs;  // --kh and --bp, judged before the work
 };
 
 Complaint ReadOptions(const ParsedOptions& parsed, SweepOptions& o) {
@@ -51,15 +52,12 @@ Complaint ReadOptions(const ParsedOptions& parsed, SweepOptions& o) {
   o.bpFile = parsed.Get("bp");
   if (o.khFile.empty()) return "--kh needs a file name";
   if (o.bpFile.empty()) return "--bp needs a file name";
-  // One of the two may be "-", standard output; not both, which would
-  // mix them in one stream.
-  if (IsStandardOutput(o.khFile) && IsStandardOutput(o.bpFile)) return "--kh and --bp name the same file (-, -)";
   if (auto c = ReadFileName(parsed, "plot", o.plotFile)) return c;
-  const RunFile outputs[] = {{"--kh", IsStandardOutput(o.khFile) ? std::string() : o.khFile},
-                             {"--bp", IsStandardOutput(o.bpFile) ? std::string() : o.bpFile},
-                             {"--plot", o.plotFile}};
+  // Standard output is a stream like any other: one of the two may be
+  // "-" or /dev/stdout, not both, which would mix them in one stream.
+  const RunFile outputs[] = {{"--kh", o.khFile}, {"--bp", o.bpFile}, {"--plot", o.plotFile}};
   const RunFile inputs[] = {{"network", o.netFile}, {"pattern", o.patternFile}};
-  if (auto complaint = CheckRunFiles(outputs, inputs)) return complaint;
+  if (auto complaint = o.outputs.Judge(outputs, inputs)) return complaint;
   return ReadPictureName(parsed, "plot", o.plotFile);
 }
 
@@ -83,15 +81,8 @@ int RunSweepCommand(std::span<char* const> args) {
   op.NoiseLevel = o.NoiseLevel;
   // A script reads the files when the command has ended: each is written
   // whole at the end, so a failed run never leaves half a file behind.
-  for (const std::string& file : {o.khFile, o.bpFile})
-    if (!IsStandardOutput(file)) CheckCanSave(file);
-  if (!o.plotFile.empty()) CheckCanSave(o.plotFile);
-  // The chart is drawn from the very texts the files get.
-  std::string khText, bpText;
-  SweepFiles files(o.khFile, o.bpFile, SweepWriting::WholeAtEnd, [&](const std::string& name, const std::string& text) {
-    (name == o.khFile ? khText : bpText) = text;
-    WriteTextOutput(name, text);
-  });
+  SweepFiles files(std::move(o.outputs.Target(o.khFile)), std::move(o.outputs.Target(o.bpFile)),
+                   SweepWriting::WholeAtEnd);
   ProgressBar progress("sweep", "steps", {}, o.quiet);
   progress.Show(0, kSweepSteps);
   SweepHooks hooks;
@@ -109,7 +100,8 @@ int RunSweepCommand(std::span<char* const> args) {
                     " noise=" + FormatSetting(o.NoiseLevel) + " samples=" + std::to_string(o.count) +
                     (o.seed ? " seed=" + std::to_string(*o.seed) : std::string()) + " kh=" + chart.khName +
                     " bp=" + chart.bpName;
-    SaveSweepChart(khText, bpText, chart, o.plotFile);
+    // The chart is drawn from the very texts the files got.
+    SaveSweepChart(files.KhText(), files.BpText(), chart, o.outputs.Target(o.plotFile));
   }
   return 0;
 }

@@ -1,9 +1,5 @@
 #include "app/TerminalCommand.h"
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +10,7 @@
 #include "app/Options.h"
 #include "console/CellLook.h"
 #include "console/TerminalDevice.h"
+#include "console/Tty.h"
 #include "graphics/GraphicsScreen.h"
 
 namespace alg {
@@ -182,16 +179,15 @@ int RunTerminalCommand(std::span<char* const> args) {
   }
   if (options.Has("graphics-dir")) f.settings.driverDir = options.Get("graphics-dir");
 
-  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (tty < 0) {
-    std::fprintf(stderr, "algarismos terminal: needs a terminal to ask, and /dev/tty cannot be opened: %s\n",
-                 std::strerror(errno));
-    return 1;
+  {
+    const Tty tty("/dev/tty");
+    if (!tty.IsOpen()) {
+      std::fprintf(stderr, "algarismos terminal: needs a terminal to ask, and /dev/tty cannot be opened: %s\n",
+                   std::strerror(errno));
+      return 1;
+    }
+    if (const auto size = TtySize(tty.Descriptor()); size && size->cols > 0) f.geometry = *size;
   }
-  winsize ws{};
-  if (::ioctl(tty, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0)
-    f.geometry = TerminalGeometry{ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel};
-  ::close(tty);
 
   if (const char* term = std::getenv("TERM")) f.term = term;
   if (const char* ct = std::getenv("COLORTERM")) f.colorTerm = ct;

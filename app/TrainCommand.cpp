@@ -51,8 +51,9 @@ struct TrainOptions {
   int hidden = kHidden;
   int iterations = kTrainingIterations;
   std::optional<std::uint64_t> seed;
-  Real6 alfa = 0.5L;
+  Real6 alfa = kDefaultAlfaBase;
   bool quiet = false;
+  RunOutputs outputs;  // judged before the training
 };
 
 // The options into their values; a complaint when one is wrong.
@@ -72,15 +73,14 @@ Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
     if (IsStandardOutput(parsed.Get(network)))
       return "--" + std::string(network) + " needs a file name (a network file is not text for standard output)";
   // Writing over the pattern file would destroy the user's digits, two
-  // outputs of one file would leave only the last, and the trace is no
-  // network file to put over one. Standard output is no file to guard.
-  const RunFile outputs[] = {{"--out", options.out, true},
-                             {"--initial-out", options.initialOut, true},
-                             {"--trace", IsStandardOutput(options.trace) ? std::string() : options.trace}};
+  // outputs of one file or stream would leave only the last, and the trace
+  // is no network file to put over one.
+  const RunFile outputs[] = {
+      {"--out", options.out, "network"}, {"--initial-out", options.initialOut, "network"}, {"--trace", options.trace}};
   std::vector<RunFile> inputs;
   for (const std::string& p : options.patterns) inputs.push_back({"pattern", p});
   inputs.push_back({"--from", options.from});
-  if (auto complaint = CheckRunFiles(outputs, inputs)) return complaint;
+  if (auto complaint = options.outputs.Judge(outputs, inputs)) return complaint;
   // The screens list *.PAD as patterns: a network under that name would be
   // offered for training and read as digits.
   for (const char* network : {"out", "initial-out"})
@@ -133,7 +133,10 @@ int RunTrainCommand(std::span<char* const> args) {
   ProgressBar progress("train", "iterations", {}, options.quiet);
   for (int n = 1; n <= options.iterations; ++n) {
     const Real6 alfa = t.ALFA;
-    const int set = TrainIterationOnSets(net, rng, t, sets);
+    // An overflow names the file whose digits were being learnt.
+    const int set = DrawTrainingSet(net, rng, sets);
+    WithNumbersOf(options.from.empty() ? options.patterns[static_cast<std::size_t>(set)] : options.from,
+                  [&] { TrainIteration(net, rng, t); });
     if (!options.trace.empty())
       AddTraceRow(trace, {n, set + 1, t.TrainDigit, alfa.Value(), t.QuadError.Value(), t.Hit}, severalSets);
     bool& slot = lastHits[static_cast<std::size_t>(n % kWindow)];
@@ -143,14 +146,14 @@ int RunTrainCommand(std::span<char* const> args) {
     if (n % 256 == 0 || n == options.iterations) progress.Show(n, options.iterations);
   }
 
-  SaveNetworkFile(net, options.out);
+  options.outputs.Save(options.out, NetworkFileBytes(net));
   std::string written = options.out;
   if (!options.initialOut.empty()) {
-    SaveNetworkFile(initial, options.initialOut);
+    options.outputs.Save(options.initialOut, NetworkFileBytes(initial));
     written += ", " + options.initialOut;
   }
   if (!options.trace.empty()) {
-    WriteTextOutput(options.trace, trace);
+    options.outputs.Save(options.trace, trace);
     if (!IsStandardOutput(options.trace)) written += ", " + options.trace;
   }
   if (!options.quiet) {

@@ -4,12 +4,16 @@
 // operation screen lists "red" files and loads "NAME.PAD" for "NAME.RED".
 // On a file system that tells upper from lower case, a name that is not
 // there as written stands for the one name of its folder that equals it
-// without regard to ASCII letter case. Loading, saving and the question
-// whether a file exists all go through this one lookup.
+// without regard to ASCII letter case. Loading and saving go through
+// ResolveName, which looks a name up once and holds what it found; the
+// question whether a file exists and the names shown in messages use
+// LookUpFileName, the same rule on a name's spelling alone.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,31 +46,74 @@ struct FileLookup {
 // "NETS/digitos.pad"). Opens nothing but the folder's listing.
 FileLookup LookUpFileName(const std::string& name);
 
-// What a name stands for on disk: the name looked up as above, then
-// followed through its symbolic links (each link's target looked up the
-// same way), so that a file is known by what it is, not by how its name
-// is spelt.
-struct FileIdentity {
-  std::string path;        // where a save writes: a regular file's resolved name, a
-                           // special file's name as found (a /dev/fd/N stream opens
-                           // only through its own name), or, for a file not there
-                           // yet, the name a save creates (a dangling link's target)
-  bool ambiguous = false;  // two or more names of a folder match, none as written
-  bool exists = false;     // something is there (after following links)
-  bool regular = false;    // an ordinary file, which a save replaces whole
-  bool folder = false;     // a folder, which no save may take
-  dev_t device = 0;        // the device and inode of what exists: one file,
-  ino_t inode = 0;         // whatever names, links or hard links lead to it
+// A descriptor of the program's own, closed when it goes.
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor();
+
+  int Get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int Release();
+  // Closes now; false when the close reports a failed write.
+  bool Close();
+
+ private:
+  int fd_ = -1;
 };
 
-FileIdentity IdentifyFile(const std::string& name);
+// What a name stands for, looked up once and held: the folder of its last
+// entry open as a descriptor, the entry judged there (found without regard
+// to case, a symbolic link followed from the link's own folder, each
+// target looked up the same way, up to 40 links as the system allows), or
+// the open stream the name is ("-", /dev/stdout, /dev/stderr, /dev/stdin,
+// /dev/fd/N, /proc/self/fd/N, also at the end of a link).
+struct ResolvedName {
+  enum class Kind {
+    Missing,  // not there yet: entry is the name a save creates in folder
+    Regular,  // an ordinary file
+    Special,  // a device, a FIFO, a socket
+    Folder,   // a folder
+    Stream,   // an open descriptor of this process
+  };
+  Kind kind = Kind::Missing;
+  std::string name;       // as given, for messages
+  std::string path;       // where the name led, for messages: the name, or the links' last target
+  FileDescriptor folder;  // all but Stream: the folder holding entry
+  std::string entry;      // all but Stream: the entry's own name in folder
+  int stream = -1;        // Stream: the descriptor it names
+  int links = 0;          // symbolic links followed on the way
+  FileDescriptor file;    // Regular, Special, Folder: the file itself, held (O_PATH)
+  struct stat st {};      // what is there, by fstat of what was opened; Missing: the folder's
+};
 
-// Whether two names lead to one file: the same device and inode for files
-// that are there (a symbolic or hard link to a file is that file), or, for
-// names not there yet, the same folder and names equal without regard to
-// case (the second to be made would find the first).
+// Looks the name up as above. Throws the run-time error that stops every
+// use of it: 3 a folder on the way or a loop of links; 5 a folder that
+// may not be searched, or a link in a shared sticky folder (anyone may
+// write it, only owners delete) that is neither the user's nor the
+// folder owner's, which is not followed whatever the system's own
+// setting; 2 two names differing from it only in letter case (both
+// named) or a stream not open (101 for "-": output that cannot be
+// written, named "standard output").
+ResolvedName ResolveName(const std::string& name);
+
+// Whether the name spells one of the open streams above, and which
+// descriptor ("-" is standard output).
+std::optional<int> StreamOfName(std::string_view name);
+
+// Whether two looked-up names lead to one file: the same device and inode
+// for what is there (a symbolic or hard link to a file is that file, two
+// spellings of one stream are one stream), or, for names not there yet,
+// the same folder (by its device and inode, whatever path or mount leads
+// to it) and names equal without regard to case (the second to be made
+// would find the first).
+bool SameFile(const ResolvedName& a, const ResolvedName& b);
+// The same for two names; a name that cannot be looked up is no file.
 bool SameFile(const std::string& a, const std::string& b);
-// The same for two names already identified.
-bool SameFile(const FileIdentity& a, const FileIdentity& b);
 
 }  // namespace alg

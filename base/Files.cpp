@@ -1,22 +1,29 @@
 #include "base/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <vector>
-
-#include "base/FileNames.h"
-#include "base/RunError.h"
 
 namespace alg {
 
 namespace {
 
-// The folder part of a name, "." when it has none.
+using Kind = ResolvedName::Kind;
+
+// Said when the file a name stood for is no longer there under it: another
+// program replaced it, or a link was changed, since it was judged.
+constexpr const char* kChanged = ": changed since it was named";
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string FolderOf(const std::string& name) {
   const auto slash = name.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -24,71 +31,47 @@ std::string FolderOf(const std::string& name) {
   return name.substr(0, slash);
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The run-time error codes (listed in the README) for a file that cannot
-// be opened, created or renamed.
-int OpenErrorCode(int err, const std::string& name) {
+// be opened, created, written or renamed.
+int ErrorCode(int err) {
   switch (err) {
     case ENOENT:
-      return IsFolder(FolderOf(name)) ? kFileNotFound : kPathNotFound;
+      return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
       return kPathNotFound;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
       return kShortWrite;
-    default:  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY and the rest
+    default:  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY, EBUSY and the rest
       return kAccessDenied;
   }
 }
 
-struct FileCloser {
+[[noreturn]] void Fail(int err, const ResolvedName& file) { ThrowRunError(ErrorCode(err), file.name); }
+
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Opens what the lookup judged, never following a link it did not see,
+// and checks by fstat that it is still that file.
+FileDescriptor OpenJudged(const ResolvedName& file, int flags) {
   int fd;
-  ~FileCloser() {
-    if (fd >= 0) ::close(fd);
+  do {
+    fd = ::openat(file.folder.Get(), file.entry.c_str(), flags | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);  // a signal's own handler decides how the program ends
+  if (fd < 0) {
+    if (errno == ENXIO && S_ISFIFO(file.st.st_mode)) throw NoReaderError(file.name);
+    Fail(errno, file);
   }
-};
-
-// Closes a descriptor and removes a half-written temporary file unless
-// the save went through.
-struct TempFile {
-  int fd = -1;
-  std::string path;
-  bool keep = false;
-  ~TempFile() {
-    if (fd >= 0) ::close(fd);
-    if (!path.empty() && !keep) ::unlink(path.c_str());
-  }
-};
-
-void ReadFile(const std::string& name, std::string& bytes, std::size_t size, std::uint64_t* fileSize = nullptr) {
-  // Two names that differ only in case leave the name meaning neither:
-  // opening it as written then fails with "file not found".
-  const std::string path = LookUpFileName(name).path;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowRunError(OpenErrorCode(errno, name), name);
-  FileCloser closer{fd};
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) ThrowRunError(kAccessDenied, name);
-  if (fileSize != nullptr) *fileSize = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-  bytes.resize(size);
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, bytes.data() + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ThrowRunError(kReadPastEnd, name);
-    got += static_cast<std::size_t>(n);
-  }
+  FileDescriptor opened(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !SameInode(st, file.st)) ThrowRunError(kAccessDenied, file.name + kChanged);
+  return opened;
 }
 
-}  // namespace
-
-void WriteBytesTo(int fd, const std::string& bytes, const std::string& name) {
+void WriteAll(int fd, std::string_view bytes, const std::string& name) {
   std::size_t put = 0;
   while (put < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
@@ -98,171 +81,312 @@ void WriteBytesTo(int fd, const std::string& bytes, const std::string& name) {
   }
 }
 
-int CreateInPlace(const std::string& name) {
-  // Found in another case or through a link, the file is the one the name
-  // stands for; a device or a FIFO is written to where it is.
-  const FileIdentity target = IdentifyFile(name);
-  if (target.ambiguous) ThrowRunError(kFileNotFound, name);
-  if (target.folder) ThrowRunError(kAccessDenied, name);
-  const int flags = target.exists && !target.regular ? O_WRONLY | O_NOCTTY : O_WRONLY | O_CREAT | O_TRUNC;
-  const int fd = ::open(target.path.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) ThrowRunError(OpenErrorCode(errno, name), name);
-  return fd;
+// Whether the entry is a file mounted on its name (a bind mount), which
+// no rename can replace. A system too old to say leaves it to the rename.
+bool IsMountedOn(const ResolvedName& file) {
+  struct statx sx {};
+  return ::statx(file.folder.Get(), file.entry.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0 &&
+         (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
+
+// A temporary file beside the target, removed unless the save went through.
+struct TempEntry {
+  int folder = -1;
+  std::string name;
+  ~TempEntry() {
+    if (!name.empty()) ::unlinkat(folder, name.c_str(), 0);
+  }
+};
+
+}  // namespace
+
+SaveTarget SaveTarget::Judge(const std::string& name, FifoWait wait) { return Judge(ResolveName(name), wait); }
+
+SaveTarget SaveTarget::Judge(ResolvedName file, FifoWait wait) {
+  SaveTarget t(std::move(file));
+  const ResolvedName& f = t.file_;
+  switch (f.kind) {
+    case Kind::Folder:
+      ThrowRunError(kAccessDenied, f.name);
+    case Kind::Stream: {
+      const int fd = ::fcntl(f.stream, F_DUPFD_CLOEXEC, 3);
+      if (fd < 0) ThrowRunError(kFileNotFound, f.name);
+      t.out_ = FileDescriptor(fd);
+      if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) ThrowRunError(kAccessDenied, f.name);
+      break;
+    }
+    case Kind::Special: {
+      const bool fifo = S_ISFIFO(f.st.st_mode);
+      t.out_ = OpenJudged(f, O_WRONLY | (fifo && wait == FifoWait::Refuse ? O_NONBLOCK : 0));
+      if (fifo && wait == FifoWait::Refuse)
+        ::fcntl(t.out_.Get(), F_SETFL, ::fcntl(t.out_.Get(), F_GETFL) & ~O_NONBLOCK);
+      break;
+    }
+    case Kind::Regular:
+      // Replacing a file we may not write would be a quiet way round its
+      // protection: refuse, as writing into it would.
+      if (::faccessat(f.folder.Get(), f.entry.c_str(), W_OK, AT_EACCESS) != 0) Fail(errno, f);
+      if (IsMountedOn(f)) ThrowRunError(kAccessDenied, f.name);
+      if (::faccessat(f.folder.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        // No temporary file can be made beside it: written in place,
+        // which would change every other name of the file as well.
+        if (f.st.st_nlink > 1) ThrowRunError(kAccessDenied, f.name);
+        t.inPlace_ = true;
+      }
+      break;
+    case Kind::Missing:
+      if (::faccessat(f.folder.Get(), ".", W_OK | X_OK, AT_EACCESS) != 0) Fail(errno, f);
+      break;
+  }
+  return t;
+}
+
+void SaveTarget::Save(std::string_view bytes) {
+  switch (file_.kind) {
+    case Kind::Stream:
+      std::fflush(nullptr);  // what the program printed there comes first
+      [[fallthrough]];
+    case Kind::Special:
+      WriteAll(out_.Get(), bytes, file_.name);
+      if (!out_.Close()) ThrowRunError(kShortWrite, file_.name);
+      return;
+    default:
+      if (inPlace_) return WriteInPlace(bytes, false);
+      return Replace(bytes, false);
+  }
+}
+
+void SaveTarget::Begin() {
+  if (file_.kind == Kind::Stream) std::fflush(nullptr);
+  if (file_.kind == Kind::Stream || file_.kind == Kind::Special) return;
+  if (inPlace_) return WriteInPlace({}, true);
+  Replace({}, true);
+}
+
+void SaveTarget::Append(std::string_view bytes) { WriteAll(out_.Get(), bytes, file_.name); }
+
+void SaveTarget::End() {
+  const bool file = file_.kind == Kind::Regular || file_.kind == Kind::Missing;
+  if (file && ::fsync(out_.Get()) != 0) ThrowRunError(kShortWrite, file_.name);
+  if (!out_.Close()) ThrowRunError(kShortWrite, file_.name);
+}
+
+// A new file of the bytes, in the target's folder and so on its file
+// system, renamed over the target in one step; with keepOpen it stays
+// open for more.
+void SaveTarget::Replace(std::string_view bytes, bool keepOpen) {
+  const int folder = file_.folder.Get();
+  TempEntry temp{folder, {}};
+  FileDescriptor out;
+  for (int attempt = 0; !out; ++attempt) {
+    const std::string name = ".algarismos-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      out = FileDescriptor(fd);
+      temp.name = name;
+      continue;
+    }
+    const int err = errno;
+    // The folder stopped taking new files since it was judged.
+    if (file_.kind == Kind::Regular && (err == EACCES || err == EPERM) && file_.st.st_nlink == 1)
+      return WriteInPlace(bytes, keepOpen);
+    if (err != EEXIST || attempt == 99) Fail(err, file_);
+  }
+  if (file_.kind == Kind::Regular) {
+    // The replaced file's owner, group and mode, as far as we may: the
+    // group alone when the owner cannot be given, the mode after both
+    // (a change of owner clears the set-id bits).
+    if (::fchown(out.Get(), file_.st.st_uid, file_.st.st_gid) != 0 && ::fchown(out.Get(), -1, file_.st.st_gid) != 0) {
+      // neither may be given: the new file is the user's own
+    }
+    ::fchmod(out.Get(), file_.st.st_mode & 07777);
+  }
+  WriteAll(out.Get(), bytes, file_.name);
+  if (!keepOpen && ::fsync(out.Get()) != 0) ThrowRunError(kShortWrite, file_.name);
+  if (!keepOpen && !out.Close()) ThrowRunError(kShortWrite, file_.name);
+
+  // Only the file that was judged is replaced: a name taken meanwhile, or
+  // the judged file swapped for another (a link, say), is left alone.
+  struct stat now {};
+  const bool there = ::fstatat(folder, file_.entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+  if (file_.kind == Kind::Regular ? !there || !SameInode(now, file_.st) : there)
+    ThrowRunError(kAccessDenied, file_.name + kChanged);
+  if (::renameat(folder, temp.name.c_str(), folder, file_.entry.c_str()) != 0) Fail(errno, file_);
+  temp.name.clear();
+  // Make the rename itself durable; a folder that cannot be synced (one
+  // open only to look names up in) does not undo a save that is complete.
+  ::fsync(folder);
+  if (keepOpen) out_ = std::move(out);
+}
+
+// The bytes written over the old ones from the start, the whole size
+// reserved first and the file cut to their length afterwards, so a full
+// disk fails before anything changes; a failure half-way (an I/O error)
+// would leave the file partly new, which is why this is only the way out
+// where the safe replacement cannot be done.
+void SaveTarget::WriteInPlace(std::string_view bytes, bool keepOpen) {
+  FileDescriptor out = OpenJudged(file_, O_WRONLY);
+  if (!bytes.empty()) {
+    const int err = ::posix_fallocate(out.Get(), 0, static_cast<off_t>(bytes.size()));
+    if (err != 0 && err != EOPNOTSUPP && err != EINVAL && err != ENODEV) ThrowRunError(ErrorCode(err), file_.name);
+  }
+  WriteAll(out.Get(), bytes, file_.name);
+  if (::ftruncate(out.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowRunError(kShortWrite, file_.name);
+  if (keepOpen) {
+    out_ = std::move(out);
+    return;
+  }
+  if (::fsync(out.Get()) != 0 || !out.Close()) ThrowRunError(kShortWrite, file_.name);
+}
+
+void SaveFileBytes(const std::string& name, std::string_view bytes) { SaveTarget::Judge(name).Save(bytes); }
 
 namespace {
 
-// A folder the user may not write can still hold a file they may write
-// (a shared folder, a file handed to them): no temporary file can be made
-// beside it, so the new bytes go into the file itself. They are written
-// over the old ones from the start and the file is cut to their length
-// only afterwards, so a full disk does not find it already emptied; but a
-// failure half-way leaves a file partly new, which is why this is only
-// the way out where the safe replacement cannot be done.
-void WriteInPlace(const std::string& target, const std::string& bytes, const std::string& name) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) ThrowRunError(OpenErrorCode(errno, name), name);
-  {
-    FileCloser closer{fd};
-    WriteBytesTo(fd, bytes, name);
-    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0) ThrowRunError(kShortWrite, name);
-    closer.fd = -1;
-  }
-  if (::close(fd) != 0) ThrowRunError(kShortWrite, name);
-}
-
-// Where a save of name goes: the file the name stands for once looked up
-// and followed through its links (found in another case, it is replaced
-// under its own name; a symbolic link stays a link and what it names is
-// written), or a new file of that name. Throws what stops the save before
-// anything is written.
-FileIdentity SaveTargetOf(const std::string& name) {
-  FileIdentity target = IdentifyFile(name);
-  // Two names that differ only in case: replacing either could be the
-  // wrong one, and a third would list as the same name once more.
-  if (target.ambiguous) ThrowRunError(kFileNotFound, name);
-  if (target.folder) ThrowRunError(kAccessDenied, name);
-  // Still a link once followed as far as links go: a loop of links,
-  // which no save may replace with a file.
-  struct stat lst {};
-  if (!target.exists && ::lstat(target.path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode))
-    ThrowRunError(kPathNotFound, name);
-  // Replacing a file we may not write would be a quiet way round its
-  // protection: refuse, as writing into it would.
-  if (target.exists && ::access(target.path.c_str(), W_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
-  return target;
-}
-
-// A device, a FIFO, a socket or a stream such as /dev/fd/3 is written to,
-// never replaced: /dev/null takes the bytes, /dev/full says the disk is
-// full, a pipe passes them on, and the special file itself stays.
-void WriteToSpecialFile(const std::string& path, const std::string& bytes, const std::string& name) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) ThrowRunError(OpenErrorCode(errno, name), name);
-  {
-    FileCloser closer{fd};
-    WriteBytesTo(fd, bytes, name);
-    closer.fd = -1;
-  }
-  if (::close(fd) != 0) ThrowRunError(kShortWrite, name);
-}
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  const FileIdentity saveTarget = SaveTargetOf(name);
-  const std::string& target = saveTarget.path;
-  if (saveTarget.exists && !saveTarget.regular) return WriteToSpecialFile(target, bytes, name);
-  const bool exists = saveTarget.exists;
-
-  // A new name beside the target, in the same folder and so on the same
-  // file system, where rename() replaces the target in one step.
-  TempFile temp;
-  const std::string folder = FolderOf(target);
-  for (int attempt = 0; temp.fd < 0; ++attempt) {
-    temp.path = folder + "/.algarismos-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (temp.fd < 0) {
-      const int err = errno;
-      temp.path.clear();
-      if (exists && (err == EACCES || err == EPERM)) return WriteInPlace(target, bytes, name);
-      if (err != EEXIST || attempt == 99) ThrowRunError(OpenErrorCode(err, name), name);
+// Opens a file to read as the lookup judged it; a stream is read from a
+// copy of its descriptor.
+FileDescriptor OpenToRead(const std::string& name, FifoWait wait = FifoWait::Block) {
+  const ResolvedName file = ResolveName(name);
+  switch (file.kind) {
+    case Kind::Missing:
+      ThrowRunError(kFileNotFound, name);
+    case Kind::Folder:
+      ThrowRunError(kAccessDenied, name);
+    case Kind::Stream: {
+      const int fd = ::fcntl(file.stream, F_DUPFD_CLOEXEC, 3);
+      if (fd < 0) ThrowRunError(kFileNotFound, name);
+      return FileDescriptor(fd);
+    }
+    default: {
+      const bool refuse = wait == FifoWait::Refuse && S_ISFIFO(file.st.st_mode);
+      FileDescriptor fd = OpenJudged(file, O_RDONLY | (refuse ? O_NONBLOCK : 0));
+      if (refuse) ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+      return fd;
     }
   }
-  if (exists) {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) ::fchmod(temp.fd, st.st_mode & 07777);
+}
+
+// Reads up to limit bytes (all of them when the file ends first); one
+// more is asked for, to tell a file of exactly limit bytes from a longer one.
+std::string ReadUpTo(int fd, std::size_t limit, const std::string& name) {
+  std::string bytes;
+  std::size_t got = 0;
+  while (got <= limit) {
+    if (bytes.size() < got + 1) bytes.resize(std::min(limit + 1, std::max<std::size_t>(4096, 2 * bytes.size())));
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowRunError(errno == EISDIR ? kAccessDenied : kReadPastEnd, name);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
-
-  WriteBytesTo(temp.fd, bytes, name);
-  if (::fsync(temp.fd) != 0) ThrowRunError(kShortWrite, name);
-  const int fd = temp.fd;
-  temp.fd = -1;
-  if (::close(fd) != 0) ThrowRunError(kShortWrite, name);
-
-  if (::rename(temp.path.c_str(), target.c_str()) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
-  temp.keep = true;
-
-  // Make the rename itself durable; a folder that cannot be synced does
-  // not undo a save that is already complete.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  bytes.resize(got);
+  return bytes;
 }
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize) {
-  std::string bytes;
-  ReadFile(name, bytes, size, fileSize);
+std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize, FifoWait wait) {
+  const FileDescriptor fd = OpenToRead(name, wait);
+  if (fileSize != nullptr) {
+    struct stat st {};
+    *fileSize = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  }
+  std::string bytes = ReadUpTo(fd.Get(), size, name);
+  if (bytes.size() < size) ThrowRunError(kReadPastEnd, name);
+  bytes.resize(size);
   return bytes;
 }
-
-void SaveFileBytes(const std::string& name, const std::string& bytes) { WriteFile(name, bytes); }
 
 std::string LoadFileBytes(const std::string& name) {
-  struct stat st;
-  if (::stat(name.c_str(), &st) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
-  std::string bytes;
-  ReadFile(name, bytes, static_cast<std::size_t>(st.st_size));
+  const FileDescriptor fd = OpenToRead(name);
+  // A regular file far larger than any text of the program (a sparse
+  // file, say) is refused before its bytes would fill the memory.
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) > kMaxTextFileSize)
+    ThrowRunError(kHeapExhausted, name + ": larger than any text file of the program");
+  std::string bytes = ReadUpTo(fd.Get(), kMaxTextFileSize, name);
+  if (bytes.size() > kMaxTextFileSize)
+    ThrowRunError(kHeapExhausted, name + ": larger than any text file of the program");
   return bytes;
 }
 
-int FileErrorCode(int err, const std::string& name) { return OpenErrorCode(err, name); }
+bool SaveNewFile(const std::string& name, std::string_view bytes) {
+  const ResolvedName file = ResolveName(name);
+  if (file.kind != Kind::Missing || file.links > 0) return false;
+  const int fd =
+      ::openat(file.folder.Get(), file.entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    Fail(errno, file);
+  }
+  FileDescriptor out(fd);
+  try {
+    WriteAll(fd, bytes, name);
+    if (::fsync(fd) != 0 || !out.Close()) ThrowRunError(kShortWrite, name);
+  } catch (const RunError&) {
+    ::unlinkat(file.folder.Get(), file.entry.c_str(), 0);
+    throw;
+  }
+  ::fsync(file.folder.Get());
+  return true;
+}
 
-void CheckCanSave(const std::string& name) {
-  // An existing file that may be written can always be saved: in place
-  // where its folder takes no temporary file, and a special file is
-  // written to where it is.
-  const FileIdentity target = SaveTargetOf(name);
-  if (target.exists) return;
-  if (::access(FolderOf(target.path).c_str(), W_OK | X_OK) != 0) ThrowRunError(OpenErrorCode(errno, name), name);
+bool MakeFolder(const std::string& name) {
+  const ResolvedName folder = ResolveName(name);
+  if (folder.kind == Kind::Folder) return false;
+  if (folder.kind != Kind::Missing || folder.links > 0) ThrowRunError(kPathNotFound, name);
+  if (::mkdirat(folder.folder.Get(), folder.entry.c_str(), 0777) != 0) Fail(errno, folder);
+  return true;
+}
+
+std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t limit) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (names.size() < limit) {
+    const dirent* entry = ::readdir(dir);
+    if (!entry) break;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+ScratchFile::ScratchFile() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/algarismos-XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) ThrowRunError(FileErrorCode(errno, pattern), pattern);
+  ::close(fd);
+  path_ = pattern;
+}
+
+ScratchFile::~ScratchFile() { ::unlink(path_.c_str()); }
+
+int FileErrorCode(int err, const std::string& name) {
+  if (err == ENOENT) return IsFolder(FolderOf(name)) ? kFileNotFound : kPathNotFound;
+  return ErrorCode(err);
 }
 
 namespace {
 
-std::optional<std::string> DataFileReplacedBy(const FileIdentity& target) {
-  if (!target.exists || !target.regular) return std::nullopt;
-  const std::string ext = DataFileExtension(target.path);
+std::optional<std::string> DataKindOf(std::string_view name) {
+  const std::string ext = DataFileExtension(name);
   if (ext == "RED") return "network";
   if (ext == "PAD") return "pattern";
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> DataFileReplacedBy(const std::string& name) {
-  return DataFileReplacedBy(IdentifyFile(name));
+std::string LastPart(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::optional<std::string> CheckRunFiles(std::span<const RunFile> outputs, std::span<const RunFile> inputs) {
-  // Each name looked up and followed once; empty names stand for nothing.
-  auto identities = [](std::span<const RunFile> files) {
-    std::vector<std::optional<FileIdentity>> ids;
-    for (const RunFile& f : files) ids.push_back(f.name.empty() ? std::nullopt : std::optional(IdentifyFile(f.name)));
-    return ids;
-  };
-  const auto out = identities(outputs), in = identities(inputs);
+// The complaint about outputs and inputs already looked up.
+std::optional<std::string> Complaint(std::span<const RunFile> outputs, std::span<const RunFile> inputs,
+                                     const std::vector<std::optional<ResolvedName>>& out,
+                                     const std::vector<std::optional<ResolvedName>>& in) {
   for (std::size_t k = 0; k < outputs.size(); ++k) {
     if (!out[k]) continue;
     const std::string named = outputs[k].role + " " + outputs[k].name;
@@ -272,18 +396,52 @@ std::optional<std::string> CheckRunFiles(std::span<const RunFile> outputs, std::
       if (out[j] && SameFile(*out[k], *out[j]))
         return outputs[j].role + " and " + outputs[k].role + " name the same file (" + outputs[j].name + ", " +
                outputs[k].name + ")";
-    if (!outputs[k].dataFile)
-      if (const auto kind = DataFileReplacedBy(*out[k])) {
-        // Through a link, the file that would be lost is named too.
-        const std::string& real = out[k]->path;
-        std::string complaint = named + " would replace an existing " + *kind + " file";
-        if (!SameNameIgnoringCase(std::filesystem::path(real).filename().string(),
-                                  std::filesystem::path(outputs[k].name).filename().string()))
-          complaint += " " + real;
-        return complaint;
-      }
+    if (out[k]->kind != Kind::Regular) continue;
+    const auto kind = DataKindOf(out[k]->entry);
+    if (!kind || *kind == outputs[k].writes) continue;
+    // Through a link, the file that would be lost is named too.
+    std::string complaint = named + " would replace an existing " + *kind + " file";
+    if (!SameNameIgnoringCase(out[k]->entry, LastPart(outputs[k].name))) complaint += " " + out[k]->path;
+    return complaint;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> RunOutputs::Judge(std::span<const RunFile> outputs, std::span<const RunFile> inputs,
+                                             FifoWait wait) {
+  // Each name looked up once; empty names stand for nothing.
+  auto lookUp = [](std::span<const RunFile> files) {
+    std::vector<std::optional<ResolvedName>> found;
+    for (const RunFile& f : files) found.push_back(f.name.empty() ? std::nullopt : std::optional(ResolveName(f.name)));
+    return found;
+  };
+  std::vector<std::optional<ResolvedName>> out = lookUp(outputs);
+  const std::vector<std::optional<ResolvedName>> in = lookUp(inputs);
+  if (auto complaint = Complaint(outputs, inputs, out, in)) return complaint;
+  targets_.clear();
+  for (std::size_t k = 0; k < outputs.size(); ++k)
+    if (out[k]) targets_.emplace_back(outputs[k].name, SaveTarget::Judge(std::move(*out[k]), wait));
+  return std::nullopt;
+}
+
+SaveTarget& RunOutputs::Target(const std::string& name) {
+  for (auto& [judged, target] : targets_)
+    if (judged == name) return target;
+  throw std::logic_error("no output judged as " + name);
+}
+
+SaveTarget JudgeScreenSave(const RunFile& output, std::span<const RunFile> inputs) {
+  RunOutputs judged;
+  if (auto complaint = judged.Judge(std::span(&output, 1), inputs, FifoWait::Refuse))
+    ThrowRunError(kAccessDenied, *complaint);
+  return std::move(judged.Target(output.name));
+}
+
+std::string ReplacedName(const SaveTarget& target) {
+  const ResolvedName& f = target.File();
+  return f.links > 0 && f.kind != Kind::Stream ? f.path : f.name;
 }
 
 }  // namespace alg

@@ -1,9 +1,22 @@
 // The save layer and whole-file reads, which every output and input of
-// the program goes through: names looked up without regard to case and
-// followed through their links (base/FileNames.h), regular files replaced
-// whole, special files written to, and the one guard that keeps a run's
-// outputs off its inputs, off the user's pattern and network files and
-// off each other.
+// the program goes through. A name is looked up once (base/FileNames.h)
+// and what was judged is what is written: the folder held open, the file
+// opened without following a link the lookup did not judge, its identity
+// taken from what was opened, the rename done within that folder.
+//
+//   a stream ("-", /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N,
+//     a link to one) is the open descriptor: written at its offset with
+//     its flags (an appending shell redirection keeps appending), never
+//     renamed over, whatever file it leads to;
+//   a device, a FIFO or a socket is written to and stays;
+//   a regular file is replaced whole: a temporary file beside it, flushed
+//     and renamed over it, so a failed save leaves the old file as it was;
+//     it keeps its owner, group and mode where the process may set them;
+//   in a folder the user may not write, a file they may write is written
+//     in place, its whole size reserved before the first byte changes, so
+//     a full disk fails before anything is lost;
+//   a folder, a loop of links and a link another user planted in a
+//     shared sticky folder are refused.
 #pragma once
 
 #include <cstddef>
@@ -11,71 +24,154 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/FileNames.h"
+#include "base/RunError.h"
 
 namespace alg {
 
-// Writes bytes to the file: a regular file is replaced whole (a
-// temporary file beside it, flushed and renamed over it), so a failed
-// save leaves the old file as it was; in a folder the user may not write,
-// a file they may write is written in place instead. A special file (a
-// device, a FIFO, a socket, a /dev/fd/N stream) is written to and never
-// replaced; a folder is refused with 5. The name is followed through its
-// symbolic links: the link stays and the file it names is written (a loop
-// of links is refused with 3). A name
-// found in another case is replaced under its own name; with two or more
-// such names and none as written, the save fails with 2 and writes
-// nothing.
-void SaveFileBytes(const std::string& name, const std::string& bytes);
+// What a save does with a FIFO that nobody reads yet: a command waits for
+// its reader, a screen says so and asks again (it cannot be left while
+// waiting).
+enum class FifoWait { Block, Refuse };
 
-// A whole file's bytes (a text file of another command), and the first
-// size bytes of one (a file of a fixed layout; longer files are
-// accepted), found as LookUpFileName finds it. Failures stop with a
-// run-time error naming the file as given: 2 file not found, 3 path not
-// found, 5 access denied (a folder too), 100 file shorter than size.
-// fileSize, when given, gets the whole file's size (0 for a device or a
-// FIFO, whose size is unknown).
+// A save refused because a FIFO has no reader (FifoWait::Refuse).
+struct NoReaderError : RunError {
+  explicit NoReaderError(const std::string& name) : RunError(kAccessDenied, name + ": no reader") {}
+};
+
+// One output, looked up and judged once and held until it is written.
+// Judging throws, before anything is written, the run-time error that
+// would stop the save: 5 a folder, a file that may not be written, a
+// folder that takes no new file, a file mounted on its name, a file
+// written in place that has other names (writing it would change them
+// too); 2, 3 as the lookup throws them.
+class SaveTarget {
+ public:
+  static SaveTarget Judge(const std::string& name, FifoWait wait = FifoWait::Block);
+  static SaveTarget Judge(ResolvedName file, FifoWait wait = FifoWait::Block);
+
+  const ResolvedName& File() const { return file_; }
+  // Whether something is there that the save writes or replaces.
+  bool Exists() const { return file_.kind != ResolvedName::Kind::Missing; }
+
+  // Writes bytes whole (see above); 101 when the disk is full or a write fails.
+  void Save(std::string_view bytes);
+
+  // The same file written as a long job goes, what was written staying
+  // when the program stops half way: Begin makes it empty (a regular file
+  // by a new empty file renamed over it, or in place once judged), Append
+  // adds bytes, End flushes and closes it.
+  void Begin();
+  void Append(std::string_view bytes);
+  void End();
+
+ private:
+  explicit SaveTarget(ResolvedName file) : file_(std::move(file)) {}
+  void Replace(std::string_view bytes, bool keepOpen);
+  void WriteInPlace(std::string_view bytes, bool keepOpen);
+
+  ResolvedName file_;
+  FileDescriptor out_;    // a stream or special file opened to write; the file being written
+  bool inPlace_ = false;  // a regular file whose folder takes no temporary file
+};
+
+// Writes bytes to the file whole: SaveTarget::Judge(name).Save(bytes).
+void SaveFileBytes(const std::string& name, std::string_view bytes);
+
+// The largest text file read whole (a trace of the longest training is
+// under 2 MB): a larger one is refused with 203 before it is read.
+inline constexpr std::size_t kMaxTextFileSize = 64u << 20;
+
+// A whole file's bytes (a text file of another command), read to its end
+// (a pipe's size is not known before), and the first size bytes of one (a
+// file of a fixed layout; longer files are accepted), the name looked up
+// as ResolveName does; a stream is read from its descriptor. Failures stop
+// with a run-time error naming the file as given: 2 file not found, 3 path
+// not found, 5 access denied (a folder too), 100 file shorter than size,
+// 203 a file longer than kMaxTextFileSize. fileSize, when given, gets the
+// whole file's size (0 for a device, a FIFO or a stream, whose size is
+// unknown). With FifoWait::Refuse a FIFO is opened without waiting for a
+// writer, and reads as empty when none is there.
 std::string LoadFileBytes(const std::string& name);
-std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize = nullptr);
-
-// Throws, before anything is written, the run-time error that would stop
-// a save of name (SaveFileBytes and the saves built on it): a folder that is not
-// there or may not be written (unless the file is there and may be
-// written), a file that may not be replaced, two names in other cases.
-void CheckCanSave(const std::string& name);
+std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize = nullptr,
+                          FifoWait wait = FifoWait::Block);
 
 // A file a command reads or writes, named in messages by its role: an
 // option ("--kh") or what it is ("network", "pattern").
 struct RunFile {
   std::string role;
   std::string name;
-  bool dataFile = false;  // an output that is itself a network or pattern file
-                          // (train --out), which may replace one
+  std::string_view writes = {};  // an output that is itself a "network" or "pattern"
+                                 // file, which may replace one of its own kind
 };
 
-// "network" or "pattern" when a save of name would replace an existing
-// network or pattern file, judged by the extension of the file that would
-// be written once the name is looked up and followed through its links
-// ("chart.png" linked to DIGITOS.RED replaces a network file).
-std::optional<std::string> DataFileReplacedBy(const std::string& name);
+// The one guard of every output of a run, commands and screens alike,
+// before anything is computed: each output and input looked up once, the
+// complaint about the first output that is one of the run's inputs
+// ("--out k.txt is the --kh file"), is the same file or stream as an
+// earlier output ("--kh and --bp name the same file (-, /dev/stdout)"),
+// or would replace an existing network or pattern file other than one of
+// its own kind, judged by the file that would be replaced ("--plot o.png
+// would replace an existing network file OTHER.RED"). Files are compared
+// by what they are, never by how their names are spelt. Empty names are
+// skipped. Without a complaint the outputs stay judged and held, to be
+// written through Target; a run-time error of a lookup is thrown.
+class RunOutputs {
+ public:
+  std::optional<std::string> Judge(std::span<const RunFile> outputs, std::span<const RunFile> inputs,
+                                   FifoWait wait = FifoWait::Block);
+  // The judged output of that name.
+  SaveTarget& Target(const std::string& name);
+  void Save(const std::string& name, std::string_view bytes) { Target(name).Save(bytes); }
 
-// The one guard of every command's outputs, before anything is written:
-// the complaint about the first output that is one of the run's inputs
-// ("--out k.txt is the --kh file"), is the same file as an earlier output
-// ("--kh and --bp name the same file (k.txt, klink)"), or, not being a data file
-// itself, would replace an existing network or pattern file. Files are
-// compared by what they are (device and inode, after the case lookup and
-// the links), never by how their names are spelt: a hard link to an input
-// is that input. Empty names are skipped.
-std::optional<std::string> CheckRunFiles(std::span<const RunFile> outputs, std::span<const RunFile> inputs);
+ private:
+  std::vector<std::pair<std::string, SaveTarget>> targets_;
+};
 
-// A file written in place, line by line as a long job goes (what was
-// written stays when the program stops half way): the file the name
-// stands for after the case lookup and its links, created or emptied; a
-// device or a FIFO is opened as it is. Returns the descriptor; the
-// failure to open is the run-time error of the name.
-int CreateInPlace(const std::string& name);
-// Writes all of bytes to fd from where it stands; 101 when a write fails.
-void WriteBytesTo(int fd, const std::string& bytes, const std::string& name);
+// A screen's save of one file under the same guard, waiting for no FIFO:
+// a complaint is a run-time error 5 naming it, a FIFO without a reader a
+// NoReaderError.
+SaveTarget JudgeScreenSave(const RunFile& output, std::span<const RunFile> inputs);
+
+// The name a question before replacing the target should show: the typed
+// name, or, when links lead elsewhere, the file that would be replaced.
+std::string ReplacedName(const SaveTarget& target);
+
+// Writes bytes to a new file of that name, which this call creates (no
+// link followed, nothing replaced), flushed to the disk; false when
+// something (a file, a link, even a broken one) has the name already, in
+// any letter case. A failed write removes the file it created and throws
+// its run-time error.
+bool SaveNewFile(const std::string& name, std::string_view bytes);
+
+// Makes the folder unless it is there (a link to a folder will do);
+// whether it was made. Something else of that name is refused with 3.
+bool MakeFolder(const std::string& name);
+
+// The names of the folder's regular files (links to them too) in the
+// order the folder lists them, up to limit; none when it cannot be read.
+std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t limit);
+
+// A new empty file of the program's own in the system's temporary folder,
+// for a library that writes only to a named file; removed when it goes.
+class ScratchFile {
+ public:
+  ScratchFile();  // a run-time error when none can be made
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Its bytes as the library left them.
+  std::string Bytes() const { return LoadFileBytes(path_); }
+
+ private:
+  std::string path_;
+};
 
 // The run-time error code for errno err from opening or creating name:
 // 2 file not found, 3 path not found, 5 access denied, 101 disk full.

@@ -26,7 +26,7 @@ std::optional<long double> ParseReal(std::string_view text) {
   k = 0;
   bool negative = false;
   if (k < text.size() && (text[k] == '+' || text[k] == '-')) negative = text[k++] == '-';
-  const std::size_t number_start = k;
+  const std::size_t numberStart = k;
   std::size_t digits = SkipDigits(text, k);
   if (k < text.size() && text[k] == '.') {
     ++k;
@@ -41,7 +41,7 @@ std::optional<long double> ParseReal(std::string_view text) {
   if (k != text.size()) return std::nullopt;
 
   // from_chars takes no leading sign: give it the unsigned number.
-  const std::string_view number = text.substr(number_start);
+  const std::string_view number = text.substr(numberStart);
   long double value = 0;
   const auto [end, error] =
       std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);

@@ -39,8 +39,9 @@ void BM_TrainingScreenRun(benchmark::State& state) {
     NetworkState net = WithPatterns();
     Random rng = Random::Fixed(1);
     GraphicsScreen graphics(console);
-    Program p{console, popups, net, rng, graphics, TrainingPace{0, 0}};
-    TrainNetwork(p, 10);
+    Program p{console, popups, net, rng};
+    const TrainingDisplay display{graphics, TrainingPace{0, 0}};
+    TrainNetwork(p, display, 10);
     benchmark::DoNotOptimize(net.bias_o[0]);
   }
 }

@@ -1,10 +1,7 @@
 #include "console/FilePicker.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include "base/FileNames.h"
+#include "base/Files.h"
 #include "console/Cp437.h"
 #include "console/Frames.h"
 #include "console/KeyBytes.h"
@@ -88,20 +85,13 @@ std::optional<std::string> ShownName(std::string_view fileSystemName) {
 
 std::vector<FoundFile> FindFiles(std::string_view ext) {
   std::vector<FoundFile> found;
-  DIR* dir = ::opendir(".");
-  if (!dir) return found;
-  while (int(found.size()) < kPickerMaxFiles) {
-    const dirent* entry = ::readdir(dir);
-    if (!entry) break;
-    const std::string_view name = entry->d_name;
-    if (name.empty() || name[0] == '.' || !ExtensionMatches(name, ext)) continue;
-    struct stat st {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+  for (const std::string& name : RegularFilesIn(".", std::size_t(-1))) {
+    if (int(found.size()) == kPickerMaxFiles) break;
+    if (name[0] == '.' || !ExtensionMatches(name, ext)) continue;
     std::optional<std::string> shown = ShownName(name);
     if (!shown) continue;
-    found.push_back(FoundFile{std::string(name), std::move(*shown)});
+    found.push_back(FoundFile{name, std::move(*shown)});
   }
-  ::closedir(dir);
   return found;
 }
 

@@ -26,30 +26,30 @@ void PutString(Screen& s, int x, int y, std::string_view text, uint8_t attr) {
 }
 
 void DrawFrame(Screen& s, std::string_view title, const FrameStyle& style, uint8_t titleAttr, uint8_t frameAttr) {
-  const int W = s.right - s.left + 1;
-  const int H = s.bottom - s.top + 1;
-  if (W < 2 || H < 2) return;
+  const int width = s.right - s.left + 1;
+  const int height = s.bottom - s.top + 1;
+  if (width < 2 || height < 2) return;
   title = title.substr(0, kMaxTitle);
 
   PutChars(s, 1, 1, 1, style[0], frameAttr);
-  PutChars(s, 2, 1, W - 2, style[1], frameAttr);
-  PutChars(s, W, 1, 1, style[2], frameAttr);
+  PutChars(s, 2, 1, width - 2, style[1], frameAttr);
+  PutChars(s, width, 1, 1, style[2], frameAttr);
 
-  std::size_t L = title.size();
-  if (int(L) > W - 2) {
-    L = std::size_t(W - 2);
-    title = title.substr(0, L);
+  std::size_t titleLength = title.size();
+  if (int(titleLength) > width - 2) {
+    titleLength = std::size_t(width - 2);
+    title = title.substr(0, titleLength);
   }
-  PutString(s, (W - int(L)) / 2 + 1, 1, title, titleAttr);
+  PutString(s, (width - int(titleLength)) / 2 + 1, 1, title, titleAttr);
 
-  for (int i = 2; i <= H - 1; ++i) {
+  for (int i = 2; i <= height - 1; ++i) {
     PutChars(s, 1, i, 1, style[3], frameAttr);
-    PutChars(s, W, i, 1, style[4], frameAttr);
+    PutChars(s, width, i, 1, style[4], frameAttr);
   }
 
-  PutChars(s, 1, H, 1, style[5], frameAttr);
-  PutChars(s, 2, H, W - 2, style[6], frameAttr);
-  PutChars(s, W, H, 1, style[7], frameAttr);
+  PutChars(s, 1, height, 1, style[5], frameAttr);
+  PutChars(s, 2, height, width - 2, style[6], frameAttr);
+  PutChars(s, width, height, 1, style[7], frameAttr);
 
   ++s.left;
   ++s.top;

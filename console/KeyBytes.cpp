@@ -25,10 +25,10 @@ constexpr AltRow kAltRows[] = {
 // key's, whichever character it typed.
 char Unshifted(char c) {
   if (c >= 'A' && c <= 'Z') return char(c - 'A' + 'a');
-  constexpr std::string_view shifted = "!@#$%^&*()_+{}:\"~|<>?";
-  constexpr std::string_view plain = "1234567890-=[];'`\\,./";
-  const std::size_t i = shifted.find(c);
-  return i == std::string_view::npos ? c : plain[i];
+  constexpr std::string_view kShifted = "!@#$%^&*()_+{}:\"~|<>?";
+  constexpr std::string_view kPlain = "1234567890-=[];'`\\,./";
+  const std::size_t i = kShifted.find(c);
+  return i == std::string_view::npos ? c : kPlain[i];
 }
 
 }  // namespace
@@ -44,17 +44,17 @@ std::string KeyBytesOf(NamedKey k) {
     case NamedKey::Right:
       return Extended(kScanRight);
     case NamedKey::Home:
-      return Extended(71);
+      return Extended(kScanHome);
     case NamedKey::End:
-      return Extended(79);
+      return Extended(kScanEnd);
     case NamedKey::PageUp:
-      return Extended(73);
+      return Extended(kScanPageUp);
     case NamedKey::PageDown:
-      return Extended(81);
+      return Extended(kScanPageDown);
     case NamedKey::Insert:
-      return Extended(82);
+      return Extended(kScanInsert);
     case NamedKey::Delete:
-      return Extended(83);
+      return Extended(kScanDelete);
     case NamedKey::F1:
     case NamedKey::F2:
     case NamedKey::F3:
@@ -77,7 +77,7 @@ std::string KeyBytesOf(NamedKey k) {
     case NamedKey::BackTab:
       return Extended(kScanShiftTab);
     case NamedKey::Centre:
-      return Extended(76);
+      return Extended(kScanCentre);
   }
   return {};
 }

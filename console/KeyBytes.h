@@ -81,5 +81,13 @@ constexpr uint8_t kScanLeft = 75;   // 'K'
 constexpr uint8_t kScanRight = 77;  // 'M'
 constexpr uint8_t kScanDown = 80;   // 'P'
 constexpr uint8_t kScanShiftTab = 15;
+// The other keys of the editing block and the keypad's 5 without NumLock.
+constexpr uint8_t kScanHome = 71;      // 'G'
+constexpr uint8_t kScanPageUp = 73;    // 'I'
+constexpr uint8_t kScanCentre = 76;    // 'L'
+constexpr uint8_t kScanEnd = 79;       // 'O'
+constexpr uint8_t kScanPageDown = 81;  // 'Q'
+constexpr uint8_t kScanInsert = 82;    // 'R'
+constexpr uint8_t kScanDelete = 83;    // 'S'
 
 }  // namespace alg

@@ -96,13 +96,13 @@ std::string ControlOf(char32_t c) {
 // A keypad key of the keyboard protocol: its character, or the key it is
 // without NumLock.
 std::string KeypadKey(int code) {
-  constexpr std::string_view chars = "0123456789./*-+\r=,";
+  constexpr std::string_view kKeypadChars = "0123456789./*-+\r=,";
   const int i = code - kKeypadFirst;
-  if (i < int(chars.size())) return std::string(1, chars[std::size_t(i)]);
-  constexpr NamedKey keys[] = {NamedKey::Left,   NamedKey::Right,    NamedKey::Up,    NamedKey::Down,
-                               NamedKey::PageUp, NamedKey::PageDown, NamedKey::Home,  NamedKey::End,
-                               NamedKey::Insert, NamedKey::Delete,   NamedKey::Centre};
-  return KeyBytesOf(keys[std::size_t(i) - chars.size()]);
+  if (i < int(kKeypadChars.size())) return std::string(1, kKeypadChars[std::size_t(i)]);
+  constexpr NamedKey kKeypadKeys[] = {NamedKey::Left,   NamedKey::Right,    NamedKey::Up,    NamedKey::Down,
+                                      NamedKey::PageUp, NamedKey::PageDown, NamedKey::Home,  NamedKey::End,
+                                      NamedKey::Insert, NamedKey::Delete,   NamedKey::Centre};
+  return KeyBytesOf(kKeypadKeys[std::size_t(i) - kKeypadChars.size()]);
 }
 
 // A key of the keyboard protocol (`CSI code ; modifiers u`, and the same
@@ -302,10 +302,10 @@ void KeyDecoder::EndSs3(char final) {
   Modifiers m = ModifiersOf(NumberAt(Numbers(params_), 0, 1));
   m.alt = m.alt || alt_;
   // The keypad in its application mode: ESC O p is 0 ... ESC O y is 9.
-  constexpr std::string_view keypadFinals = "pqrstuvwxyjklmnoMX";
-  constexpr std::string_view keypadChars = "0123456789*+,-./\r=";
-  if (const std::size_t i = keypadFinals.find(final); i != std::string_view::npos) {
-    Deliver(std::string(1, keypadChars[i]));
+  constexpr std::string_view kKeypadFinals = "pqrstuvwxyjklmnoMX";
+  constexpr std::string_view kKeypadChars = "0123456789*+,-./\r=";
+  if (const std::size_t i = kKeypadFinals.find(final); i != std::string_view::npos) {
+    Deliver(std::string(1, kKeypadChars[i]));
   } else if (final == 'R') {
     Deliver(NamedWith(NamedKey::F3, m));
   } else if (const auto k = LetterKey(final)) {

@@ -5,11 +5,20 @@
 #include "base/FileNames.h"
 #include "base/RunError.h"
 #include "console/Cp437.h"
+#include "console/FilePicker.h"
 #include "console/Frames.h"
 #include "console/KeyBytes.h"
 #include "console/LineEditor.h"
 
 namespace alg {
+
+namespace {
+
+// The boxes of the questions and the save dialog: bright white on blue,
+// frame, title and text alike.
+constexpr uint8_t kWhiteOnBlue = 0x1F;
+
+}  // namespace
 
 bool FileExists(const std::string& name) { return LookUpFileName(name).found; }
 
@@ -39,8 +48,8 @@ std::string_view SaveErrorWords(int code) {
 bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColumn, std::string_view question) {
   Screen& s = c.screen;
   SetWindow(s, left, top, right, bottom);
-  DrawFrame(s, "", FrameStyles[0], 0x1F, 0x1F);
-  s.attr = 0x1F;
+  DrawFrame(s, "", FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
+  s.attr = kWhiteOnBlue;
   ClearWindow(s);
   GotoXY(s, textColumn, 1);
   Write(s, question);
@@ -90,9 +99,10 @@ BoxColumns BoxFor(int textLength) {
   return box;
 }
 
-// A base name is one to eight characters without a dot.
+// A base name is one to eight characters without a dot or a slash: the
+// file is saved in the current folder.
 bool ValidBase(const std::string& base) {
-  return !base.empty() && base.size() <= 8 && base.find('.') == std::string::npos;
+  return !base.empty() && base.size() <= 8 && base.find_first_of("./") == std::string::npos;
 }
 
 // The cells of the dialog's rows, to put back what a wider box covered.
@@ -112,20 +122,24 @@ namespace {
 
 // An extended key's scan code is read with its 0, so that it does not end
 // up in the next name.
-void ShowFileFailure(Console& c, std::string_view what, std::string_view shownName, int code) {
+void ShowFileFailure(Console& c, std::string_view what, std::string_view shownName, int code, bool noReader) {
   Screen& s = c.screen;
   std::string text(what);
   text += shownName;
-  text += " (codigo " + std::to_string(code);
-  if (const std::string_view words = SaveErrorWords(code); !words.empty()) {
-    text += ": ";
-    text += words;
+  if (noReader) {
+    text += " (FIFO sem leitor)";
+  } else {
+    text += " (codigo " + std::to_string(code);
+    if (const std::string_view words = SaveErrorWords(code); !words.empty()) {
+      text += ": ";
+      text += words;
+    }
+    text += ")";
   }
-  text += ")";
   const BoxColumns box = BoxFor(int(text.size()));
   SetWindow(s, box.left, kDialogTop, box.right, kDialogBottom);
-  DrawFrame(s, "", FrameStyles[0], 0x1F, 0x1F);
-  s.attr = 0x1F;
+  DrawFrame(s, "", FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
+  s.attr = kWhiteOnBlue;
   ClearWindow(s);
   Write(s, text);
   s.attr = 0x11;
@@ -135,12 +149,12 @@ void ShowFileFailure(Console& c, std::string_view what, std::string_view shownNa
 
 }  // namespace
 
-void ShowSaveFailure(Console& c, std::string_view shownName, int code) {
-  ShowFileFailure(c, "Erro ao gravar ", shownName, code);
+void ShowSaveFailure(Console& c, const SaveFailure& failure) {
+  ShowFileFailure(c, "Erro ao gravar ", failure.shownName, failure.code, failure.noReader);
 }
 
 void ShowLoadFailure(Console& c, std::string_view shownName, int code) {
-  ShowFileFailure(c, "Erro ao ler ", shownName, code);
+  ShowFileFailure(c, "Erro ao ler ", shownName, code, false);
 }
 
 void AskInPopup(Console& c, PopupStack& popups, std::string_view title, std::string_view prompt, uint8_t attr,
@@ -157,22 +171,35 @@ void AskInPopup(Console& c, PopupStack& popups, std::string_view title, std::str
   ClosePopup(s, popups);
 }
 
-void SavePatternsDialog(Console& c, std::string_view ext, const SaveTo& save) {
-  SaveDataDialog(c, " Salve padrao no arquivo ", ext, "", std::nullopt, save);
+void SavePatternsDialog(Console& c, std::string_view ext, const SaveJob& job) {
+  SaveDataDialog(c, " Salve padrao no arquivo ", ext, "", std::nullopt, job);
+}
+
+bool SaveJudged(const std::string& fileName, std::string_view shownName, const SaveJob& job,
+                const std::function<bool(std::string_view shownName)>& ask) {
+  SaveTarget target = JudgeScreenSave({"", fileName, job.writes}, job.keep);
+  if (target.Exists()) {
+    // Through a link, the question names the file that would be lost.
+    const std::string replaced = ReplacedName(target);
+    const std::string shown = replaced == fileName ? std::string(shownName) : ShownName(replaced).value_or(replaced);
+    if (!ask(shown)) return false;
+  }
+  target.Save(job.bytes());
+  return true;
 }
 
 bool SaveDataDialog(Console& c, std::string_view title, std::string_view ext, std::string_view abandonQuestion,
-                    const std::optional<SaveFailure>& failed, const SaveTo& save) {
+                    const std::optional<SaveFailure>& failed, const SaveJob& job) {
   Screen& s = c.screen;
   if (failed) {
     const std::vector<uint8_t> under = SaveDialogRows(s);
-    ShowSaveFailure(c, failed->shownName, failed->code);
+    ShowSaveFailure(c, *failed);
     RestoreDialogRows(s, under);
   }
   for (;;) {
     SetWindow(s, kDialogLeft, kDialogTop, kDialogRight, kDialogBottom);
-    DrawFrame(s, title, FrameStyles[0], 0x1F, 0x1F);
-    s.attr = 0x1F;
+    DrawFrame(s, title, FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
+    s.attr = kWhiteOnBlue;
     ClearWindow(s);
     std::string base = ReadLine(c, 10);
     while (!ValidBase(base) && !(base.empty() && !abandonQuestion.empty())) {
@@ -192,20 +219,18 @@ bool SaveDataDialog(Console& c, std::string_view title, std::string_view ext, st
     const std::string fileName = Cp437ToUtf8(shownName);
 
     const std::vector<uint8_t> under = SaveDialogRows(s);
-    if (FileExists(fileName)) {
-      const BoxColumns box = BoxFor(int(shownName.size()) + 18);
-      if (!ConfirmOverwrite(c, box.left, kDialogTop, box.right, kDialogBottom, 1, shownName)) {
-        RestoreDialogRows(s, under);
-        continue;
-      }
-    }
     try {
-      save(fileName);
-      return true;
+      const bool saved = SaveJudged(fileName, shownName, job, [&](std::string_view shown) {
+        const BoxColumns box = BoxFor(int(shown.size()) + 18);
+        return ConfirmOverwrite(c, box.left, kDialogTop, box.right, kDialogBottom, 1, shown);
+      });
+      if (saved) return true;
+    } catch (const NoReaderError&) {
+      ShowSaveFailure(c, {shownName, kAccessDenied, true});
     } catch (const RunError& e) {
-      ShowSaveFailure(c, shownName, e.code);
-      RestoreDialogRows(s, under);
+      ShowSaveFailure(c, {shownName, e.code});
     }
+    RestoreDialogRows(s, under);
   }
 }
 

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/Files.h"
 #include "console/Device.h"
 #include "console/Popups.h"
 
@@ -47,13 +49,28 @@ void AskInPopup(Console& c, PopupStack& popups, std::string_view title, std::str
 // with its scan code (Delete, 0 and 83, is no S).
 bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int textColumn, std::string_view name);
 
-// What a save dialog saves: writes the file of the given name, or throws
-// the run-time error that stopped it. The dialog knows nothing of what
-// the bytes are.
-using SaveTo = std::function<void(const std::string& fileName)>;
+// What a save dialog saves: what the file becomes ("pattern" or
+// "network"), the files the save must not replace (what the activity
+// read), and the bytes. The dialog knows nothing of what the bytes are.
+struct SaveJob {
+  std::string_view writes;
+  std::vector<RunFile> keep;
+  std::function<std::string()> bytes;
+};
+
+// Saves the job under fileName as a screen saves: judged by the save
+// layer's guard (base/Files.h) before the question, asking first when
+// something is there (naming the file a link would really replace, shown
+// as code page 437 text), then written through what was judged. Returns
+// false when the user said no; throws the run-time error that stopped
+// the save (the guard's refusal is 5, a FIFO nobody reads a NoReaderError).
+// The question box is drawn by ask with the name to show.
+bool SaveJudged(const std::string& fileName, std::string_view shownName, const SaveJob& job,
+                const std::function<bool(std::string_view shownName)>& ask);
 
 // The dialog " Salve padrao no arquivo ": asks a base name of one to
-// eight characters without a dot (anything else just clears the line),
+// eight characters without a dot or a slash (anything else just clears
+// the line: the file goes to the current folder),
 // appends ext, asks before replacing an existing file and saves (the
 // PatternSet, through save) under that name. It returns only once the file is written: a
 // refused overwrite asks for a name again, and so does a save that fails
@@ -61,17 +78,19 @@ using SaveTo = std::function<void(const std::string& fileName)>;
 // patterns just drawn are never thrown away: "Erro ao gravar NAME
 // (codigo 5: acesso negado)", in a box wide enough for it. The typed name is code page
 // 437 text; the file system gets it as UTF-8.
-void SavePatternsDialog(Console& c, std::string_view ext, const SaveTo& save);
+void SavePatternsDialog(Console& c, std::string_view ext, const SaveJob& job);
 
 // A save that failed: the name as the screen shows it, and the code.
 struct SaveFailure {
   std::string shownName;
   int code = 0;
+  bool noReader = false;  // a FIFO nobody reads
 };
 
 // Says why a save failed, "Erro ao gravar NAME (codigo 5: acesso
-// negado)", in a box on rows 12..14 wide enough for it, and waits for a key.
-void ShowSaveFailure(Console& c, std::string_view shownName, int code);
+// negado)" or "Erro ao gravar NAME (FIFO sem leitor)", in a box on rows
+// 12..14 wide enough for it, and waits for a key.
+void ShowSaveFailure(Console& c, const SaveFailure& failure);
 // The same box for a file that could not be read: "Erro ao ler NAME
 // (codigo 2: arquivo nao encontrado)".
 void ShowLoadFailure(Console& c, std::string_view shownName, int code);
@@ -82,6 +101,6 @@ void ShowLoadFailure(Console& c, std::string_view shownName, int code);
 // name asks it (an "S/N" question of at most 76 characters) and S gives up
 // without saving (false); without one an empty name just clears the line.
 bool SaveDataDialog(Console& c, std::string_view title, std::string_view ext, std::string_view abandonQuestion,
-                    const std::optional<SaveFailure>& failed, const SaveTo& save);
+                    const std::optional<SaveFailure>& failed, const SaveJob& job);
 
 }  // namespace alg

@@ -5,9 +5,7 @@
 #endif
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,6 +22,7 @@
 #include "console/KeyBytes.h"
 #include "console/KeyDecoder.h"
 #include "console/TerminalSignals.h"
+#include "console/Tty.h"
 
 // term.h defines short macros for every capability; the ones that clash
 // with ordinary words are not used here.
@@ -99,10 +98,7 @@ std::optional<NamedKey> CursesNamedKey(int code) {
 }
 
 // Whether the terminal sends something within ms milliseconds.
-bool InputWithin(int ms) {
-  pollfd in{STDIN_FILENO, POLLIN, 0};
-  return poll(&in, 1, ms) > 0;
-}
+bool InputWithin(int ms) { return WaitForInput(STDIN_FILENO, ms) > 0; }
 
 // A terminfo string capability, empty when the terminal has none.
 std::string Capability(const char* name) {
@@ -406,8 +402,7 @@ InputEvent TerminalDevice::ReadInput(const Screen& s) {
   while (st_->keys.empty()) {
     ThrowIfSignalled();
     if (st_->ReadInput(s)) continue;
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    poll(&in, 1, kWakeMs);
+    WaitForInput(STDIN_FILENO, kWakeMs);
   }
   const InputEvent e = st_->keys.front();
   st_->keys.pop_front();
@@ -474,8 +469,7 @@ bool TerminalDevice::WaitForKey(const Screen& s, unsigned ms) {
       nap = std::min<long long>(
           nap, std::max<long long>(
                    1, std::chrono::ceil<std::chrono::milliseconds>(st_->lastShow + kRefreshInterval - now).count()));
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    poll(&in, 1, int(nap));
+    WaitForInput(STDIN_FILENO, int(nap));
   }
 }
 
@@ -540,17 +534,10 @@ void TerminalDevice::EndRaw() {
 }
 
 TerminalGeometry TerminalDevice::Geometry() const {
+  if (const auto size = TtySize(STDOUT_FILENO); size && size->cols > 0 && size->rows > 0) return *size;
   TerminalGeometry g;
-  winsize ws{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-    g.cols = ws.ws_col;
-    g.rows = ws.ws_row;
-    g.pixelWidth = ws.ws_xpixel;
-    g.pixelHeight = ws.ws_ypixel;
-  } else {
-    g.cols = COLS;
-    g.rows = LINES;
-  }
+  g.cols = COLS;
+  g.rows = LINES;
   return g;
 }
 

@@ -1,12 +1,13 @@
 #include "console/TerminalSignals.h"
 
 #include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstring>
 #include <stdexcept>
+
+#include "console/Tty.h"
 
 namespace alg {
 namespace {
@@ -41,7 +42,7 @@ void EmergencyRestore() {
     if (w <= 0) break;
     done += sig_atomic_t(w);
   }
-  if (g_state.haveOriginal) tcsetattr(STDIN_FILENO, TCSANOW, &g_state.original);
+  if (g_state.haveOriginal) SetTtySettings(STDIN_FILENO, g_state.original);
 }
 
 void OnEndSignal(int sig) {
@@ -83,7 +84,9 @@ TerminalSignalGuard::TerminalSignalGuard() {
   g_state.active = true;
   g_state.pending = 0;
   g_state.byteCount = 0;
-  g_state.haveOriginal = tcgetattr(STDIN_FILENO, &g_state.original) == 0;
+  const std::optional<termios> original = TtySettings(STDIN_FILENO);
+  g_state.haveOriginal = original.has_value();
+  if (original) g_state.original = *original;
 
   // Keep a signal stack that is already there (a sanitizer's).
   g_state.ownStack = false;

@@ -137,7 +137,7 @@ void PatternEditor(Program& p) {
   for (std::size_t d = 0; d < 10; ++d)
     for (std::size_t r = 0; r < 9; ++r)
       for (std::size_t col = 0; col < 6; ++col) p.net.patterns[d][6 * r + col] = e.EditGrids[d][r][col];
-  SavePatternsDialog(p.console, ".pad", [&](const std::string& file) { SaveDataFile(p.net, file); });
+  SavePatternsDialog(p.console, ".pad", {"pattern", {}, [&] { return PatternFileBytes(p.net); }});
 }
 
 }  // namespace alg

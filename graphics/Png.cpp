@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/Files.h"
+
 namespace alg {
 namespace {
 
@@ -51,10 +53,12 @@ std::string EncodePng(const Framebuffer& fb, int level) {
 bool WritePng(const Framebuffer& fb, const std::string& path) {
   const std::string bytes = EncodePng(fb);
   if (bytes.empty()) return false;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && written;
+  try {
+    SaveFileBytes(path, bytes);
+    return true;
+  } catch (const RunError&) {
+    return false;
+  }
 }
 
 }  // namespace alg

@@ -1,14 +1,13 @@
 #include "graphics/TerminalProbe.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+
+#include "console/Tty.h"
 
 namespace alg {
 
@@ -159,27 +158,16 @@ bool ProbeReplyComplete(std::string_view reply) {
 int ProbeTimeoutMs() { return std::getenv("SSH_CONNECTION") ? 1000 : 200; }
 
 std::string ProbeTerminal(const std::string& ttyPath, int timeoutMs, std::string_view queries) {
-  const int fd = ::open(ttyPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return {};
+  Tty tty(ttyPath);
+  const int fd = tty.Descriptor();
   std::string reply;
-  termios saved{};
-  if (!::isatty(fd) || ::tcgetattr(fd, &saved) != 0) {
-    ::close(fd);
-    return {};
-  }
-  termios raw = saved;
-  raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
-  raw.c_iflag &= ~tcflag_t(ICRNL | IXON);
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd, TCSANOW, &raw) == 0 && WriteAll(fd, queries)) {
+  if (tty.MakeRaw() && WriteAll(fd, queries)) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!ProbeReplyComplete(reply)) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
-      pollfd p{fd, POLLIN, 0};
-      const int ready = ::poll(&p, 1, int(left.count()));
+      const int ready = WaitForInput(fd, int(left.count()));
       if (ready < 0 && errno == EINTR) continue;
       if (ready <= 0) break;
       char buf[256];
@@ -194,10 +182,8 @@ std::string ProbeTerminal(const std::string& ttyPath, int timeoutMs, std::string
     WriteAll(fd,
              "\x1b"
              "8\x1b[K");
-    if (!ProbeReplyComplete(reply)) ::tcflush(fd, TCIFLUSH);
+    if (!ProbeReplyComplete(reply)) tty.DiscardInput();
   }
-  ::tcsetattr(fd, TCSANOW, &saved);
-  ::close(fd);
   return reply;
 }
 

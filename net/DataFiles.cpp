@@ -98,21 +98,21 @@ std::string NetworkFileNote(const std::string& name, std::string_view head) {
   return {};
 }
 
-std::string LoadNetworkFile(NetworkState& net, const std::string& name) {
-  const std::string bytes = ReadFileBytes(name, kNetworkFileSize);
+std::string LoadNetworkFile(NetworkState& net, const std::string& name, FifoWait wait) {
+  const std::string bytes = ReadFileBytes(name, kNetworkFileSize, nullptr, wait);
   ReadNetworkBytes(net, bytes);
   return NetworkFileNote(name, bytes);
 }
 
-std::string LoadPatternFile(NetworkState& net, const std::string& name) {
+std::string LoadPatternFile(NetworkState& net, const std::string& name, FifoWait wait) {
   std::uint64_t fileSize = 0;
-  const std::string bytes = ReadFileBytes(name, kPatternFileSize, &fileSize);
+  const std::string bytes = ReadFileBytes(name, kPatternFileSize, &fileSize, wait);
   ReadPatternBytes(net, bytes);
   return PatternFileNote(name, bytes, fileSize);
 }
 
-std::string LoadDataFile(NetworkState& net, const std::string& name) {
-  return IsNetworkFileName(name) ? LoadNetworkFile(net, name) : LoadPatternFile(net, name);
+std::string LoadDataFile(NetworkState& net, const std::string& name, FifoWait wait) {
+  return IsNetworkFileName(name) ? LoadNetworkFile(net, name, wait) : LoadPatternFile(net, name, wait);
 }
 
 void SaveDataFile(const NetworkState& net, const std::string& name) {
@@ -121,12 +121,12 @@ void SaveDataFile(const NetworkState& net, const std::string& name) {
 
 void SaveNetworkFile(const NetworkState& net, const std::string& name) { SaveFileBytes(name, NetworkFileBytes(net)); }
 
-std::string PatternFileNameFor(std::string_view network_name) {
-  const auto slash = network_name.rfind('/');
+std::string PatternFileNameFor(std::string_view networkName) {
+  const auto slash = networkName.rfind('/');
   const auto own = slash == std::string_view::npos ? 0 : slash + 1;
-  const auto dot = network_name.find('.', own);
-  if (dot == std::string_view::npos) return std::string(network_name) + ".PAD";
-  return std::string(network_name.substr(0, dot + 1)) + "PAD";
+  const auto dot = networkName.find('.', own);
+  if (dot == std::string_view::npos) return std::string(networkName) + ".PAD";
+  return std::string(networkName.substr(0, dot + 1)) + "PAD";
 }
 
 }  // namespace alg

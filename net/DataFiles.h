@@ -8,10 +8,9 @@
 //                 bias_o.
 //
 // Which of the two a name means is decided by its extension alone (see
-// IsNetworkFileName). A name is found without regard to letter case (see
-// base/FileNames.h). Every failure stops the program with a run-time error
-// naming the file as given: 2 file not found, 3 path not found, 5 access
-// denied, 100 file shorter than its format, 101 short write (disk full).
+// IsNetworkFileName). The files are read and written through the save
+// layer (base/Files.h), which says how names are looked up, what a save
+// does and which run-time errors stop it.
 #pragma once
 
 #include <string>
@@ -35,30 +34,18 @@ bool IsNetworkFileName(std::string_view name);
 // Reads a whole file into the fields of its kind: a network file fills
 // W_ih, W_ho, bias_h and bias_o, a pattern file fills patterns; nothing else
 // changes, and nothing at all when the load fails. Bytes past the format's
-// size are ignored. The file is opened for reading only. A name that is
-// not there as written opens its folder's one name equal to it without
-// regard to case ("DIGITOS.PAD" opens "DIGITOS.pad"); with two or more
-// such names and none as written, the load fails with 2. Returns the
-// file's kind note (see PatternFileNote), empty when it has none.
-std::string LoadDataFile(NetworkState& net, const std::string& name);
+// size are ignored; a shorter file stops with 100. Returns the file's
+// kind note (see PatternFileNote), empty when it has none. A screen reads
+// a FIFO without waiting for its writer (FifoWait::Refuse): none there
+// reads as an empty file.
+std::string LoadDataFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block);
 
-// Writes the fields of the name's kind to the file, creating it or
-// replacing it. A regular file is replaced whole: the new bytes go to a
-// temporary file in the same folder, which is flushed to disk and then
-// renamed over the target, so a failed save leaves the old file as it
-// was. In a folder the user may not write, a file they may write is
-// written in place instead. A special file (a device, a FIFO, a socket, a
-// /dev/fd/N stream) is written to and never replaced; a folder is refused
-// with 5. The name is followed through its symbolic links: the link stays
-// and the file it names is written. A name found in another case is
-// replaced under its own name ("abc.pad" over "ABC.PAD" keeps
-// "ABC.PAD"); with two or more such names and none as written, the save
-// fails with 2 and writes nothing.
+// Writes the fields of the name's kind to the file, as a save writes it.
 void SaveDataFile(const NetworkState& net, const std::string& name);
 
 // The same, always as the given kind whatever the name says.
-std::string LoadNetworkFile(NetworkState& net, const std::string& name);
-std::string LoadPatternFile(NetworkState& net, const std::string& name);
+std::string LoadNetworkFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block);
+std::string LoadPatternFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block);
 
 // What a file read as patterns or as a network plainly is instead, as a
 // line for the user, or empty. Both formats take any bytes, so the file
@@ -75,7 +62,7 @@ void SaveNetworkFile(const NetworkState& net, const std::string& name);
 // including the first "." of the file's own name, then "PAD" (NET1.RED
 // gives NET1.PAD, nets/a.red gives nets/a.PAD); a name without a "." gets
 // ".PAD" added.
-std::string PatternFileNameFor(std::string_view network_name);
+std::string PatternFileNameFor(std::string_view networkName);
 
 // The exact bytes of each format, and back.
 std::string NetworkFileBytes(const NetworkState& net);

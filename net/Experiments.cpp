@@ -196,14 +196,14 @@ NetworkSummary SummariseNetwork(const NetworkState& net) {
     s.inUse[h] = used;
     s.hiddenInUse += used ? 1 : 0;
   }
-  bool first_ih = true, first_ho = true, first_bh = true, first_bo = true;
+  bool firstIh = true, firstHo = true, firstBh = true, firstBo = true;
   for (int h = 0; h < kHidden; ++h) {
     if (!s.inUse[h]) continue;
-    for (int i = 0; i < kInputs; ++i) Widen(s.W_ih, first_ih, net.W_ih[i][h]);
-    for (int o = 0; o < kOutputs; ++o) Widen(s.W_ho, first_ho, net.W_ho[h][o]);
-    Widen(s.bias_h, first_bh, net.bias_h[h]);
+    for (int i = 0; i < kInputs; ++i) Widen(s.W_ih, firstIh, net.W_ih[i][h]);
+    for (int o = 0; o < kOutputs; ++o) Widen(s.W_ho, firstHo, net.W_ho[h][o]);
+    Widen(s.bias_h, firstBh, net.bias_h[h]);
   }
-  for (int o = 0; o < kOutputs; ++o) Widen(s.bias_o, first_bo, net.bias_o[o]);
+  for (int o = 0; o < kOutputs; ++o) Widen(s.bias_o, firstBo, net.bias_o[o]);
 
   for (int o = 0; o < kOutputs; ++o) {
     auto& p = s.prototypes[o];

@@ -15,17 +15,20 @@ namespace alg {
 
 inline constexpr int kTrainingIterations = 20000;  // a full training run
 inline constexpr int kHitWindow = 100;             // iterations per hit-rate figure
+// The base of the learning-rate schedule a run starts from unless told
+// another (the training screen always starts from it).
+inline constexpr long double kDefaultAlfaBase = 0.5L;
 
 // The loop's own values, local to one training run.
 struct TrainingState {
-  int HiddenCount = 10;    // hidden neurons in use, 1..10
-  Real6 AlfaBase = 0.5L;   // the base of the learning-rate schedule (the A dialog sets it)
-  Real6 ALFA = 0.5L;       // the learning rate of the next iteration
-  uint16_t Iteration = 1;  // the number of the next iteration; 20001 when all are done
-  int16_t HitCount = 0;    // hits since the last multiple of 100 iterations
-  int TrainDigit = 0;      // the digit of the last iteration
-  Real6 QuadError = 0.0L;  // the quadratic error of the last iteration (no factor 1/2)
-  bool Hit = false;        // whether the last iteration was a hit
+  int HiddenCount = 10;               // hidden neurons in use, 1..10
+  Real6 AlfaBase = kDefaultAlfaBase;  // the base of the learning-rate schedule (the A dialog sets it)
+  Real6 ALFA = kDefaultAlfaBase;      // the learning rate of the next iteration
+  uint16_t Iteration = 1;             // the number of the next iteration; 20001 when all are done
+  int16_t HitCount = 0;               // hits since the last multiple of 100 iterations
+  int TrainDigit = 0;                 // the digit of the last iteration
+  Real6 QuadError = 0.0L;             // the quadratic error of the last iteration (no factor 1/2)
+  bool Hit = false;                   // whether the last iteration was a hit
 };
 
 // Two draws per element, r = 0..1000 then a sign 0..1, giving +-r / 2000;
@@ -34,8 +37,8 @@ struct TrainingState {
 void InitWeights(NetworkState& net, Random& rng, int hidden);
 
 // A fresh run: InitWeights, the base rate alfaBase (the screen's is always
-// 0.5), rng reseeded a second time, iteration 1, no hits.
-TrainingState StartTraining(NetworkState& net, Random& rng, int hidden, Real6 alfaBase = 0.5L);
+// the default), rng reseeded a second time, iteration 1, no hits.
+TrainingState StartTraining(NetworkState& net, Random& rng, int hidden, Real6 alfaBase = kDefaultAlfaBase);
 
 // A run that goes on from the weights already in net (a loaded network):
 // all ten hidden neurons take part, so a neuron that was never in use (all

@@ -13,10 +13,10 @@
 
 namespace alg {
 
-// One iteration of TrainIteration on a set drawn from sets (net.patterns
-// becomes that set). Returns the index of the set drawn, 0 for a single
-// set.
-int TrainIterationOnSets(NetworkState& net, Random& rng, TrainingState& t, std::span<const PatternSet> sets);
+// The set an iteration trains on, drawn from sets (not empty) before its
+// TrainIteration, which then draws the digit: net.patterns becomes that
+// set. Returns its index, 0 for a single set.
+int DrawTrainingSet(NetworkState& net, Random& rng, std::span<const PatternSet> sets);
 
 // A run of iterations (at most 20000) from fresh starting weights, as the
 // training screen runs it when no key is pressed, on the sets.

@@ -204,10 +204,10 @@ void OperationKeyLoop(Program& p, const std::string& netFile, const std::string&
 }
 
 std::vector<std::string> EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile,
-                                        const std::string& patternFile) {
+                                        const std::string& patternFile, FifoWait wait) {
   rng.Reseed();
   std::vector<std::string> notes;
-  for (std::string note : {LoadNetworkFile(net, networkFile), LoadPatternFile(net, patternFile)})
+  for (std::string note : {LoadNetworkFile(net, networkFile, wait), LoadPatternFile(net, patternFile, wait)})
     if (!note.empty()) notes.push_back(std::move(note));
   return notes;
 }
@@ -227,7 +227,7 @@ std::string LoadPatternsFor(Program& p, const std::string& networkFile) {
   std::string patternFile = PatternFileNameFor(networkFile);
   for (;;) {
     try {
-      LoadPatternFile(p.net, patternFile);
+      LoadPatternFile(p.net, patternFile, FifoWait::Refuse);
       return patternFile;
     } catch (const RunError& e) {
       ClearScreen(p.console.screen);
@@ -248,7 +248,8 @@ void OperationMode(Program& p) {
   if (name.empty()) return;
   p.rng.Reseed();
   try {
-    LoadNetworkFile(p.net, name);
+    // No key leaves a screen that waits for a FIFO's writer.
+    LoadNetworkFile(p.net, name, FifoWait::Refuse);
   } catch (const RunError& e) {
     // A damaged or unreadable network: said, and back to the menu.
     ClearScreen(s);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Files.h"
 #include "operation/OperationState.h"
 #include "program/Program.h"
 
@@ -59,9 +60,10 @@ void OperationKeyLoop(Program& p, const std::string& netFile = "", const std::st
 // command: reseed the generator (from the time of day, or not at all for
 // a fixed seed), load the network file, then its pattern file. A file that
 // cannot be loaded throws its run-time error. Returns the files' kind
-// notes (see PatternFileNote), those that are not empty.
+// notes (see PatternFileNote), those that are not empty. A screen reads
+// FIFOs without waiting for a writer (base/Files.h).
 std::vector<std::string> EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile,
-                                        const std::string& patternFile);
+                                        const std::string& patternFile, FifoWait wait = FifoWait::Block);
 
 // Menu item 3: lets the user pick a ".red" file, enters with it and its
 // pattern file and runs the operation screen. Nothing picked: back to the

@@ -38,19 +38,33 @@ void ClearAnswer(Screen& s) {
   ClearToEol(s);
 }
 
+// Said in the answer's place when a FIFO named at a prompt has no
+// reader: waiting for one would hold the screen, which no key can leave.
+constexpr std::string_view kNoReader = "FIFO sem leitor";
+
 // A file name at a prompt: the first 12 characters typed, as the file
-// system spells them. A blank name, one that leads to a file already
-// taken (the other statistics file, the loaded network or its patterns,
-// through a link or a hard link too), and an existing pattern or network
-// file (the user's digits or trained network, lost without a question)
-// are asked again.
-std::string ReadFileName(Console& c, std::span<const RunFile> taken) {
+// system spells them, judged once and held until the sweep writes it. A
+// blank name, one that leads to a file already taken (the other
+// statistics file, the loaded network or its patterns, through a link or
+// a hard link too), an existing pattern or network file (the user's
+// digits or trained network, lost without a question) and a FIFO nobody
+// reads are asked again.
+SaveTarget ReadFileName(Console& c, std::span<const RunFile> taken, std::string& name) {
   for (;;) {
     const std::string typed = ReadAnswer(c);
-    std::string name = Cp437ToUtf8(std::string_view(typed).substr(0, kMaxFileName));
-    const bool blank = name.find_first_not_of(" \t") == std::string::npos;
-    const RunFile output[] = {{"", name}};
-    if (!blank && !CheckRunFiles(output, taken)) return name;
+    name = Cp437ToUtf8(std::string_view(typed).substr(0, kMaxFileName));
+    if (name.find_first_not_of(" \t") != std::string::npos) {
+      const RunFile output[] = {{"", name}};
+      RunOutputs judged;
+      try {
+        if (!judged.Judge(output, taken, FifoWait::Refuse)) return std::move(judged.Target(name));
+      } catch (const NoReaderError&) {
+        ClearAnswer(c.screen);
+        GotoXY(c.screen, kAnswerColumn, kMessageRow);
+        Write(c.screen, kNoReader);
+        if (ReadKey(c) == 0) ReadKey(c);
+      }
+    }
     ClearAnswer(c.screen);
   }
 }
@@ -92,15 +106,16 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
   std::vector<RunFile> taken;
   if (!netFile.empty())
     taken = {{"network", netFile}, {"pattern", patternFile.empty() ? PatternFileNameFor(netFile) : patternFile}};
-  const std::string khName = ReadFileName(c, taken);
+  std::string khName, bpName;
+  SaveTarget kh = ReadFileName(c, taken, khName);
 
   GotoXY(s, kPromptColumn, kMessageRow);
   ClearToEol(s);
   Write(s, kBpPrompt);
   taken.push_back({"kh", khName});
-  const std::string bpName = ReadFileName(c, taken);
+  SaveTarget bp = ReadFileName(c, taken, bpName);
 
-  SweepFiles files(khName, bpName, SweepWriting::AsStepsFinish);
+  SweepFiles files(std::move(kh), std::move(bp), SweepWriting::AsStepsFinish);
   SweepHooks hooks;
   hooks.beforeStep = [&](int) {
     SetWindow(s, 1, 1, kScreenCols, kScreenRows);

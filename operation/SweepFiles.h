@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "base/Files.h"
 #include "net/NetworkState.h"
 #include "operation/OperationState.h"
 
@@ -12,41 +13,33 @@ namespace alg {
 
 // How the two statistics files reach the disk.
 enum class SweepWriting {
-  // Both created (emptied) at the start, KH first, and a line appended to
-  // each as every step finishes: when the program stops half way, what
-  // was written stays. The operation screen's way.
+  // Both made empty at the start, KH first, and a line appended to each
+  // as every step finishes: when the program stops half way, what was
+  // written stays. The operation screen's way.
   AsStepsFinish,
-  // Kept in memory and saved whole after the last step, each through a
-  // temporary file renamed over it: a file is complete or left as it was.
-  // Whether both can be saved is checked at the start, so that a wrong
-  // folder stops the sweep before its work. The sweep command's way.
+  // Kept in memory and saved whole after the last step, KH first: a file
+  // is complete or left as it was. The sweep command's way.
   WholeAtEnd,
 };
 
-// The KH and BP statistics files of one sweep. Every failure throws the
-// run-time error of the file: its opening code when it cannot be created,
-// 101 when a write or the close fails.
+// The KH and BP statistics files of one sweep, judged by the save layer
+// before the sweep starts (base/Files.h), so that a wrong name stops it
+// before its work. Every failure throws the run-time error of the file.
 class SweepFiles {
  public:
-  // Where a WholeAtEnd file's text goes when the sweep is over. Without
-  // one, the save layer writes it, and whether both files can be saved
-  // is checked at once; with one, the caller has checked what it must.
-  using SaveText = std::function<void(const std::string& name, const std::string& text)>;
-  SweepFiles(std::string khName, std::string bpName, SweepWriting writing, SaveText save = {});
-  ~SweepFiles();  // closes what is open; unfinished WholeAtEnd files are not written
-  SweepFiles(const SweepFiles&) = delete;
-  SweepFiles& operator=(const SweepFiles&) = delete;
+  SweepFiles(SaveTarget kh, SaveTarget bp, SweepWriting writing);
 
   // The lines of the step just done: KH, then BP.
   void Append(const OperationState& op);
   // Closes KH, then BP (AsStepsFinish), or saves KH, then BP (WholeAtEnd).
   void Finish();
+  // The texts the two files got (WholeAtEnd).
+  const std::string& KhText() const { return khText_; }
+  const std::string& BpText() const { return bpText_; }
 
  private:
-  std::string khName_, bpName_;
+  SaveTarget kh_, bp_;
   SweepWriting writing_;
-  SaveText save_;                // WholeAtEnd
-  int khFd_ = -1, bpFd_ = -1;    // AsStepsFinish
   std::string khText_, bpText_;  // WholeAtEnd
 };
 

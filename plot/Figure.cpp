@@ -515,13 +515,9 @@ std::string RenderFigure(const Figure& f, PictureType type) {
   if (!HasDevice(format.device))
     throw RunError(
         1, std::string("PLplot's ") + format.device + " device is missing (Debian package plplot-driver-cairo)");
-  char name[] = "/tmp/algarismos-plot-XXXXXX";
-  const int fd = ::mkstemp(name);
-  if (fd < 0) throw RunError(FileErrorCode(errno, name), name);
-  ::close(fd);
-
+  const ScratchFile picture;
   plsdev(format.device);
-  plsfnam(name);
+  plsfnam(picture.Path().c_str());
   plspage(0, 0, f.width, f.height, 0, 0);
   plscmap0n(kColourMapSize);
   plscolbg(255, 255, 255);
@@ -552,14 +548,7 @@ std::string RenderFigure(const Figure& f, PictureType type) {
   for (const ColourBar& bar : f.colourBars) DrawColourBar(bar);
   plend();
 
-  std::string bytes;
-  try {
-    bytes = LoadFileBytes(name);
-  } catch (...) {
-    ::unlink(name);
-    throw;
-  }
-  ::unlink(name);
+  std::string bytes = picture.Bytes();
   // The subtitle says what the run was: the files and the parameters.
   std::vector<std::pair<std::string, std::string>> text = f.text;
   if (f.title.size() > 1) text.emplace_back("Description", f.title[1]);
@@ -578,8 +567,8 @@ std::string RenderFigure(const Figure& f, PictureType type) {
   return bytes;
 }
 
-void SaveFigure(const Figure& figure, const std::string& path) {
-  SaveFileBytes(path, RenderFigure(figure, PictureTypeOfName(path).value_or(PictureType::Png)));
+void SaveFigure(const Figure& figure, SaveTarget& target) {
+  target.Save(RenderFigure(figure, PictureTypeOfName(target.File().name).value_or(PictureType::Png)));
 }
 
 std::pair<int, int> PanelPixel(const Figure& f, int index, double x, double y) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Files.h"
 #include "net/Recognition.h"
 
 namespace alg {
@@ -185,10 +186,10 @@ std::uint32_t DivergingRgb(double v);
 // the field "Description".
 std::string RenderFigure(const Figure& figure, PictureType type = PictureType::Png);
 
-// Writes the picture whole (a temporary file renamed over path), of the
-// type its name asks for (PNG when it names none); a file that cannot be
-// written throws its run-time error.
-void SaveFigure(const Figure& figure, const std::string& path);
+// Writes the picture to a judged output (base/Files.h), of the type its
+// name asks for (PNG when it names none); a file that cannot be written
+// throws its run-time error.
+void SaveFigure(const Figure& figure, SaveTarget& target);
 
 // Where a data point of line panel index falls in the picture, in pixels
 // from the top left: for tests and for nothing else.

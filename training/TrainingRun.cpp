@@ -1,5 +1,6 @@
 #include "training/TrainingRun.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/ParseReal.h"
@@ -9,7 +10,6 @@
 #include "console/Popups.h"
 #include "console/Prompts.h"
 #include "net/DataFiles.h"
-#include "training/TrainingScreen.h"
 
 namespace alg {
 
@@ -27,26 +27,33 @@ std::optional<int> HiddenCountOf(const std::string& line) {
 }
 
 // Writes the trained network under name, asking first when a file of that
-// name exists. Neither a refused overwrite nor a failed save loses the
-// training: the save dialog asks for another name (the failure said first)
-// until a save succeeds, and only an empty name confirmed with S gives the
-// network up.
-void SaveTrainedNetwork(Program& p, const std::string& name, int hidden) {
+// name exists (the file a link would really replace named). Neither a
+// refused overwrite nor a failed save loses the training: the save dialog
+// asks for another name (the failure said first) until a save succeeds,
+// and only an empty name confirmed with S gives the network up. The
+// pattern file trained on is never replaced, through a link neither.
+void SaveTrainedNetwork(Program& p, const std::string& name, const std::string& patternFile, int hidden) {
   const std::string shown = ShownName(name).value_or(name);
+  const SaveJob job{"network", {{"pattern", patternFile}}, [&] { return NetworkFileBytes(p.net); }};
   std::optional<SaveFailure> failed;
-  if (!FileExists(name) || ConfirmOverwrite(p.console, 23, 12, 57, 14, 2, shown)) {
-    try {
-      SaveDataFile(p.net, name);
+  try {
+    if (SaveJudged(name, shown, job, [&](std::string_view replaced) {
+          // The question's own box (columns 23..57), wider about its
+          // centre for the longer name of a file a link leads to.
+          const int extra = std::max(0, int(replaced.size()) + 22 - 35);
+          const int left = std::max(1, 23 - (extra + 1) / 2), right = std::min(kScreenCols, 57 + extra / 2);
+          return ConfirmOverwrite(p.console, left, 12, right, 14, 2, replaced);
+        }))
       return;
-    } catch (const RunError& e) {
-      failed = SaveFailure{shown, e.code};
-    }
+  } catch (const NoReaderError&) {
+    failed = SaveFailure{shown, kAccessDenied, true};
+  } catch (const RunError& e) {
+    failed = SaveFailure{shown, e.code};
   }
   // The dialog's boxes come and go over a clean training screen, not over
   // what is left of the overwrite question.
   DrawTrainingScreen(p.console.screen, hidden);
-  SaveDataDialog(p.console, " Salve a rede no arquivo ", ".RED", "Descartar a rede treinada ? (S/N)", failed,
-                 [&](const std::string& file) { SaveDataFile(p.net, file); });
+  SaveDataDialog(p.console, " Salve a rede no arquivo ", ".RED", "Descartar a rede treinada ? (S/N)", failed, job);
 }
 
 }  // namespace
@@ -75,12 +82,13 @@ std::string NetworkFileNameFor(const std::string& patternFileName) {
          (dot == std::string::npos ? ".RED" : "RED");
 }
 
-void TrainingRun(Program& p) {
+void TrainingRun(Program& p, const TrainingDisplay& display) {
   Screen& s = p.console.screen;
   const std::string PatternFileName = PickFile(p.console, "PAD");
   if (PatternFileName.empty()) return;
   try {
-    LoadDataFile(p.net, PatternFileName);
+    // No key leaves a screen that waits for a FIFO's writer.
+    LoadDataFile(p.net, PatternFileName, FifoWait::Refuse);
   } catch (const RunError& e) {
     // A damaged or unreadable file: said, and back to the menu.
     s.attr = 0x00;
@@ -95,8 +103,8 @@ void TrainingRun(Program& p) {
   ClearWindow(s);
   const int HiddenCount = AskHiddenCount(p);
 
-  TrainNetwork(p, HiddenCount);
-  SaveTrainedNetwork(p, NetworkFileNameFor(PatternFileName), HiddenCount);
+  TrainNetwork(p, display, HiddenCount);
+  SaveTrainedNetwork(p, NetworkFileNameFor(PatternFileName), PatternFileName, HiddenCount);
 }
 
 }  // namespace alg

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "program/Program.h"
+#include "training/TrainingScreen.h"
 
 namespace alg {
 
@@ -24,7 +25,8 @@ std::string NetworkFileNameFor(const std::string& patternFileName);
 // NAME (codigo 100: arquivo curto demais)"), and after a key the menu is
 // back. A save of the trained network that
 // fails says why and asks for another name, until a save succeeds or the
-// user answers S to "Descartar a rede treinada ? (S/N)".
-void TrainingRun(Program& p);
+// user answers S to "Descartar a rede treinada ? (S/N)". The training
+// screen draws its graph and keeps its pace as display says.
+void TrainingRun(Program& p, const TrainingDisplay& display);
 
 }  // namespace alg

@@ -6,7 +6,6 @@
 #include "console/Frames.h"
 #include "console/LineEditor.h"
 #include "console/Popups.h"
-#include "graphics/GraphicsScreen.h"
 #include "net/Training.h"
 #include "training/ErrorGraph.h"
 
@@ -136,10 +135,10 @@ bool PacedKeyWaiting(Console& c, PaceSchedule& pace, unsigned rate) {
   return c.device.WaitForKey(c.screen, unsigned(left));
 }
 
-void TrainNetwork(Program& p, int hidden) {
+void TrainNetwork(Program& p, const TrainingDisplay& display, int hidden) {
   Console& c = p.console;
   Screen& s = c.screen;
-  ErrorGraph graph(p.graphics);
+  ErrorGraph graph(display.graphics);
   TrainingState t = StartTraining(p.net, p.rng, hidden);
   uint8_t TrainKey = kNoKey;
   bool ending = false;
@@ -171,7 +170,7 @@ void TrainNetwork(Program& p, int hidden) {
     // there is nothing to watch, and the run goes on at the statistics'
     // pace.
     const bool watched = TrainKey == kGraphKey && !ErrorGraphPastPlot(graph, t.Iteration);
-    if (!PacedKeyWaiting(c, pace, watched ? p.pace.graph : p.pace.text)) continue;
+    if (!PacedKeyWaiting(c, pace, watched ? display.pace.graph : display.pace.text)) continue;
     TrainKey = UpCase(ReadKey(c));
     if (TrainKey != kGraphKey) {
       CloseErrorGraph(graph);

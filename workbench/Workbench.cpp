@@ -341,7 +341,7 @@ void SaveGrids(Program& p, WorkbenchState& w) {
   NetworkState saved;
   saved.patterns = w.grids;
   if (!SaveDataDialog(p.console, kSaveTitle, ".pad", kAbandonSave, std::nullopt,
-                      [&](const std::string& file) { SaveDataFile(saved, file); }))
+                      {"pattern", {}, [&] { return PatternFileBytes(saved); }}))
     return;
   w.stored = w.grids;
   p.net.patterns = w.grids;
@@ -414,14 +414,8 @@ void UndoStep(Program& p, WorkbenchState& w) {
 // denied, and the name asked again); an existing network file, the
 // loaded one too, is replaced once the overwrite is confirmed.
 void SaveNetwork(Program& p, WorkbenchState& w) {
-  const std::string& patternFile = w.teaching.patternFile;
-  if (!SaveDataDialog(p.console, kNetSaveTitle, ".RED", kAbandonNetSave, std::nullopt, [&](const std::string& file) {
-        const RunFile output[] = {{"", file, true}};
-        const RunFile inputs[] = {{"pattern", patternFile}};
-        if (CheckRunFiles(output, inputs)) ThrowRunError(kAccessDenied, file);
-        SaveNetworkFile(p.net, file);
-      }))
-    return;
+  const SaveJob job{"network", {{"pattern", w.teaching.patternFile}}, [&] { return NetworkFileBytes(p.net); }};
+  if (!SaveDataDialog(p.console, kNetSaveTitle, ".RED", kAbandonNetSave, std::nullopt, job)) return;
   w.savedNetwork = NetworkFileBytes(p.net);
 }
 

@@ -100,7 +100,7 @@ constexpr std::size_t kStepsPerCheckpoint = 64;
 // What T and G need beyond the network: the base rate of a step and the
 // pattern file the digits came from, which G never writes over.
 struct TeachingSetup {
-  Real6 AlfaBase = 0.5L;
+  Real6 AlfaBase = kDefaultAlfaBase;
   std::string patternFile;
 };
 

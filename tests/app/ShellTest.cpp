@@ -2,7 +2,7 @@
 
 #include "app/Shell.h"
 #include "console/HeadlessDevice.h"
-#include "support/HeadlessProgram.h"
+#include "support/HeadlessTraining.h"
 #include "support/ScreenProbe.h"
 #include "support/TempDirectory.h"
 
@@ -114,7 +114,7 @@ TEST(MainMenu, KeysMoveTheBarAndWrap) {
       {"P", 2}, {"H", 3}, {"HHP", 3}, {"hp", 1},  {"x5 	", 1},
   };
   for (const Case& c : cases) {
-    test::HeadlessProgram hp;
+    test::HeadlessTraining hp;
     for (const char* k = c.keys; *k; ++k) {
       if (*k == 'u')
         hp.device.TypeExtended(72);
@@ -124,7 +124,7 @@ TEST(MainMenu, KeysMoveTheBarAndWrap) {
         hp.device.Type(std::string_view(k, 1));
     }
     MenuState menu;
-    EXPECT_THROW(MainMenu(hp.program, menu), ScriptExhausted) << c.keys;
+    EXPECT_THROW(MainMenu(hp.program, hp.display, menu), ScriptExhausted) << c.keys;
     EXPECT_EQ(menu.CurrentItem, c.item) << c.keys;
     EXPECT_EQ(HighlightedItem(hp.screen()), c.item) << c.keys;
   }
@@ -133,11 +133,11 @@ TEST(MainMenu, KeysMoveTheBarAndWrap) {
 TEST(MainMenu, AnActivityLeavesNothingBehindAndEscEndsOnABlankScreen) {
   // Enter on the presentation; Enter on item 1 starts the editor, whose ESC
   // abandons it at once; then ESC in the menu.
-  test::HeadlessProgram hp("\r\r\x1b");
+  test::HeadlessTraining hp("\r\r\x1b");
   MenuState menu;
   ShowPresentation(hp.console);
   ASSERT_EQ(hp.device.KeysLeft(), 2u);
-  EXPECT_THROW(MainMenu(hp.program, menu), ScriptExhausted);
+  EXPECT_THROW(MainMenu(hp.program, hp.display, menu), ScriptExhausted);
   const Screen& s = hp.screen();
   EXPECT_EQ(TextAt(s, 30, 12, 19), "Entrar com o Padráo");
   EXPECT_EQ(HighlightedItem(s), 1);
@@ -146,10 +146,10 @@ TEST(MainMenu, AnActivityLeavesNothingBehindAndEscEndsOnABlankScreen) {
 
   // Item 2 in an empty folder: its picker shows "Nenhum", Enter leaves it.
   test::TempDirectory empty;
-  test::HeadlessProgram end("\r");
+  test::HeadlessTraining end("\r");
   end.device.TypeExtended(80);
   end.device.Type("\r\r\x1b");
-  RunShell(end.program);
+  RunShell(end.program, end.display);
   EXPECT_EQ(end.device.KeysLeft(), 0u);
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(TextAt(end.screen(), 1, row, 80), std::string(80, ' ')) << row;
@@ -164,16 +164,26 @@ TEST(MainMenu, ItemThreeOpensTheNetworkPickerAndComesBack) {
   // with nothing chosen, and the menu is back with item 3 highlighted.
   test::TempDirectory folder;
   for (const bool leave : {false, true}) {
-    test::HeadlessProgram hp;
+    test::HeadlessTraining hp;
     hp.device.TypeExtended(80);
     hp.device.TypeExtended(80);
     hp.device.Type(leave ? "\r\r" : "\r");
     MenuState menu;
-    EXPECT_THROW(MainMenu(hp.program, menu), ScriptExhausted);
+    EXPECT_THROW(MainMenu(hp.program, hp.display, menu), ScriptExhausted);
     const bool picker = ScreenText(hp.screen()).find("Nenhum") != std::string::npos;
     EXPECT_EQ(picker, !leave);
     EXPECT_EQ(HighlightedItem(hp.screen()), leave ? 3 : 0);
   }
+}
+
+TEST(PatternEditor, MenuItemOneStartsIt) {
+  // Enter on item 1 starts the editor and ESC leaves it; Down and Up come
+  // back to item 1, whose Enter starts it again.
+  using namespace std::string_literals;
+  test::HeadlessTraining p("\r\x1b\0P\0H\r"s);
+  MenuState menu;
+  EXPECT_THROW(MainMenu(p.program, p.display, menu), ScriptExhausted);
+  EXPECT_EQ(TextAt(p.screen(), 18, 1, 39), "***   ENTRAR COM OS PADROES DOS NUMEROS");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -135,24 +136,53 @@ TEST_F(SaveTargetsTest, FilesAreComparedByWhatTheyAre) {
   for (const auto& c : kCases) EXPECT_EQ(SameFile(Path(c.a), Path(c.b)), c.same) << c.a << " " << c.b;
 }
 
+// The guard's complaint about the outputs, nullopt when it takes them.
+std::optional<std::string> Complaint(std::span<const RunFile> outputs, std::span<const RunFile> inputs = {}) {
+  RunOutputs judged;
+  return judged.Judge(outputs, inputs);
+}
+
 // Whether a save would destroy a pattern or network file is judged by the
 // file that would be written: a link named like a picture to a network
-// file would, a link named like a network file to a text would not.
+// file would, a link named like a network file to a text would not; a
+// data file may replace one of its own kind only.
 TEST_F(SaveTargetsTest, AnExistingDataFileIsJudgedAfterItsLinks) {
   for (const char* name : {"N.RED", "n.red", "D.pad", "Mixed.Pad", "x.txt", "redes", "notes"})
     WriteBytes(Path(name), "x");
   ASSERT_EQ(::mkdir(Path("folder.red").c_str(), 0777), 0);
   Link("N.RED", "chart.png");
+  Link("N.RED", "Q.pad");
   Link("x.txt", "link.red");
   const struct {
     const char* name;
+    std::string_view writes;
     std::optional<std::string> kind;
   } kCases[] = {
-      {"N.RED", "network"}, {"n.red", "network"},     {"D.pad", "pattern"}, {"MIXED.PAD", "pattern"},
-      {"redes", "network"}, {"chart.png", "network"}, {"x.txt", {}},        {"notes", {}},
-      {"missing.red", {}},  {"folder.red", {}},       {"link.red", {}},
+      {"N.RED", "", "network"},
+      {"n.red", "", "network"},
+      {"D.pad", "", "pattern"},
+      {"MIXED.PAD", "", "pattern"},
+      {"redes", "", "network"},
+      {"chart.png", "", "network"},
+      {"x.txt", "", {}},
+      {"notes", "", {}},
+      {"missing.red", "", {}},
+      {"link.red", "", {}},
+      {"N.RED", "network", {}},
+      {"D.pad", "pattern", {}},
+      {"Q.pad", "pattern", "network"},
+      {"D.pad", "network", "pattern"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(DataFileReplacedBy(Path(c.name)), c.kind) << c.name;
+  for (const auto& c : kCases) {
+    const RunFile out[] = {{"--x", Path(c.name), c.writes}};
+    const auto complaint = Complaint(out);
+    EXPECT_EQ(complaint.has_value(), c.kind.has_value()) << c.name << " " << complaint.value_or("");
+    if (complaint && c.kind) {
+      EXPECT_NE(complaint->find("would replace an existing " + *c.kind + " file"), std::string::npos) << *complaint;
+    }
+  }
+  const RunFile folder[] = {{"--x", Path("folder.red")}};
+  EXPECT_THROW(Complaint(folder), RunError);
 }
 
 // The one guard of a run's outputs, with the complaint it gives.
@@ -177,15 +207,18 @@ TEST_F(SaveTargetsTest, TheGuardNamesTheRoleOfWhatItRefuses) {
       {Path("a.txt"), Path("o.png"),
        "--plot " + Path("o.png") + " would replace an existing network file " + Path("OTHER.RED")},
       {Path("other.red"), "", "--csv " + Path("other.red") + " would replace an existing network file"},
+      // Standard output is one stream, however it is spelt.
+      {"-", "/dev/stdout", "--csv and --plot name the same file (-, /dev/stdout)"},
+      {"/proc/self/fd/1", "-", "--csv and --plot name the same file (/proc/self/fd/1, -)"},
   };
   for (const auto& c : kCases) {
     const RunFile outputs[] = {{"--csv", c.out1}, {"--plot", c.out2}};
     const RunFile inputs[] = {{"pattern", pad}, {"--kh", kh}};
-    EXPECT_EQ(CheckRunFiles(outputs, inputs), c.complaint) << c.out1 << " " << c.out2;
+    EXPECT_EQ(Complaint(outputs, inputs), c.complaint) << c.out1 << " " << c.out2;
   }
   // An output that is a network file itself may replace one.
-  const RunFile network[] = {{"--out", Path("OTHER.RED"), true}};
-  EXPECT_EQ(CheckRunFiles(network, {}), std::nullopt);
+  const RunFile network[] = {{"--out", Path("OTHER.RED"), "network"}};
+  EXPECT_EQ(Complaint(network), std::nullopt);
 }
 
 }  // namespace

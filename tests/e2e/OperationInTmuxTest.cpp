@@ -1,6 +1,9 @@
 // Menu item 3 in a real terminal, on a network trained in the set-up from
 // the bundled digits: the noise setting, a few digits and their tallies,
 // then a sweep of 50 samples a threshold into two files.
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -185,6 +188,33 @@ TEST(OperationInTmux, AMissingPatternFileIsSaidAndPicked) {
   ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
   t.Keys({"Escape"});
   EXPECT_EQ(t.WaitForExit(), 0);
+}
+
+// A FIFO nobody reads, named at the sweep's prompt: the screen says so
+// instead of waiting where no key would reach it, and SIGTERM still ends
+// the program as the signal does (143).
+TEST(OperationInTmux, AFifoAtThePromptNeitherHoldsTheScreenNorTheSignal) {
+  TmuxSession t;
+  TrainedNetwork(t.folder());
+  ASSERT_EQ(::mkfifo((t.folder() + "/pipe").c_str(), 0666), 0);
+  t.Start();
+  ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsOperation, "the operation screen"));
+  t.Keys({"d"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "total digitos amostra?"));
+  t.Keys({"5", "Enter"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "nome do arq. saida KH?  "));
+  t.Keys({"pipe", "Enter"});
+  ASSERT_TRUE(t.WaitForText(37, 24, "FIFO sem leitor"));
+  const int pid = t.ProgramPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  EXPECT_EQ(t.WaitForExit(), 143) << t.ErrorOutput();
 }
 
 }  // namespace

@@ -81,10 +81,78 @@ TEST_F(OutputTargets, OneSweepFileOnStandardOutput) {
   EXPECT_EQ(one.out, "40\n");
   const std::string bp = ReadWholeFile("bp.txt");
   EXPECT_EQ(std::count(bp.begin(), bp.end(), '\n'), 40);
-  const Outcome both = Bash("$A sweep --net DIGITOS.RED --samples 2 --kh - --bp -");
-  EXPECT_EQ(both.status, 2);
-  EXPECT_NE(both.err.find("--kh and --bp name the same file"), std::string::npos) << both.err;
+  // One stream twice, however it is spelt, is refused before any work.
+  for (const std::string command : {"$A sweep --net DIGITOS.RED --samples 2 --kh - --bp -",
+                                    "$A sweep --net DIGITOS.RED --samples 2 --kh - --bp /dev/stdout",
+                                    "$A train --patterns DIGITOS.pad --out /dev/stdout --trace - | wc -c"}) {
+    const Outcome both = Bash(command);
+    EXPECT_EQ(both.status, 2) << command;
+    EXPECT_NE(both.err.find("name the same file"), std::string::npos) << command << "\n" << both.err;
+  }
   EXPECT_FALSE(std::filesystem::exists("-"));
+}
+
+// A stream that leads to a regular file is written where the shell left
+// it: an appending redirection keeps the lines before, a group's output
+// keeps the group's other lines, stderr keeps the summary after a trace.
+TEST_F(OutputTargets, StreamsThatLeadToFilesKeepWhatIsThere) {
+  const Outcome appended = Bash(
+      "echo old line > log.txt && $A sweep --net DIGITOS.RED --samples 10 --seed 1 --kh /dev/stdout --bp BP.TXT "
+      "--quiet >> log.txt && head -n 2 log.txt && wc -l < log.txt");
+  EXPECT_EQ(appended.status, 0) << appended.err;
+  EXPECT_EQ(appended.out, "old line\n-0.950 10 0 0\r\n41\n");
+  const Outcome grouped = Bash(
+      "{ echo HEADER; $A noise --net DIGITOS.RED --samples 1 --seed 1 --jobs 1 --csv /dev/stdout --quiet; "
+      "echo FOOTER; } > out.txt && head -n 1 out.txt && tail -n 1 out.txt");
+  EXPECT_EQ(grouped.status, 0) << grouped.err;
+  EXPECT_EQ(grouped.out, "HEADER\nFOOTER\n");
+  const Outcome traced = Bash(
+      "$A train --patterns DIGITOS.pad --out N.RED --iterations 3 --seed 1 --trace /dev/stderr 2> err.log && "
+      "grep -c '^[123],' err.log && tail -n 1 err.log | cut -c 1-17");
+  EXPECT_EQ(traced.status, 0) << traced.err;
+  EXPECT_EQ(traced.out, "3\nalgarismos train:\n");
+  // Standard output closed is output that cannot be written.
+  const Outcome closed = Bash("$A noise --net DIGITOS.RED --samples 1 --seed 1 --jobs 1 >&-");
+  EXPECT_EQ(closed.status, 101);
+  EXPECT_NE(closed.err.find("Runtime error 101: standard output: disk full"), std::string::npos) << closed.err;
+}
+
+// A link flipped between a harmless file and the network while the
+// command runs: the name is looked up once and what was judged is
+// written, so every run writes the harmless file or is refused, and the
+// network is never replaced.
+TEST_F(OutputTargets, ALinkFlippedDuringTheRunReplacesNothing) {
+  const Outcome o = Bash(
+      "ln -s safe.csv link.csv; "
+      "( while :; do ln -sfn DIGITOS.RED link.csv; ln -sfn safe.csv link.csv; done ) & flipper=$!; "
+      "for i in $(seq 100); do $A noise --net DIGITOS.RED --samples 1 --seed 1 --jobs 1 --csv link.csv --quiet "
+      "2>/dev/null; case $? in 0|2) ;; *) echo \"exit $?\";; esac; done; kill $flipper; wait $flipper 2>/dev/null; "
+      "true");
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(ReadWholeFile("DIGITOS.RED"), net_);
+  EXPECT_EQ(ReadWholeFile("OTHER.RED"), net_);
+  const std::string safe = ReadWholeFile("safe.csv");
+  EXPECT_TRUE(safe.empty() || safe.rfind("# algarismos noise", 0) == 0) << safe.substr(0, 80);
+}
+
+// Inputs follow the rules every input follows: a name in another case,
+// a pipe read to its end, and a file far larger than any trace refused
+// at once, named.
+TEST_F(OutputTargets, InputsAreFoundAndReadToTheEnd) {
+  ASSERT_EQ(Bash("$A sweep --net DIGITOS.RED --samples 2 --seed 1 --kh KH.TXT --bp BP.TXT --quiet").status, 0);
+  ASSERT_EQ(Bash("$A train --patterns DIGITOS.pad --out T.RED --iterations 50 --seed 1 --trace TR.CSV --quiet").status,
+            0);
+  for (const std::string command :
+       {"$A plot sweep --kh kh.txt --bp bp.txt --out s1.png", "$A plot curve --trace tr.csv --out c1.png",
+        "$A plot sweep --kh <(cat KH.TXT) --bp /dev/stdin --out s2.png < BP.TXT",
+        "cat TR.CSV | $A plot curve --trace /dev/stdin --out c2.png"}) {
+    const Outcome o = Bash(command);
+    EXPECT_EQ(o.status, 0) << command << "\n" << o.err;
+  }
+  const Outcome huge = Bash("truncate -s 1G big.csv && $A plot curve --trace big.csv --out c3.png");
+  EXPECT_EQ(huge.status, 203) << huge.err;
+  EXPECT_NE(huge.err.find("Runtime error 203: big.csv: "), std::string::npos) << huge.err;
+  EXPECT_FALSE(std::filesystem::exists("c3.png"));
 }
 
 // Device nodes like null and full, made here (only root may): null takes
@@ -134,6 +202,39 @@ TEST_F(OutputTargets, GuardsSeeThroughLinksAndSpellings) {
   for (const char* made : {"Same.X", "same.x", "n.red", "b.txt"}) EXPECT_FALSE(std::filesystem::exists(made)) << made;
 }
 
+// Two spellings of one new file that no path string tells apart: a
+// folder deeper than PATH_MAX (relative names there have no absolute
+// path), and, where a private mount namespace may be made, a folder bound
+// on another. Both refused before any work, as is a file bound on an
+// output's name.
+TEST_F(OutputTargets, OneFileUnderTwoPathsIsOneFile) {
+  const Outcome deep =
+      Bash("here=$PWD; for i in $(seq 40); do mkdir " + std::string(100, 'd') + " && cd " + std::string(100, 'd') +
+           " || exit 9; done; $A train --patterns \"$here/DIGITOS.pad\" --out x.RED --trace x.red --iterations 3; "
+           "status=$?; ls | wc -l; cd \"$here\" && rm -rf " +
+           std::string(100, 'd') + "; exit $status");
+  EXPECT_EQ(deep.status, 2) << deep.err;
+  EXPECT_NE(deep.err.find("--out and --trace name the same file (x.RED, x.red)"), std::string::npos) << deep.err;
+  EXPECT_EQ(deep.out, "0\n");
+  if (::geteuid() != 0 || Bash("unshare -m mount --make-rprivate /").status != 0)
+    GTEST_SKIP() << "no private mount namespace here (it needs root and CAP_SYS_ADMIN)";
+  const Outcome bound = Bash(
+      "mkdir a b && unshare -m bash -c 'mount --make-rprivate / && mount --bind a b && "
+      "$A sweep --net DIGITOS.RED --samples 1 --kh a/x.txt --bp b/x.txt'");
+  EXPECT_EQ(bound.status, 2) << bound.err;
+  EXPECT_NE(bound.err.find("--kh and --bp name the same file (a/x.txt, b/x.txt)"), std::string::npos) << bound.err;
+  EXPECT_FALSE(std::filesystem::exists("a/x.txt"));
+  // A file mounted on the output's name cannot be replaced: said before
+  // anything is read (the network named is not even there), not after
+  // the work.
+  const Outcome mounted = Bash(
+      "echo old > out.csv && echo other > elsewhere && unshare -m bash -c 'mount --make-rprivate / && "
+      "mount --bind elsewhere out.csv && $A confusion --net NOTHERE.RED --samples 1000000 --csv out.csv'");
+  EXPECT_EQ(mounted.status, 5) << mounted.err;
+  EXPECT_NE(mounted.err.find("Runtime error 5: out.csv: access denied"), std::string::npos) << mounted.err;
+  EXPECT_EQ(ReadWholeFile("out.csv"), "old\n");
+}
+
 // A network whose weights overflow the arithmetic: the error names the
 // file whose numbers caused it, wherever the numbers are used.
 TEST_F(OutputTargets, ARealOverflowNamesItsFile) {
@@ -143,11 +244,15 @@ TEST_F(OutputTargets, ARealOverflowNamesItsFile) {
   std::filesystem::copy_file("DIGITOS.pad", "HUGE.PAD");
   for (const std::string command :
        {"$A eval --net HUGE.RED --patterns HUGE.PAD", "$A sweep --net HUGE.RED --samples 1 --kh k --bp b",
-        "$A confusion --net HUGE.RED --samples 1 --jobs 2"}) {
+        "$A confusion --net HUGE.RED --samples 1 --jobs 2", "$A show HUGE.RED --patterns HUGE.PAD"}) {
     const Outcome o = Bash(command);
     EXPECT_EQ(o.status, 205) << command;
     EXPECT_NE(o.err.find("Runtime error 205: HUGE.RED: value "), std::string::npos) << command << "\n" << o.err;
   }
+  // Training overflows on the digits it learns, with a huge rate.
+  const Outcome train = Bash("$A train --patterns DIGITOS.pad --out x.RED --alfa 1e30 --iterations 100 --quiet");
+  EXPECT_EQ(train.status, 205);
+  EXPECT_NE(train.err.find("Runtime error 205: DIGITOS.pad: value "), std::string::npos) << train.err;
 }
 
 // A save through a link writes what the link names; the link stays.

@@ -136,9 +136,10 @@ TEST(PatternEditorInTmux, FailedSaveAsksForAnotherName) {
   t.Keys({"Enter"});
   ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
   TenDigitsToTheDialog(t, {"Enter"});
-  t.Keys({"-l", "NADA/X"});
+  std::filesystem::create_symlink("nada/x.pad", t.folder() + "/PERDIDO.pad");  // into a folder not there
+  t.Keys({"-l", "PERDIDO"});
   t.Keys({"Enter"});
-  ASSERT_TRUE(t.WaitForText(10, 13, "Erro ao gravar NADA/X.pad (codigo 3: caminho nao encontrado)"));
+  ASSERT_TRUE(t.WaitForText(9, 13, "Erro ao gravar PERDIDO.pad (codigo 3: caminho nao encontrado)"));
   t.Keys({"Up"});
   ASSERT_TRUE(t.WaitFor(ShowsDialog, "the dialog again"));
   t.Keys({"-l", "BOM"});

@@ -68,7 +68,8 @@ class SweepCommandTest : public ::testing::Test {
     OperationState op;
     op.NoiseLevel = noise;
     {
-      SweepFiles files(Path("screen-kh"), Path("screen-bp"), SweepWriting::AsStepsFinish);
+      SweepFiles files(SaveTarget::Judge(Path("screen-kh")), SaveTarget::Judge(Path("screen-bp")),
+                       SweepWriting::AsStepsFinish);
       PerformanceSweepSteps(net, rng, op, count, files);
     }
     return {test::ReadWholeFile(Path("screen-kh")), test::ReadWholeFile(Path("screen-bp"))};

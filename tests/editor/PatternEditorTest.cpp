@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "app/Shell.h"
 #include "editor/PatternEditor.h"
 #include "net/DataFiles.h"
 #include "support/HeadlessProgram.h"
@@ -217,13 +216,6 @@ TEST(PatternEditor, SaveOverTheSameNameInAnotherCase) {
   EXPECT_EQ(names, std::vector<std::string>{"ABCDEFGH.PAD"});
   EXPECT_EQ(ReadWholeFile("ABCDEFGH.PAD"), std::string(540, '\xFF'));
   EXPECT_EQ(yes.device.KeysLeft(), 0u);
-}
-
-TEST(PatternEditor, MenuItemOneStartsIt) {
-  HeadlessProgram p(kRet + kEsc + kDown + kUp + kRet);
-  MenuState menu;
-  EXPECT_THROW(MainMenu(p.program, menu), ScriptExhausted);
-  EXPECT_EQ(TextAt(p.screen(), 18, 1, 39), "***   ENTRAR COM OS PADROES DOS NUMEROS");
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ TEST(ChartsTest, SvgAndPdfAreReadableAndCarryTheTextFields) {
   EXPECT_EQ(std::system("rsvg-convert c.svg -o c.png"), 0);
   EXPECT_EQ(test::DecodePng(Output("cat c.png")).width, 1067);  // 800 points at 96 pixels an inch
 
-  SaveFigure(f, "c.pdf");
+  SaveTarget pdf = SaveTarget::Judge("c.pdf");
+  SaveFigure(f, pdf);
   const std::string info = Output("pdfinfo c.pdf");
   EXPECT_NE(info.find("Title:           " + title + "\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Subject:         algarismos test seed=5\n"), std::string::npos) << info;

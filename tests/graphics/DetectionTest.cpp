@@ -7,10 +7,10 @@
 #include <map>
 #include <thread>
 
-#include "GraphicsTestSupport.h"
 #include "graphics/GraphicsScreen.h"
 #include "graphics/GraphicsSettings.h"
 #include "graphics/TerminalProbe.h"
+#include "support/GraphicsTestSupport.h"
 
 namespace alg {
 namespace {

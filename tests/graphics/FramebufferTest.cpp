@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "GraphicsTestSupport.h"
 #include "graphics/Framebuffer.h"
 #include "graphics/GraphicsSettings.h"
 #include "graphics/HersheyFont.h"
+#include "support/GraphicsTestSupport.h"
 
 namespace alg {
 namespace {

@@ -292,7 +292,10 @@ TEST_F(DataFilesFileTest, LookUpOfANameInAnotherCase) {
       ADD_FAILURE() << (save ? "saved" : "loaded");
     } catch (const RunError& e) {
       EXPECT_EQ(e.code, 2);
-      EXPECT_EQ(e.detail, Path("two.pad"));
+      // Both names that stand in the way are named.
+      EXPECT_EQ(e.detail.substr(0, Path("two.pad").size()), Path("two.pad"));
+      EXPECT_NE(e.detail.find(Path("Two.pad")), std::string::npos) << e.detail;
+      EXPECT_NE(e.detail.find(Path("TWO.pad")), std::string::npos) << e.detail;
     }
   }
   EXPECT_EQ(ReadBytes(Path("Two.pad")), "x");
@@ -345,7 +348,7 @@ TEST_F(DataFilesFileTest, AccessDeniedToAnOrdinaryUser) {
       NetworkState net;
       if (c.save) {  // the check before a save says what the save says
         try {
-          CheckCanSave(Path(c.name));
+          SaveTarget::Judge(Path(c.name));
           ADD_FAILURE() << "check passed " << c.name;
         } catch (const RunError& e) {
           EXPECT_EQ(e.code, c.code) << "check " << c.name;
@@ -368,7 +371,7 @@ TEST_F(DataFilesFileTest, AccessDeniedToAnOrdinaryUser) {
     // place, under its own name, found in any letter case.
     NetworkState new_net;
     new_net.bias_o[0] = 1.0L;
-    EXPECT_NO_THROW(CheckCanSave(Path("SHARED/mine.red")));
+    EXPECT_NO_THROW(SaveTarget::Judge(Path("SHARED/mine.red")));
     SaveDataFile(new_net, Path("SHARED/mine.red"));
     EXPECT_EQ(Difference(ReadBytes(Path("SHARED/MINE.RED")), NetworkFileBytes(new_net)), "");
     std::vector<std::string> names;

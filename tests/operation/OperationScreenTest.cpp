@@ -1,5 +1,7 @@
 // The operation screen on the headless device: the screen after loading,
 // the settings dialogs, the key loop and the interactive test.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,8 +105,7 @@ TEST(OperationMode, NothingPickedLoadsNothingAndAMissingPatternFileIsPicked) {
     PopupStack popups;
     NetworkState net;
     Random rng = Random::Fixed(1);
-    GraphicsScreen graphics{console};
-    Program program{console, popups, net, rng, graphics};
+    Program program{console, popups, net, rng};
     OperationMode(program);
     EXPECT_EQ(device.KeysLeft(), 0u);
     ASSERT_EQ(device.reads.size(), 3u);
@@ -132,6 +133,20 @@ TEST(OperationMode, AShortNetworkFileIsSaidAndTheMenuIsBack) {
   const std::string row = TextAt(hp.screen(), 1, 13, 80);
   EXPECT_NE(row.find("Erro ao ler NET1.RED (codigo 100: arquivo curto demais)"), std::string::npos) << row;
   EXPECT_EQ(NetworkFileBytes(hp.net), NetworkFileBytes(NetworkState{}));
+}
+
+// NET1.PAD is a FIFO nobody writes: the screen does not wait for a writer
+// (no key would reach it) but says the file is short and asks for
+// another, as for any file it cannot read.
+TEST(OperationMode, APatternFifoWithoutAWriterIsSaidNotWaitedFor) {
+  test::TempDirectory folder;
+  test::SaveHandNetwork(HandNetwork::Correct, "NET1");
+  std::filesystem::remove("NET1.PAD");
+  ASSERT_EQ(::mkfifo("NET1.PAD", 0666), 0);
+  test::HeadlessProgram hp("\r");
+  EXPECT_THROW(OperationMode(hp.program), ScriptExhausted);
+  const std::string row = TextAt(hp.screen(), 1, 13, 80);
+  EXPECT_NE(row.find("Erro ao ler NET1.PAD (codigo 100: arquivo curto demais)"), std::string::npos) << row;
 }
 
 // The pattern editor saves NET1.pad; the network NET1.RED brings it in as

@@ -219,7 +219,8 @@ class SweepFilesTest : public test::TempFolder {
       OperationState op;
       op.NoiseLevel = noise;
       const bool first = writing == SweepWriting::AsStepsFinish;
-      SweepFiles files(Path(first ? "kh.txt" : "kh2.txt"), Path(first ? "bp.txt" : "bp2.txt"), writing);
+      SweepFiles files(SaveTarget::Judge(Path(first ? "kh.txt" : "kh2.txt")),
+                       SaveTarget::Judge(Path(first ? "bp.txt" : "bp2.txt")), writing);
       PerformanceSweepSteps(net, rng, op, count, files, first ? hooks : SweepHooks{});
       EXPECT_EQ(op.Uref, Real6(1.0L));
       EXPECT_EQ(op.tot, count);
@@ -275,26 +276,18 @@ TEST_F(SweepFilesTest, LinesAreOnDiskAsEachStepFinishes) {
 }
 
 TEST_F(SweepFilesTest, FilesThatCannotBeCreatedOrSaved) {
-  // The screen's way: KH is created first and stays when BP cannot be.
+  // A folder that is not there stops the sweep when it is named, before
+  // its work; otherwise the command's way has nothing on disk until the end.
   try {
-    SweepFiles files(Path("kh.txt"), Path("no/bp.txt"), SweepWriting::AsStepsFinish);
+    SaveTarget::Judge(Path("no/bp.txt"));
     ADD_FAILURE() << "no run-time error";
   } catch (const RunError& e) {
     EXPECT_EQ(e.code, kPathNotFound);
     EXPECT_EQ(e.detail, Path("no/bp.txt"));
   }
   struct stat st;
-  EXPECT_EQ(::stat(Path("kh.txt").c_str(), &st), 0);
-  // The command's way: a folder that is not there stops it at the start;
-  // otherwise nothing is on disk until the end.
-  try {
-    SweepFiles files(Path("kh2.txt"), Path("no/bp2.txt"), SweepWriting::WholeAtEnd);
-    ADD_FAILURE() << "no run-time error";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.code, kPathNotFound);
-  }
   OperationState op;
-  SweepFiles files(Path("kh2.txt"), Path("bp2.txt"), SweepWriting::WholeAtEnd);
+  SweepFiles files(SaveTarget::Judge(Path("kh2.txt")), SaveTarget::Judge(Path("bp2.txt")), SweepWriting::WholeAtEnd);
   files.Append(op);
   EXPECT_NE(::stat(Path("kh2.txt").c_str(), &st), 0);
   files.Finish();

@@ -1,5 +1,7 @@
 // The performance sweep on the headless device: the prompts and what they
 // ask again, the two statistics files, and what the sweep leaves behind.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -124,6 +126,55 @@ TEST(PerformanceSweep, AsksAgainForLinksToFilesItMustNotTouch) {
   EXPECT_EQ(ReadWholeFile("bp.txt"), ExpectedLines(1, false));
   EXPECT_EQ(ReadWholeFile("NET.RED"), net);
   EXPECT_EQ(ReadWholeFile("NET.PAD"), pad);
+}
+
+// A hard link to another network, named as a statistics file: the sweep's
+// lines take the name, the network keeps every byte.
+TEST(PerformanceSweep, AHardLinkToAnotherNetworkKeepsIt) {
+  Sweep t("1\rk.txt\rbp.txt\r");
+  std::filesystem::create_directory("other");
+  const std::string network(3960, 'n');
+  test::WriteFile("other/OTHER.RED", network);
+  std::filesystem::create_hard_link("other/OTHER.RED", "k.txt");
+  t.Run();
+  EXPECT_EQ(ReadWholeFile("k.txt"), ExpectedLines(1, true));
+  EXPECT_EQ(ReadWholeFile("other/OTHER.RED"), network);
+}
+
+// A FIFO nobody reads, named at a prompt: said in the answer's place, and
+// after a key the name is asked again; the FIFO stays.
+TEST(PerformanceSweep, AFifoWithoutAReaderIsSaidAndAskedAgain) {
+  {
+    Sweep t("1\rfifo\r");
+    ASSERT_EQ(::mkfifo("fifo", 0666), 0);
+    EXPECT_THROW(t.Run(), ScriptExhausted);
+    EXPECT_EQ(TextAt(t.hp.screen(), 37, 24, 15), "FIFO sem leitor");
+  }
+  Sweep t("1\rfifo\r kh.txt\rfifo\r bp.txt\r");
+  ASSERT_EQ(::mkfifo("fifo", 0666), 0);
+  t.Run();
+  EXPECT_EQ(t.hp.device.KeysLeft(), 0u);
+  EXPECT_EQ(ReadWholeFile("kh.txt"), ExpectedLines(1, true));
+  EXPECT_EQ(ReadWholeFile("bp.txt"), ExpectedLines(1, false));
+  EXPECT_EQ(std::filesystem::status("fifo").type(), std::filesystem::file_type::fifo);
+}
+
+// The screen reads a FIFO without waiting for a writer: a pattern file
+// that is a FIFO nobody writes stops as a file too short, not for ever.
+TEST(PerformanceSweep, TheScreenReadsAFifoWithoutWaiting) {
+  test::TempDirectory folder;
+  test::SaveHandNetwork(HandNetwork::Correct, "NET");
+  std::filesystem::remove("NET.PAD");
+  ASSERT_EQ(::mkfifo("NET.PAD", 0666), 0);
+  NetworkState net;
+  Random rng = Random::Fixed(1);
+  try {
+    EnterOperation(net, rng, "NET.RED", "NET.PAD", FifoWait::Refuse);
+    ADD_FAILURE() << "no run-time error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, kReadPastEnd);
+    EXPECT_EQ(e.detail, "NET.PAD");
+  }
 }
 
 TEST(PerformanceSweep, ThePromptsOnTheMessageRow) {

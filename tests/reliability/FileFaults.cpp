@@ -38,6 +38,18 @@ bool FdInFolder(int fd) {
   return path[0] == '/' && InFolder(path);
 }
 
+// Whether a name opened relative to the folder fd (the save layer opens
+// names within the folder it looked up) is in the armed folder.
+bool AtInFolder(int dirfd, const char* path) {
+  if (path[0] == '/' || dirfd == AT_FDCWD) return InFolder(path);
+  char link[64], folder[PATH_MAX];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
+  const ssize_t n = ::readlink(link, folder, sizeof folder - 1);
+  if (n <= 0) return false;
+  folder[n] = '\0';
+  return fault.folder == folder || InFolder((std::string(folder) + "/x").c_str());
+}
+
 bool Fail(int err) {
   ++injected;
   errno = err;
@@ -85,6 +97,35 @@ int open(const char* path, int flags, ...) {
   }
   static const auto next = alg::test::Next<int (*)(const char*, int, ...)>("open");
   return next(path, flags, mode);
+}
+
+int openat(int dirfd, const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = mode_t(va_arg(args, int));
+    va_end(args);
+  }
+  if (alg::test::armed && alg::test::fault.at == FaultAt::Create && (flags & (O_WRONLY | O_RDWR | O_CREAT)) &&
+      alg::test::AtInFolder(dirfd, path)) {
+    alg::test::Fail(alg::test::fault.err);
+    return -1;
+  }
+  static const auto next = alg::test::Next<int (*)(int, const char*, int, ...)>("openat");
+  return next(dirfd, path, flags, mode);
+}
+
+// What a fortified build calls for an openat whose flags are not known
+// when it is compiled.
+int __openat_2(int dirfd, const char* path, int flags) {
+  if (alg::test::armed && alg::test::fault.at == FaultAt::Create && (flags & (O_WRONLY | O_RDWR | O_CREAT)) &&
+      alg::test::AtInFolder(dirfd, path)) {
+    alg::test::Fail(alg::test::fault.err);
+    return -1;
+  }
+  static const auto next = alg::test::Next<int (*)(int, const char*, int)>("__openat_2");
+  return next(dirfd, path, flags);
 }
 
 ssize_t write(int fd, const void* bytes, size_t n) {

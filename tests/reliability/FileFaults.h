@@ -1,5 +1,5 @@
 // Failures of the file system on demand, for this test program only: it
-// defines open, write and fsync itself, in front of the C library's (and
+// defines open, openat, write and fsync itself, in front of the C library's (and
 // the sanitizers'), and passes every call on unless a fault is armed. An
 // armed fault fails the calls that write into one folder with an errno,
 // as a full disk, a read-only file system or a refused folder would.

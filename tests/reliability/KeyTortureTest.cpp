@@ -128,8 +128,9 @@ class TortureDevice : public Device {
 
   // The program whose pop-ups and graphics screen the keys look at, and
   // what to check before each key is drawn.
-  void Attach(Program& p, std::function<void(Where)> check) {
+  void Attach(Program& p, const GraphicsScreen& graphics, std::function<void(Where)> check) {
     program_ = &p;
+    graphics_ = &graphics;
     check_ = std::move(check);
   }
 
@@ -220,7 +221,7 @@ class TortureDevice : public Device {
     static const std::array<Screen, 3> menus = MenuScreens();
     for (const Screen& m : menus)
       if (m.cells == s.cells) return Where::Menu;
-    if (program_ && program_->graphics.open) return Where::Graph;
+    if (graphics_ && graphics_->open) return Where::Graph;
     const bool popup = program_ && program_->popups.PopupCount > 0;
     if (Has(chars, "OVERWRITE ") || Has(chars, "(S/N)")) return Where::YesNo;
     if (Has(chars, "Erro ao gravar ")) return Where::SaveError;
@@ -382,6 +383,7 @@ class TortureDevice : public Device {
   std::deque<uint8_t> pending_;
   std::chrono::steady_clock::time_point now_{};
   Program* program_ = nullptr;
+  const GraphicsScreen* graphics_ = nullptr;
   std::function<void(Where)> check_;
 };
 
@@ -447,8 +449,8 @@ SessionResult RunSession(uint64_t seed, long budget, std::map<Where, long>& reac
   NetworkState net;
   Random rng = Random::Fixed(seed);
   GraphicsScreen graphics{console};
-  Program program{console, popups, net, rng, graphics};
-  program.pace = {0, 0};
+  Program program{console, popups, net, rng};
+  const TrainingDisplay training{graphics, TrainingPace{0, 0}};
   // The screen at every key; the folder at every menu and every 64 keys
   // (reading it at each would cost more than the program's work).
   long keysSinceFolder = 0;
@@ -458,7 +460,7 @@ SessionResult RunSession(uint64_t seed, long budget, std::map<Where, long>& reac
       throw Failure{"window off the screen"};
     if (s.cursorX >= kScreenCols || s.cursorY >= kScreenRows) throw Failure{"cursor off the screen"};
   };
-  device.Attach(program, [&](Where where) {
+  device.Attach(program, graphics, [&](Where where) {
     checkScreen();
     if (where == Where::Menu || ++keysSinceFolder == 64) {
       keysSinceFolder = 0;
@@ -469,7 +471,7 @@ SessionResult RunSession(uint64_t seed, long budget, std::map<Where, long>& reac
   SessionResult result;
   try {
     try {
-      RunShell(program);
+      RunShell(program, training);
     } catch (const RunError& e) {
       // A run-time error ends the program as designed (an operation
       // network without its pattern file, a sweep file that cannot be

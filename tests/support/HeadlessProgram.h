@@ -7,7 +7,6 @@
 #include "base/Random.h"
 #include "console/HeadlessDevice.h"
 #include "console/Popups.h"
-#include "graphics/GraphicsScreen.h"
 #include "net/NetworkState.h"
 #include "program/Program.h"
 
@@ -23,8 +22,7 @@ struct HeadlessProgram {
   PopupStack popups;
   NetworkState net;
   Random rng = Random::Fixed(1);
-  GraphicsScreen graphics{console};
-  Program program{console, popups, net, rng, graphics};
+  Program program{console, popups, net, rng};
 
   Screen& screen() { return console.screen; }
 };

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/RunError.h"
-#include "graphics/GraphicsTestSupport.h"
+#include "support/GraphicsTestSupport.h"
 #include "training/ErrorGraph.h"
 
 namespace alg {

@@ -9,7 +9,7 @@
 
 #include "console/HeadlessDevice.h"
 #include "net/DataFiles.h"
-#include "support/HeadlessProgram.h"
+#include "support/HeadlessTraining.h"
 #include "support/ScreenProbe.h"
 #include "support/TempDirectory.h"
 #include "training/TrainingRun.h"
@@ -19,6 +19,7 @@ namespace {
 
 using test::AttrAt;
 using test::HeadlessProgram;
+using test::HeadlessTraining;
 using test::ReadWholeFile;
 using test::TempDirectory;
 using test::TextAt;
@@ -70,9 +71,9 @@ TEST(TrainingRun, SavesUnderThePatternFilesNameAskingBeforeAnOverwrite) {
   TempDirectory dir;
   std::filesystem::copy_file(kSamplePatterns, "DIGITOS.pad");
   {
-    HeadlessProgram hp;
+    HeadlessTraining hp;
     TypeRun(hp.device, "3\r");
-    TrainingRun(hp.program);
+    TrainingRun(hp.program, hp.display);
     const std::string bytes = ReadWholeFile("DIGITOS.RED");
     ASSERT_EQ(bytes.size(), 3960u);
     EXPECT_EQ(bytes, NetworkFileBytes(hp.net));
@@ -83,11 +84,11 @@ TEST(TrainingRun, SavesUnderThePatternFilesNameAskingBeforeAnOverwrite) {
   }
   const std::string first = ReadWholeFile("DIGITOS.RED");
   {
-    HeadlessProgram hp;
+    HeadlessTraining hp;
     hp.rng = Random::Fixed(99);
     TypeRun(hp.device, "\r");
     hp.device.Type("s");
-    TrainingRun(hp.program);
+    TrainingRun(hp.program, hp.display);
     EXPECT_EQ(TextAt(hp.screen(), 25, 13, 30), "OVERWRITE DIGITOS.RED ? (S/N) ");
     EXPECT_NE(ReadWholeFile("DIGITOS.RED"), first);
   }
@@ -113,11 +114,11 @@ TEST(TrainingRun, ARefusedOverwriteAsksForAnotherName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.answer) + c.keys);
-    HeadlessProgram hp;
+    HeadlessTraining hp;
     TypeRun(hp.device, "\r");
     hp.device.Type(c.answer);
     hp.device.Type(c.keys);
-    TrainingRun(hp.program);
+    TrainingRun(hp.program, hp.display);
     EXPECT_EQ(hp.device.KeysLeft(), 0u);
     EXPECT_EQ(ReadWholeFile("DIGITOS.RED"), "old network");
     if (c.savedAs) {
@@ -129,8 +130,8 @@ TEST(TrainingRun, ARefusedOverwriteAsksForAnotherName) {
 
 TEST(TrainingRun, NoPatternFileChosenReturnsAtOnce) {
   TempDirectory dir;
-  HeadlessProgram hp("\r");  // "Nenhum": Enter leaves with no name
-  TrainingRun(hp.program);
+  HeadlessTraining hp("\r");  // "Nenhum": Enter leaves with no name
+  TrainingRun(hp.program, hp.display);
   EXPECT_EQ(hp.device.KeysLeft(), 0u);
   EXPECT_FALSE(std::filesystem::exists("DIGITOS.RED"));
 }
@@ -140,8 +141,8 @@ TEST(TrainingRun, NoPatternFileChosenReturnsAtOnce) {
 TEST(TrainingRun, AShortPatternFileIsSaidAndTheMenuIsBack) {
   TempDirectory dir;
   std::ofstream("CURTO.PAD") << std::string(100, '\x01');
-  HeadlessProgram hp("\r ");  // the only file, then a key after the error
-  TrainingRun(hp.program);
+  HeadlessTraining hp("\r ");  // the only file, then a key after the error
+  TrainingRun(hp.program, hp.display);
   EXPECT_EQ(hp.device.KeysLeft(), 0u);
   const std::string row = TextAt(hp.screen(), 1, 13, 80);
   EXPECT_NE(row.find("Erro ao ler CURTO.PAD (codigo 100: arquivo curto demais)"), std::string::npos) << row;
@@ -168,7 +169,7 @@ TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
     return false;
   };
 
-  // Overwrite the folder? S: the save fails; a key; an empty name asks
+  // A folder in the way: the save fails before any question; a key; an empty name asks
   // whether to give the network up, N keeps it; then a name that works.
   {
     Seen d;
@@ -178,14 +179,14 @@ TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
     NetworkState net;
     Random rng = Random::Fixed(3);
     GraphicsScreen graphics(c);
-    Program p{c, popups, net, rng, graphics, TrainingPace{0, 0}};
+    Program p{c, popups, net, rng};
+    const TrainingDisplay display{graphics, TrainingPace{0, 0}};
     TypeRun(d, "\r");
-    d.Type("s");   // overwrite DIGITOS.RED
     d.Type(" ");   // after the failure's message
     d.Type("\r");  // no name: give up?
     d.Type("n");   // no
     d.Type("OUTRA\r");
-    TrainingRun(p);
+    TrainingRun(p, display);
     EXPECT_EQ(d.KeysLeft(), 0u);
     EXPECT_TRUE(shows(d.rows, "Erro ao gravar DIGITOS.RED (codigo "));
     EXPECT_TRUE(shows(d.rows, "Descartar a rede treinada ? (S/N)"));
@@ -194,13 +195,52 @@ TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
   }
   // ESC on an empty name, then S: the network is given up, nothing written.
   {
-    HeadlessProgram hp;
+    HeadlessTraining hp;
     TypeRun(hp.device, "\r");
-    hp.device.Type("s \x1bs");
-    TrainingRun(hp.program);
+    hp.device.Type(" \x1bs");
+    TrainingRun(hp.program, hp.display);
     EXPECT_EQ(hp.device.KeysLeft(), 0u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);  // pad, folder, OUTRA
   }
+}
+
+// The network's file is a link to the pattern file trained on: the save
+// refuses it as it refuses any failed save, and asks for another name;
+// the digits stay as they were.
+TEST(TrainingRun, NeverSavesOverItsOwnPatternsThroughALink) {
+  TempDirectory dir;
+  std::filesystem::copy_file(kSamplePatterns, "P.pad");
+  std::filesystem::create_symlink("P.pad", "P.RED");
+  const std::string pad = ReadWholeFile("P.pad");
+  HeadlessTraining hp;
+  TypeRun(hp.device, "\r");
+  hp.device.Type(" ");  // after the failure's message
+  hp.device.Type("OUTRA\r");
+  TrainingRun(hp.program, hp.display);
+  EXPECT_EQ(hp.device.KeysLeft(), 0u);
+  EXPECT_EQ(ReadWholeFile("P.pad"), pad);
+  EXPECT_TRUE(std::filesystem::is_symlink("P.RED"));
+  EXPECT_EQ(ReadWholeFile("OUTRA.RED"), NetworkFileBytes(hp.net));
+}
+
+// Through a link to a network elsewhere, the question names the file that
+// would be replaced, in a box wide enough; S replaces it, the link stays.
+TEST(TrainingRun, TheQuestionNamesTheFileALinkLeadsTo) {
+  TempDirectory dir;
+  std::filesystem::copy_file(kSamplePatterns, "DIGITOS.pad");
+  std::filesystem::create_directory("nets");
+  std::ofstream("nets/OLDNETWORK.RED") << "old";
+  std::filesystem::create_symlink("nets/OLDNETWORK.RED", "DIGITOS.RED");
+  HeadlessTraining hp;
+  TypeRun(hp.device, "\r");
+  EXPECT_THROW(TrainingRun(hp.program, hp.display), ScriptExhausted);
+  EXPECT_EQ(TextAt(hp.screen(), 22, 13, 37), "OVERWRITE nets/OLDNETWORK.RED ? (S/N)");
+  HeadlessTraining yes;
+  TypeRun(yes.device, "\r");
+  yes.device.Type("s");
+  TrainingRun(yes.program, yes.display);
+  EXPECT_EQ(ReadWholeFile("nets/OLDNETWORK.RED"), NetworkFileBytes(yes.net));
+  EXPECT_TRUE(std::filesystem::is_symlink("DIGITOS.RED"));
 }
 
 }  // namespace

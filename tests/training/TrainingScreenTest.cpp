@@ -55,7 +55,8 @@ struct Rig {
   NetworkState net;
   Random rng = Random::Fixed(7);
   GraphicsScreen graphics{console};
-  Program program{console, popups, net, rng, graphics, TrainingPace{0, 0}};
+  Program program{console, popups, net, rng};
+  TrainingDisplay display{graphics, TrainingPace{0, 0}};
   Rig() {
     ResetScreen(console.screen);
     LoadDataFile(net, kSamplePatterns);
@@ -111,7 +112,7 @@ TEST(TrainingScreen, TextsColoursAndValuesAtTheirPlaces) {
   };
   rig.device.Idle(2);
   rig.device.Type("\x1b");
-  TrainNetwork(rig.program, 4);
+  TrainNetwork(rig.program, rig.display, 4);
   bare.Run(1);
 
   const Screen& s = after1;
@@ -164,7 +165,7 @@ TEST(TrainingScreen, HitRateChangesAfterEveryHundredAndTheEndAt20000) {
     if (n == 200) at200 = TextAt(s, 44, 14, 7);
     if (n == 19999) at19999 = Value(s, 10);
   };
-  TrainNetwork(rig.program, 10);
+  TrainNetwork(rig.program, rig.display, 10);
   bare.Run(20000);
 
   ASSERT_GE(bare.hitsAt100.size(), 2u);
@@ -203,7 +204,7 @@ TEST(TrainingScreen, AnErrorOfTenOrMoreLeavesNoDigitBehind) {
   };
   rig.device.Idle(unsigned(wide));
   rig.device.Type("\x1b");
-  TrainNetwork(rig.program, 10);
+  TrainNetwork(rig.program, rig.display, 10);
   EXPECT_EQ(shown, FormatReal(bare.t.QuadError, 6, 4) + " ");
 }
 
@@ -221,7 +222,7 @@ TEST(TrainingScreen, GThenEscClosesTheGraphAndEnds) {
   rig.device.Type("G");
   rig.device.Idle(5);
   rig.device.Type("\x1b");
-  TrainNetwork(rig.program, 10);
+  TrainNetwork(rig.program, rig.display, 10);
   bare.Run(16);
   EXPECT_TRUE(openAt12);
   EXPECT_TRUE(at11.cells == at15.cells);  // the graph writes nothing on the text screen
@@ -251,7 +252,7 @@ TEST(TrainingScreen, GXGOpensAFreshGraph) {
   rig.device.Type("g");
   rig.device.Idle(3);
   rig.device.Type("\x1b");
-  TrainNetwork(rig.program, 10);
+  TrainNetwork(rig.program, rig.display, 10);
   EXPECT_EQ(opens, "toto");
   // Each graph holds the points after the iteration that opened it (5 and
   // 13), none of the first graph's in the second.
@@ -288,7 +289,7 @@ TEST(TrainingScreen, AlfaDialogSetsTheBaseFromTheIterationAfterNext) {
     rig.device.Type("\r");
     rig.device.Idle(3);
     rig.device.Type("\x1b");
-    TrainNetwork(rig.program, 10);
+    TrainNetwork(rig.program, rig.display, 10);
     bare.Run(9, 5, c.alfa);
     EXPECT_EQ(bottomAt7, std::string("ALFA =  ") + c.shown) << c.typed;
     EXPECT_EQ(AttrAt(rig.screen(), 33, 25), 0x0F);
@@ -302,7 +303,7 @@ TEST(TrainingScreen, AlfaDialogSetsTheBaseFromTheIterationAfterNext) {
   // lines, the prompt, the cursor where the typing goes.
   Rig rig;
   rig.device.Type("A1\r\x1b");
-  TrainNetwork(rig.program, 10);
+  TrainNetwork(rig.program, rig.display, 10);
   ASSERT_GE(rig.device.reads.size(), 2u);
   const Screen& s = rig.device.reads[1];
   EXPECT_EQ(TextAt(s, 21, 20, 40), "┌──────────────── ALFA ────────────────┐");
@@ -340,7 +341,7 @@ TEST(TrainingScreen, LowerCaseAndExtendedKeysActAsTheirLetters) {
     c.keys(rig.device);
     rig.device.Idle(3);
     rig.device.Type("\x1b");
-    TrainNetwork(rig.program, 10);
+    TrainNetwork(rig.program, rig.display, 10);
     EXPECT_EQ(graph, c.graph) << c.name;
     EXPECT_EQ(TextAt(rig.screen(), 33, 25, 12), c.bottom) << c.name;
     EXPECT_EQ(rig.device.KeysLeft(), 0u) << c.name;
@@ -361,12 +362,12 @@ TEST(TrainingScreen, WaitsForThePaceOfEachDisplay) {
   };
   for (const auto& c : cases) {
     Rig rig;
-    rig.program.pace = c.pace;
+    rig.display.pace = c.pace;
     rig.device.Idle(9);
     rig.device.Type("G");
     rig.device.Idle(20);
     rig.device.Type("\x1b");
-    TrainNetwork(rig.program, 10);
+    TrainNetwork(rig.program, rig.display, 10);
     EXPECT_EQ(rig.device.waited, c.waited) << c.pace.text;
     EXPECT_EQ(rig.device.waits, c.waits) << c.pace.text;
     EXPECT_EQ(rig.device.polls, 31) << c.pace.text;
@@ -378,11 +379,11 @@ TEST(TrainingScreen, WaitsForThePaceOfEachDisplay) {
 // iterations in the same order.
 TEST(TrainingScreen, PastTheFullGraphTheTextPace) {
   Rig rig;
-  rig.program.pace = TrainingPace{1000, 50};
+  rig.display.pace = TrainingPace{1000, 50};
   rig.device.Type("G");  // at the first poll, after iteration 1
   rig.device.Idle(700);
   rig.device.Type("\x1b");
-  TrainNetwork(rig.program, 10);
+  TrainNetwork(rig.program, rig.display, 10);
   // The graph opens at iteration 2; the waits after iterations 2..562 come
   // before a plotted point (20 ms each), the 139 after them at 1 ms.
   EXPECT_EQ(rig.device.waits, 700u);

@@ -571,8 +571,8 @@ TEST(Workbench, SavesTheNetworkButNeverOverThePatternFile) {
   h.device.Type("\t\rT\x1b");
   EXPECT_THROW(b.Feed(), ScriptExhausted);
   EXPECT_EQ(TextAt(h.screen(), 16, 13, 49), "Padroes e rede nao salvos. Sair sem salvar? (S/N)");
-  // LINK.RED: asked, confirmed, refused; then the network's own file.
-  h.device.Type("\x1bnGLINK\rs");
+  // LINK.RED: refused before any question; then the network's own file.
+  h.device.Type("\x1bnGLINK\r");
   EXPECT_THROW(b.Feed(), ScriptExhausted);
   ASSERT_EQ(b.w.steps.size(), 1u);
   EXPECT_TRUE(ScreenHas(h.screen(), "Erro ao gravar LINK.RED (codigo 5: acesso negado)"));

@@ -1,12 +1,15 @@
-// Shared pieces of the graphics tests: a headless console with a graphics
-// screen of a chosen kind, pixel look-ups, and a tiny terminal that plays
-// back character-cell output.
+// Shared pieces of the graphics tests and the error graph's: a headless
+// console with a graphics screen of a chosen kind, a sample picture, pixel
+// look-ups, PNG and sixel decoding, and a tiny terminal that plays back
+// character-cell output.
 #pragma once
 
 #include <png.h>
+#include <sixel.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <set>
 #include <string>
@@ -147,6 +150,58 @@ inline CellGrid PlayCells(std::string_view bytes, int cols, int rows) {
     if (col < cols - 1) ++col;
   }
   return g;
+}
+
+// Stripes of all sixteen colours over a frame and a diagonal, on a height
+// that is not a multiple of the six rows of a sixel band.
+inline Framebuffer Sampler() {
+  Framebuffer fb;
+  ResetFramebuffer(fb, 96, 45);
+  for (int c = 0; c < 16; ++c) {
+    SetColour(fb, uint8_t(c));
+    DrawLine(fb, 6 * c, 10, 6 * c + 4, 40);
+  }
+  SetColour(fb, kLightBlue);
+  DrawRectangle(fb, 0, 0, 95, 44);
+  PutPixel(fb, 50, 3, kYellow);
+  return fb;
+}
+
+// The PC colour nearest to an RGB triple.
+inline uint8_t Nearest(int r, int g, int b) {
+  uint8_t best = 0;
+  int bestDist = 1 << 30;
+  for (uint8_t i = 0; i < 16; ++i) {
+    const Rgb& p = kPcPalette[i];
+    const int d = (p.r - r) * (p.r - r) + (p.g - g) * (p.g - g) + (p.b - b) * (p.b - b);
+    if (d < bestDist) best = i, bestDist = d;
+  }
+  return best;
+}
+
+// A sixel sequence decoded: its size and each pixel's nearest PC colour.
+struct DecodedSixel {
+  int width = 0, height = 0;
+  std::vector<uint8_t> colours;
+  uint8_t At(int x, int y) const { return colours[std::size_t(y * width + x)]; }
+};
+inline DecodedSixel DecodeSixel(std::string sixel) {
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int w = 0, h = 0, n = 0;
+  DecodedSixel out;
+  if (sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()), int(sixel.size()), &pixels, &w, &h, &palette, &n,
+                       nullptr) != SIXEL_OK)
+    return out;
+  out.width = w;
+  out.height = h;
+  for (int i = 0; i < w * h; ++i) {
+    const unsigned char* rgb = palette + 3 * pixels[i];
+    out.colours.push_back(Nearest(rgb[0], rgb[1], rgb[2]));
+  }
+  std::free(pixels);
+  std::free(palette);
+  return out;
 }
 
 }  // namespace alg::test

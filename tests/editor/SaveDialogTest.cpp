@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,8 +21,8 @@ using test::AttrAt;
 using test::HeadlessProgram;
 
 // The dialog saving the patterns, as the pattern editor has it do.
-SaveTo SavingPatternsOf(HeadlessProgram& p) {
-  return [&p](const std::string& file) { SaveDataFile(p.net, file); };
+SaveJob SavingPatternsOf(HeadlessProgram& p) {
+  return {"pattern", {}, [&p] { return PatternFileBytes(p.net); }};
 }
 using test::ReadWholeFile;
 using test::RunHasAttr;
@@ -78,6 +80,17 @@ TEST(SavePatternsDialog, InvalidBasesOnlyClearTheLine) {
     EXPECT_TRUE(RunHasAttr(p.screen(), 28, 13, 25, 0x1F));
     EXPECT_EQ(p.device.KeysLeft(), 0u);
   }
+}
+
+// The file goes to the current folder: a name with a slash is no base
+// name, even where the folder it names is there.
+TEST(SavePatternsDialog, ASlashOnlyClearsTheLine) {
+  TempDirectory dir;
+  std::filesystem::create_directory("sub");
+  HeadlessProgram p("sub/X\rOK\r");
+  SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p));
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"OK.pad", "sub"}));
+  EXPECT_TRUE(std::filesystem::is_empty("sub"));
 }
 
 TEST(SavePatternsDialog, AcceptedBasesGetTheExtension) {
@@ -191,15 +204,17 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
     std::string message;  // shown in the interior from its first column
     int left;             // absolute column of the message box
   } cases[] = {
-      {"a folder of that name", "PASTA\rs", "Erro ao gravar PASTA.pad (codigo 5: acesso negado)", 14},
-      {"the longest message: a folder that does not exist, eight characters", "NADA/XYZ\r",
-       "Erro ao gravar NADA/XYZ.pad (codigo 3: caminho nao encontrado)", 8},
+      {"a folder of that name, refused before any question", "PASTA\r",
+       "Erro ao gravar PASTA.pad (codigo 5: acesso negado)", 14},
+      {"the longest message: a link into a folder that does not exist, eight characters", "LOSTLINK\r",
+       "Erro ao gravar LOSTLINK.pad (codigo 3: caminho nao encontrado)", 8},
       {"two names in other cases", "two\r", "Erro ao gravar two.pad (codigo 2: arquivo nao encontrado)", 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDirectory dir;
     std::filesystem::create_directory("PASTA.pad");
+    std::filesystem::create_symlink("nada/x.pad", "LOSTLINK.pad");
     WriteFile("Two.pad");
     WriteFile("TWO.pad");
     {
@@ -238,6 +253,52 @@ TEST(SavePatternsDialog, SavesOverAWritableFileInAFolderThatIsNot) {
     EXPECT_EQ(ReadWholeFile("MINE.pad"), PatternFileBytes(p.net));
   });
   if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// The guard sees through links: a pattern file's name that leads to a
+// network is refused as a failed save is, and the question before an
+// overwrite names the file a link would really replace.
+TEST(SavePatternsDialog, LinksAreJudgedByWhatTheyLeadTo) {
+  TempDirectory dir;
+  const std::string network(3960, 'n');
+  WriteFile("DIGITOS.RED", network);
+  std::filesystem::create_symlink("DIGITOS.RED", "Q.pad");
+  {
+    HeadlessProgram p("Q\r");
+    EXPECT_THROW(SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p)), ScriptExhausted);
+    EXPECT_EQ(TextAt(p.screen(), 17, 13, 46), "Erro ao gravar Q.pad (codigo 5: acesso negado)");
+  }
+  EXPECT_EQ(ReadWholeFile("DIGITOS.RED"), network);
+
+  std::filesystem::create_directory("nets");
+  WriteFile("nets/OLD.pad", "old");
+  std::filesystem::create_symlink("nets/OLD.pad", "N.pad");
+  HeadlessProgram p("N\r");
+  DrawStairs(p.net);
+  EXPECT_THROW(SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p)), ScriptExhausted);
+  EXPECT_EQ(TextAt(p.screen(), 25, 13, 30), "OVERWRITE nets/OLD.pad ? (S/N)");
+  HeadlessProgram yes("N\rs");
+  DrawStairs(yes.net);
+  SavePatternsDialog(yes.console, ".pad", SavingPatternsOf(yes));
+  EXPECT_EQ(ReadWholeFile("nets/OLD.pad"), PatternFileBytes(yes.net));
+  EXPECT_TRUE(std::filesystem::is_symlink("N.pad"));
+}
+
+// A FIFO nobody reads: waiting would hold a screen no key can leave, so
+// the dialog says so and asks again.
+TEST(SavePatternsDialog, AFifoWithoutAReaderIsSaidAndAskedAgain) {
+  TempDirectory dir;
+  ASSERT_EQ(::mkfifo("F.pad", 0666), 0);
+  {
+    HeadlessProgram p("F\r");
+    EXPECT_THROW(SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p)), ScriptExhausted);
+    EXPECT_EQ(TextAt(p.screen(), 21, 13, 38), "Erro ao gravar F.pad (FIFO sem leitor)");
+  }
+  HeadlessProgram p("F\r OK\r");
+  DrawStairs(p.net);
+  SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p));
+  EXPECT_EQ(ReadWholeFile("OK.pad"), PatternFileBytes(p.net));
+  EXPECT_EQ(std::filesystem::status("F.pad").type(), std::filesystem::file_type::fifo);
 }
 
 }  // namespace
