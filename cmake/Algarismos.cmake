@@ -31,3 +31,18 @@ function(algarismos_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
+
+# The soname of the first library pkg-config names for a module (a
+# PREFIX_LINK_LIBRARIES list), into var: the name the program opens it by
+# when it loads the library on first use (dlopen), as its package installs
+# it.
+function(algarismos_soname var libraries)
+  list(GET libraries 0 library)
+  file(REAL_PATH ${library} file)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${file} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+  string(REGEX MATCH "SONAME +([^ \n]+)" found "${dump}")
+  if(failed OR NOT found)
+    message(FATAL_ERROR "no soname found in ${file}")
+  endif()
+  set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()

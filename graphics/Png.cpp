@@ -1,11 +1,10 @@
 #include "graphics/Png.h"
 
-#include <png.h>
-
 #include <cstdio>
 #include <vector>
 
 #include "base/Files.h"
+#include "graphics/Libpng.h"
 
 namespace alg {
 namespace {

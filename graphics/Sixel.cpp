@@ -1,6 +1,6 @@
 #include "graphics/Sixel.h"
 
-#include <sixel.h>
+#include "graphics/Libsixel.h"
 
 namespace alg {
 namespace {

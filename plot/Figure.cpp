@@ -2,7 +2,6 @@
 
 #include <stdlib.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -299,9 +298,16 @@ const PictureFormat& FormatOf(PictureType type) {
   return kPictureFormats[0];
 }
 
+// A PNG chunk's CRC-32 (ISO 3309, the reflected polynomial 0xEDB88320),
+// bit by bit: a picture has a few short chunks of text, no table is
+// worth keeping for them.
 std::uint32_t Crc(const std::string& typeAndData) {
-  return static_cast<std::uint32_t>(
-      crc32(0L, reinterpret_cast<const Bytef*>(typeAndData.data()), static_cast<uInt>(typeAndData.size())));
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : typeAndData) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
 }
 
 void PutBigEndian(std::string& out, std::uint32_t v) {

@@ -59,21 +59,35 @@ class ExperimentCommandsTest : public ::testing::Test {
 
 NetworkState* ExperimentCommandsTest::net_ = nullptr;
 
-// PLplot's libraries load only where a chart is drawn: the loader's own
-// account (LD_DEBUG=libs) names libplplot for a chart, not for a sweep or
-// a table.
-TEST_F(ExperimentCommandsTest, PlplotLoadsOnlyWhereAChartIsDrawn) {
-  auto loads = [&](const std::vector<std::string>& args) {
+// The pictures' libraries load only where a picture is drawn: the
+// loader's own account (LD_DEBUG=libs) names none of PLplot, libpng,
+// libsixel or zlib for a training run, a sweep or a table, and PLplot for
+// a chart.
+TEST_F(ExperimentCommandsTest, PicturesLibrariesLoadOnlyWhereAPictureIsDrawn) {
+  auto loaded = [&](const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"env", "LD_DEBUG=libs", ALGARISMOS_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     const CommandResult r = RunCommand(argv, "/dev/null", Path("loader.txt"));
     EXPECT_EQ(r.status, 0) << args[0];
-    return test::ReadWholeFile(Path("loader.txt")).find("libplplot") != std::string::npos;
+    const std::string log = test::ReadWholeFile(Path("loader.txt"));
+    std::string names;
+    for (const char* library : {"libplplot", "libpng", "libsixel", "libz."})
+      if (log.find(std::string("find library=") + library) != std::string::npos)
+        names += std::string(names.empty() ? "" : " ") + library;
+    return names;
   };
-  EXPECT_FALSE(loads({"sweep", "--net", Path("NET.RED"), "--patterns", Path("NET.PAD"), "--samples", "10", "--seed",
-                      "1", "--kh", Path("kh.txt"), "--bp", Path("bp.txt"), "--quiet"}));
-  EXPECT_FALSE(loads({"noise", "--net", Path("NET.RED"), "--samples", "10", "--seed", "1", "--csv", Path("n.csv")}));
-  EXPECT_TRUE(loads({"noise", "--net", Path("NET.RED"), "--samples", "10", "--seed", "1", "--plot", Path("n.png")}));
+  const std::vector<std::string> drawingNothing[] = {
+      {"sweep", "--net", Path("NET.RED"), "--patterns", Path("NET.PAD"), "--samples", "10", "--seed", "1", "--kh",
+       Path("kh.txt"), "--bp", Path("bp.txt"), "--quiet"},
+      {"noise", "--net", Path("NET.RED"), "--samples", "10", "--seed", "1", "--csv", Path("n.csv")},
+      {"train", "--patterns", Path("NET.PAD"), "--hidden", "4", "--iterations", "50", "--seed", "3", "--out",
+       Path("T.RED")},
+      {"eval", "--net", Path("NET.RED"), "--patterns", Path("NET.PAD"), "--json"},
+  };
+  for (const auto& args : drawingNothing) EXPECT_EQ(loaded(args), "") << args[0];
+  EXPECT_NE(loaded({"noise", "--net", Path("NET.RED"), "--samples", "10", "--seed", "1", "--plot", Path("n.png")})
+                .find("libplplot"),
+            std::string::npos);
 }
 
 TEST_F(ExperimentCommandsTest, NoiseCsvIsTheSameForOneAndManyJobsAndNamesItsSeed) {

@@ -171,5 +171,20 @@ TEST(FigureTest, ChartHasItsSizeTextAxesAndDataPoint) {
   EXPECT_EQ(d.At(wx, wy)[0], 255);
 }
 
+// The text chunks a picture is given, each with its length and its CRC-32
+// as PNG readers check them, right after the header chunk.
+TEST(ExperimentsTest, TextChunksCarryTheirLengthAndCrc) {
+  const std::string header = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(25, 'h');
+  const struct {
+    std::string keyword, value, chunk;
+  } cases[] = {
+      {"Comment", "x", std::string("\0\0\0\x09tEXtComment\0x\xd7\xf4\x74\x08", 21)},
+      {"Description", "seed=5 noise 0..16",
+       std::string("\0\0\0\x1etEXtDescription\0seed=5 noise 0..16\x34\x85\x27\xad", 42)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AddPngText(header + "IEND", {{c.keyword, c.value}}), header + c.chunk + "IEND") << c.keyword;
+}
+
 }  // namespace
 }  // namespace alg
