@@ -73,6 +73,51 @@ template <class L>
   }
 }
 
+#if !defined(__clang__)
+// s + t as AddExactTermRounded (t = w x exact, s a Real6), for eight lanes
+// in the 512-bit build, with the double sum truncated (rounded toward zero
+// by the instruction's own rounding: nothing else changes mode) instead of
+// rounded to nearest. Let v be the exact sum, 2^E <= |v| < 2^(E+1).
+// Rounding to 40 bits, halves away from zero, is a step function of |v|
+// whose steps are the halfway points m between neighbouring 40-bit values,
+// m itself rounding up; every m has at most 41 significant bits, so it is
+// a double and a long double. Truncation keeps every comparison with a
+// double (|v| >= m exactly when trunc |v| >= m), and so d = trunc(v)
+// rounds to 40 bits as v does (v = 0 gives +0, as to nearest). The long
+// double sum V rounds v to nearest at 64 bits: that too keeps |v| >= m,
+// but a v below m may round up onto m (a tie goes to m, even at 64 bits),
+// whenever m - 2^(E-64) <= |v| < m: half the 64-bit spacing below m, which
+// lies in v's binade (the lowest halfway point above 2^(E+1) is 2^(E-39)
+// above it). Then V rounds away where v does not. The double below m is
+// m - 2^(E-52), so such a v truncates to it: d's 13 dropped bits are
+// kHalf - 1 (m's are kHalf), and those lanes are unsure. Every other
+// lane's d rounds to 40 bits as V does. (This happens: 1 + (2^-40 - 2^-80)
+// is 2^-80 below the halfway point 1 + 2^-40, rounds onto it at 64 bits
+// and away to 1 + 2^-39, where the exact sum rounds to 1; the tests hold
+// it.) Truncation never grows a magnitude and keeps multiples of 2^-127,
+// so the window's bounds hold as they are (net/Lanes.h). Four operations
+// on top of the sum and its rounding, against AddExactTermRounded's
+// twelve.
+inline constexpr std::uint64_t kJustBelowHalf = lanes::kHalf - 1;
+// A pair as the first two lanes of eight, the others 0: a move of the
+// pair's register clears the rest of its vector (the compiler's own
+// widening goes through memory).
+[[gnu::always_inline]] inline lanes::D8 Widened(lanes::D2 v) {
+  lanes::D8 wide;
+  asm("vmovapd\t%x1, %x0" : "=v"(wide) : "v"(v));
+  return wide;
+}
+[[gnu::always_inline]] inline lanes::D8 AddExactTermTruncated(lanes::D8 s, lanes::D8 t, lanes::U8& unsure) {
+  using namespace lanes;
+  D8 d;
+  // vaddpd with rounding toward zero for this one instruction, no
+  // exceptions raised; the assembler's braces are written %{ %}.
+  asm("vaddpd\t%{rz-sae%}, %2, %1, %0" : "=v"(d) : "v"(s), "v"(t));
+  unsure |= ((Bits(d) & kDropped) ^ kJustBelowHalf) - 1;
+  return Value<D8>(RoundedBits(d));
+}
+#endif
+
 // The input layer's sums in double, a row of ten side by side; true when
 // every term is shown to be the long double's. With the weights inside
 // the window (net/Lanes.h) no sum can leave the range, and the terms go
@@ -95,6 +140,14 @@ template <class L, bool kChecked>
   }
   D2 s2 = Load<D2>(&net.bias_h[8]), low2 = D2{} + kWindowHigh, high2{};
   U2 u2{};
+  // In the 512-bit build the last two lanes run as the first two of a
+  // third vector of eight, the others 0 all along (0 + 0 x is 0, never
+  // unsure): one truncated sum costs less than a pair's rounded one.
+#if !defined(__clang__)
+  constexpr bool kTruncated = !kChecked && std::is_same_v<DW, D8>;
+  D8 tail = Widened(s2);
+  U8 tailUnsure{};
+#endif
   for (int i = 0; i < kInputs; ++i) {
     const double x = input[i];
     const Real6* w = net.W_ih[i].data();
@@ -103,6 +156,11 @@ template <class L, bool kChecked>
       const DW wk = Load<DW>(w + k * kWide);
       if constexpr (kChecked) {
         sw[k] = AddExactTerm(sw[k], DW(wk * x), uw[k]);
+#if !defined(__clang__)
+      } else if constexpr (kTruncated) {
+        sw[k] = AddExactTermTruncated(sw[k], DW(wk * x), uw[k]);
+        Widen(wk, low[k], high[k]);
+#endif
       } else {
         sw[k] = AddExactTermRounded(sw[k], DW(wk * x), uw[k]);
         Widen(wk, low[k], high[k]);
@@ -111,11 +169,22 @@ template <class L, bool kChecked>
     const D2 w2 = Load<D2>(w + 8);
     if constexpr (kChecked) {
       s2 = AddExactTerm(s2, D2(w2 * x), u2);
+#if !defined(__clang__)
+    } else if constexpr (kTruncated) {
+      tail = AddExactTermTruncated(tail, D8(Widened(w2) * x), tailUnsure);
+      Widen(w2, low2, high2);
+#endif
     } else {
       s2 = AddExactTermRounded(s2, D2(w2 * x), u2);
       Widen(w2, low2, high2);
     }
   }
+#if !defined(__clang__)
+  if constexpr (kTruncated) {
+    s2 = __builtin_shufflevector(tail, tail, 0, 1);
+    uw[0] |= tailUnsure;
+  }
+#endif
 #pragma GCC unroll 4
   for (std::size_t k = 0; k < kParts; ++k) Store(&s[k * kWide], sw[k]);
   Store(&s[8], s2);

@@ -97,5 +97,39 @@ TEST(ForwardPassTest, RunningSumsRoundAfterEveryTerm) {
   EXPECT_EQ(Hex(net.bp_out[2]), Hex(Activation(net.hidden_out[0] + std::ldexp(1.0L, -43))));
 }
 
+// Sums whose exact value lies just off a halfway point of the 40-bit
+// values: the extended sum rounds onto it and away where the exact sum
+// does not (1 + 2^-40 - 2^-80, 2^-80 below 1 + 2^-40), or both round
+// alike beside it. The term is given to one neuron at a time, so that the
+// lanes it runs in decide it alone, and each neuron takes the long
+// double's sum.
+TEST(ForwardPassTest, SumsBesideAHalfwayPointAreTheLongDoubles) {
+  const long double justBelow = std::ldexp(1.0L, -40) - std::ldexp(1.0L, -80);  // 40 bits
+  const struct {
+    long double bias, weight;
+    std::int8_t x;
+  } cases[] = {
+      {1.0L, justBelow, kInk},    // onto the halfway point and away: 1 + 2^-39
+      {-1.0L, justBelow, -kInk},  // the same below 0
+      {std::ldexp(1.0L, 30), std::ldexp(justBelow, 30), kInk},
+      // 2^-60 below it: the extended sum is exact and rounds to 1, a
+      // double sum to nearest would land on the halfway point.
+      {1.0L, std::ldexp(1.0L, -40) - std::ldexp(1.0L, -60), kInk},
+      {1.0L, std::ldexp(1.0L, -41), kInk},                          // a quarter of the spacing: 1
+      {1.0L, std::ldexp(1.0L, -40) + std::ldexp(1.0L, -79), kInk},  // past the halfway point: 1 + 2^-39
+  };
+  for (const auto& c : cases)
+    for (int h = 0; h < kHidden; ++h) {
+      NetworkState net;
+      net.bias_h.fill(c.bias);
+      net.W_ih[7][h] = c.weight;
+      Pattern input{};
+      input[7] = c.x;
+      ForwardPass(net, input);
+      const Real6 sum = Real6(c.bias) + Real6(c.weight) * static_cast<long double>(c.x);
+      EXPECT_EQ(Hex(net.hidden_out[h]), Hex(Activation(sum))) << "bias " << double(c.bias) << " neuron " << h;
+    }
+}
+
 }  // namespace
 }  // namespace alg
