@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "net/CompetitiveStage.h"
 #include "net/ForwardPass.h"
@@ -20,18 +21,18 @@ int NoisyPixelCount(Real6 NoiseLevel) {
 Pattern NoisyPattern(const Pattern& clean, Random& rng, int k) {
   Pattern sample = clean;
   k = std::min(k, kInputs);
-  std::array<int, kInputs> position{};
+  // The pixels drawn so far, pixel p as bit p: a pixel drawn again is
+  // drawn anew, so that k different pixels change.
+  static_assert(kInputs <= 64);
+  std::uint64_t drawn = 0;
   for (int i = 0; i < k; ++i) {
     int p;
-    bool repeat;
     do {
-      p = rng.Uniform(kInputs) + 1;
-      repeat = false;
-      for (int j = 0; j < i; ++j) repeat = repeat || position[j] == p;
-    } while (repeat);
-    position[i] = p;
+      p = rng.Uniform(kInputs);
+    } while ((drawn >> p) & 1);
+    drawn |= std::uint64_t{1} << p;
+    sample[p] = static_cast<std::int8_t>(-sample[p]);
   }
-  for (int i = 0; i < k; ++i) sample[position[i] - 1] = static_cast<std::int8_t>(-sample[position[i] - 1]);
   return sample;
 }
 
