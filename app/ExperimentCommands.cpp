@@ -494,6 +494,16 @@ int RunCrossvalCommand(std::span<char* const> args) {
     return CommandMistake(kCrossvalCommand,
                           "two --patterns files or more are needed: each is held out while the network trains on the "
                           "others");
+  // One file named twice (another spelling, a link) would test a held-out
+  // copy on digits the network trained on: files are told apart by what
+  // they are, as the outputs are.
+  for (std::size_t i = 0; i < o.patternFiles.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (SameFile(o.patternFiles[j], o.patternFiles[i]))
+        return CommandMistake(kCrossvalCommand, "--patterns " + o.patternFiles[j] + " and --patterns " +
+                                                    o.patternFiles[i] +
+                                                    " name the same file: held out, its digits would be tested on a "
+                                                    "network trained on them");
   if (auto c = ReadCount(parsed, "seeds", 1, 1000, seeds)) return CommandMistake(kCrossvalCommand, *c);
   if (auto c = ReadCount(parsed, "hidden", 1, kHidden, hidden)) return CommandMistake(kCrossvalCommand, *c);
   if (auto c = ReadCount(parsed, "iterations", 1, kTrainingIterations, iterations))
