@@ -104,6 +104,22 @@ std::string Parameters(const char* command, const ExperimentOptions& o, bool wit
   return p;
 }
 
+// The mean of some values (not none) and their range: of the runs'
+// counts or shares.
+struct Spread {
+  double mean = 0, low = 0, high = 0;
+};
+Spread SpreadOf(const std::vector<double>& values) {
+  Spread s{0, values.front(), values.front()};
+  for (double v : values) {
+    s.mean += v;
+    s.low = std::min(s.low, v);
+    s.high = std::max(s.high, v);
+  }
+  s.mean /= static_cast<double>(values.size());
+  return s;
+}
+
 void TallyColumns(std::string& csv, const StageTally& t) {
   csv += "," + std::to_string(t.acer) + "," + std::to_string(t.duvi) + "," + std::to_string(t.erro);
 }
@@ -356,28 +372,22 @@ int RunHiddenCommand(std::span<char* const> args) {
     // BP correct, BP wrong, BP+KH correct, BP+KH wrong.
     std::vector<Series> s = OutcomeLines({Outcome::Correct, Outcome::Wrong});
     for (int h = low; h <= high; ++h) {
-      struct Acc {
-        double sum = 0, low = 101, high = -1;
-        void Add(double v) {
-          sum += v;
-          low = std::min(low, v);
-          high = std::max(high, v);
-        }
-      } bc, kc, bw, kw;
+      std::vector<double> bc, kc, bw, kw;
       for (const HiddenRun& r : runs) {
         if (r.hidden != h) continue;
         const int n = r.tallies.bp.Total();
-        bc.Add(Percent(r.tallies.bp.acer, n));
-        kc.Add(Percent(r.tallies.kh.acer, n));
-        bw.Add(Percent(r.tallies.bp.erro, n));
-        kw.Add(Percent(r.tallies.kh.erro, n));
+        bc.push_back(Percent(r.tallies.bp.acer, n));
+        kc.push_back(Percent(r.tallies.kh.acer, n));
+        bw.push_back(Percent(r.tallies.bp.erro, n));
+        kw.push_back(Percent(r.tallies.kh.erro, n));
       }
-      for (auto [line, a] :
+      for (auto [line, values] :
            {std::pair{&s[0], &bc}, std::pair{&s[1], &bw}, std::pair{&s[2], &kc}, std::pair{&s[3], &kw}}) {
+        const Spread spread = SpreadOf(*values);
         line->x.push_back(h);
-        line->y.push_back(a->sum / seeds);
-        line->low.push_back(a->low);
-        line->high.push_back(a->high);
+        line->y.push_back(spread.mean);
+        line->low.push_back(spread.low);
+        line->high.push_back(spread.high);
       }
     }
     p.series = std::move(s);
@@ -417,21 +427,6 @@ constexpr OptionSpec kCrossvalOptions[] = {
 
 // The chart's size: two panels one above the other.
 constexpr int kCrossvalChartHeight = 640;
-
-// The mean of some counts and their range.
-struct Spread {
-  double mean = 0, low = 0, high = 0;
-};
-Spread SpreadOf(const std::vector<double>& values) {
-  Spread s{0, values.front(), values.front()};
-  for (double v : values) {
-    s.mean += v;
-    s.low = std::min(s.low, v);
-    s.high = std::max(s.high, v);
-  }
-  s.mean /= static_cast<double>(values.size());
-  return s;
-}
 
 // A mean as the table gives it: whole when it is, else six digits.
 std::string MeanText(double v) {
