@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/ProgressBar.h"
@@ -38,6 +39,10 @@ void SayFileNote(const std::string& note);
 // given.
 std::optional<int> SayMissingPatterns(std::string_view who, const ParsedOptions& parsed, const std::string& netFile,
                                       const std::string& patternFile);
+
+// The lines of another command's text file, without their line ends (a
+// carriage return before one too).
+std::vector<std::string> TextLines(const std::string& text);
 
 // A percentage of total, 0 when total is 0.
 double Percent(int part, int total);

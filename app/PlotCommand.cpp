@@ -45,16 +45,6 @@ int Usage(const std::string& complaint) {
   return UsageMistake("algarismos plot", complaint, std::string(kPlotSweepUsage) + kPlotCurveUsage);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // The words of a line between blanks.
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
@@ -74,7 +64,7 @@ struct SweepLine {
 // past the end (100), a line that is not four numbers an invalid number
 // (106), either named by the file's name.
 std::vector<SweepLine> ParseStatistics(const std::string& text, const std::string& name) {
-  const std::vector<std::string> lines = Lines(text);
+  const std::vector<std::string> lines = TextLines(text);
   if (lines.size() < static_cast<std::size_t>(kSweepSteps)) throw RunError(kReadPastEnd, name);
   std::vector<SweepLine> out;
   for (int m = 0; m < kSweepSteps; ++m) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "base/ParseReal.h"
 #include "base/RunError.h"
@@ -126,12 +127,7 @@ void AddTraceRow(std::string& trace, const TraceRow& row, bool withSet) {
 }
 
 Trace ReadTrace(const std::string& text, const std::string& name) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
+  const std::vector<std::string> lines = TextLines(text);
   Trace trace;
   std::size_t at = 0;
   for (; at < lines.size() && (lines[at].empty() || lines[at][0] == '#'); ++at)
