@@ -1,9 +1,9 @@
-#include "app/TrainingTrace.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "app/TrainingTrace.h"
 
 namespace alg {
 namespace {

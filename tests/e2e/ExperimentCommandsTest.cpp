@@ -325,11 +325,11 @@ TEST_F(ExperimentCommandsTest, CrossvalIsTheSameForAnyJobsAndItsNetworksTrainAga
   fs::create_symlink(Path("ANA.pad"), Path("LINKED.pad"));
   fs::create_hard_link(Path("ANA.pad"), Path("HARD.pad"));
   auto twice = [&](const std::string& first, const std::string& second) {
-    return std::pair{std::vector<std::string>{"crossval", "--patterns", Path(first), "--patterns", Path("RUI.pad"),
-                                              "--patterns", Path(second), "--iterations", "1", "--seeds", "1",
-                                              "--samples", "1", "--csv", Path("twice.csv")},
-                     "algarismos crossval: --patterns " + Path(first) + " and --patterns " + Path(second) +
-                         " name the same file"};
+    return std::pair{
+        std::vector<std::string>{"crossval", "--patterns", Path(first), "--patterns", Path("RUI.pad"), "--patterns",
+                                 Path(second), "--iterations", "1", "--seeds", "1", "--samples", "1", "--csv",
+                                 Path("twice.csv")},
+        "algarismos crossval: --patterns " + Path(first) + " and --patterns " + Path(second) + " name the same file"};
   };
   for (const auto& [args, complaint] : std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"crossval", "--patterns", Path("ANA.pad")}, "algarismos crossval: two --patterns files or more"},
