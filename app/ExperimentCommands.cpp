@@ -90,15 +90,11 @@ void WriteTable(ExperimentOptions& o, const std::string& csv) {
   if (!o.csvFile.empty()) o.outputs.Save(o.csvFile, csv);
 }
 
-// A file's name as it is on disk, in a chart's subtitle and the CSV's
-// comment: "DIGITOS.pad" for the "DIGITOS.PAD" that found it.
-std::string OnDisk(const std::string& name) { return LookUpFileName(name).path; }
-
 // The run's parameters, as the CSV's comment line and the PNG's text.
 std::string Parameters(const char* command, const ExperimentOptions& o, bool withNoise, bool withNet = true) {
   std::string p = std::string("algarismos ") + command;
-  if (withNet) p += " net=" + OnDisk(o.netFile);
-  p += " patterns=" + OnDisk(o.patternFile);
+  if (withNet) p += " net=" + NameOnDisk(o.netFile);
+  p += " patterns=" + NameOnDisk(o.patternFile);
   if (withNoise) p += " noise=" + FormatSetting(o.NoiseLevel);
   p += " uref=" + FormatSetting(o.Uref) + " samples=" + std::to_string(o.samples) + " seed=" + std::to_string(o.seed);
   return p;
@@ -178,9 +174,10 @@ int RunNoiseCommand(std::span<char* const> args) {
 
   if (!o.plotFile.empty()) {
     Figure f;
-    f.title = {"Recognition against flipped pixels",
-               "net " + OnDisk(o.netFile) + ", patterns " + OnDisk(o.patternFile) + ", Uref " + FormatSetting(o.Uref) +
-                   ", " + std::to_string(o.samples) + " samples per digit and k, seed " + std::to_string(o.seed)};
+    f.title = {"Recognition against flipped pixels", "net " + NameOnDisk(o.netFile) + ", patterns " +
+                                                         NameOnDisk(o.patternFile) + ", Uref " + FormatSetting(o.Uref) +
+                                                         ", " + std::to_string(o.samples) +
+                                                         " samples per digit and k, seed " + std::to_string(o.seed)};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
     LinePanel p;
     p.xLabel = "pixels flipped (k)";
@@ -269,7 +266,7 @@ int RunConfusionCommand(std::span<char* const> args) {
   if (!o.plotFile.empty()) {
     Figure f;
     f.title = {"Confusion matrices" + std::string(percent ? " (per cent of each true digit)" : ""),
-               "net " + OnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) +
+               "net " + NameOnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) +
                    " pixels), Uref " + FormatSetting(o.Uref) + ", " + std::to_string(o.samples) +
                    " samples per digit, seed " + std::to_string(o.seed)};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
@@ -358,7 +355,7 @@ int RunHiddenCommand(std::span<char* const> args) {
   if (!o.plotFile.empty()) {
     Figure f;
     f.title = {"Recognition against hidden neurons",
-               "patterns " + OnDisk(o.patternFile) + ", " + std::to_string(seeds) + " seeds per size, noise " +
+               "patterns " + NameOnDisk(o.patternFile) + ", " + std::to_string(seeds) + " seeds per size, noise " +
                    FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) + " pixels), Uref " + FormatSetting(o.Uref) +
                    ", " + std::to_string(o.samples) + " samples per digit, seed " + std::to_string(o.seed)};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
@@ -595,7 +592,7 @@ int RunCrossvalCommand(std::span<char* const> args) {
       for (int set = 0; set <= count; ++set)
         p.xNames.emplace_back(set, set == count
                                        ? std::string("mean")
-                                       : std::filesystem::path(OnDisk(o.patternFiles[set])).filename().string());
+                                       : std::filesystem::path(NameOnDisk(o.patternFiles[set])).filename().string());
       // The legend's one order (OutcomeLines): BP's outcomes, then BP+KH's.
       for (const bool competitive : {false, true})
         for (int outcome = 0; outcome < 3; ++outcome) {

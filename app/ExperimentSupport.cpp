@@ -46,6 +46,8 @@ std::vector<std::string> TextLines(const std::string& text) {
   return lines;
 }
 
+std::string NameOnDisk(const std::string& name) { return LookUpFileName(name).path; }
+
 double Percent(int part, int total) { return total > 0 ? 100.0 * part / total : 0.0; }
 
 std::string FormatSetting(long double v) {

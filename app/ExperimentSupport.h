@@ -44,6 +44,11 @@ std::optional<int> SayMissingPatterns(std::string_view who, const ParsedOptions&
 // carriage return before one too).
 std::vector<std::string> TextLines(const std::string& text);
 
+// A file's name as it is on disk, for a chart's subtitle and a CSV's
+// comment: "DIGITOS.pad" for the "DIGITOS.PAD" that found it
+// (LookUpFileName); the name as given when nothing is there.
+std::string NameOnDisk(const std::string& name);
+
 // A percentage of total, 0 when total is 0.
 double Percent(int part, int total);
 

@@ -139,9 +139,9 @@ int PlotSweep(std::span<char* const> args) {
   if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
 
   SweepChart chart;
-  chart.khName = LookUpFileName(kh).path;
-  chart.bpName = LookUpFileName(bp).path;
-  if (!net.empty()) chart.netFile = LookUpFileName(net).path;
+  chart.khName = NameOnDisk(kh);
+  chart.bpName = NameOnDisk(bp);
+  if (!net.empty()) chart.netFile = NameOnDisk(net);
   if (parsed.Has("noise")) {
     Real6 level = 0.0L;
     if (auto c = ReadNoise(parsed, level)) return CommandMistake(kPlotSweepCommand, *c);
@@ -217,8 +217,7 @@ int PlotCurve(std::span<char* const> args) {
   Figure f;
   f.layout = PanelLayout::Stacked;
   f.height = kCurveHeight;
-  f.title = {"Learning curve",
-             "trace " + LookUpFileName(trace).path + (comment.empty() ? "" : ": " + TraceParameters(comment))};
+  f.title = {"Learning curve", "trace " + NameOnDisk(trace) + (comment.empty() ? "" : ": " + TraceParameters(comment))};
   f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", "algarismos plot curve trace=" + trace}};
   const double last = raw.x.back();
   LinePanel e;
