@@ -515,7 +515,7 @@ int RunCrossvalCommand(std::span<char* const> args) {
 
   const int count = static_cast<int>(sets.size());
   std::string parameters = "algarismos crossval";
-  for (const std::string& file : o.patternFiles) parameters += " patterns=" + file;
+  for (const std::string& file : o.patternFiles) parameters += " patterns=" + NameOnDisk(file);
   parameters += " hidden=" + std::to_string(hidden) + " iterations=" + std::to_string(iterations) +
                 " noise=" + FormatSetting(o.NoiseLevel) + " uref=" + FormatSetting(o.Uref) +
                 " samples=" + std::to_string(o.samples) + " seeds=" + std::to_string(seeds) +
@@ -537,7 +537,8 @@ int RunCrossvalCommand(std::span<char* const> args) {
   for (int set = 0; set <= count; ++set) {
     const bool all = set == count;
     // The first two columns: the held-out set's number and name.
-    const std::string heldOut = all ? "all," : std::to_string(set + 1) + "," + CsvField(o.patternFiles[set]);
+    const std::string heldOut =
+        all ? "all," : std::to_string(set + 1) + "," + CsvField(NameOnDisk(o.patternFiles[set]));
     if (!all)
       for (const HeldOutRun& r : runs) {
         if (r.heldOut != set) continue;

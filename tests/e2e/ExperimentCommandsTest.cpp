@@ -318,6 +318,19 @@ TEST_F(ExperimentCommandsTest, CrossvalIsTheSameForAnyJobsAndItsNetworksTrainAga
   const double mean = (std::stod(ana["0"][1].substr(3)) + std::stod(ana["1"][1].substr(3))) / 2;
   EXPECT_EQ(std::stod(ana["mean"][1].substr(3)), mean) << ana["mean"][1];
 
+  // The comment and the held-out column name the files as they are on
+  // disk, as every chart does.
+  ASSERT_EQ(Run({"crossval", "--patterns", Path("ana.PAD"), "--patterns", Path("rui.pad"), "--iterations", "1",
+                 "--seeds", "1", "--samples", "1", "--seed", "1", "--csv", Path("cased.csv")})
+                .status,
+            0);
+  const std::string cased = test::ReadWholeFile(Path("cased.csv"));
+  EXPECT_TRUE(cased.starts_with("# algarismos crossval patterns=" + Path("ANA.pad") + " patterns=" + Path("RUI.pad") +
+                                " hidden=10"))
+      << cased.substr(0, 200);
+  EXPECT_NE(cased.find("\n1," + Path("ANA.pad") + ",0,"), std::string::npos) << cased.substr(0, 400);
+  EXPECT_NE(cased.find("\n2," + Path("RUI.pad") + ",0,"), std::string::npos) << cased.substr(0, 400);
+
   // Fewer than two files, an output over the second of them, and one file
   // named twice: as written, in another letter case, through a symbolic
   // and a hard link, each pair named as given.
