@@ -514,6 +514,16 @@ int RunCrossvalCommand(std::span<char* const> args) {
                          [&](int done, int total) { progress.Show(done, total); });
 
   const int count = static_cast<int>(sets.size());
+  // The spreads of each held-out set and of the mean over the sets (the
+  // last), by test and stage, worked out once for the table and the chart.
+  std::vector<std::array<std::array<std::array<Spread, 3>, 2>, 2>> spreads(static_cast<std::size_t>(count) + 1);
+  auto spreadOf = [&](int set, HeldOutTest test, bool competitive) -> std::array<Spread, 3>& {
+    return spreads[static_cast<std::size_t>(set)][test == HeldOutTest::Noisy ? 1 : 0][competitive ? 1 : 0];
+  };
+  for (int set = 0; set <= count; ++set)
+    for (const HeldOutTest test : kHeldOutTests)
+      for (const bool competitive : {false, true})
+        spreadOf(set, test, competitive) = SpreadOver(runs, count, seeds, set == count ? -1 : set, test, competitive);
   std::string parameters = "algarismos crossval";
   for (const std::string& file : o.patternFiles) parameters += " patterns=" + NameOnDisk(file);
   parameters += " hidden=" + std::to_string(hidden) + " iterations=" + std::to_string(iterations) +
@@ -555,8 +565,7 @@ int RunCrossvalCommand(std::span<char* const> args) {
       const auto part = spreadPart.second;
       addRows(heldOut + "," + spreadPart.first + ",", [&](HeldOutTest test, bool competitive) {
         std::vector<std::string> out;
-        for (const Spread& spread : SpreadOver(runs, count, seeds, all ? -1 : set, test, competitive))
-          out.push_back(MeanText(spread.*part));
+        for (const Spread& spread : spreadOf(set, test, competitive)) out.push_back(MeanText(spread.*part));
         return out;
       });
     }
@@ -605,7 +614,7 @@ int RunCrossvalCommand(std::span<char* const> args) {
           const double offset = ((competitive ? 3 : 0) + outcome - 2.5) * kBarWidth;
           const double samples = test == HeldOutTest::Clean ? kDigits : kDigits * o.samples;
           for (int set = 0; set <= count; ++set) {
-            const Spread spread = SpreadOver(runs, count, seeds, set == count ? -1 : set, test, competitive)[outcome];
+            const Spread& spread = spreadOf(set, test, competitive)[static_cast<std::size_t>(outcome)];
             s.x.push_back(set + offset);
             s.y.push_back(100.0 * spread.mean / samples);
             s.low.push_back(100.0 * spread.low / samples);
