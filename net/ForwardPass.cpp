@@ -145,8 +145,9 @@ template <class L, bool kChecked>
   // unsure): one truncated sum costs less than a pair's rounded one.
 #if !defined(__clang__)
   constexpr bool kTruncated = !kChecked && std::is_same_v<DW, D8>;
-  D8 tail = Widened(s2);
+  D8 tail{};
   U8 tailUnsure{};
+  if constexpr (kTruncated) tail = Widened(s2);
 #endif
   for (int i = 0; i < kInputs; ++i) {
     const double x = input[i];
