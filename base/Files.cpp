@@ -19,20 +19,8 @@ using Kind = ResolvedName::Kind;
 // program replaced it, or a link was changed, since it was judged.
 constexpr const char* kChanged = ": changed since it was named";
 
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string FolderOf(const std::string& name) {
-  const auto slash = name.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return name.substr(0, slash);
-}
-
-// The run-time error codes (listed in the README) for a file that cannot
-// be opened, created, written or renamed.
+// The run-time error codes (listed in docs/commands.md) for a file that
+// cannot be opened, created, written or renamed.
 int ErrorCode(int err) {
   switch (err) {
     case ENOENT:
@@ -357,17 +345,13 @@ ScratchFile::ScratchFile() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/algarismos-XXXXXX";
   const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) ThrowRunError(FileErrorCode(errno, pattern), pattern);
+  // Creating a new name, a missing entry can only be the folder itself.
+  if (fd < 0) ThrowRunError(errno == ENOENT ? kPathNotFound : ErrorCode(errno), pattern);
   ::close(fd);
   path_ = pattern;
 }
 
 ScratchFile::~ScratchFile() { ::unlink(path_.c_str()); }
-
-int FileErrorCode(int err, const std::string& name) {
-  if (err == ENOENT) return IsFolder(FolderOf(name)) ? kFileNotFound : kPathNotFound;
-  return ErrorCode(err);
-}
 
 namespace {
 

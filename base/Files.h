@@ -173,8 +173,4 @@ class ScratchFile {
   std::string path_;
 };
 
-// The run-time error code for errno err from opening or creating name:
-// 2 file not found, 3 path not found, 5 access denied, 101 disk full.
-int FileErrorCode(int err, const std::string& name);
-
 }  // namespace alg
