@@ -56,7 +56,7 @@ void SetBar(Screen& s, int i) { SetWindow(s, 24, i + 2, 43, i + 2); }
 
 void DrawBar(Screen& s, const FoundFile& file, int i, bool highlighted) {
   SetBar(s, i);
-  s.attr = highlighted ? 0x4E : 0x1F;
+  s.attr = highlighted ? 0x4E : kWhiteOnBlue;
   ClearWindow(s);
   // Right-aligned: the name's last character in column 39.
   Write(s, std::string(std::size_t(16 - int(file.shown.size())), ' '));
@@ -106,8 +106,8 @@ std::string PickFile(Console& c, std::string_view ext) {
 
   if (n == 0) {
     SetWindow(s, 22, 1, 45, 5);
-    DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], 0x1F, 0x1F);
-    s.attr = 0x1F;
+    DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
+    s.attr = kWhiteOnBlue;
     ClearWindow(s);
     WriteLn(s);
     Write(s, "        Nenhum");
@@ -119,8 +119,8 @@ std::string PickFile(Console& c, std::string_view ext) {
   }
 
   SetWindow(s, 22, 1, 45, n + 4);
-  DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], 0x1F, 0x1F);
-  s.attr = 0x1F;
+  DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
+  s.attr = kWhiteOnBlue;
   ClearWindow(s);
   WriteLn(s);
   for (const FoundFile& file : files) {
