@@ -86,21 +86,17 @@ void TrainingRun(Program& p, const TrainingDisplay& display) {
   Screen& s = p.console.screen;
   const std::string PatternFileName = PickFile(p.console, "PAD");
   if (PatternFileName.empty()) return;
+  s.attr = 0x00;
+  SetWindow(s, 1, 1, 80, 25);
+  ClearWindow(s);
   try {
     // No key leaves a screen that waits for a FIFO's writer.
     LoadDataFile(p.net, PatternFileName, FifoWait::Refuse);
   } catch (const RunError& e) {
     // A damaged or unreadable file: said, and back to the menu.
-    s.attr = 0x00;
-    SetWindow(s, 1, 1, 80, 25);
-    ClearWindow(s);
     ShowLoadFailure(p.console, ShownName(PatternFileName).value_or(PatternFileName), e.code);
     return;
   }
-
-  s.attr = 0x00;
-  SetWindow(s, 1, 1, 80, 25);
-  ClearWindow(s);
   const int HiddenCount = AskHiddenCount(p);
 
   TrainNetwork(p, display, HiddenCount);
