@@ -367,19 +367,25 @@ std::string LastPart(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// The complaint about outputs and inputs already looked up.
+// The complaint about outputs and inputs already looked up; earlier are
+// outputs judged and held before, which these may not name again.
 std::optional<std::string> Complaint(std::span<const RunFile> outputs, std::span<const RunFile> inputs,
                                      const std::vector<std::optional<ResolvedName>>& out,
-                                     const std::vector<std::optional<ResolvedName>>& in) {
+                                     const std::vector<std::optional<ResolvedName>>& in,
+                                     std::span<const std::pair<RunFile, const ResolvedName*>> earlier) {
   for (std::size_t k = 0; k < outputs.size(); ++k) {
     if (!out[k]) continue;
     const std::string named = outputs[k].role + " " + outputs[k].name;
     for (std::size_t i = 0; i < inputs.size(); ++i)
       if (in[i] && SameFile(*out[k], *in[i])) return named + " is the " + inputs[i].role + " file";
+    const auto sameAs = [&](const RunFile& before) {
+      return before.role + " and " + outputs[k].role + " name the same file (" + before.name + ", " + outputs[k].name +
+             ")";
+    };
+    for (const auto& [before, file] : earlier)
+      if (SameFile(*out[k], *file)) return sameAs(before);
     for (std::size_t j = 0; j < k; ++j)
-      if (out[j] && SameFile(*out[k], *out[j]))
-        return outputs[j].role + " and " + outputs[k].role + " name the same file (" + outputs[j].name + ", " +
-               outputs[k].name + ")";
+      if (out[j] && SameFile(*out[k], *out[j])) return sameAs(outputs[j]);
     if (out[k]->kind != Kind::Regular) continue;
     const auto kind = DataKindOf(out[k]->entry);
     if (!kind || *kind == outputs[k].writes) continue;
@@ -403,16 +409,19 @@ std::optional<std::string> RunOutputs::Judge(std::span<const RunFile> outputs, s
   };
   std::vector<std::optional<ResolvedName>> out = lookUp(outputs);
   const std::vector<std::optional<ResolvedName>> in = lookUp(inputs);
-  if (auto complaint = Complaint(outputs, inputs, out, in)) return complaint;
-  targets_.clear();
+  // What the held outputs are is what was judged then, not what their
+  // names lead to now.
+  std::vector<std::pair<RunFile, const ResolvedName*>> earlier;
+  for (const auto& [role, name, target] : targets_) earlier.push_back({{role, name}, &target.File()});
+  if (auto complaint = Complaint(outputs, inputs, out, in, earlier)) return complaint;
   for (std::size_t k = 0; k < outputs.size(); ++k)
-    if (out[k]) targets_.emplace_back(outputs[k].name, SaveTarget::Judge(std::move(*out[k]), wait));
+    if (out[k]) targets_.push_back({outputs[k].role, outputs[k].name, SaveTarget::Judge(std::move(*out[k]), wait)});
   return std::nullopt;
 }
 
 SaveTarget& RunOutputs::Target(const std::string& name) {
-  for (auto& [judged, target] : targets_)
-    if (judged == name) return target;
+  for (auto& held : targets_)
+    if (held.name == name) return held.target;
   throw std::logic_error("no output judged as " + name);
 }
 

@@ -119,7 +119,9 @@ struct RunFile {
 // would replace an existing network file OTHER.RED"). Files are compared
 // by what they are, never by how their names are spelt. Empty names are
 // skipped. Without a complaint the outputs stay judged and held, to be
-// written through Target; a run-time error of a lookup is thrown.
+// written through Target; a run-time error of a lookup is thrown. Outputs
+// a later Judge adds (a screen asks for one name at a time) are compared
+// with those held as with earlier outputs, by what was judged then.
 class RunOutputs {
  public:
   std::optional<std::string> Judge(std::span<const RunFile> outputs, std::span<const RunFile> inputs,
@@ -129,7 +131,11 @@ class RunOutputs {
   void Save(const std::string& name, std::string_view bytes) { Target(name).Save(bytes); }
 
  private:
-  std::vector<std::pair<std::string, SaveTarget>> targets_;
+  struct Held {
+    std::string role, name;
+    SaveTarget target;
+  };
+  std::vector<Held> targets_;
 };
 
 // A screen's save of one file under the same guard, waiting for no FIFO:
