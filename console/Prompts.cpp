@@ -12,8 +12,6 @@
 
 namespace alg {
 
-bool FileExists(const std::string& name) { return LookUpFileName(name).found; }
-
 std::string_view SaveErrorWords(int code) {
   switch (code) {
     case kFileNotFound:
