@@ -327,13 +327,15 @@ bool MakeFolder(const std::string& name) {
   return true;
 }
 
-std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t limit) {
+std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t limit,
+                                        const std::function<bool(std::string_view name)>& wanted) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return names;
   while (names.size() < limit) {
     const dirent* entry = ::readdir(dir);
     if (!entry) break;
+    if (!wanted(entry->d_name)) continue;
     struct stat st {};
     if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) names.emplace_back(entry->d_name);
   }

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -158,9 +159,11 @@ bool SaveNewFile(const std::string& name, std::string_view bytes);
 // whether it was made. Something else of that name is refused with 3.
 bool MakeFolder(const std::string& name);
 
-// The names of the folder's regular files (links to them too) in the
-// order the folder lists them, up to limit; none when it cannot be read.
-std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t limit);
+// The names of the folder's regular files (links to them too) that
+// wanted takes, in the order the folder lists them, up to limit; none when
+// it cannot be read. Only the names wanted takes are looked at on the disk.
+std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t limit,
+                                        const std::function<bool(std::string_view name)>& wanted);
 
 // A new empty file of the program's own in the system's temporary folder,
 // for a library that writes only to a named file; removed when it goes.

@@ -84,13 +84,13 @@ std::optional<std::string> ShownName(std::string_view fileSystemName) {
 }
 
 std::vector<FoundFile> FindFiles(std::string_view ext) {
+  const auto listed = [&](std::string_view name) {
+    return !name.empty() && name[0] != '.' && ExtensionMatches(name, ext) && ShownName(name).has_value();
+  };
   std::vector<FoundFile> found;
-  for (const std::string& name : RegularFilesIn(".", std::size_t(-1))) {
-    if (int(found.size()) == kPickerMaxFiles) break;
-    if (name[0] == '.' || !ExtensionMatches(name, ext)) continue;
-    std::optional<std::string> shown = ShownName(name);
-    if (!shown) continue;
-    found.push_back(FoundFile{name, std::move(*shown)});
+  for (std::string& name : RegularFilesIn(".", std::size_t(kPickerMaxFiles), listed)) {
+    std::string shown = *ShownName(name);
+    found.push_back(FoundFile{std::move(name), std::move(shown)});
   }
   return found;
 }
