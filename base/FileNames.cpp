@@ -206,12 +206,13 @@ ResolvedName StreamResolution(ResolvedName r, int fd) {
 
 std::optional<int> StreamOfName(std::string_view name) { return name == "-" ? std::optional(1) : StreamOfPath(name); }
 
-ResolvedName ResolveName(const std::string& name) {
+ResolvedName ResolveName(const std::string& name, NameUse use) {
   ResolvedName r;
   r.name = name;
   r.path = name;
   if (name.empty() || name.find('\0') != std::string::npos) ThrowRunError(kFileNotFound, name);
-  if (const auto fd = StreamOfName(name)) return StreamResolution(std::move(r), *fd);
+  if (const auto fd = use == NameUse::Output ? StreamOfName(name) : StreamOfPath(name))
+    return StreamResolution(std::move(r), *fd);
 
   FileDescriptor from;  // the folder of the last link followed
   std::string current = name;

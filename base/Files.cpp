@@ -234,7 +234,7 @@ namespace {
 // Opens a file to read as the lookup judged it; a stream is read from a
 // copy of its descriptor.
 FileDescriptor OpenToRead(const std::string& name, FifoWait wait = FifoWait::Block) {
-  const ResolvedName file = ResolveName(name);
+  const ResolvedName file = ResolveName(name, NameUse::Input);
   switch (file.kind) {
     case Kind::Missing:
       ThrowRunError(kFileNotFound, name);
@@ -404,13 +404,14 @@ std::optional<std::string> Complaint(std::span<const RunFile> outputs, std::span
 std::optional<std::string> RunOutputs::Judge(std::span<const RunFile> outputs, std::span<const RunFile> inputs,
                                              FifoWait wait) {
   // Each name looked up once; empty names stand for nothing.
-  auto lookUp = [](std::span<const RunFile> files) {
+  auto lookUp = [](std::span<const RunFile> files, NameUse use) {
     std::vector<std::optional<ResolvedName>> found;
-    for (const RunFile& f : files) found.push_back(f.name.empty() ? std::nullopt : std::optional(ResolveName(f.name)));
+    for (const RunFile& f : files)
+      found.push_back(f.name.empty() ? std::nullopt : std::optional(ResolveName(f.name, use)));
     return found;
   };
-  std::vector<std::optional<ResolvedName>> out = lookUp(outputs);
-  const std::vector<std::optional<ResolvedName>> in = lookUp(inputs);
+  std::vector<std::optional<ResolvedName>> out = lookUp(outputs, NameUse::Output);
+  const std::vector<std::optional<ResolvedName>> in = lookUp(inputs, NameUse::Input);
   // What the held outputs are is what was judged then, not what their
   // names lead to now.
   std::vector<std::pair<RunFile, const ResolvedName*>> earlier;

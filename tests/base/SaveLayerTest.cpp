@@ -30,8 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SaveLayerTest : public test::TempFolder {
- protected:
-  void Link(const std::string& target, const std::string& link) { fs::create_symlink(target, Path(link)); }
+ public:
   // The run-time error code that stops f, 0 when it goes through.
   template <typename F>
   static int CodeOf(F&& f) {
@@ -42,6 +41,9 @@ class SaveLayerTest : public test::TempFolder {
       return e.code;
     }
   }
+
+ protected:
+  void Link(const std::string& target, const std::string& link) { fs::create_symlink(target, Path(link)); }
   int SaveCode(const std::string& name, const std::string& bytes) {
     return CodeOf([&] { SaveFileBytes(name, bytes); });
   }
@@ -347,6 +349,21 @@ TEST_F(SaveLayerTest, ReadsGoToTheEnd) {
   EXPECT_EQ(CodeOf([&] { LoadFileBytes(Path("sparse.csv")); }), kHeapExhausted);
   WriteBytes(Path("Trace.CSV"), "iteration\n");
   EXPECT_EQ(LoadFileBytes(Path("trace.csv")), "iteration\n");  // found in another case
+}
+
+// "-" is standard output only where a command writes: read, it is the
+// name of a file like any other, which the guard does not take for the
+// output stream either.
+TEST(SaveLayerReads, ADashReadIsAFileOfThatName) {
+  test::TempDirectory folder;
+  EXPECT_EQ(SaveLayerTest::CodeOf([] { LoadFileBytes("-"); }), kFileNotFound);
+  test::WriteFile("-", "iteration\n");
+  EXPECT_EQ(LoadFileBytes("-"), "iteration\n");
+  EXPECT_EQ(ReadFileBytes("-", 4), "iter");
+  const RunFile outputs[] = {{"--out", "-"}};
+  const RunFile inputs[] = {{"--trace", "-"}};
+  RunOutputs judged;
+  EXPECT_EQ(judged.Judge(outputs, inputs), std::nullopt);
 }
 
 }  // namespace
