@@ -21,6 +21,7 @@
 #include "base/Files.h"
 #include "base/RunError.h"
 #include "support/PrivateMounts.h"
+#include "support/SaveFolder.h"
 #include "support/TempDirectory.h"
 #include "support/Unprivileged.h"
 
@@ -29,31 +30,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SaveLayerTest : public test::TempFolder {
- public:
-  // The run-time error code that stops f, 0 when it goes through.
-  template <typename F>
-  static int CodeOf(F&& f) {
-    try {
-      f();
-      return 0;
-    } catch (const RunError& e) {
-      return e.code;
-    }
-  }
-
+class SaveLayerTest : public test::SaveFolderTest {
  protected:
-  void Link(const std::string& target, const std::string& link) { fs::create_symlink(target, Path(link)); }
   int SaveCode(const std::string& name, const std::string& bytes) {
     return CodeOf([&] { SaveFileBytes(name, bytes); });
   }
   static ino_t Inode(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-  }
-  static std::optional<std::string> Complaint(std::span<const RunFile> outputs, std::span<const RunFile> inputs = {}) {
-    RunOutputs judged;
-    return judged.Judge(outputs, inputs);
   }
 };
 
