@@ -8,6 +8,7 @@
 
 #include "base/RunError.h"
 #include "console/HeadlessDevice.h"
+#include "net/DataFiles.h"
 #include "operation/HandNetworks.h"
 #include "operation/OperationMode.h"
 #include "operation/PerformanceSweep.h"
@@ -201,9 +202,8 @@ TEST(PerformanceSweep, TheScreenReadsAFifoWithoutWaiting) {
   std::filesystem::remove("NET.PAD");
   ASSERT_EQ(::mkfifo("NET.PAD", 0666), 0);
   NetworkState net;
-  Random rng = Random::Fixed(1);
   try {
-    EnterOperation(net, rng, "NET.RED", "NET.PAD", FifoWait::Refuse);
+    LoadPatternFile(net, "NET.PAD", FifoWait::Refuse);  // as the screen loads it
     ADD_FAILURE() << "no run-time error";
   } catch (const RunError& e) {
     EXPECT_EQ(e.code, kReadPastEnd);
