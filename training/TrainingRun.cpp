@@ -6,6 +6,7 @@
 #include "base/ParseReal.h"
 #include "base/RunError.h"
 #include "console/FilePicker.h"
+#include "console/Frames.h"
 #include "console/LineEditor.h"
 #include "console/Popups.h"
 #include "console/Prompts.h"
@@ -60,7 +61,7 @@ void SaveTrainedNetwork(Program& p, const std::string& name, const std::string& 
 
 int AskHiddenCount(Program& p) {
   Screen& s = p.console.screen;
-  OpenPopup(s, p.popups, 19, 11, 40, 3, " Camada Escondida ", 0x1F, 0x1F);
+  OpenPopup(s, p.popups, 19, 11, 40, 3, " Camada Escondida ", kWhiteOnBlue, kWhiteOnBlue);
   int HiddenCount = kDefaultHidden;
   for (;;) {
     ClearWindow(s);
