@@ -32,7 +32,7 @@ constexpr OptionSpec kOptions[] = {
     {"net", true, "FILE", "the network file whose outputs are shown (default: none)"},
     {"uref", true, "U", "the competitive stage's threshold, -1 to 1 (default 0)"},
     {"alfa", true, "A",
-     "the learning rate of a step (key T): any number from -1.7e38 to 1.7e38, a 6-byte real (default 0.5)"},
+     "the learning rate of a step (key T): any number from -1.7e38 to 1.7e38, a 6-byte real (default {alfa})"},
     {"seed", true, "S", "the noise key's random draws' seed, 0 to 2^64 - 1 (default: the time of day)"},
 };
 

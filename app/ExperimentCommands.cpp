@@ -90,18 +90,30 @@ void WriteTable(ExperimentOptions& o, const std::string& csv) {
   if (!o.csvFile.empty()) o.outputs.Save(o.csvFile, csv);
 }
 
-// A file's name as it is on disk, in a chart's subtitle and the CSV's
-// comment: "DIGITOS.pad" for the "DIGITOS.PAD" that found it.
-std::string OnDisk(const std::string& name) { return LookUpFileName(name).path; }
-
 // The run's parameters, as the CSV's comment line and the PNG's text.
 std::string Parameters(const char* command, const ExperimentOptions& o, bool withNoise, bool withNet = true) {
   std::string p = std::string("algarismos ") + command;
-  if (withNet) p += " net=" + OnDisk(o.netFile);
-  p += " patterns=" + OnDisk(o.patternFile);
+  if (withNet) p += " net=" + NameOnDisk(o.netFile);
+  p += " patterns=" + NameOnDisk(o.patternFile);
   if (withNoise) p += " noise=" + FormatSetting(o.NoiseLevel);
   p += " uref=" + FormatSetting(o.Uref) + " samples=" + std::to_string(o.samples) + " seed=" + std::to_string(o.seed);
   return p;
+}
+
+// The mean of some values (not none) and their range: of the runs'
+// counts or shares.
+struct Spread {
+  double mean = 0, low = 0, high = 0;
+};
+Spread SpreadOf(const std::vector<double>& values) {
+  Spread s{0, values.front(), values.front()};
+  for (double v : values) {
+    s.mean += v;
+    s.low = std::min(s.low, v);
+    s.high = std::max(s.high, v);
+  }
+  s.mean /= static_cast<double>(values.size());
+  return s;
 }
 
 void TallyColumns(std::string& csv, const StageTally& t) {
@@ -162,9 +174,10 @@ int RunNoiseCommand(std::span<char* const> args) {
 
   if (!o.plotFile.empty()) {
     Figure f;
-    f.title = {"Recognition against flipped pixels",
-               "net " + OnDisk(o.netFile) + ", patterns " + OnDisk(o.patternFile) + ", Uref " + FormatSetting(o.Uref) +
-                   ", " + std::to_string(o.samples) + " samples per digit and k, seed " + std::to_string(o.seed)};
+    f.title = {"Recognition against flipped pixels", "net " + NameOnDisk(o.netFile) + ", patterns " +
+                                                         NameOnDisk(o.patternFile) + ", Uref " + FormatSetting(o.Uref) +
+                                                         ", " + std::to_string(o.samples) +
+                                                         " samples per digit and k, seed " + std::to_string(o.seed)};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
     LinePanel p;
     p.xLabel = "pixels flipped (k)";
@@ -253,7 +266,7 @@ int RunConfusionCommand(std::span<char* const> args) {
   if (!o.plotFile.empty()) {
     Figure f;
     f.title = {"Confusion matrices" + std::string(percent ? " (per cent of each true digit)" : ""),
-               "net " + OnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) +
+               "net " + NameOnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) +
                    " pixels), Uref " + FormatSetting(o.Uref) + ", " + std::to_string(o.samples) +
                    " samples per digit, seed " + std::to_string(o.seed)};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
@@ -342,7 +355,7 @@ int RunHiddenCommand(std::span<char* const> args) {
   if (!o.plotFile.empty()) {
     Figure f;
     f.title = {"Recognition against hidden neurons",
-               "patterns " + OnDisk(o.patternFile) + ", " + std::to_string(seeds) + " seeds per size, noise " +
+               "patterns " + NameOnDisk(o.patternFile) + ", " + std::to_string(seeds) + " seeds per size, noise " +
                    FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) + " pixels), Uref " + FormatSetting(o.Uref) +
                    ", " + std::to_string(o.samples) + " samples per digit, seed " + std::to_string(o.seed)};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
@@ -356,28 +369,22 @@ int RunHiddenCommand(std::span<char* const> args) {
     // BP correct, BP wrong, BP+KH correct, BP+KH wrong.
     std::vector<Series> s = OutcomeLines({Outcome::Correct, Outcome::Wrong});
     for (int h = low; h <= high; ++h) {
-      struct Acc {
-        double sum = 0, low = 101, high = -1;
-        void Add(double v) {
-          sum += v;
-          low = std::min(low, v);
-          high = std::max(high, v);
-        }
-      } bc, kc, bw, kw;
+      std::vector<double> bc, kc, bw, kw;
       for (const HiddenRun& r : runs) {
         if (r.hidden != h) continue;
         const int n = r.tallies.bp.Total();
-        bc.Add(Percent(r.tallies.bp.acer, n));
-        kc.Add(Percent(r.tallies.kh.acer, n));
-        bw.Add(Percent(r.tallies.bp.erro, n));
-        kw.Add(Percent(r.tallies.kh.erro, n));
+        bc.push_back(Percent(r.tallies.bp.acer, n));
+        kc.push_back(Percent(r.tallies.kh.acer, n));
+        bw.push_back(Percent(r.tallies.bp.erro, n));
+        kw.push_back(Percent(r.tallies.kh.erro, n));
       }
-      for (auto [line, a] :
+      for (auto [line, values] :
            {std::pair{&s[0], &bc}, std::pair{&s[1], &bw}, std::pair{&s[2], &kc}, std::pair{&s[3], &kw}}) {
+        const Spread spread = SpreadOf(*values);
         line->x.push_back(h);
-        line->y.push_back(a->sum / seeds);
-        line->low.push_back(a->low);
-        line->high.push_back(a->high);
+        line->y.push_back(spread.mean);
+        line->low.push_back(spread.low);
+        line->high.push_back(spread.high);
       }
     }
     p.series = std::move(s);
@@ -417,21 +424,6 @@ constexpr OptionSpec kCrossvalOptions[] = {
 
 // The chart's size: two panels one above the other.
 constexpr int kCrossvalChartHeight = 640;
-
-// The mean of some counts and their range.
-struct Spread {
-  double mean = 0, low = 0, high = 0;
-};
-Spread SpreadOf(const std::vector<double>& values) {
-  Spread s{0, values.front(), values.front()};
-  for (double v : values) {
-    s.mean += v;
-    s.low = std::min(s.low, v);
-    s.high = std::max(s.high, v);
-  }
-  s.mean /= static_cast<double>(values.size());
-  return s;
-}
 
 // A mean as the table gives it: whole when it is, else six digits.
 std::string MeanText(double v) {
@@ -494,6 +486,16 @@ int RunCrossvalCommand(std::span<char* const> args) {
     return CommandMistake(kCrossvalCommand,
                           "two --patterns files or more are needed: each is held out while the network trains on the "
                           "others");
+  // One file named twice (another spelling, a link) would test a held-out
+  // copy on digits the network trained on: files are told apart by what
+  // they are, as the outputs are.
+  for (std::size_t i = 0; i < o.patternFiles.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (SameFile(o.patternFiles[j], o.patternFiles[i]))
+        return CommandMistake(kCrossvalCommand, "--patterns " + o.patternFiles[j] + " and --patterns " +
+                                                    o.patternFiles[i] +
+                                                    " name the same file: held out, its digits would be tested on a "
+                                                    "network trained on them");
   if (auto c = ReadCount(parsed, "seeds", 1, 1000, seeds)) return CommandMistake(kCrossvalCommand, *c);
   if (auto c = ReadCount(parsed, "hidden", 1, kHidden, hidden)) return CommandMistake(kCrossvalCommand, *c);
   if (auto c = ReadCount(parsed, "iterations", 1, kTrainingIterations, iterations))
@@ -512,8 +514,18 @@ int RunCrossvalCommand(std::span<char* const> args) {
                          [&](int done, int total) { progress.Show(done, total); });
 
   const int count = static_cast<int>(sets.size());
+  // The spreads of each held-out set and of the mean over the sets (the
+  // last), by test and stage, worked out once for the table and the chart.
+  std::vector<std::array<std::array<std::array<Spread, 3>, 2>, 2>> spreads(static_cast<std::size_t>(count) + 1);
+  auto spreadOf = [&](int set, HeldOutTest test, bool competitive) -> std::array<Spread, 3>& {
+    return spreads[static_cast<std::size_t>(set)][test == HeldOutTest::Noisy ? 1 : 0][competitive ? 1 : 0];
+  };
+  for (int set = 0; set <= count; ++set)
+    for (const HeldOutTest test : kHeldOutTests)
+      for (const bool competitive : {false, true})
+        spreadOf(set, test, competitive) = SpreadOver(runs, count, seeds, set == count ? -1 : set, test, competitive);
   std::string parameters = "algarismos crossval";
-  for (const std::string& file : o.patternFiles) parameters += " patterns=" + file;
+  for (const std::string& file : o.patternFiles) parameters += " patterns=" + NameOnDisk(file);
   parameters += " hidden=" + std::to_string(hidden) + " iterations=" + std::to_string(iterations) +
                 " noise=" + FormatSetting(o.NoiseLevel) + " uref=" + FormatSetting(o.Uref) +
                 " samples=" + std::to_string(o.samples) + " seeds=" + std::to_string(seeds) +
@@ -535,7 +547,8 @@ int RunCrossvalCommand(std::span<char* const> args) {
   for (int set = 0; set <= count; ++set) {
     const bool all = set == count;
     // The first two columns: the held-out set's number and name.
-    const std::string heldOut = all ? "all," : std::to_string(set + 1) + "," + CsvField(o.patternFiles[set]);
+    const std::string heldOut =
+        all ? "all," : std::to_string(set + 1) + "," + CsvField(NameOnDisk(o.patternFiles[set]));
     if (!all)
       for (const HeldOutRun& r : runs) {
         if (r.heldOut != set) continue;
@@ -552,8 +565,7 @@ int RunCrossvalCommand(std::span<char* const> args) {
       const auto part = spreadPart.second;
       addRows(heldOut + "," + spreadPart.first + ",", [&](HeldOutTest test, bool competitive) {
         std::vector<std::string> out;
-        for (const Spread& spread : SpreadOver(runs, count, seeds, all ? -1 : set, test, competitive))
-          out.push_back(MeanText(spread.*part));
+        for (const Spread& spread : spreadOf(set, test, competitive)) out.push_back(MeanText(spread.*part));
         return out;
       });
     }
@@ -590,7 +602,7 @@ int RunCrossvalCommand(std::span<char* const> args) {
       for (int set = 0; set <= count; ++set)
         p.xNames.emplace_back(set, set == count
                                        ? std::string("mean")
-                                       : std::filesystem::path(OnDisk(o.patternFiles[set])).filename().string());
+                                       : std::filesystem::path(NameOnDisk(o.patternFiles[set])).filename().string());
       // The legend's one order (OutcomeLines): BP's outcomes, then BP+KH's.
       for (const bool competitive : {false, true})
         for (int outcome = 0; outcome < 3; ++outcome) {
@@ -602,7 +614,7 @@ int RunCrossvalCommand(std::span<char* const> args) {
           const double offset = ((competitive ? 3 : 0) + outcome - 2.5) * kBarWidth;
           const double samples = test == HeldOutTest::Clean ? kDigits : kDigits * o.samples;
           for (int set = 0; set <= count; ++set) {
-            const Spread spread = SpreadOver(runs, count, seeds, set == count ? -1 : set, test, competitive)[outcome];
+            const Spread& spread = spreadOf(set, test, competitive)[static_cast<std::size_t>(outcome)];
             s.x.push_back(set + offset);
             s.y.push_back(100.0 * spread.mean / samples);
             s.low.push_back(100.0 * spread.low / samples);

@@ -1,6 +1,7 @@
 #include "app/ExperimentSupport.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "base/Files.h"
 #include "net/DataFiles.h"
@@ -34,6 +35,18 @@ std::optional<int> SayMissingPatterns(std::string_view who, const ParsedOptions&
                patternFile.c_str(), netFile.c_str());
   return kFileNotFound;
 }
+
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string NameOnDisk(const std::string& name) { return LookUpFileName(name).path; }
 
 double Percent(int part, int total) { return total > 0 ? 100.0 * part / total : 0.0; }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/ProgressBar.h"
@@ -38,6 +39,15 @@ void SayFileNote(const std::string& note);
 // given.
 std::optional<int> SayMissingPatterns(std::string_view who, const ParsedOptions& parsed, const std::string& netFile,
                                       const std::string& patternFile);
+
+// The lines of another command's text file, without their line ends (a
+// carriage return before one too).
+std::vector<std::string> TextLines(const std::string& text);
+
+// A file's name as it is on disk, for a chart's subtitle and a CSV's
+// comment: "DIGITOS.pad" for the "DIGITOS.PAD" that found it
+// (LookUpFileName); the name as given when nothing is there.
+std::string NameOnDisk(const std::string& name);
 
 // A percentage of total, 0 when total is 0.
 double Percent(int part, int total);

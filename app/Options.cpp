@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/ExperimentSupport.h"
 #include "base/ParseReal.h"
 #include "base/RunError.h"
+#include "net/Training.h"
 #include "plot/Figure.h"
 
 namespace alg {
@@ -229,8 +231,9 @@ std::string CommandUsage(const CommandHelp& command) {
     head += "--" + std::string(o.name);
     if (o.value != nullptr) head += " " + std::string(o.value);
     std::string help = o.help != nullptr ? o.help : "";
-    if (const auto at = help.find(kPictureTypesMark); at != std::string::npos)
-      help.replace(at, kPictureTypesMark.size(), PictureTypes());
+    for (const auto& [mark, text] :
+         {std::pair{kPictureTypesMark, PictureTypes()}, std::pair{kDefaultAlfaMark, FormatSetting(kDefaultAlfaBase)}})
+      if (const auto at = help.find(mark); at != std::string::npos) help.replace(at, mark.size(), text);
     if (o.need == Need::Required || o.repeats)
       help += std::string(" (") + (o.need == Need::Required ? "required" : "") +
               (o.need == Need::Required && o.repeats ? "; " : "") + (o.repeats ? "may be given more than once" : "") +

@@ -142,9 +142,12 @@ Complaint ReadFileName(const ParsedOptions& parsed, const char* name, std::strin
 // Every file name of an option that repeats, none empty.
 Complaint ReadFileNames(const ParsedOptions& parsed, const char* name, std::vector<std::string>& files);
 
-// "{pictures}" in an option's help stands for the types a chart can be
-// written as (kPictureFormats of the charts): ".png, .svg or .pdf".
-inline constexpr std::string_view kPictureTypesMark = "{pictures}";
+// Marks in an option's help that stand for the program's own values, so
+// that the help says what the code does: "{pictures}" the types a chart
+// can be written as (kPictureFormats of the charts), ".png, .svg or
+// .pdf"; "{alfa}" the base learning rate of a run (kDefaultAlfaBase),
+// "0.5".
+inline constexpr std::string_view kPictureTypesMark = "{pictures}", kDefaultAlfaMark = "{alfa}";
 // A chart's file name, which must end in one of those types (in any
 // letter case): "--plot x.jpg is not a type of chart the program writes
 // (it writes .png, .svg or .pdf)".

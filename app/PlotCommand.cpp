@@ -45,16 +45,6 @@ int Usage(const std::string& complaint) {
   return UsageMistake("algarismos plot", complaint, std::string(kPlotSweepUsage) + kPlotCurveUsage);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // The words of a line between blanks.
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
@@ -74,7 +64,7 @@ struct SweepLine {
 // past the end (100), a line that is not four numbers an invalid number
 // (106), either named by the file's name.
 std::vector<SweepLine> ParseStatistics(const std::string& text, const std::string& name) {
-  const std::vector<std::string> lines = Lines(text);
+  const std::vector<std::string> lines = TextLines(text);
   if (lines.size() < static_cast<std::size_t>(kSweepSteps)) throw RunError(kReadPastEnd, name);
   std::vector<SweepLine> out;
   for (int m = 0; m < kSweepSteps; ++m) {
@@ -149,9 +139,9 @@ int PlotSweep(std::span<char* const> args) {
   if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
 
   SweepChart chart;
-  chart.khName = LookUpFileName(kh).path;
-  chart.bpName = LookUpFileName(bp).path;
-  if (!net.empty()) chart.netFile = LookUpFileName(net).path;
+  chart.khName = NameOnDisk(kh);
+  chart.bpName = NameOnDisk(bp);
+  if (!net.empty()) chart.netFile = NameOnDisk(net);
   if (parsed.Has("noise")) {
     Real6 level = 0.0L;
     if (auto c = ReadNoise(parsed, level)) return CommandMistake(kPlotSweepCommand, *c);
@@ -227,8 +217,7 @@ int PlotCurve(std::span<char* const> args) {
   Figure f;
   f.layout = PanelLayout::Stacked;
   f.height = kCurveHeight;
-  f.title = {"Learning curve",
-             "trace " + LookUpFileName(trace).path + (comment.empty() ? "" : ": " + TraceParameters(comment))};
+  f.title = {"Learning curve", "trace " + NameOnDisk(trace) + (comment.empty() ? "" : ": " + TraceParameters(comment))};
   f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", "algarismos plot curve trace=" + trace}};
   const double last = raw.x.back();
   LinePanel e;

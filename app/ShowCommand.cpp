@@ -347,8 +347,8 @@ int RunShowCommand(std::span<char* const> args) {
       SayFileNote(LoadNetworkFile(net, file));
       if (parsed.Has("patterns")) SayFileNote(LoadPatternFile(net, patterns));
       if (parsed.Has("plot")) {
-        SaveFigure(NetworkFigure(net, LookUpFileName(file).path, parsed.Has("patterns") ? &net.patterns : nullptr,
-                                 LookUpFileName(patterns).path),
+        SaveFigure(NetworkFigure(net, NameOnDisk(file), parsed.Has("patterns") ? &net.patterns : nullptr,
+                                 NameOnDisk(patterns)),
                    outputs.Target(plot));
       }
       out = "network file " + file + "\n" + NetworkText(net);

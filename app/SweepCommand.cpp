@@ -90,10 +90,10 @@ int RunSweepCommand(std::span<char* const> args) {
   WithNumbersOf(o.netFile, [&] { PerformanceSweepSteps(net, rng, op, o.count, files, hooks); });
   if (!o.plotFile.empty()) {
     SweepChart chart;
-    chart.khName = IsStandardOutput(o.khFile) ? o.khFile : LookUpFileName(o.khFile).path;
-    chart.bpName = IsStandardOutput(o.bpFile) ? o.bpFile : LookUpFileName(o.bpFile).path;
-    chart.netFile = LookUpFileName(o.netFile).path;
-    chart.patternFile = LookUpFileName(o.patternFile).path;
+    chart.khName = IsStandardOutput(o.khFile) ? o.khFile : NameOnDisk(o.khFile);
+    chart.bpName = IsStandardOutput(o.bpFile) ? o.bpFile : NameOnDisk(o.bpFile);
+    chart.netFile = NameOnDisk(o.netFile);
+    chart.patternFile = NameOnDisk(o.patternFile);
     chart.noiseLevel = o.NoiseLevel;
     chart.seed = o.seed;
     chart.comment = "algarismos sweep net=" + chart.netFile + " patterns=" + chart.patternFile +

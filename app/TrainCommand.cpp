@@ -37,7 +37,7 @@ constexpr OptionSpec kOptions[] = {
      "the summary and the trace)"},
     {"alfa", true, "A",
      "the base learning rate, any number from -1.7e38 to 1.7e38 (a 6-byte real); 0 learns nothing "
-     "(default 0.5)"},
+     "(default {alfa})"},
     {"initial-out", true, "FILE", "also save the starting weights, a network file (default: none)"},
     {"trace", true, "FILE",
      "a CSV file, one row per iteration: iteration, the pattern file's number (with more than one), digit, alfa, "

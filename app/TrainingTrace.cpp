@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "base/ParseReal.h"
 #include "base/RunError.h"
@@ -52,15 +53,58 @@ std::optional<bool> ParseHit(const std::string& text) {
   return std::nullopt;
 }
 
+// The characters that would end a word or the line, or start a quoted
+// value.
+constexpr std::string_view kQuoted = " \t\n\r\"";
+
+// " key=value": the value as it is, or, when it holds a blank, a line end
+// or a double quote, in double quotes with \" \\ \n \r for those four.
+std::string Word(std::string_view key, const std::string& value) {
+  std::string word = " " + std::string(key) + "=";
+  if (value.find_first_of(kQuoted) == std::string::npos) return word + value;
+  word += '"';
+  for (const char c : value) {
+    if (c == '"' || c == '\\' || c == '\n' || c == '\r') word += '\\';
+    word += c == '\n' ? 'n' : c == '\r' ? 'r' : c;
+  }
+  return word + '"';
+}
+
+// The comment's words between blanks, a quoted part of one read back as
+// Word wrote it.
+std::vector<std::string> Words(const std::string& comment) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (std::size_t i = 0; i < comment.size(); ++i) {
+    const char c = comment[i];
+    if (!quoted && (c == ' ' || c == '\t')) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+      continue;
+    }
+    inWord = true;
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (quoted && c == '\\' && i + 1 < comment.size()) {
+      const char next = comment[++i];
+      word += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    } else {
+      word += c;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
 }  // namespace
 
 std::string TraceComment(const TraceRun& run) {
   std::string line = "# " + std::string(kCommentStart);
-  for (const std::string& p : run.patterns) line += " " + std::string(kPatternsKey) + "=" + p;
-  line += run.from.empty() ? " " + std::string(kHiddenKey) + "=" + run.hidden
-                           : " " + std::string(kFromKey) + "=" + run.from;
-  line += " " + std::string(kIterationsKey) + "=" + run.iterations + " " + std::string(kAlfaKey) + "=" + run.alfa +
-          " " + std::string(kSeedKey) + "=" + run.seed + "\n";
+  for (const std::string& p : run.patterns) line += Word(kPatternsKey, p);
+  line += run.from.empty() ? Word(kHiddenKey, run.hidden) : Word(kFromKey, run.from);
+  line += Word(kIterationsKey, run.iterations) + Word(kAlfaKey, run.alfa) + Word(kSeedKey, run.seed) + "\n";
   return line;
 }
 
@@ -83,12 +127,7 @@ void AddTraceRow(std::string& trace, const TraceRow& row, bool withSet) {
 }
 
 Trace ReadTrace(const std::string& text, const std::string& name) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
+  const std::vector<std::string> lines = TextLines(text);
   Trace trace;
   std::size_t at = 0;
   for (; at < lines.size() && (lines[at].empty() || lines[at][0] == '#'); ++at)
@@ -146,9 +185,7 @@ Trace ReadTrace(const std::string& text, const std::string& name) {
 }
 
 std::optional<TraceRun> ReadTraceComment(const std::string& comment) {
-  std::istringstream in(comment);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
+  const std::vector<std::string> words = Words(comment);
   if (words.size() < 2 || words[0] + " " + words[1] != kCommentStart) return std::nullopt;
   TraceRun run;
   for (const std::string& w : words) {

@@ -50,7 +50,9 @@ struct TraceRun {
 
 // The comment line, with its line end. The words are key=value, a
 // pattern file's key once for each file; from= in place of hidden= for a
-// run that went on from a network file.
+// run that went on from a network file. A value with a blank, a line end
+// or a double quote in it is written in double quotes, with \" \\ \n \r
+// for those four (patterns="my digits.pad"); any other as it is.
 std::string TraceComment(const TraceRun& run);
 // The header line, with its line end: every column, the set's only for a
 // run on more than one pattern file (so that a run on one writes what it

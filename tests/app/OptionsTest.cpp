@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ExperimentSupport.h"
 #include "app/Options.h"
+#include "net/Training.h"
+#include "plot/Figure.h"
 
 namespace alg {
 namespace {
@@ -249,6 +252,16 @@ TEST(OptionsTest, CloseNamesOfMistypedWords) {
   }
 }
 
+// The marks of an option's help stand for the values the program uses.
+TEST(OptionsTest, TheHelpsMarksGiveTheProgramsOwnValues) {
+  constexpr OptionSpec kMarked[] = {{"plot", true, "FILE", "a chart: {pictures}"},
+                                    {"alfa", true, "A", "the rate (default {alfa})"}};
+  const std::string usage = CommandUsage({"cmd", "", kMarked});
+  EXPECT_NE(usage.find("a chart: " + PictureTypesText()), std::string::npos) << usage;
+  EXPECT_NE(usage.find("the rate (default " + FormatSetting(kDefaultAlfaBase) + ")"), std::string::npos) << usage;
+  EXPECT_EQ(usage.find('{'), std::string::npos) << usage;
+}
+
 // Each command's --help names every option of its table, and says of each
 // that takes a value its default or that it is required; its lines fit
 // an 80-column terminal.
@@ -259,6 +272,7 @@ TEST(OptionsTest, EveryCommandsHelpListsEachOptionWithItsDefault) {
     EXPECT_NE(usage.find("-h, --help"), std::string::npos) << command->who;
     std::istringstream lines(usage);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << command->who << ":\n" << line;
+    EXPECT_EQ(usage.find('{'), std::string::npos) << command->who << ": a mark left in\n" << usage;
     for (const OptionSpec& o : command->options) {
       const std::string line = "--" + std::string(o.name) + (o.value ? " " + std::string(o.value) : "") + " ";
       EXPECT_NE(usage.find(line), std::string::npos) << command->who << " " << line;

@@ -318,15 +318,44 @@ TEST_F(ExperimentCommandsTest, CrossvalIsTheSameForAnyJobsAndItsNetworksTrainAga
   const double mean = (std::stod(ana["0"][1].substr(3)) + std::stod(ana["1"][1].substr(3))) / 2;
   EXPECT_EQ(std::stod(ana["mean"][1].substr(3)), mean) << ana["mean"][1];
 
-  // Fewer than two files, and an output over the second of them.
+  // The comment and the held-out column name the files as they are on
+  // disk, as every chart does.
+  ASSERT_EQ(Run({"crossval", "--patterns", Path("ana.PAD"), "--patterns", Path("rui.pad"), "--iterations", "1",
+                 "--seeds", "1", "--samples", "1", "--seed", "1", "--csv", Path("cased.csv")})
+                .status,
+            0);
+  const std::string cased = test::ReadWholeFile(Path("cased.csv"));
+  EXPECT_TRUE(cased.starts_with("# algarismos crossval patterns=" + Path("ANA.pad") + " patterns=" + Path("RUI.pad") +
+                                " hidden=10"))
+      << cased.substr(0, 200);
+  EXPECT_NE(cased.find("\n1," + Path("ANA.pad") + ",0,"), std::string::npos) << cased.substr(0, 400);
+  EXPECT_NE(cased.find("\n2," + Path("RUI.pad") + ",0,"), std::string::npos) << cased.substr(0, 400);
+
+  // Fewer than two files, an output over the second of them, and one file
+  // named twice: as written, in another letter case, through a symbolic
+  // and a hard link, each pair named as given.
   const std::string pad = test::ReadWholeFile(Path("ANA.pad"));
+  fs::create_symlink(Path("ANA.pad"), Path("LINKED.pad"));
+  fs::create_hard_link(Path("ANA.pad"), Path("HARD.pad"));
+  auto twice = [&](const std::string& first, const std::string& second) {
+    return std::pair{
+        std::vector<std::string>{"crossval", "--patterns", Path(first), "--patterns", Path("RUI.pad"), "--patterns",
+                                 Path(second), "--iterations", "1", "--seeds", "1", "--samples", "1", "--csv",
+                                 Path("twice.csv")},
+        "algarismos crossval: --patterns " + Path(first) + " and --patterns " + Path(second) + " name the same file"};
+  };
   for (const auto& [args, complaint] : std::vector<std::pair<std::vector<std::string>, std::string>>{
            {{"crossval", "--patterns", Path("ANA.pad")}, "algarismos crossval: two --patterns files or more"},
            {{"crossval", "--patterns", Path("RUI.pad"), "--patterns", Path("ANA.pad"), "--csv", Path("ana.PAD")},
-            "--csv " + Path("ana.PAD") + " is the pattern file"}}) {
+            "--csv " + Path("ana.PAD") + " is the pattern file"},
+           twice("ANA.pad", "ANA.pad"),
+           twice("ANA.pad", "ana.PAD"),
+           twice("LINKED.pad", "ANA.pad"),
+           twice("ANA.pad", "HARD.pad")}) {
     const Outcome o = Run(args);
     EXPECT_EQ(o.status, 2) << o.err;
     EXPECT_NE(o.err.find(complaint), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(Path("twice.csv")));
   }
   EXPECT_EQ(test::ReadWholeFile(Path("ANA.pad")), pad);
 }
