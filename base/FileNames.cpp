@@ -16,6 +16,12 @@ namespace {
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
+// The folder part of a path with its slash ("sub/" of "sub/a"), "" for none.
+std::string FolderPrefix(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? "" : std::string(path.substr(0, slash + 1));
+}
+
 }  // namespace
 
 std::string DataFileExtension(std::string_view name) {
@@ -35,6 +41,34 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+namespace {
+
+// The names of the folder equal to entry without regard to case: entry
+// alone when it is there as written (made since the first look); empty
+// when the folder cannot be listed.
+std::vector<std::string> NamesLike(int folder, const std::string& entry) {
+  std::vector<std::string> names;
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return names;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return names;
+  }
+  while (const dirent* found = ::readdir(dir)) {
+    const std::string_view foundName = found->d_name;
+    if (foundName == entry) {
+      names.assign(1, entry);
+      break;
+    }
+    if (SameNameIgnoringCase(foundName, entry)) names.emplace_back(foundName);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+}  // namespace
+
 FileLookup LookUpFileName(const std::string& name) {
   FileLookup lookup{name};
   if (name.empty() || name.find('\0') != std::string::npos) return lookup;
@@ -48,31 +82,17 @@ FileLookup LookUpFileName(const std::string& name) {
   // stays the caller's error.
   if (errno != ENOENT) return lookup;
 
-  const std::size_t slash = name.rfind('/');
-  const std::string prefix = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  const std::string prefix = FolderPrefix(name);
   const std::string base = name.substr(prefix.size());
   if (base.empty()) return lookup;
 
-  DIR* dir = ::opendir(prefix.empty() ? "." : prefix.c_str());
-  if (!dir) return lookup;
-  int matches = 0;
-  std::string match;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view entryName = entry->d_name;
-    if (entryName == base) {
-      // Created since the first look: the name as written wins.
-      matches = 1;
-      match = entryName;
-      break;
-    }
-    if (SameNameIgnoringCase(entryName, base) && ++matches == 1) match = entryName;
-  }
-  ::closedir(dir);
-
-  if (matches == 1) {
-    lookup.path = prefix + match;
+  const FileDescriptor folder(::open(prefix.empty() ? "." : prefix.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return lookup;
+  const std::vector<std::string> like = NamesLike(folder.Get(), base);
+  if (like.size() == 1) {
+    lookup.path = prefix + like[0];
     lookup.found = true;
-  } else if (matches > 1) {
+  } else if (like.size() > 1) {
     lookup.ambiguous = true;
   }
   return lookup;
@@ -128,12 +148,6 @@ std::optional<int> StreamOfPath(std::string_view path) {
   return std::nullopt;
 }
 
-// The folder part of a path with its slash ("sub/" of "sub/a"), "" for none.
-std::string FolderPrefix(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? "" : std::string(path.substr(0, slash + 1));
-}
-
 // The run-time error of a folder on the way that cannot be entered.
 [[noreturn]] void ThrowFolderError(int err, const std::string& name) {
   ThrowRunError(err == EACCES || err == EPERM ? kAccessDenied : kPathNotFound, name);
@@ -161,30 +175,6 @@ FileDescriptor OpenFolder(int from, std::string_view folderPart, const std::stri
   if (FileDescriptor readable(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); readable)
     folder = std::move(readable);
   return folder;
-}
-
-// The names of the folder equal to entry without regard to case: entry
-// alone when it is there as written (made since the first look); empty
-// when the folder cannot be listed.
-std::vector<std::string> NamesLike(int folder, const std::string& entry) {
-  std::vector<std::string> names;
-  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return names;
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
-    ::close(fd);
-    return names;
-  }
-  while (const dirent* found = ::readdir(dir)) {
-    const std::string_view foundName = found->d_name;
-    if (foundName == entry) {
-      names.assign(1, entry);
-      break;
-    }
-    if (SameNameIgnoringCase(foundName, entry)) names.emplace_back(foundName);
-  }
-  ::closedir(dir);
-  return names;
 }
 
 std::string ReadLinkAt(int folder, const std::string& entry, const std::string& name) {
@@ -216,12 +206,13 @@ ResolvedName StreamResolution(ResolvedName r, int fd) {
 
 std::optional<int> StreamOfName(std::string_view name) { return name == "-" ? std::optional(1) : StreamOfPath(name); }
 
-ResolvedName ResolveName(const std::string& name) {
+ResolvedName ResolveName(const std::string& name, NameUse use) {
   ResolvedName r;
   r.name = name;
   r.path = name;
   if (name.empty() || name.find('\0') != std::string::npos) ThrowRunError(kFileNotFound, name);
-  if (const auto fd = StreamOfName(name)) return StreamResolution(std::move(r), *fd);
+  if (const auto fd = use == NameUse::Output ? StreamOfName(name) : StreamOfPath(name))
+    return StreamResolution(std::move(r), *fd);
 
   FileDescriptor from;  // the folder of the last link followed
   std::string current = name;

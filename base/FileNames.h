@@ -100,7 +100,11 @@ struct ResolvedName {
 // setting; 2 two names differing from it only in letter case (both
 // named) or a stream not open (101 for "-": output that cannot be
 // written, named "standard output").
-ResolvedName ResolveName(const std::string& name);
+//
+// "-" is standard output only for a name the program writes to; a name it
+// reads (NameUse::Input) is the file "-" like any other name.
+enum class NameUse { Output, Input };
+ResolvedName ResolveName(const std::string& name, NameUse use = NameUse::Output);
 
 // Whether the name spells one of the open streams above, and which
 // descriptor ("-" is standard output).

@@ -19,20 +19,8 @@ using Kind = ResolvedName::Kind;
 // program replaced it, or a link was changed, since it was judged.
 constexpr const char* kChanged = ": changed since it was named";
 
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string FolderOf(const std::string& name) {
-  const auto slash = name.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return name.substr(0, slash);
-}
-
-// The run-time error codes (listed in the README) for a file that cannot
-// be opened, created, written or renamed.
+// The run-time error codes (listed in docs/commands.md) for a file that
+// cannot be opened, created, written or renamed.
 int ErrorCode(int err) {
   switch (err) {
     case ENOENT:
@@ -246,7 +234,7 @@ namespace {
 // Opens a file to read as the lookup judged it; a stream is read from a
 // copy of its descriptor.
 FileDescriptor OpenToRead(const std::string& name, FifoWait wait = FifoWait::Block) {
-  const ResolvedName file = ResolveName(name);
+  const ResolvedName file = ResolveName(name, NameUse::Input);
   switch (file.kind) {
     case Kind::Missing:
       ThrowRunError(kFileNotFound, name);
@@ -339,13 +327,15 @@ bool MakeFolder(const std::string& name) {
   return true;
 }
 
-std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t limit) {
+std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t limit,
+                                        const std::function<bool(std::string_view name)>& wanted) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return names;
   while (names.size() < limit) {
     const dirent* entry = ::readdir(dir);
     if (!entry) break;
+    if (!wanted(entry->d_name)) continue;
     struct stat st {};
     if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) names.emplace_back(entry->d_name);
   }
@@ -357,17 +347,13 @@ ScratchFile::ScratchFile() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/algarismos-XXXXXX";
   const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) ThrowRunError(FileErrorCode(errno, pattern), pattern);
+  // Creating a new name, a missing entry can only be the folder itself.
+  if (fd < 0) ThrowRunError(errno == ENOENT ? kPathNotFound : ErrorCode(errno), pattern);
   ::close(fd);
   path_ = pattern;
 }
 
 ScratchFile::~ScratchFile() { ::unlink(path_.c_str()); }
-
-int FileErrorCode(int err, const std::string& name) {
-  if (err == ENOENT) return IsFolder(FolderOf(name)) ? kFileNotFound : kPathNotFound;
-  return ErrorCode(err);
-}
 
 namespace {
 
@@ -383,19 +369,25 @@ std::string LastPart(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// The complaint about outputs and inputs already looked up.
+// The complaint about outputs and inputs already looked up; earlier are
+// outputs judged and held before, which these may not name again.
 std::optional<std::string> Complaint(std::span<const RunFile> outputs, std::span<const RunFile> inputs,
                                      const std::vector<std::optional<ResolvedName>>& out,
-                                     const std::vector<std::optional<ResolvedName>>& in) {
+                                     const std::vector<std::optional<ResolvedName>>& in,
+                                     std::span<const std::pair<RunFile, const ResolvedName*>> earlier) {
   for (std::size_t k = 0; k < outputs.size(); ++k) {
     if (!out[k]) continue;
     const std::string named = outputs[k].role + " " + outputs[k].name;
     for (std::size_t i = 0; i < inputs.size(); ++i)
       if (in[i] && SameFile(*out[k], *in[i])) return named + " is the " + inputs[i].role + " file";
+    const auto sameAs = [&](const RunFile& before) {
+      return before.role + " and " + outputs[k].role + " name the same file (" + before.name + ", " + outputs[k].name +
+             ")";
+    };
+    for (const auto& [before, file] : earlier)
+      if (SameFile(*out[k], *file)) return sameAs(before);
     for (std::size_t j = 0; j < k; ++j)
-      if (out[j] && SameFile(*out[k], *out[j]))
-        return outputs[j].role + " and " + outputs[k].role + " name the same file (" + outputs[j].name + ", " +
-               outputs[k].name + ")";
+      if (out[j] && SameFile(*out[k], *out[j])) return sameAs(outputs[j]);
     if (out[k]->kind != Kind::Regular) continue;
     const auto kind = DataKindOf(out[k]->entry);
     if (!kind || *kind == outputs[k].writes) continue;
@@ -412,23 +404,27 @@ std::optional<std::string> Complaint(std::span<const RunFile> outputs, std::span
 std::optional<std::string> RunOutputs::Judge(std::span<const RunFile> outputs, std::span<const RunFile> inputs,
                                              FifoWait wait) {
   // Each name looked up once; empty names stand for nothing.
-  auto lookUp = [](std::span<const RunFile> files) {
+  auto lookUp = [](std::span<const RunFile> files, NameUse use) {
     std::vector<std::optional<ResolvedName>> found;
-    for (const RunFile& f : files) found.push_back(f.name.empty() ? std::nullopt : std::optional(ResolveName(f.name)));
+    for (const RunFile& f : files)
+      found.push_back(f.name.empty() ? std::nullopt : std::optional(ResolveName(f.name, use)));
     return found;
   };
-  std::vector<std::optional<ResolvedName>> out = lookUp(outputs);
-  const std::vector<std::optional<ResolvedName>> in = lookUp(inputs);
-  if (auto complaint = Complaint(outputs, inputs, out, in)) return complaint;
-  targets_.clear();
+  std::vector<std::optional<ResolvedName>> out = lookUp(outputs, NameUse::Output);
+  const std::vector<std::optional<ResolvedName>> in = lookUp(inputs, NameUse::Input);
+  // What the held outputs are is what was judged then, not what their
+  // names lead to now.
+  std::vector<std::pair<RunFile, const ResolvedName*>> earlier;
+  for (const auto& [role, name, target] : targets_) earlier.push_back({{role, name}, &target.File()});
+  if (auto complaint = Complaint(outputs, inputs, out, in, earlier)) return complaint;
   for (std::size_t k = 0; k < outputs.size(); ++k)
-    if (out[k]) targets_.emplace_back(outputs[k].name, SaveTarget::Judge(std::move(*out[k]), wait));
+    if (out[k]) targets_.push_back({outputs[k].role, outputs[k].name, SaveTarget::Judge(std::move(*out[k]), wait)});
   return std::nullopt;
 }
 
 SaveTarget& RunOutputs::Target(const std::string& name) {
-  for (auto& [judged, target] : targets_)
-    if (judged == name) return target;
+  for (auto& held : targets_)
+    if (held.name == name) return held.target;
   throw std::logic_error("no output judged as " + name);
 }
 

@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -119,7 +120,9 @@ struct RunFile {
 // would replace an existing network file OTHER.RED"). Files are compared
 // by what they are, never by how their names are spelt. Empty names are
 // skipped. Without a complaint the outputs stay judged and held, to be
-// written through Target; a run-time error of a lookup is thrown.
+// written through Target; a run-time error of a lookup is thrown. Outputs
+// a later Judge adds (a screen asks for one name at a time) are compared
+// with those held as with earlier outputs, by what was judged then.
 class RunOutputs {
  public:
   std::optional<std::string> Judge(std::span<const RunFile> outputs, std::span<const RunFile> inputs,
@@ -129,7 +132,11 @@ class RunOutputs {
   void Save(const std::string& name, std::string_view bytes) { Target(name).Save(bytes); }
 
  private:
-  std::vector<std::pair<std::string, SaveTarget>> targets_;
+  struct Held {
+    std::string role, name;
+    SaveTarget target;
+  };
+  std::vector<Held> targets_;
 };
 
 // A screen's save of one file under the same guard, waiting for no FIFO:
@@ -152,9 +159,11 @@ bool SaveNewFile(const std::string& name, std::string_view bytes);
 // whether it was made. Something else of that name is refused with 3.
 bool MakeFolder(const std::string& name);
 
-// The names of the folder's regular files (links to them too) in the
-// order the folder lists them, up to limit; none when it cannot be read.
-std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t limit);
+// The names of the folder's regular files (links to them too) that
+// wanted takes, in the order the folder lists them, up to limit; none when
+// it cannot be read. Only the names wanted takes are looked at on the disk.
+std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t limit,
+                                        const std::function<bool(std::string_view name)>& wanted);
 
 // A new empty file of the program's own in the system's temporary folder,
 // for a library that writes only to a named file; removed when it goes.
@@ -172,9 +181,5 @@ class ScratchFile {
  private:
   std::string path_;
 };
-
-// The run-time error code for errno err from opening or creating name:
-// 2 file not found, 3 path not found, 5 access denied, 101 disk full.
-int FileErrorCode(int err, const std::string& name);
 
 }  // namespace alg

@@ -56,7 +56,7 @@ void SetBar(Screen& s, int i) { SetWindow(s, 24, i + 2, 43, i + 2); }
 
 void DrawBar(Screen& s, const FoundFile& file, int i, bool highlighted) {
   SetBar(s, i);
-  s.attr = highlighted ? 0x4E : 0x1F;
+  s.attr = highlighted ? 0x4E : kWhiteOnBlue;
   ClearWindow(s);
   // Right-aligned: the name's last character in column 39.
   Write(s, std::string(std::size_t(16 - int(file.shown.size())), ' '));
@@ -84,13 +84,13 @@ std::optional<std::string> ShownName(std::string_view fileSystemName) {
 }
 
 std::vector<FoundFile> FindFiles(std::string_view ext) {
+  const auto listed = [&](std::string_view name) {
+    return !name.empty() && name[0] != '.' && ExtensionMatches(name, ext) && ShownName(name).has_value();
+  };
   std::vector<FoundFile> found;
-  for (const std::string& name : RegularFilesIn(".", std::size_t(-1))) {
-    if (int(found.size()) == kPickerMaxFiles) break;
-    if (name[0] == '.' || !ExtensionMatches(name, ext)) continue;
-    std::optional<std::string> shown = ShownName(name);
-    if (!shown) continue;
-    found.push_back(FoundFile{name, std::move(*shown)});
+  for (std::string& name : RegularFilesIn(".", std::size_t(kPickerMaxFiles), listed)) {
+    std::string shown = *ShownName(name);
+    found.push_back(FoundFile{std::move(name), std::move(shown)});
   }
   return found;
 }
@@ -106,8 +106,8 @@ std::string PickFile(Console& c, std::string_view ext) {
 
   if (n == 0) {
     SetWindow(s, 22, 1, 45, 5);
-    DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], 0x1F, 0x1F);
-    s.attr = 0x1F;
+    DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
+    s.attr = kWhiteOnBlue;
     ClearWindow(s);
     WriteLn(s);
     Write(s, "        Nenhum");
@@ -119,8 +119,8 @@ std::string PickFile(Console& c, std::string_view ext) {
   }
 
   SetWindow(s, 22, 1, 45, n + 4);
-  DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], 0x1F, 0x1F);
-  s.attr = 0x1F;
+  DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
+  s.attr = kWhiteOnBlue;
   ClearWindow(s);
   WriteLn(s);
   for (const FoundFile& file : files) {

@@ -23,6 +23,11 @@ inline constexpr std::array<FrameStyle, 4> FrameStyles = {{
     {0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD},
 }};
 
+// Bright white on blue: the boxes of the questions, the save dialog, the
+// file picker and the training screen's pop-ups, frame, title and text
+// alike.
+inline constexpr uint8_t kWhiteOnBlue = 0x1F;
+
 // Titles are kept with at most this many characters.
 constexpr std::size_t kMaxTitle = 63;
 

@@ -12,16 +12,6 @@
 
 namespace alg {
 
-namespace {
-
-// The boxes of the questions and the save dialog: bright white on blue,
-// frame, title and text alike.
-constexpr uint8_t kWhiteOnBlue = 0x1F;
-
-}  // namespace
-
-bool FileExists(const std::string& name) { return LookUpFileName(name).found; }
-
 std::string_view SaveErrorWords(int code) {
   switch (code) {
     case kFileNotFound:

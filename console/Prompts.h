@@ -15,13 +15,6 @@
 
 namespace alg {
 
-// Whether anything of that name exists (a file of any permissions, a
-// folder, a link), so that no save goes over an existing name without the
-// user being asked first. A name is found without regard to letter case,
-// as loads and saves find it: "ABC.pad" exists when "abc.PAD" does (two
-// or more such names and none as written: no). Opens nothing.
-bool FileExists(const std::string& name);
-
 // What a failed save's run-time error code means, in Portuguese for the
 // screen, ASCII only and at most 22 characters ("acesso negado", "disco
 // cheio"); empty for a code the program does not raise.

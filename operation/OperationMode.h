@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "base/Files.h"
 #include "operation/OperationState.h"
 #include "program/Program.h"
 
@@ -56,14 +55,14 @@ void DrawOperationScreen(Screen& s);
 // ESC; the files the screen loaded, which the sweep's files may not be.
 void OperationKeyLoop(Program& p, const std::string& netFile = "", const std::string& patternFile = "");
 
-// The steps of entering the operation screen, also those of the sweep
-// command: reseed the generator (from the time of day, or not at all for
-// a fixed seed), load the network file, then its pattern file. A file that
+// The steps of entering the operation screen as the sweep command takes
+// them: reseed the generator (from the time of day, or not at all for a
+// fixed seed), load the network file, then its pattern file. A file that
 // cannot be loaded throws its run-time error. Returns the files' kind
-// notes (see PatternFileNote), those that are not empty. A screen reads
-// FIFOs without waiting for a writer (base/Files.h).
+// notes (see PatternFileNote), those that are not empty. The screen takes
+// the same steps one at a time (OperationMode), saying what fails.
 std::vector<std::string> EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile,
-                                        const std::string& patternFile, FifoWait wait = FifoWait::Block);
+                                        const std::string& patternFile);
 
 // Menu item 3: lets the user pick a ".red" file, enters with it and its
 // pattern file and runs the operation screen. Nothing picked: back to the

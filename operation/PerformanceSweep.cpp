@@ -43,21 +43,20 @@ void ClearAnswer(Screen& s) {
 constexpr std::string_view kNoReader = "FIFO sem leitor";
 
 // A file name at a prompt: the first 12 characters typed, as the file
-// system spells them, judged once and held until the sweep writes it. A
-// blank name, one that leads to a file already taken (the other
-// statistics file, the loaded network or its patterns, through a link or
-// a hard link too), an existing pattern or network file (the user's
-// digits or trained network, lost without a question) and a FIFO nobody
-// reads are asked again.
-SaveTarget ReadFileName(Console& c, std::span<const RunFile> taken, std::string& name) {
+// system spells them, judged once and held in judged until the sweep
+// writes it. A blank name, one that leads to a file already taken (the
+// loaded network or its patterns, the other statistics file as it was
+// judged, through a link or a hard link too), an existing pattern or
+// network file (the user's digits or trained network, lost without a
+// question) and a FIFO nobody reads are asked again.
+std::string ReadFileName(Console& c, RunOutputs& judged, std::span<const RunFile> taken) {
   for (;;) {
     const std::string typed = ReadAnswer(c);
-    name = Cp437ToUtf8(std::string_view(typed).substr(0, kMaxFileName));
+    std::string name = Cp437ToUtf8(std::string_view(typed).substr(0, kMaxFileName));
     if (name.find_first_not_of(" \t") != std::string::npos) {
       const RunFile output[] = {{"", name}};
-      RunOutputs judged;
       try {
-        if (!judged.Judge(output, taken, FifoWait::Refuse)) return std::move(judged.Target(name));
+        if (!judged.Judge(output, taken, FifoWait::Refuse)) return name;
       } catch (const NoReaderError&) {
         ClearAnswer(c.screen);
         GotoXY(c.screen, kAnswerColumn, kMessageRow);
@@ -106,16 +105,15 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
   std::vector<RunFile> taken;
   if (!netFile.empty())
     taken = {{"network", netFile}, {"pattern", patternFile.empty() ? PatternFileNameFor(netFile) : patternFile}};
-  std::string khName, bpName;
-  SaveTarget kh = ReadFileName(c, taken, khName);
+  RunOutputs judged;
+  const std::string khName = ReadFileName(c, judged, taken);
 
   GotoXY(s, kPromptColumn, kMessageRow);
   ClearToEol(s);
   Write(s, kBpPrompt);
-  taken.push_back({"kh", khName});
-  SaveTarget bp = ReadFileName(c, taken, bpName);
+  const std::string bpName = ReadFileName(c, judged, taken);
 
-  SweepFiles files(std::move(kh), std::move(bp), SweepWriting::AsStepsFinish);
+  SweepFiles files(std::move(judged.Target(khName)), std::move(judged.Target(bpName)), SweepWriting::AsStepsFinish);
   SweepHooks hooks;
   hooks.beforeStep = [&](int) {
     SetWindow(s, 1, 1, kScreenCols, kScreenRows);

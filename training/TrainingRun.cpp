@@ -6,6 +6,7 @@
 #include "base/ParseReal.h"
 #include "base/RunError.h"
 #include "console/FilePicker.h"
+#include "console/Frames.h"
 #include "console/LineEditor.h"
 #include "console/Popups.h"
 #include "console/Prompts.h"
@@ -60,7 +61,7 @@ void SaveTrainedNetwork(Program& p, const std::string& name, const std::string& 
 
 int AskHiddenCount(Program& p) {
   Screen& s = p.console.screen;
-  OpenPopup(s, p.popups, 19, 11, 40, 3, " Camada Escondida ", 0x1F, 0x1F);
+  OpenPopup(s, p.popups, 19, 11, 40, 3, " Camada Escondida ", kWhiteOnBlue, kWhiteOnBlue);
   int HiddenCount = kDefaultHidden;
   for (;;) {
     ClearWindow(s);
@@ -86,21 +87,17 @@ void TrainingRun(Program& p, const TrainingDisplay& display) {
   Screen& s = p.console.screen;
   const std::string PatternFileName = PickFile(p.console, "PAD");
   if (PatternFileName.empty()) return;
+  s.attr = 0x00;
+  SetWindow(s, 1, 1, 80, 25);
+  ClearWindow(s);
   try {
     // No key leaves a screen that waits for a FIFO's writer.
     LoadDataFile(p.net, PatternFileName, FifoWait::Refuse);
   } catch (const RunError& e) {
     // A damaged or unreadable file: said, and back to the menu.
-    s.attr = 0x00;
-    SetWindow(s, 1, 1, 80, 25);
-    ClearWindow(s);
     ShowLoadFailure(p.console, ShownName(PatternFileName).value_or(PatternFileName), e.code);
     return;
   }
-
-  s.attr = 0x00;
-  SetWindow(s, 1, 1, 80, 25);
-  ClearWindow(s);
   const int HiddenCount = AskHiddenCount(p);
 
   TrainNetwork(p, display, HiddenCount);

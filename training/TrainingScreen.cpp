@@ -55,9 +55,9 @@ void ShowStatistics(Screen& s, TrainingState& t) {
 // shows on the bottom row until the screen is cleared.
 void AlfaDialog(Program& p, TrainingState& t, int hidden) {
   Screen& s = p.console.screen;
-  OpenPopup(s, p.popups, 21, 20, 40, 3, " ALFA ", 0x1F, 0x1F);
+  OpenPopup(s, p.popups, 21, 20, 40, 3, " ALFA ", kWhiteOnBlue, kWhiteOnBlue);
   for (;;) {
-    s.attr = 0x1F;
+    s.attr = kWhiteOnBlue;
     ClearWindow(s);
     GotoXY(s, 2, 1);
     Write(s, "NOVO ALFA = ");

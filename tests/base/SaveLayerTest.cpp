@@ -21,6 +21,7 @@
 #include "base/Files.h"
 #include "base/RunError.h"
 #include "support/PrivateMounts.h"
+#include "support/SaveFolder.h"
 #include "support/TempDirectory.h"
 #include "support/Unprivileged.h"
 
@@ -29,29 +30,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SaveLayerTest : public test::TempFolder {
+class SaveLayerTest : public test::SaveFolderTest {
  protected:
-  void Link(const std::string& target, const std::string& link) { fs::create_symlink(target, Path(link)); }
-  // The run-time error code that stops f, 0 when it goes through.
-  template <typename F>
-  static int CodeOf(F&& f) {
-    try {
-      f();
-      return 0;
-    } catch (const RunError& e) {
-      return e.code;
-    }
-  }
   int SaveCode(const std::string& name, const std::string& bytes) {
     return CodeOf([&] { SaveFileBytes(name, bytes); });
   }
   static ino_t Inode(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-  }
-  static std::optional<std::string> Complaint(std::span<const RunFile> outputs, std::span<const RunFile> inputs = {}) {
-    RunOutputs judged;
-    return judged.Judge(outputs, inputs);
   }
 };
 
@@ -347,6 +333,21 @@ TEST_F(SaveLayerTest, ReadsGoToTheEnd) {
   EXPECT_EQ(CodeOf([&] { LoadFileBytes(Path("sparse.csv")); }), kHeapExhausted);
   WriteBytes(Path("Trace.CSV"), "iteration\n");
   EXPECT_EQ(LoadFileBytes(Path("trace.csv")), "iteration\n");  // found in another case
+}
+
+// "-" is standard output only where a command writes: read, it is the
+// name of a file like any other, which the guard does not take for the
+// output stream either.
+TEST(SaveLayerReads, ADashReadIsAFileOfThatName) {
+  test::TempDirectory folder;
+  EXPECT_EQ(SaveLayerTest::CodeOf([] { LoadFileBytes("-"); }), kFileNotFound);
+  test::WriteFile("-", "iteration\n");
+  EXPECT_EQ(LoadFileBytes("-"), "iteration\n");
+  EXPECT_EQ(ReadFileBytes("-", 4), "iter");
+  const RunFile outputs[] = {{"--out", "-"}};
+  const RunFile inputs[] = {{"--trace", "-"}};
+  RunOutputs judged;
+  EXPECT_EQ(judged.Judge(outputs, inputs), std::nullopt);
 }
 
 }  // namespace

@@ -17,16 +17,15 @@
 #include "base/FileNames.h"
 #include "base/Files.h"
 #include "base/RunError.h"
-#include "support/TempDirectory.h"
+#include "support/SaveFolder.h"
 
 namespace alg {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SaveTargetsTest : public test::TempFolder {
+class SaveTargetsTest : public test::SaveFolderTest {
  protected:
-  void Link(const std::string& target, const std::string& link) { fs::create_symlink(target, Path(link)); }
   bool IsLink(const std::string& name) { return fs::is_symlink(Path(name)); }
   // A device node like the machine's own, made here; only root may.
   bool MakeDevice(const std::string& name, unsigned minor) {
@@ -38,12 +37,7 @@ class SaveTargetsTest : public test::TempFolder {
   }
   // The run-time error code a save of bytes to name stops with, 0 when it succeeds.
   int SaveCode(const std::string& name, const std::string& bytes) {
-    try {
-      SaveFileBytes(Path(name), bytes);
-      return 0;
-    } catch (const RunError& e) {
-      return e.code;
-    }
+    return CodeOf([&] { SaveFileBytes(Path(name), bytes); });
   }
   // Only the file names this test made, no temporary file left behind.
   std::size_t Entries() { return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), {})); }
@@ -134,12 +128,6 @@ TEST_F(SaveTargetsTest, FilesAreComparedByWhatTheyAre) {
       {"soft.txt", "other.txt", false},  {"klink", "other.txt", false},     {"new.a", "new.b", false},
   };
   for (const auto& c : kCases) EXPECT_EQ(SameFile(Path(c.a), Path(c.b)), c.same) << c.a << " " << c.b;
-}
-
-// The guard's complaint about the outputs, nullopt when it takes them.
-std::optional<std::string> Complaint(std::span<const RunFile> outputs, std::span<const RunFile> inputs = {}) {
-  RunOutputs judged;
-  return judged.Judge(outputs, inputs);
 }
 
 // Whether a save would destroy a pattern or network file is judged by the

@@ -8,6 +8,7 @@
 
 #include "base/RunError.h"
 #include "console/HeadlessDevice.h"
+#include "net/DataFiles.h"
 #include "operation/HandNetworks.h"
 #include "operation/OperationMode.h"
 #include "operation/PerformanceSweep.h"
@@ -141,6 +142,40 @@ TEST(PerformanceSweep, AHardLinkToAnotherNetworkKeepsIt) {
   EXPECT_EQ(ReadWholeFile("other/OTHER.RED"), network);
 }
 
+// The KH file is the file its name led to when it was typed: a link
+// changed while the BP name is typed does not let BP name that same file.
+TEST(PerformanceSweep, TheKhFileStaysWhatItsNameLedTo) {
+  struct ChangingDevice : HeadlessDevice {
+    using HeadlessDevice::HeadlessDevice;
+    int keys = 0;
+    uint8_t ReadKey(const Screen& s) override {
+      // After "1\r" and "A.TXT\r": the link now leads elsewhere.
+      if (++keys == 9) {
+        std::filesystem::remove("A.TXT");
+        std::filesystem::create_symlink("Y.TXT", "A.TXT");
+      }
+      return HeadlessDevice::ReadKey(s);
+    }
+  };
+  test::TempDirectory folder;
+  ChangingDevice device("1\rA.TXT\rX.TXT\rbp.txt\r");
+  Console console{device};
+  ResetScreen(console.screen);
+  PopupStack popups;
+  NetworkState net;
+  MakeHandNetwork(net, HandNetwork::Correct);
+  Random rng = Random::Fixed(1);
+  Program program{console, popups, net, rng};
+  DrawOperationScreen(console.screen);
+  std::filesystem::create_symlink("X.TXT", "A.TXT");
+  OperationState op;
+  PerformanceSweep(program, op);
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(ReadWholeFile("X.TXT"), ExpectedLines(1, true));
+  EXPECT_EQ(ReadWholeFile("bp.txt"), ExpectedLines(1, false));
+  EXPECT_FALSE(std::filesystem::exists("Y.TXT"));
+}
+
 // A FIFO nobody reads, named at a prompt: said in the answer's place, and
 // after a key the name is asked again; the FIFO stays.
 TEST(PerformanceSweep, AFifoWithoutAReaderIsSaidAndAskedAgain) {
@@ -167,9 +202,8 @@ TEST(PerformanceSweep, TheScreenReadsAFifoWithoutWaiting) {
   std::filesystem::remove("NET.PAD");
   ASSERT_EQ(::mkfifo("NET.PAD", 0666), 0);
   NetworkState net;
-  Random rng = Random::Fixed(1);
   try {
-    EnterOperation(net, rng, "NET.RED", "NET.PAD", FifoWait::Refuse);
+    LoadPatternFile(net, "NET.PAD", FifoWait::Refuse);  // as the screen loads it
     ADD_FAILURE() << "no run-time error";
   } catch (const RunError& e) {
     EXPECT_EQ(e.code, kReadPastEnd);

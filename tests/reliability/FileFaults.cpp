@@ -28,32 +28,42 @@ bool InFolder(const char* path) {
          p[fault.folder.size()] == '/';
 }
 
-// Whether fd is an ordinary file of the armed folder.
-bool FdInFolder(int fd) {
+// The path the descriptor was opened by, as the system keeps it; "" when
+// it cannot say.
+std::string PathOf(int fd) {
   char link[64], path[PATH_MAX];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   const ssize_t n = ::readlink(link, path, sizeof path - 1);
-  if (n <= 0) return false;
-  path[n] = '\0';
-  return path[0] == '/' && InFolder(path);
+  return n <= 0 ? "" : std::string(path, std::size_t(n));
+}
+
+// Whether fd is an ordinary file of the armed folder.
+bool FdInFolder(int fd) {
+  const std::string path = PathOf(fd);
+  return path.starts_with('/') && InFolder(path.c_str());
 }
 
 // Whether a name opened relative to the folder fd (the save layer opens
 // names within the folder it looked up) is in the armed folder.
 bool AtInFolder(int dirfd, const char* path) {
   if (path[0] == '/' || dirfd == AT_FDCWD) return InFolder(path);
-  char link[64], folder[PATH_MAX];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd);
-  const ssize_t n = ::readlink(link, folder, sizeof folder - 1);
-  if (n <= 0) return false;
-  folder[n] = '\0';
-  return fault.folder == folder || InFolder((std::string(folder) + "/x").c_str());
+  const std::string folder = PathOf(dirfd);
+  if (folder.empty()) return false;
+  return fault.folder == folder || InFolder((folder + "/x").c_str());
 }
 
 bool Fail(int err) {
   ++injected;
   errno = err;
   return true;
+}
+
+// Whether opening path (relative to dirfd) with flags is a creation the
+// armed fault fails (errno then set).
+bool CreateFaulted(int dirfd, const char* path, int flags) {
+  if (!armed || fault.at != FaultAt::Create || !(flags & (O_WRONLY | O_RDWR | O_CREAT)) || !AtInFolder(dirfd, path))
+    return false;
+  return Fail(fault.err);
 }
 
 // Whether this call is one the armed fault fails (errno then set).
@@ -90,11 +100,7 @@ int open(const char* path, int flags, ...) {
     mode = mode_t(va_arg(args, int));
     va_end(args);
   }
-  if (alg::test::armed && alg::test::fault.at == FaultAt::Create && (flags & (O_WRONLY | O_RDWR | O_CREAT)) &&
-      alg::test::InFolder(path)) {
-    alg::test::Fail(alg::test::fault.err);
-    return -1;
-  }
+  if (alg::test::CreateFaulted(AT_FDCWD, path, flags)) return -1;
   static const auto next = alg::test::Next<int (*)(const char*, int, ...)>("open");
   return next(path, flags, mode);
 }
@@ -107,11 +113,7 @@ int openat(int dirfd, const char* path, int flags, ...) {
     mode = mode_t(va_arg(args, int));
     va_end(args);
   }
-  if (alg::test::armed && alg::test::fault.at == FaultAt::Create && (flags & (O_WRONLY | O_RDWR | O_CREAT)) &&
-      alg::test::AtInFolder(dirfd, path)) {
-    alg::test::Fail(alg::test::fault.err);
-    return -1;
-  }
+  if (alg::test::CreateFaulted(dirfd, path, flags)) return -1;
   static const auto next = alg::test::Next<int (*)(int, const char*, int, ...)>("openat");
   return next(dirfd, path, flags, mode);
 }
@@ -119,11 +121,7 @@ int openat(int dirfd, const char* path, int flags, ...) {
 // What a fortified build calls for an openat whose flags are not known
 // when it is compiled.
 int __openat_2(int dirfd, const char* path, int flags) {
-  if (alg::test::armed && alg::test::fault.at == FaultAt::Create && (flags & (O_WRONLY | O_RDWR | O_CREAT)) &&
-      alg::test::AtInFolder(dirfd, path)) {
-    alg::test::Fail(alg::test::fault.err);
-    return -1;
-  }
+  if (alg::test::CreateFaulted(dirfd, path, flags)) return -1;
   static const auto next = alg::test::Next<int (*)(int, const char*, int)>("__openat_2");
   return next(dirfd, path, flags);
 }

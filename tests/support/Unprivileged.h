@@ -5,19 +5,20 @@
 #pragma once
 
 #include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <functional>
 #include <string>
+
+#include "support/InChild.h"
 
 namespace alg::test {
 
 inline constexpr uid_t kNobody = 65534;
+
+// Gives up root for user and group nobody, for good. Groups first: once
+// the user is nobody, they can no longer be changed.
+inline bool BecomeNobody() { return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0; }
 
 // Runs body where file permissions bind: in this process when it is not
 // root, else in a forked child running as nobody (uid and gid 65534, no
@@ -31,40 +32,12 @@ inline std::string RunUnprivileged(const std::string& folder, const std::functio
     body();
     return "";
   }
-  constexpr int kCannotDrop = 90, kCannotReach = 91;
-  const testing::TestResult* result = testing::UnitTest::GetInstance()->current_test_info()->result();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t pid = ::fork();
-  if (pid < 0) return "cannot fork a child process";
-  if (pid == 0) {
-    // Groups first: once the user is nobody, they can no longer be changed.
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 || ::setuid(0) == 0)
-      ::_exit(kCannotDrop);
-    if (::access(folder.c_str(), X_OK) != 0) ::_exit(kCannotReach);
-    const int before = result->total_part_count();
-    try {
-      body();
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << "exception as user nobody: " << e.what();
-    } catch (...) {
-      ADD_FAILURE() << "exception as user nobody";
-    }
-    bool failed = false;
-    for (int i = before; i < result->total_part_count(); ++i) failed = failed || result->GetTestPartResult(i).failed();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::_exit(failed ? 1 : 0);  // no exit handlers: the parent ends the test
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return "lost the child process";
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotDrop) return "cannot become user nobody (65534)";
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotReach) return "user nobody cannot reach " + folder;
-  const bool passed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  EXPECT_TRUE(passed) << "the checks as user nobody failed (see above); wait status " << status;
-  return "";
+  return RunInChild(
+      [&] {
+        if (!BecomeNobody() || ::setuid(0) == 0) return 1;
+        return ::access(folder.c_str(), X_OK) != 0 ? 2 : 0;
+      },
+      {"cannot become user nobody (65534)", "user nobody cannot reach " + folder}, body, "as user nobody");
 }
 
 }  // namespace alg::test
