@@ -1,29 +1,16 @@
 #define ALG_LIBPNG_LOADER
 #include "graphics/Libpng.h"
 
-#include <dlfcn.h>
-
-#include <string>
-
-#include "base/RunError.h"
+#include "base/SharedLibrary.h"
 
 namespace alg {
 
 namespace {
 
-[[noreturn]] void CannotLoad(const std::string& what) {
-  ThrowRunError(1, std::string("libpng cannot be loaded (Debian package libpng16-16): ") + what);
-}
-
 LibpngFunctions Load() {
-  void* library = ::dlopen(ALGARISMOS_LIBPNG, RTLD_NOW | RTLD_LOCAL);
-  if (!library) CannotLoad(::dlerror());
+  const SharedLibrary library(ALGARISMOS_LIBPNG, "libpng", "libpng16-16");
   LibpngFunctions f{};
-  auto find = [&](auto& function, const char* name) {
-    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
-    if (!function) CannotLoad(std::string(ALGARISMOS_LIBPNG) + " has no " + name);
-  };
-#define ALG_LIBPNG_FIND(name) find(f.png_##name, "png_" #name);
+#define ALG_LIBPNG_FIND(name) library.Find(f.png_##name, "png_" #name);
   ALG_LIBPNG_FUNCTIONS(ALG_LIBPNG_FIND)
 #undef ALG_LIBPNG_FIND
   return f;

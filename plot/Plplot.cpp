@@ -1,31 +1,18 @@
 #include "plot/Plplot.h"
 
-#include <dlfcn.h>
-
-#include <string>
-
-#include "base/RunError.h"
+#include "base/SharedLibrary.h"
 
 namespace alg {
 
 namespace {
 
-[[noreturn]] void CannotLoad(const std::string& what) {
-  ThrowRunError(1, std::string("PLplot cannot be loaded (Debian package libplplot17): ") + what);
-}
-
 PlplotFunctions Load() {
-  void* library = ::dlopen(ALGARISMOS_PLPLOT, RTLD_NOW | RTLD_LOCAL);
-  if (!library) CannotLoad(::dlerror());
+  const SharedLibrary library(ALGARISMOS_PLPLOT, "PLplot", "libplplot17");
   PlplotFunctions f{};
-  auto find = [&](auto& function, const char* name) {
-    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
-    if (!function) CannotLoad(std::string(ALGARISMOS_PLPLOT) + " has no " + name);
-  };
-#define ALG_PLPLOT_FIND(name) find(f.c_##name, "c_" #name);
+#define ALG_PLPLOT_FIND(name) library.Find(f.c_##name, "c_" #name);
   ALG_PLPLOT_FUNCTIONS(ALG_PLPLOT_FIND)
 #undef ALG_PLPLOT_FIND
-  find(f.getFileDevices, "plgFileDevs");
+  library.Find(f.getFileDevices, "plgFileDevs");
   return f;
 }
 
