@@ -141,15 +141,7 @@ int CompetitiveNetInputs128(NetworkState& net, Real6* bestOut) {
 }
 
 int CompetitiveNetInputsOnPath(NetworkState& net, Real6* bestOut) {
-  switch (ActiveLanePath()) {
-    case LanePath::Avx512:
-      return CompetitiveNetInputs512(net, bestOut);
-    case LanePath::Avx2:
-      return CompetitiveNetInputs256(net, bestOut);
-    case LanePath::Sse2:
-      break;
-  }
-  return CompetitiveNetInputs128(net, bestOut);
+  return OnActivePath(CompetitiveNetInputs512, CompetitiveNetInputs256, CompetitiveNetInputs128)(net, bestOut);
 }
 
 // The lengths again as the formulas order them, unit by unit and term by

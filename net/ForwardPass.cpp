@@ -264,15 +264,7 @@ Real6 Activation(Real6 x) {
 namespace {
 
 bool ForwardPassOnPath(NetworkState& net, const Pattern& input) {
-  switch (ActiveLanePath()) {
-    case LanePath::Avx512:
-      return ForwardPass512(net, input);
-    case LanePath::Avx2:
-      return ForwardPass256(net, input);
-    case LanePath::Sse2:
-      break;
-  }
-  return ForwardPass128(net, input);
+  return OnActivePath(ForwardPass512, ForwardPass256, ForwardPass128)(net, input);
 }
 
 // The sums again as the formulas order them, neuron by neuron and term by

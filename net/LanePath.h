@@ -22,4 +22,18 @@ LanePath ActiveLanePath();
 // "sse2", "avx2", "avx512": the names ALGARISMOS_LANES takes.
 const char* NameOf(LanePath path);
 
+// Of one routine's three builds, the one for this process's path.
+template <class Entry>
+Entry OnActivePath(Entry avx512, Entry avx2, Entry sse2) {
+  switch (ActiveLanePath()) {
+    case LanePath::Avx512:
+      return avx512;
+    case LanePath::Avx2:
+      return avx2;
+    case LanePath::Sse2:
+      break;
+  }
+  return sse2;
+}
+
 }  // namespace alg

@@ -367,27 +367,12 @@ ErrorTerms TrainOnPattern128(NetworkState& net, const Pattern& x, int digit, Tra
 
 void UpdateInputWeights(NetworkState& net, const Pattern& x, const std::array<Real6, kHidden>& delta_h, Real6 alfa,
                         int hidden, bool weightsInWindow) {
-  switch (ActiveLanePath()) {
-    case LanePath::Avx512:
-      return UpdateInputWeights512(net, x, delta_h, alfa, hidden, weightsInWindow);
-    case LanePath::Avx2:
-      return UpdateInputWeights256(net, x, delta_h, alfa, hidden, weightsInWindow);
-    case LanePath::Sse2:
-      break;
-  }
-  UpdateInputWeights128(net, x, delta_h, alfa, hidden, weightsInWindow);
+  OnActivePath(UpdateInputWeights512, UpdateInputWeights256, UpdateInputWeights128)(net, x, delta_h, alfa, hidden,
+                                                                                    weightsInWindow);
 }
 
 ErrorTerms TrainOnPattern(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
-  switch (ActiveLanePath()) {
-    case LanePath::Avx512:
-      return TrainOnPattern512(net, x, digit, t);
-    case LanePath::Avx2:
-      return TrainOnPattern256(net, x, digit, t);
-    case LanePath::Sse2:
-      break;
-  }
-  return TrainOnPattern128(net, x, digit, t);
+  return OnActivePath(TrainOnPattern512, TrainOnPattern256, TrainOnPattern128)(net, x, digit, t);
 }
 
 void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
