@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/ConfusionCommand.h"
+#include "app/CrossvalCommand.h"
 #include "app/DrawCommand.h"
 #include "app/EvalCommand.h"
-#include "app/ExperimentCommands.h"
+#include "app/HiddenCommand.h"
 #include "app/Interactive.h"
+#include "app/NoiseCommand.h"
 #include "app/PlotCommand.h"
 #include "app/SamplesCommand.h"
 #include "app/Shell.h"
