@@ -66,7 +66,7 @@ int RunHiddenCommand(std::span<char* const> args) {
   const int seeds = options.seeds, low = options.low, high = options.high;
 
   NetworkState patterns;
-  SayFileNote(LoadPatternFile(patterns, o.patternFile));
+  WithFileAdvice(kHiddenCommand.who, parsed, [&] { SayFileNote(LoadPatternFile(patterns, o.patternFile)); });
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("hidden", "runs", std::chrono::seconds(1), o.quiet);
   const std::vector<HiddenRun> runs =
