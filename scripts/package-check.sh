@@ -81,6 +81,9 @@ dpkg-deb -f "$deb" Depends | grep -q 'hershey-fonts-data'
 for dep in $(dpkg-deb -f "$deb" Depends | sed 's/([^)]*)//g; s/,/ /g'); do
   grep -qF "\`$dep\`" README.md || fail "README.md does not name the dependency $dep"
 done
+# The completion needs bash-completion to be loaded: recommended, and said.
+dpkg-deb -f "$deb" Recommends | grep -qw 'bash-completion' || fail "the package does not recommend bash-completion"
+grep -qF '`bash-completion`' README.md || fail "README.md does not say the completion needs bash-completion"
 dpkg-deb -f "$deb" Maintainer | grep -qv '@localhost' || fail "the maintainer's address is on localhost"
 # The description as apt shows it: a summary, then lines of one leading
 # space and text (no ' ;' left from a list), each under 80 characters.
