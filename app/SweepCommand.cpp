@@ -11,7 +11,7 @@
 #include "base/Random.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
-#include "operation/OperationMode.h"
+#include "operation/OperationEntry.h"
 #include "operation/SweepFiles.h"
 
 namespace alg {
