@@ -27,7 +27,7 @@ constexpr OptionSpec kOptions[] = {
      "a pattern file; with several, each iteration draws one of them, then one of its digits, both at random",
      Need::Required, true},
     {"out", true, "FILE", "the trained network's file", Need::Required},
-    {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10; with --from, the network's own)"},
+    {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10); not with --from, whose network has its own"},
     {"from", true, "FILE",
      "a network file to go on training instead of random starting weights (default: none; its neurons never in "
      "use stay so)"},

@@ -37,6 +37,9 @@ check() {  # check ROOT-PREFIX: the installed program, its samples and its manua
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || { echo "$warnings" >&2; return 1; }
   lexgrog "$page" | grep -q 'algarismos - '
+  # No word broken at a line end: the screens' words and the options read
+  # as they are typed.
+  ! MANWIDTH=80 man -l "$page" 2>/dev/null | grep -nE '[[:alpha:]]‐$' || fail "the manual page breaks the words above"
   # The version in the page's footer is the program's.
   MANWIDTH=80 man -l "$page" 2>/dev/null | tail -n 1 | grep -q "algarismos $version " ||
     fail "the manual page does not carry the version $version"
