@@ -67,9 +67,9 @@ std::string FileAdvice(const RunError& error, const ParsedOptions& parsed) {
     return {};
   }
   if (error.code != kReadPastEnd || !network || SizeOf(name) != std::uintmax_t{kPatternFileSize}) return {};
-  const std::string advice = name + " is " + std::to_string(kPatternFileSize) +
-                             " bytes, the size of a pattern file, not of a network file (" +
-                             std::to_string(kNetworkFileSize) + ")";
+  std::string advice = name + " is " + std::to_string(kPatternFileSize) +
+                       " bytes, the size of a pattern file, not of a network file (" +
+                       std::to_string(kNetworkFileSize) + ")";
   for (const std::string& other : parsed.All("patterns"))
     if (SizeOf(other) == std::uintmax_t{kNetworkFileSize})
       return advice + ", and --patterns " + other + " has a network file's size: the two look swapped";
