@@ -26,13 +26,13 @@ constexpr OptionSpec kConfusionOptions[] = {
     kPatternsOption,
     kNoiseOption,
     kUrefOption,
-    {"samples", true, "N", "noisy samples of each digit, 1 to 1000000 (default 100)"},
+    {"samples", true, "N", TrMark("noisy samples of each digit, 1 to 1000000 (default 100)")},
     kSeedOption,
     kJobsOption,
     kCsvOption,
     kPlotOption,
     {"percent", false, nullptr,
-     "each row in per cent of its digit's samples, in the table with one decimal (default: counts)"},
+     TrMark("each row in per cent of its digit's samples, in the table with one decimal (default: counts)")},
     kQuietOption,
 };
 

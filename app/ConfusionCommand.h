@@ -16,10 +16,10 @@ int RunConfusionCommand(std::span<char* const> args);
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kConfusionCommand;
 
-inline constexpr const char* kConfusionUsage =
+inline constexpr const char* kConfusionUsage = TrMark(
     "       algarismos confusion --net FILE [--patterns FILE] [--noise P] [--uref U]\n"
     "                        [--samples N] [--seed S] [--jobs J] [--csv FILE]\n"
     "                        [--plot FILE.png] [--percent] [--quiet]\n"
-    "                               the confusion matrix of each stage\n";
+    "                               the confusion matrix of each stage\n");
 
 }  // namespace alg

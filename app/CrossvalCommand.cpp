@@ -25,18 +25,20 @@ constexpr int kDefaultCrossSeeds = 3, kDefaultCrossSamples = 50;
 
 constexpr OptionSpec kCrossvalOptions[] = {
     {"patterns", true, "FILE",
-     "a pattern file, one person's digits: two or more, each held out in turn while the network trains on the others",
+     TrMark("a pattern file, one person's digits: two or more, each held out in turn while the network trains on the "
+            "others"),
      Need::Required, true},
-    {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10)"},
-    {"iterations", true, "N", "training iterations of each network, 1 to 20000 (default 20000)"},
-    {"seeds", true, "K", "networks trained for each held-out file, each from its own seed, 1 to 1000 (default 3)"},
+    {"hidden", true, "N", TrMark("hidden neurons, 1 to 10 (default 10)")},
+    {"iterations", true, "N", TrMark("training iterations of each network, 1 to 20000 (default 20000)")},
+    {"seeds", true, "K",
+     TrMark("networks trained for each held-out file, each from its own seed, 1 to 1000 (default 3)")},
     kNoiseOption,
     kUrefOption,
-    {"samples", true, "N", "noisy samples of each held-out digit for each network, 1 to 1000000 (default 50)"},
+    {"samples", true, "N", TrMark("noisy samples of each held-out digit for each network, 1 to 1000000 (default 50)")},
     kSeedOption,
     kJobsOption,
     kCsvOption,
-    {"plot", true, "FILE", "the chart, 800x640, of the type its name ends in: {pictures} (default: none)"},
+    {"plot", true, "FILE", TrMark("the chart, 800x640, of the type its name ends in: {pictures} (default: none)")},
     kQuietOption,
 };
 

@@ -16,13 +16,13 @@ int RunCrossvalCommand(std::span<char* const> args);
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kCrossvalCommand;
 
-inline constexpr const char* kCrossvalUsage =
+inline constexpr const char* kCrossvalUsage = TrMark(
     "       algarismos crossval --patterns FILE --patterns FILE\n"
     "                        [--patterns FILE ...] [--hidden N] [--iterations N]\n"
     "                        [--seeds K] [--noise P] [--uref U] [--samples N]\n"
     "                        [--seed S] [--jobs J] [--csv FILE] [--plot FILE.png]\n"
     "                        [--quiet]\n"
     "                               each person's digits tested on a network trained\n"
-    "                               on the others'\n";
+    "                               on the others'\n");
 
 }  // namespace alg

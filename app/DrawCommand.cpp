@@ -28,12 +28,12 @@ struct DrawOptions {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"patterns", true, "FILE", "the ten digits to start from (default: ten blank grids)"},
-    {"net", true, "FILE", "the network file whose outputs are shown (default: none)"},
-    {"uref", true, "U", "the competitive stage's threshold, -1 to 1 (default 0)"},
+    {"patterns", true, "FILE", TrMark("the ten digits to start from (default: ten blank grids)")},
+    {"net", true, "FILE", TrMark("the network file whose outputs are shown (default: none)")},
+    {"uref", true, "U", TrMark("the competitive stage's threshold, -1 to 1 (default 0)")},
     {"alfa", true, "A",
-     "the learning rate of a step (key T): any number from -1.7e38 to 1.7e38, a 6-byte real (default {alfa})"},
-    {"seed", true, "S", "the noise key's random draws' seed, 0 to 2^64 - 1 (default: the time of day)"},
+     TrMark("the learning rate of a step (key T): any number from -1.7e38 to 1.7e38, a 6-byte real (default {alfa})")},
+    {"seed", true, "S", TrMark("the noise key's random draws' seed, 0 to 2^64 - 1 (default: the time of day)")},
 };
 
 // As eval, the operation screen and train read them, so that all compute

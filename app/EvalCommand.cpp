@@ -27,10 +27,10 @@ struct EvalRow : PatternEvaluation {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"net", true, "FILE", "the network file", Need::Required},
-    {"patterns", true, "FILE", "the pattern file", Need::Required},
-    {"uref", true, "U", "the competitive stage's threshold, -1 to 1 (default 0)"},
-    {"json", false, nullptr, "one JSON object with the exact values instead of the table"},
+    {"net", true, "FILE", TrMark("the network file"), Need::Required},
+    {"patterns", true, "FILE", TrMark("the pattern file"), Need::Required},
+    {"uref", true, "U", TrMark("the competitive stage's threshold, -1 to 1 (default 0)")},
+    {"json", false, nullptr, TrMark("one JSON object with the exact values instead of the table")},
 };
 
 // Reads the parsed options; a complaint when they are wrong.

@@ -17,8 +17,8 @@ int RunEvalCommand(std::span<char* const> args);
 
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kEvalCommand;
-inline constexpr const char* kEvalUsage =
+inline constexpr const char* kEvalUsage = TrMark(
     "       algarismos eval --net FILE --patterns FILE [--uref U] [--json]\n"
-    "                               both decisions on the ten clean patterns\n";
+    "                               both decisions on the ten clean patterns\n");
 
 }  // namespace alg

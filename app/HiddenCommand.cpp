@@ -24,12 +24,12 @@ namespace {
 constexpr int kDefaultSeeds = 3, kDefaultHiddenSamples = 50;
 
 constexpr OptionSpec kHiddenOptions[] = {
-    {"patterns", true, "FILE", "the pattern file", Need::Required},
-    {"hidden", true, "H", "the hidden sizes: one, 1 to 10, or a range such as 2..6 (default 1..10)"},
-    {"seeds", true, "N", "networks trained for each size, each from its own seed, 1 to 1000 (default 3)"},
+    {"patterns", true, "FILE", TrMark("the pattern file"), Need::Required},
+    {"hidden", true, "H", TrMark("the hidden sizes: one, 1 to 10, or a range such as 2..6 (default 1..10)")},
+    {"seeds", true, "N", TrMark("networks trained for each size, each from its own seed, 1 to 1000 (default 3)")},
     kNoiseOption,
     kUrefOption,
-    {"samples", true, "N", "noisy samples of each digit for each network, 1 to 1000000 (default 50)"},
+    {"samples", true, "N", TrMark("noisy samples of each digit for each network, 1 to 1000000 (default 50)")},
     kSeedOption,
     kJobsOption,
     kCsvOption,

@@ -25,7 +25,7 @@ constexpr OptionSpec kNoiseOptions[] = {
     kNetOption,
     kPatternsOption,
     kUrefOption,
-    {"samples", true, "N", "noisy samples of each digit at each number of pixels, 1 to 1000000 (default 100)"},
+    {"samples", true, "N", TrMark("noisy samples of each digit at each number of pixels, 1 to 1000000 (default 100)")},
     kSeedOption,
     kJobsOption,
     kCsvOption,

@@ -23,15 +23,17 @@ namespace alg {
 namespace {
 
 constexpr OptionSpec kSweepOptions[] = {
-    {"kh", true, "FILE", "the competitive stage's statistics file of a sweep, only read", Need::Required},
-    {"bp", true, "FILE", "the network's statistics file of the same sweep, only read", Need::Required},
-    {"out", true, "FILE", "the chart, 800x500, of the type its name ends in: {pictures}", Need::Required},
-    {"net", true, "FILE", "the network the sweep ran on, only named in the subtitle (default: the files named)"},
-    {"noise", true, "P", "the sweep's noise level, 0 to 30 per cent, named in the subtitle (default: none named)"},
+    {"kh", true, "FILE", TrMark("the competitive stage's statistics file of a sweep, only read"), Need::Required},
+    {"bp", true, "FILE", TrMark("the network's statistics file of the same sweep, only read"), Need::Required},
+    {"out", true, "FILE", TrMark("the chart, 800x500, of the type its name ends in: {pictures}"), Need::Required},
+    {"net", true, "FILE",
+     TrMark("the network the sweep ran on, only named in the subtitle (default: the files named)")},
+    {"noise", true, "P",
+     TrMark("the sweep's noise level, 0 to 30 per cent, named in the subtitle (default: none named)")},
 };
 constexpr OptionSpec kCurveOptions[] = {
-    {"trace", true, "FILE", "a training trace of algarismos train --trace, only read", Need::Required},
-    {"out", true, "FILE", "the chart, 800x700, of the type its name ends in: {pictures}", Need::Required},
+    {"trace", true, "FILE", TrMark("a training trace of algarismos train --trace, only read"), Need::Required},
+    {"out", true, "FILE", TrMark("the chart, 800x700, of the type its name ends in: {pictures}"), Need::Required},
 };
 
 }  // namespace

@@ -23,14 +23,16 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"patterns", true, "FILE",
-     "with a network file: its decisions on the clean digits of this pattern file (default: none, the summary alone)"},
-    {"uref", true, "U", "the competitive stage's threshold for those decisions, -1 to 1 (default 0)"},
+     TrMark("with a network file: its decisions on the clean digits of this pattern file (default: none, the summary "
+            "alone)")},
+    {"uref", true, "U", TrMark("the competitive stage's threshold for those decisions, -1 to 1 (default 0)")},
     {"plot", true, "FILE",
-     "with a network file: its weights as a picture, of the type its name ends in: {pictures}, instead of the text "
-     "(default: none)"},
+     TrMark(
+         "with a network file: its weights as a picture, of the type its name ends in: {pictures}, instead of the text "
+         "(default: none)")},
     {"no-color", false, nullptr,
-     "the weight maps as plain numbers on a terminal too (so they are when standard output is no terminal or "
-     "NO_COLOR is set)"},
+     TrMark("the weight maps as plain numbers on a terminal too (so they are when standard output is no terminal or "
+            "NO_COLOR is set)")},
 };
 
 }  // namespace

@@ -49,10 +49,10 @@ std::string WeightMapsText(const NetworkState& net, const PatternSet* patterns, 
 
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kShowCommand;
-inline constexpr const char* kShowUsage =
+inline constexpr const char* kShowUsage = TrMark(
     "       algarismos show FILE [--patterns FILE] [--uref U] [--plot FILE.png]\n"
     "                       [--no-color]\n"
     "                               a pattern file's grids, or a network file's\n"
-    "                               summary and its weights as maps\n";
+    "                               summary and its weights as maps\n");
 
 }  // namespace alg

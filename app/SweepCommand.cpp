@@ -19,16 +19,16 @@ namespace alg {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"net", true, "FILE", "the network file", Need::Required},
-    {"patterns", true, "FILE", "its pattern file (default: the network's name with .PAD)"},
-    {"noise", true, "P", "per cent of the 54 pixels inverted in each sample, 0 to 30 (default 0)"},
-    {"samples", true, "N", "samples at each threshold, 1 to 32767", Need::Required},
-    {"seed", true, "S", "the random draws' seed, 0 to 2^64 - 1 (default: the time of day)"},
-    {"kh", true, "FILE", "the competitive stage's statistics file, - for standard output", Need::Required},
-    {"bp", true, "FILE", "the network's statistics file, - for standard output", Need::Required},
+    {"net", true, "FILE", TrMark("the network file"), Need::Required},
+    {"patterns", true, "FILE", TrMark("its pattern file (default: the network's name with .PAD)")},
+    {"noise", true, "P", TrMark("per cent of the 54 pixels inverted in each sample, 0 to 30 (default 0)")},
+    {"samples", true, "N", TrMark("samples at each threshold, 1 to 32767"), Need::Required},
+    {"seed", true, "S", TrMark("the random draws' seed, 0 to 2^64 - 1 (default: the time of day)")},
+    {"kh", true, "FILE", TrMark("the competitive stage's statistics file, - for standard output"), Need::Required},
+    {"bp", true, "FILE", TrMark("the network's statistics file, - for standard output"), Need::Required},
     {"plot", true, "FILE",
-     "the chart of the two files, 800x500, of the type its name ends in: {pictures} (default: none)"},
-    {"quiet", false, nullptr, "no progress bar"},
+     TrMark("the chart of the two files, 800x500, of the type its name ends in: {pictures} (default: none)")},
+    {"quiet", false, nullptr, TrMark("no progress bar")},
 };
 
 struct SweepOptions {

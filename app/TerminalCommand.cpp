@@ -18,10 +18,10 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"graphics", true, "NAME",
-     "the way of showing the graph to report on: auto, kitty, sixel, cells, blocks or none (default: "
-     "ALGARISMOS_GRAPHICS, else auto)"},
+     TrMark("the way of showing the graph to report on: auto, kitty, sixel, cells, blocks or none (default: "
+            "ALGARISMOS_GRAPHICS, else auto)")},
     {"graphics-dir", true, "DIR",
-     "folder of the graph's font files (default: ALGARISMOS_GRAPHICS_DIR, else /usr/share/hershey-fonts)"},
+     TrMark("folder of the graph's font files (default: ALGARISMOS_GRAPHICS_DIR, else /usr/share/hershey-fonts)")},
 };
 
 }  // namespace

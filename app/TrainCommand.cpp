@@ -24,25 +24,26 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"patterns", true, "FILE",
-     "a pattern file; with several, each iteration draws one of them, then one of its digits, both at random",
+     TrMark("a pattern file; with several, each iteration draws one of them, then one of its digits, both at random"),
      Need::Required, true},
-    {"out", true, "FILE", "the trained network's file", Need::Required},
-    {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10); not with --from, whose network has its own"},
+    {"out", true, "FILE", TrMark("the trained network's file"), Need::Required},
+    {"hidden", true, "N", TrMark("hidden neurons, 1 to 10 (default 10); not with --from, whose network has its own")},
     {"from", true, "FILE",
-     "a network file to go on training instead of random starting weights (default: none; its neurons never in "
-     "use stay so)"},
-    {"iterations", true, "N", "iterations, 1 to 20000 (default 20000)"},
+     TrMark("a network file to go on training instead of random starting weights (default: none; its neurons never in "
+            "use stay so)")},
+    {"iterations", true, "N", TrMark("iterations, 1 to 20000 (default 20000)")},
     {"seed", true, "S",
-     "the random draws' seed, 0 to 2^64 - 1, for the same network every time (default: from the clock, named in "
-     "the summary and the trace)"},
+     TrMark("the random draws' seed, 0 to 2^64 - 1, for the same network every time (default: from the clock, named in "
+            "the summary and the trace)")},
     {"alfa", true, "A",
-     "the base learning rate, any number from -1.7e38 to 1.7e38 (a 6-byte real); 0 learns nothing "
-     "(default {alfa})"},
-    {"initial-out", true, "FILE", "also save the starting weights, a network file (default: none)"},
+     TrMark("the base learning rate, any number from -1.7e38 to 1.7e38 (a 6-byte real); 0 learns nothing "
+            "(default {alfa})")},
+    {"initial-out", true, "FILE", TrMark("also save the starting weights, a network file (default: none)")},
     {"trace", true, "FILE",
-     "a CSV file, one row per iteration: iteration, the pattern file's number (with more than one), digit, alfa, "
-     "quadratic error, hit; - for standard output (default: none)"},
-    {"quiet", false, nullptr, "no progress bar and no summary"},
+     TrMark(
+         "a CSV file, one row per iteration: iteration, the pattern file's number (with more than one), digit, alfa, "
+         "quadratic error, hit; - for standard output (default: none)")},
+    {"quiet", false, nullptr, TrMark("no progress bar and no summary")},
 };
 
 struct TrainOptions {
