@@ -11,6 +11,7 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "base/FileNames.h"
+#include "base/Messages.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
@@ -52,7 +53,7 @@ int RunConfusionCommand(std::span<char* const> args) {
     SayFileNote(LoadPatternFile(net, o.patternFile));
   });
   const int k = NoisyPixelCount(o.NoiseLevel);
-  ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
+  ProgressBar progress("confusion", Tr("runs"), std::chrono::seconds(1), o.quiet);
   const Confusion c = WithNumbersOf(o.netFile, [&] {
     return MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
                             [&](int done, int total) { progress.Show(done, total); });
@@ -79,16 +80,21 @@ int RunConfusionCommand(std::span<char* const> args) {
 
   if (!o.plotFile.empty()) {
     Figure f;
-    f.title = {"Confusion matrices" + std::string(percent ? " (per cent of each true digit)" : ""),
-               "net " + NameOnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) +
-                   " pixels), Uref " + FormatSetting(o.Uref) + ", " + std::to_string(o.samples) +
-                   " samples per digit, seed " + std::to_string(o.seed)};
+    f.title = {
+        percent ? Tr("Confusion matrices (per cent of each true digit)") : Tr("Confusion matrices"),
+        TrFill("net {net}, noise {noise}% ({pixels} pixels), Uref {uref}, {samples} samples per digit, seed {seed}",
+               {{"net", NameOnDisk(o.netFile)},
+                {"noise", FormatSetting(o.NoiseLevel)},
+                {"pixels", std::to_string(k)},
+                {"uref", FormatSetting(o.Uref)},
+                {"samples", std::to_string(o.samples)},
+                {"seed", std::to_string(o.seed)}})};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
     for (const auto& [stage, m] : {std::pair{"BP", &c.bp}, std::pair{"BP+KH", &c.kh}}) {
       MatrixPanel p;
       p.title = stage;
-      p.xLabel = "decided digit (- no decision)";
-      p.yLabel = "true digit";
+      p.xLabel = Tr("decided digit (- no decision)");
+      p.yLabel = Tr("true digit");
       for (int d = 0; d < kDigits; ++d) p.columns.push_back(std::to_string(d));
       p.columns.push_back("-");
       for (int d = 0; d < kDigits; ++d) {

@@ -11,6 +11,7 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "base/FileNames.h"
+#include "base/Messages.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
@@ -102,15 +103,17 @@ Complaint ReadCrossvalOptions(const ParsedOptions& parsed, CrossvalOptions& x) {
   o.samples = kDefaultCrossSamples;
   if (auto c = ReadExperimentOptions(parsed, o)) return c;
   if (o.patternFiles.size() < 2)
-    return "two --patterns files or more are needed: each is held out while the network trains on the others";
+    return Tr("two --patterns files or more are needed: each is held out while the network trains on the others");
   // One file named twice (another spelling, a link) would test a held-out
   // copy on digits the network trained on: files are told apart by what
   // they are, as the outputs are.
   for (std::size_t i = 0; i < o.patternFiles.size(); ++i)
     for (std::size_t j = 0; j < i; ++j)
       if (SameFile(o.patternFiles[j], o.patternFiles[i]))
-        return "--patterns " + o.patternFiles[j] + " and --patterns " + o.patternFiles[i] +
-               " name the same file: held out, its digits would be tested on a network trained on them";
+        return TrFill(
+            "--patterns {first} and --patterns {second} name the same file: held out, its digits would be "
+            "tested on a network trained on them",
+            {{"first", o.patternFiles[j]}, {"second", o.patternFiles[i]}});
   if (auto c = ReadCount(parsed, "seeds", 1, 1000, x.seeds)) return c;
   if (auto c = ReadCount(parsed, "hidden", 1, kHidden, x.hidden)) return c;
   return ReadCount(parsed, "iterations", 1, kTrainingIterations, x.iterations);
@@ -207,24 +210,32 @@ Figure CrossvalChart(const CrossvalOptions& x, const std::string& parameters, co
   f.layout = PanelLayout::Stacked;
   f.height = kCrossvalChartHeight;
   f.textSize = 0.85;  // room for the legend's longest name beside the panels
-  f.title = {"Digits of a hand left out of the training",
-             "networks trained on the other files: " + std::to_string(x.hidden) + " hidden neurons, " +
-                 std::to_string(x.iterations) + " iterations, " + std::to_string(x.seeds) +
-                 (x.seeds == 1 ? " seed" : " seeds") + " from seed " + std::to_string(o.seed) + ", Uref " +
-                 FormatSetting(o.Uref)};
+  f.title = {Tr("Digits of a hand left out of the training"),
+             TrFill(x.seeds == 1 ? TrMark("networks trained on the other files: {hidden} hidden neurons, {iterations} "
+                                          "iterations, {seeds} seed from seed {seed}, Uref {uref}")
+                                 : TrMark("networks trained on the other files: {hidden} hidden neurons, {iterations} "
+                                          "iterations, {seeds} seeds from seed {seed}, Uref {uref}"),
+                    {{"hidden", std::to_string(x.hidden)},
+                     {"iterations", std::to_string(x.iterations)},
+                     {"seeds", std::to_string(x.seeds)},
+                     {"seed", std::to_string(o.seed)},
+                     {"uref", FormatSetting(o.Uref)}})};
   f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
   // A group's bars: the network's three outcomes, then the competitive
   // stage's.
   constexpr double kBarWidth = 0.13;
   constexpr Outcome kOutcomes[] = {Outcome::Correct, Outcome::Undecided, Outcome::Wrong};
-  constexpr const char* kOutcomeNames[] = {"correct", "no decision", "wrong"};
+  const char* const kOutcomeNames[] = {Tr("correct"), Tr("no decision"), Tr("wrong")};
   for (const HeldOutTest test : kHeldOutTests) {
     LinePanel p;
-    p.title = test == HeldOutTest::Clean ? "its ten digits as drawn"
-                                         : std::to_string(o.samples) + " noisy copies of each, " + std::to_string(k) +
-                                               " pixels flipped (noise " + FormatSetting(o.NoiseLevel) + "%)";
-    p.xLabel = "held-out pattern file";
-    p.yLabel = x.seeds == 1 ? "samples (%)" : "samples (%), mean and range";
+    p.title = test == HeldOutTest::Clean
+                  ? std::string(Tr("its ten digits as drawn"))
+                  : TrFill("{samples} noisy copies of each, {pixels} pixels flipped (noise {noise}%)",
+                           {{"samples", std::to_string(o.samples)},
+                            {"pixels", std::to_string(k)},
+                            {"noise", FormatSetting(o.NoiseLevel)}});
+    p.xLabel = Tr("held-out pattern file");
+    p.yLabel = x.seeds == 1 ? Tr("samples (%)") : Tr("samples (%), mean and range");
     p.xMin = -0.6;
     p.xMax = count + 0.6;
     p.yMin = 0;
@@ -232,7 +243,7 @@ Figure CrossvalChart(const CrossvalOptions& x, const std::string& parameters, co
     p.yTick = 20;
     for (int set = 0; set <= count; ++set)
       p.xNames.emplace_back(set, set == count
-                                     ? std::string("mean")
+                                     ? std::string(Tr("mean"))
                                      : std::filesystem::path(NameOnDisk(o.patternFiles[set])).filename().string());
     // The legend's one order (OutcomeLines): BP's outcomes, then BP+KH's.
     for (const bool competitive : {false, true})
@@ -276,7 +287,7 @@ int RunCrossvalCommand(std::span<char* const> args) {
       sets.push_back(loaded.patterns);
     }
   });
-  ProgressBar progress("crossval", "runs", std::chrono::seconds(1), o.quiet);
+  ProgressBar progress("crossval", Tr("runs"), std::chrono::seconds(1), o.quiet);
   const std::vector<HeldOutRun> runs =
       MeasureHeldOutSets(sets, x.hidden, x.iterations, x.seeds, NoisyPixelCount(o.NoiseLevel), o.Uref, o.samples,
                          o.seed, o.jobs, [&](int done, int total) { progress.Show(done, total); });

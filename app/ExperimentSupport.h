@@ -107,8 +107,8 @@ inline constexpr OptionSpec kPatternsOption = {"patterns", true, "FILE",
                                                TrMark("its pattern file (default: the network's name with .PAD)")};
 inline constexpr OptionSpec kNoiseOption = {
     "noise", true, "P",
-    "per cent of the 54 pixels flipped, 0 to 30 as on the operation screen (default "
-    "10: 5 pixels)"};
+    TrMark("per cent of the 54 pixels flipped, 0 to 30 as on the operation screen (default "
+           "10: 5 pixels)")};
 inline constexpr OptionSpec kUrefOption = {"uref", true, "U",
                                            TrMark("the competitive stage's threshold, -1 to 1 (default 0)")};
 inline constexpr OptionSpec kSeedOption = {
@@ -118,10 +118,10 @@ inline constexpr OptionSpec kSeedOption = {
 inline constexpr OptionSpec kJobsOption = {"jobs", true, "J", TrMark("threads, 1 to 256 (default: one for each core)")};
 inline constexpr OptionSpec kCsvOption = {
     "csv", true, "FILE",
-    "the table as CSV, - for standard output (default: standard output, none with "
-    "--plot)"};
+    TrMark("the table as CSV, - for standard output (default: standard output, none with "
+           "--plot)")};
 inline constexpr OptionSpec kPlotOption = {
-    "plot", true, "FILE", "the chart, 800x500, of the type its name ends in: {pictures} (default: none)"};
+    "plot", true, "FILE", TrMark("the chart, 800x500, of the type its name ends in: {pictures} (default: none)")};
 inline constexpr OptionSpec kQuietOption = {"quiet", false, nullptr, TrMark("no progress bar")};
 
 // The options every experiment reads; the pattern file defaults to the

@@ -50,8 +50,8 @@ Complaint ReadOptions(const ParsedOptions& parsed, SweepOptions& o) {
   if (auto c = ReadSeed(parsed, o.seed)) return c;
   o.khFile = parsed.Get("kh");
   o.bpFile = parsed.Get("bp");
-  if (o.khFile.empty()) return "--kh needs a file name";
-  if (o.bpFile.empty()) return "--bp needs a file name";
+  if (o.khFile.empty()) return TrFill("--{option} needs a file name", {{"option", "kh"}});
+  if (o.bpFile.empty()) return TrFill("--{option} needs a file name", {{"option", "bp"}});
   if (auto c = ReadFileName(parsed, "plot", o.plotFile)) return c;
   // Standard output is a stream like any other: one of the two may be
   // "-" or /dev/stdout, not both, which would mix them in one stream.
@@ -84,7 +84,7 @@ int RunSweepCommand(std::span<char* const> args) {
   // whole at the end, so a failed run never leaves half a file behind.
   SweepFiles files(std::move(o.outputs.Target(o.khFile)), std::move(o.outputs.Target(o.bpFile)),
                    SweepWriting::WholeAtEnd);
-  ProgressBar progress("sweep", "steps", {}, o.quiet);
+  ProgressBar progress("sweep", Tr("steps"), {}, o.quiet);
   progress.Show(0, kSweepSteps);
   SweepHooks hooks;
   hooks.afterStep = [&](int m) { progress.Show(m, kSweepSteps); };

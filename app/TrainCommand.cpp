@@ -65,14 +65,16 @@ Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
   if (auto c = ReadFileName(parsed, "initial-out", options.initialOut)) return c;
   if (auto c = ReadFileName(parsed, "trace", options.trace)) return c;
   if (auto c = ReadFileName(parsed, "from", options.from)) return c;
-  if (!options.from.empty() && parsed.Has("hidden")) return "--hidden cannot go with --from: the network has its own";
+  if (!options.from.empty() && parsed.Has("hidden"))
+    return Tr("--hidden cannot go with --from: the network has its own");
   if (auto c = ReadCount(parsed, "hidden", 1, kHidden, options.hidden)) return c;
   if (auto c = ReadCount(parsed, "iterations", 1, kTrainingIterations, options.iterations)) return c;
   if (auto c = ReadSeed(parsed, options.seed)) return c;
   if (auto c = ReadReal(parsed, "alfa", options.alfa)) return c;
   for (const char* network : {"out", "initial-out"})
     if (IsStandardOutput(parsed.Get(network)))
-      return "--" + std::string(network) + " needs a file name (a network file is not text for standard output)";
+      return TrFill("--{option} needs a file name (a network file is not text for standard output)",
+                    {{"option", network}});
   // Writing over the pattern file would destroy the user's digits, two
   // outputs of one file or stream would leave only the last, and the trace
   // is no network file to put over one.
@@ -86,8 +88,8 @@ Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
   // offered for training and read as digits.
   for (const char* network : {"out", "initial-out"})
     if (DataFileExtension(parsed.Get(network)) == "PAD")
-      return "--" + std::string(network) + " " + parsed.Get(network) +
-             " has a pattern file's extension; a network file's name ends in .RED";
+      return TrFill("--{option} {file} has a pattern file's extension; a network file's name ends in .RED",
+                    {{"option", network}, {"file", parsed.Get(network)}});
   return std::nullopt;
 }
 
@@ -133,7 +135,7 @@ int RunTrainCommand(std::span<char* const> args) {
   constexpr int kWindow = 100;
   std::array<bool, kWindow> lastHits{};
   int hitsInWindow = 0;
-  ProgressBar progress("train", "iterations", {}, options.quiet);
+  ProgressBar progress("train", Tr("iterations"), {}, options.quiet);
   for (int n = 1; n <= options.iterations; ++n) {
     const Real6 alfa = t.ALFA;
     // An overflow names the file whose digits were being learnt.
@@ -161,9 +163,19 @@ int RunTrainCommand(std::span<char* const> args) {
   }
   if (!options.quiet) {
     const int window = std::min(options.iterations, kWindow);
-    std::fprintf(stderr, "algarismos train: %d iterations, hit rate %.0f %% in the last %d, seed %llu, wrote %s\n",
-                 options.iterations, 100.0 * hitsInWindow / window, window, static_cast<unsigned long long>(seed),
-                 written.c_str());
+    char rate[16];
+    std::snprintf(rate, sizeof rate, "%.0f", 100.0 * hitsInWindow / window);
+    // "% in" is no conversion of printf: the text is filled by name.
+    const std::string summary = TrFill(
+        // xgettext:no-c-format
+        "algarismos train: {iterations} iterations, hit rate {rate} % in the last {window}, seed {seed}, wrote "
+        "{files}",
+        {{"iterations", std::to_string(options.iterations)},
+         {"rate", rate},
+         {"window", std::to_string(window)},
+         {"seed", std::to_string(seed)},
+         {"files", written}});
+    std::fprintf(stderr, "%s\n", summary.c_str());
   }
   return 0;
 }

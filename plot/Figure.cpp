@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "base/Files.h"
+#include "base/Messages.h"
 #include "base/RunError.h"
 #include "plot/Plplot.h"
 
@@ -475,7 +476,7 @@ Series OutcomeBars(std::string name, Outcome outcome, bool competitive, double b
 }
 
 std::vector<Series> OutcomeLines(std::initializer_list<Outcome> outcomes) {
-  static constexpr const char* kWords[] = {"correct", "no decision", "wrong"};
+  const char* const kWords[] = {Tr("correct"), Tr("no decision"), Tr("wrong")};
   std::vector<Series> lines;
   for (const bool competitive : {false, true})
     for (const Outcome o : outcomes)

@@ -26,6 +26,7 @@ const fs::path kSource = ALGARISMOS_SOURCE_DIR;
 struct Entry {
   std::string msgstr;
   bool fuzzy = false;
+  bool cFormat = false;  // a format of printf, as xgettext judged it (c-format)
 };
 
 // A quoted string of a catalogue, its escapes read.
@@ -48,19 +49,21 @@ std::map<std::string, Entry> Entries(const std::string& text) {
   std::map<std::string, Entry> entries;
   std::istringstream in(text);
   std::string msgid, msgstr, *field = nullptr;
-  bool fuzzy = false, nextFuzzy = false;
+  bool fuzzy = false, nextFuzzy = false, cFormat = false, nextCFormat = false;
   const auto finish = [&] {
-    if (field != nullptr && !msgid.empty()) entries[msgid] = {msgstr, fuzzy};
+    if (field != nullptr && !msgid.empty()) entries[msgid] = {msgstr, fuzzy, cFormat};
     msgid.clear();
     msgstr.clear();
     field = nullptr;
   };
   for (std::string line; std::getline(in, line);) {
     if (line.starts_with("#,") && line.find("fuzzy") != std::string::npos) nextFuzzy = true;
+    if (line.starts_with("#,") && line.find(" c-format") != std::string::npos) nextCFormat = true;
     if (line.starts_with("msgid ")) {
       finish();
       fuzzy = nextFuzzy;
-      nextFuzzy = false;
+      cFormat = nextCFormat;
+      nextFuzzy = nextCFormat = false;
       field = &msgid;
       msgid = Unquoted(line.substr(6));
     } else if (line.starts_with("msgstr ")) {
@@ -74,17 +77,21 @@ std::map<std::string, Entry> Entries(const std::string& text) {
   return entries;
 }
 
-// The placeholders of a text: the conversions of printf in their order
-// (they take the arguments in it), then the {name}s sorted (each is
-// filled by its name wherever it stands).
-std::vector<std::string> Placeholders(const std::string& text) {
-  static const std::regex mark(R"(%[-+ #0]*(\*|[0-9]+)?(\.(\*|[0-9]+))?[hlLqjzt]*[diouxXeEfFgGaAcsp%]|\{[a-z]+\})");
-  std::vector<std::string> conversions, names;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), mark); it != std::sregex_iterator(); ++it)
-    (it->str().front() == '%' ? conversions : names).push_back(it->str());
+// The placeholders of a text: for a format of printf, its conversions
+// in their order (they take the arguments in it); then the {name}s,
+// sorted (each is filled by its name wherever it stands).
+std::vector<std::string> Placeholders(const std::string& text, bool cFormat) {
+  static const std::regex conversion(R"(%[-+ #0]*(\*|[0-9]+)?(\.(\*|[0-9]+))?[hlLqjzt]*[diouxXeEfFgGaAcspn%])");
+  static const std::regex name(R"(\{[a-z]+\})");
+  std::vector<std::string> found, names;
+  if (cFormat)
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), conversion); it != std::sregex_iterator(); ++it)
+      found.push_back(it->str());
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), name); it != std::sregex_iterator(); ++it)
+    names.push_back(it->str());
   std::sort(names.begin(), names.end());
-  conversions.insert(conversions.end(), names.begin(), names.end());
-  return conversions;
+  found.insert(found.end(), names.begin(), names.end());
+  return found;
 }
 
 // What is wrong with a language's catalogue against the template: a
@@ -93,7 +100,7 @@ std::vector<std::string> Placeholders(const std::string& text) {
 std::vector<std::string> CatalogueFaults(const std::string& templateText, const std::string& catalogueText) {
   std::vector<std::string> faults;
   const std::map<std::string, Entry> catalogue = Entries(catalogueText);
-  for (const auto& [msgid, unused] : Entries(templateText)) {
+  for (const auto& [msgid, entry] : Entries(templateText)) {
     const auto it = catalogue.find(msgid);
     if (it == catalogue.end())
       faults.push_back("no entry for \"" + msgid + "\"");
@@ -101,7 +108,7 @@ std::vector<std::string> CatalogueFaults(const std::string& templateText, const 
       faults.push_back("no translation of \"" + msgid + "\"");
     else if (it->second.fuzzy)
       faults.push_back("a fuzzy translation of \"" + msgid + "\"");
-    else if (Placeholders(it->second.msgstr) != Placeholders(msgid))
+    else if (Placeholders(it->second.msgstr, entry.cFormat) != Placeholders(msgid, entry.cFormat))
       faults.push_back("other placeholders in the translation of \"" + msgid + "\"");
   }
   return faults;
@@ -114,7 +121,7 @@ std::string Catalogue(const std::string& body) {
 TEST(Catalogues, AFaultOfATranslationIsFound) {
   const std::string templateText = Catalogue(
       "msgid \"unknown option {option}\"\nmsgstr \"\"\n\n"
-      "msgid \"%.*s: %s\"\nmsgstr \"\"\n");
+      "#, c-format\nmsgid \"%.*s: %s\"\nmsgstr \"\"\n");
   const struct {
     const char* catalogue;
     const char* fault;  // nothing for a whole catalogue
