@@ -149,6 +149,7 @@ struct TerminalDevice::State {
   bool mouseReporting = false;    // the terminal reports the mouse
   std::string restoreBytes;       // what an emergency writes with the mouse off
   KeyDecoder decoder;             // what the terminal sent, as keys
+  uint64_t resumes = 0;           // times the program came back after Ctrl+Z
 
   void SetCursorVisible(bool visible) {
     const int v = visible ? 1 : 0;
@@ -240,6 +241,49 @@ struct TerminalDevice::State {
     PlaceCursor();
   }
 
+  // Ctrl+Z, as full-screen programs take it: the terminal given back as
+  // the shell had it, the process stopped (SIGTSTP) until the shell's fg,
+  // then the terminal taken again and drawn whole. Raw output (the
+  // graphics screen) is not the device's to draw again: its writer sees
+  // Resumes() change, on a terminal the device has cleared.
+  void Suspend(const Screen& s) {
+    SetEmergencyRestoreBytes({});
+    doupdate();  // whatever the terminal library still holds goes out first
+    if (mouseReporting) WriteAll(kMouseReportingOff);
+    if (keyboardProtocol) WriteAll(kPopKeyboardMode);
+    WriteAll(Capability("sgr0"));
+    endwin();
+    // The default action of SIGTSTP stops the process; a process group
+    // that no shell controls is not stopped, and goes on at once.
+    struct sigaction stop {
+    }, earlier{};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &earlier);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &earlier, nullptr);
+    // Back: the terminal library takes the terminal again at its next
+    // update, the keyboard modes go out after its switch of screens.
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (keyboardProtocol) WriteAll(kPushDisambiguatedKeys);
+    if (mouseReporting) WriteAll(kMouseReportingOn);
+    SetEmergencyRestoreBytes(mouseReporting ? std::string(kMouseReportingOff) + restoreBytes : restoreBytes);
+    cursorVisibility = -1;
+    notice = false;
+    shownValid = false;
+    ++resumes;
+    if (raw) {
+      SetCursorVisible(false);
+      wnoutrefresh(stdscr);
+      doupdate();
+    } else {
+      Draw(s);
+    }
+  }
+
   // Mouse reports at the front of the queue, for a reader of keys alone.
   void DropMouseReports() {
     while (!keys.empty() && keys.front().mouse) keys.pop_front();
@@ -285,6 +329,10 @@ struct TerminalDevice::State {
         }
         const std::string bytes = decoder.TakeKey();
         if (bytes.size() == 1 && uint8_t(bytes[0]) == kCtrlC) throw Interrupted{SIGINT};
+        if (bytes.size() == 1 && uint8_t(bytes[0]) == kCtrlZ) {
+          Suspend(s);
+          continue;
+        }
         if (notice) continue;
         for (char b : bytes) keys.push_back({std::nullopt, uint8_t(b)});
       }
@@ -542,6 +590,8 @@ TerminalGeometry TerminalDevice::Geometry() const {
 }
 
 ColourDepth TerminalDevice::Depth() const { return st_->depth; }
+
+uint64_t TerminalDevice::Resumes() const { return st_->resumes; }
 
 TerminfoColours LookUpTerminfoColours(const char* term) {
   TerminfoColours c;
