@@ -132,10 +132,11 @@ struct TerminalDevice::State {
   // refresh it, and after a resize that would draw over raw output.
   WINDOW* input = nullptr;
   ColourDepth depth = ColourDepth::Mono;
-  std::array<Cell, kScreenCols * kScreenRows> shown{};  // what the terminal shows
-  bool shownValid = false;                              // false: everything must be drawn again
-  bool everShown = false;                               // shown holds a screen (the last one drawn)
-  uint64_t shownVersion = 0;                            // Screen::version of the last showing
+  std::array<Cell, kScreenCols * kScreenRows> shown{};           // what the terminal shows
+  std::array<CellLook, kScreenCols * kScreenRows> shownLooks{};  // and how
+  bool shownValid = false;                                       // false: everything must be drawn again
+  bool everShown = false;                                        // shown holds a screen (the last one drawn)
+  uint64_t shownVersion = 0;                                     // Screen::version of the last showing
   int shownCursorX = -1, shownCursorY = -1;
   int cursorVisibility = -1;  // the last curs_set, -1 before any
   bool notice = false;        // the too-small notice is on the terminal
@@ -159,9 +160,9 @@ struct TerminalDevice::State {
     }
   }
 
-  void PaintCell(int col, int row, Cell cell) {
-    const CellLook look = LookOf(cell.attr, depth);
-    wchar_t text[2] = {look.blank ? L' ' : wchar_t(Cp437ToUnicode(cell.ch)), L'\0'};
+  void PaintCell(int col, int row, Cell cell, const CellLook& look) {
+    const uint8_t ch = look.mark != 0 ? look.mark : look.blank ? uint8_t(' ') : cell.ch;
+    wchar_t text[2] = {wchar_t(Cp437ToUnicode(ch)), L'\0'};
     attr_t a = A_NORMAL;
     if (look.bold) a |= A_BOLD;
     if (look.reverse) a |= A_REVERSE;
@@ -225,14 +226,23 @@ struct TerminalDevice::State {
     const int cy = Clamp(s.cursorY, kScreenRows - 1);
     const bool cursorMoved = cx != shownCursorX || cy != shownCursorY;
     if (shownValid && s.version == shownVersion && !cursorMoved) return;
-    for (int r = 0; r < kScreenRows; ++r)
+    // A cell's look may depend on its neighbours (without colours).
+    std::array<uint8_t, kScreenCols> attrs;
+    std::array<CellLook, kScreenCols> looks;
+    for (int r = 0; r < kScreenRows; ++r) {
+      for (int c = 0; c < kScreenCols; ++c) attrs[std::size_t(c)] = s.At(c, r).attr;
+      RowLooks(attrs.data(), kScreenCols, depth, looks.data());
       for (int c = 0; c < kScreenCols; ++c) {
         const Cell cell = s.At(c, r);
+        const CellLook& look = looks[std::size_t(c)];
         Cell& old = shown[r * kScreenCols + c];
-        if (shownValid && cell == old) continue;
-        PaintCell(c, r, cell);
+        CellLook& oldLook = shownLooks[r * kScreenCols + c];
+        if (shownValid && cell == old && look == oldLook) continue;
+        PaintCell(c, r, cell, look);
         old = cell;
+        oldLook = look;
       }
+    }
     shownValid = true;
     everShown = true;
     shownVersion = s.version;

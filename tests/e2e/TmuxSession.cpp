@@ -42,11 +42,13 @@ void ApplySgr(const std::string& params, SeenCell& pen) {
     const int v = p[i];
     if (v == 0) {
       pen.fg = pen.bg = -1;
-      pen.bold = false;
+      pen.bold = pen.reverse = false;
     } else if (v == 1) {
       pen.bold = true;
     } else if (v == 22) {
       pen.bold = false;
+    } else if (v == 7 || v == 27) {
+      pen.reverse = v == 7;
     } else if (v >= 30 && v <= 37) {
       pen.fg = v - 30;
     } else if (v == 39) {

@@ -17,6 +17,7 @@ struct SeenCell {
   std::string glyph = " ";
   int fg = -1, bg = -1;
   bool bold = false;
+  bool reverse = false;
 };
 
 // A captured pane; columns and rows 1-based as the program counts them.
