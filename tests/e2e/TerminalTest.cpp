@@ -152,6 +152,34 @@ TEST(PresentationInTmux, WithoutColoursEveryGridAndBarShows) {
   }
 }
 
+// A class folder of 25 pattern files: the picker's 20 rows scroll, PgDn
+// and the arrows bring the last names in, the frame's arrows show where
+// more lie, and the last one can be picked.
+TEST(PickerInTmux, AClassFolderScrolls) {
+  TmuxSession t;
+  auto student = [](int i) { return "ALUNO" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".pad"; };
+  for (int i = 25; i >= 1; --i)
+    std::filesystem::copy_file(std::string(ALGARISMOS_SOURCE_DIR "/samples/DIGITOS.pad"),
+                               t.folder() + "/" + student(i));
+  t.Start();
+  ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
+  t.Keys({"Down", "Enter"});
+  ASSERT_TRUE(t.WaitForText(29, 3, student(1)));
+  EXPECT_EQ(t.Screen().Text(45, 22, 1), "↓");
+  EXPECT_EQ(t.Screen().Text(45, 3, 1), "║");
+  t.Keys({"NPage", "Down", "Down", "Down", "Down"});
+  ASSERT_TRUE(t.WaitFor(
+      [&](const Capture& c) {
+        return c.Text(29, 3, 11) == student(6) && c.Text(29, 22, 11) == student(25) && c.Text(45, 3, 1) == "↑" &&
+               c.Text(45, 22, 1) == "║" && c.At(30, 22).bg == kRed;
+      },
+      "the last names, the bar on the last"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("Num. de neuronios"); }, "the question"));
+}
+
 // Had any of these keys left the presentation early, the moves after it
 // (P, H, Down, Up, Up) would have moved the bar before Enter arrived, by an
 // amount that never brings it back to item 1: the Down at the end makes
