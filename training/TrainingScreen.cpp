@@ -1,5 +1,6 @@
 #include "training/TrainingScreen.h"
 
+#include <cmath>
 #include <string>
 
 #include "base/ParseReal.h"
@@ -52,8 +53,9 @@ void ShowStatistics(Screen& s, TrainingState& t) {
 }
 
 // Key A: a new base rate typed in a pop-up above the hint lines, with a
-// decimal point or a comma. A text that is no number is asked again (it
-// would stop the learning unseen); an empty line keeps the rate. The base
+// decimal point or a comma. A text that is no number, or a number beyond
+// the range of the reals, is asked again (it would stop the learning
+// unseen, or the program); an empty line keeps the rate. The base
 // shows on the bottom row until the screen is cleared.
 void AlfaDialog(Program& p, TrainingState& t, int hidden) {
   Screen& s = p.console.screen;
@@ -66,7 +68,8 @@ void AlfaDialog(Program& p, TrainingState& t, int hidden) {
     s.attr = 0x0F;
     const std::string text = ReadLine(p.console, 12);
     if (text.empty()) break;
-    if (const std::optional<long double> v = ParseTypedReal(text)) {
+    // A number beyond the range of the reals cannot be the rate either.
+    if (const std::optional<long double> v = ParseTypedReal(text); v && std::fabs(*v) <= Real6::Largest()) {
       t.AlfaBase = *v;
       break;
     }

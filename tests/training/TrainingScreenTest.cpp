@@ -268,10 +268,12 @@ TEST(TrainingScreen, AlfaDialogSetsTheBaseFromTheIterationAfterNext) {
     long double alfa;
     const char* shown;
   } cases[] = {
-      {"0.1", 0.1L, "0.10"},      {"0,3", 0.3L, "0.30"},  // the decimal comma of a Portuguese screen
-      {"x\r0,25", 0.25L, "0.25"},                         // no number: asked again, not taken as 0
-      {"0.1.2\r", 0.5L, "0.50"},                          // asked again, then left empty
-      {"", 0.5L, "0.50"},                                 // an empty line keeps the rate
+      {"0.1", 0.1L, "0.10"},
+      {"0,3", 0.3L, "0.30"},          // the decimal comma of a Portuguese screen
+      {"x\r0,25", 0.25L, "0.25"},     // no number: asked again, not taken as 0
+      {"1e39\r0,25", 0.25L, "0.25"},  // beyond the reals: asked again
+      {"0.1.2\r", 0.5L, "0.50"},      // asked again, then left empty
+      {"", 0.5L, "0.50"},             // an empty line keeps the rate
       {"1.25", 1.25L, "1.25"},
   };
   for (const auto& c : cases) {
