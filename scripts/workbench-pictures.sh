@@ -5,8 +5,9 @@
 #   scripts/workbench-pictures.sh [FOLDER]      (default docs)
 # writes FOLDER/workbench.png (a noisy 3 and what both stages make of it)
 # and FOLDER/workbench-step.png (one training step toward 3 on it).
-# ALGARISMOS names the program (default build/default/app/algarismos);
-# XDISPLAY the X display number to start the server on (default 99).
+# ALGARISMOS_BUILD names the build (default build/default),
+# ALGARISMOS_DISPLAY the X display to start the server on (default :99),
+# as for scripts/make-pictures.sh, which makes the other pictures.
 # Needs Debian's xvfb, xterm, xdotool, x11-apps, x11-utils, netpbm and
 # fonts-dejavu-core (scripts/setup.sh pictures installs them).
 set -euo pipefail
@@ -15,9 +16,9 @@ if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
   exit 0
 fi
 cd "$(dirname "$0")/.."
-program=$(realpath "${ALGARISMOS:-build/default/app/algarismos}")
+program=$(realpath "${ALGARISMOS_BUILD:-build/default}/app/algarismos")
 out=$(realpath "${1:-docs}")
-display=":${XDISPLAY:-99}"
+display=${ALGARISMOS_DISPLAY:-:99}
 for tool in Xvfb xterm xdotool xwd xwdtopnm pnmtopng; do
   command -v "$tool" >/dev/null || {
     echo "workbench-pictures: $tool not found (scripts/setup.sh pictures)" >&2
@@ -37,7 +38,7 @@ cp samples/DIGITOS.RED samples/DIGITOS.pad "$scratch/"
 
 export DISPLAY=$display
 if xdpyinfo >/dev/null 2>&1; then
-  echo "workbench-pictures: display $display is in use (XDISPLAY chooses another)" >&2
+  echo "workbench-pictures: display $display is in use (ALGARISMOS_DISPLAY chooses another)" >&2
   exit 1
 fi
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
