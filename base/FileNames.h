@@ -69,10 +69,13 @@ class FileDescriptor {
 
 // What a name stands for, looked up once and held: the folder of its last
 // entry open as a descriptor, the entry judged there (found without regard
-// to case, a symbolic link followed from the link's own folder, each
-// target looked up the same way, up to 40 links as the system allows), or
-// the open stream the name is ("-", /dev/stdout, /dev/stderr, /dev/stdin,
-// /dev/fd/N, /proc/self/fd/N, also at the end of a link).
+// to case, every symbolic link on the way, in the folder part as at the
+// end, followed from the link's own folder, each target looked up the same
+// way, up to 40 links as the system allows), or the open stream the name
+// is: "-", or any name that leads to one of the process's own descriptors
+// (/dev/stdout, /dev/fd/N, /dev/fd//N, /proc/self/fd/./N,
+// /proc/thread-self/fd/N, /proc/PID/fd/N, a link to one), decided by the
+// folder the walk reached, never by the name's spelling.
 struct ResolvedName {
   enum class Kind {
     Missing,  // not there yet: entry is the name a save creates in folder
@@ -87,7 +90,7 @@ struct ResolvedName {
   FileDescriptor folder;  // all but Stream: the folder holding entry
   std::string entry;      // all but Stream: the entry's own name in folder
   int stream = -1;        // Stream: the descriptor it names
-  int links = 0;          // symbolic links followed on the way
+  int links = 0;          // symbolic links followed at the end of the name
   FileDescriptor file;    // Regular, Special, Folder: the file itself, held (O_PATH)
   struct stat st {};      // what is there, by fstat of what was opened; Missing: the folder's
 };
@@ -105,10 +108,6 @@ struct ResolvedName {
 // reads (NameUse::Input) is the file "-" like any other name.
 enum class NameUse { Output, Input };
 ResolvedName ResolveName(const std::string& name, NameUse use = NameUse::Output);
-
-// Whether the name spells one of the open streams above, and which
-// descriptor ("-" is standard output).
-std::optional<int> StreamOfName(std::string_view name);
 
 // Whether two looked-up names lead to one file: the same device and inode
 // for what is there (a symbolic or hard link to a file is that file, two

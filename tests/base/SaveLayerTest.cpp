@@ -44,10 +44,15 @@ class SaveLayerTest : public test::SaveFolderTest {
 // A stream is the descriptor it names, at its offset and with its flags:
 // an appending descriptor keeps the old lines, a positioned one writes
 // after what is there; the file is the same file afterwards, never a new
-// one renamed over it. So for every spelling and for a link to one.
+// one renamed over it. So for every way a name can lead to the process's
+// own descriptor, and for a link to one.
 TEST_F(SaveLayerTest, AStreamIsWrittenAtItsOffsetNeverReplaced) {
   Link("/dev/fd/" + std::to_string(100), "to-stream");
-  for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/", "link"}) {
+  Link("/proc/self/fd", "fds");
+  const std::string pid = std::to_string(::getpid());
+  for (const std::string& prefix : std::vector<std::string>{"/dev/fd/", "/proc/self/fd/", "/dev/fd//", "/dev/fd/./", "/proc/self/fd/./",
+                                   "/proc/thread-self/fd/", "/proc/" + pid + "/fd/", "/proc/self/../self/fd/",
+                                   Path("fds/"), "link"}) {
     for (const bool append : {true, false}) {
       SCOPED_TRACE(prefix + (append ? " appending" : " positioned"));
       WriteBytes(Path("log.txt"), "old lines\n");
@@ -74,6 +79,16 @@ TEST_F(SaveLayerTest, AStreamIsWrittenAtItsOffsetNeverReplaced) {
   EXPECT_EQ(SaveCode("/dev/fd/100", "x"), kAccessDenied);
   ::close(100);
   EXPECT_EQ(SaveCode("/dev/fd/100", "x"), kFileNotFound);
+  EXPECT_EQ(SaveCode("/dev/fd//100", "x"), kFileNotFound);
+
+  // A pipe is a stream in every spelling too.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  for (const std::string& name : std::vector<std::string>{"/dev/fd/./", "/proc/thread-self/fd/", "/proc/" + pid + "/fd/"})
+    EXPECT_EQ(SaveCode(name + std::to_string(fds[1]), "p"), 0) << name;
+  ::close(fds[1]);
+  EXPECT_EQ(LoadFileBytes("/proc/self/fd/./" + std::to_string(fds[0])), "ppp");
+  ::close(fds[0]);
 }
 
 // What was judged is what is written, whatever happens to the names
