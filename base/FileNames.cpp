@@ -29,11 +29,15 @@ std::string FolderPrefix(std::string_view path) {
 std::string DataFileExtension(std::string_view name) {
   // Only the file's own name counts, not the folders on its way.
   if (const auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
-  const auto dot = name.find('.');
-  std::string ext(dot == std::string_view::npos ? name.substr(0, 3) : name.substr(dot + 1, 3));
-  for (char& c : ext)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const auto dot = name.rfind('.');
+  std::string ext(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
+  for (char& c : ext) c = UpperAscii(c);
   return ext;
+}
+
+DataKind DataKindOfName(std::string_view name) {
+  const std::string ext = DataFileExtension(name);
+  return ext == "RED" ? DataKind::NetworkFile : ext == "PAD" ? DataKind::PatternFile : DataKind::Other;
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {

@@ -24,11 +24,15 @@ namespace alg {
 // be the same.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
-// The extension that tells the program's files apart: up to three
-// characters after the first "." of the file's own name (its first three
-// when it has none), upper-cased in ASCII. "NET.red" gives "RED",
-// "a.b.red" gives "B.R"; folders in front do not count.
+// The one rule for what a data file is, which the lists of files, the
+// loads, the guard and the notes about files of another kind all use: a
+// name's extension is what follows the last "." of the file's own name
+// (folders in front do not count), upper-cased in ASCII, "" when it has
+// none; RED is a network file, PAD a pattern file. "NET.red" and
+// "A.B.RED" give "RED", "NET.REDX" gives "REDX", "NET" and "NET." "".
 std::string DataFileExtension(std::string_view name);
+enum class DataKind { Other, NetworkFile, PatternFile };
+DataKind DataKindOfName(std::string_view name);
 
 // What a name stands for in its folder.
 struct FileLookup {

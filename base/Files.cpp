@@ -358,9 +358,14 @@ ScratchFile::~ScratchFile() { ::unlink(path_.c_str()); }
 namespace {
 
 std::optional<std::string> DataKindOf(std::string_view name) {
-  const std::string ext = DataFileExtension(name);
-  if (ext == "RED") return "network";
-  if (ext == "PAD") return "pattern";
+  switch (DataKindOfName(name)) {
+    case DataKind::NetworkFile:
+      return "network";
+    case DataKind::PatternFile:
+      return "pattern";
+    case DataKind::Other:
+      break;
+  }
   return std::nullopt;
 }
 

@@ -133,9 +133,11 @@ TEST_F(SaveTargetsTest, FilesAreComparedByWhatTheyAre) {
 // Whether a save would destroy a pattern or network file is judged by the
 // file that would be written: a link named like a picture to a network
 // file would, a link named like a network file to a text would not; a
-// data file may replace one of its own kind only.
+// data file may replace one of its own kind only. The kind is the last
+// extension's, in any case.
 TEST_F(SaveTargetsTest, AnExistingDataFileIsJudgedAfterItsLinks) {
-  for (const char* name : {"N.RED", "n.red", "D.pad", "Mixed.Pad", "x.txt", "redes", "notes"})
+  for (const char* name :
+       {"N.RED", "n.red", "D.pad", "Mixed.Pad", "x.txt", "redes", "notes", "A.B.RED", "a.b.Pad", "N.RED.txt", "N.REDX"})
     WriteBytes(Path(name), "x");
   ASSERT_EQ(::mkdir(Path("folder.red").c_str(), 0777), 0);
   Link("N.RED", "chart.png");
@@ -150,7 +152,11 @@ TEST_F(SaveTargetsTest, AnExistingDataFileIsJudgedAfterItsLinks) {
       {"n.red", "", "network"},
       {"D.pad", "", "pattern"},
       {"MIXED.PAD", "", "pattern"},
-      {"redes", "", "network"},
+      {"redes", "", {}},
+      {"A.B.RED", "", "network"},
+      {"a.b.Pad", "", "pattern"},
+      {"N.RED.txt", "", {}},
+      {"N.REDX", "", {}},
       {"chart.png", "", "network"},
       {"x.txt", "", {}},
       {"notes", "", {}},
