@@ -44,6 +44,15 @@ struct NoReaderError : RunError {
   explicit NoReaderError(const std::string& name) : RunError(kAccessDenied, name + ": no reader") {}
 };
 
+// A save whose file was replaced or made by someone else while the
+// program worked: the newer file is kept and the result written beside
+// it, under the first free name of NAME.1, NAME.2, ...; the run ends with
+// exit code 1 and this line.
+struct SavedElsewhere : RunError {
+  SavedElsewhere(const std::string& name, const std::string& aside)
+      : RunError(kSavedElsewhere, name + " changed while the command ran; the result is in " + aside) {}
+};
+
 // One output, looked up and judged once and held until it is written.
 // Judging throws, before anything is written, the run-time error that
 // would stop the save: 5 a folder, a file that may not be written, a
@@ -74,10 +83,12 @@ class SaveTarget {
   explicit SaveTarget(ResolvedName file) : file_(std::move(file)) {}
   void Replace(std::string_view bytes, bool keepOpen);
   void WriteInPlace(std::string_view bytes, bool keepOpen);
+  void ThrowIfSetAside() const;
 
   ResolvedName file_;
   FileDescriptor out_;    // a stream or special file opened to write; the file being written
   bool inPlace_ = false;  // a regular file whose folder takes no temporary file
+  std::string aside_;     // the entry the result went to when the target changed meanwhile
 };
 
 // Writes bytes to the file whole: SaveTarget::Judge(name).Save(bytes).

@@ -93,8 +93,9 @@ TEST_F(SaveLayerTest, AStreamIsWrittenAtItsOffsetNeverReplaced) {
 
 // What was judged is what is written, whatever happens to the names
 // meanwhile: a link flipped to the network writes the file it led to; a
-// file replaced by another, or a name taken, is refused (5) and the newer
-// file kept.
+// file replaced by another, or a name taken, keeps the newer file and the
+// result goes under the first free name of NAME.1, NAME.2, ..., which the
+// run's error says (code 1); a file removed meanwhile leaves its name free.
 TEST_F(SaveLayerTest, WhatWasJudgedIsWritten) {
   WriteBytes(Path("DIGITOS.RED"), "network");
   WriteBytes(Path("a.csv"), "a");
@@ -106,18 +107,45 @@ TEST_F(SaveLayerTest, WhatWasJudgedIsWritten) {
   EXPECT_EQ(ReadBytes(Path("a.csv")), "table");
   EXPECT_EQ(ReadBytes(Path("DIGITOS.RED")), "network");
 
+  const auto setAside = [](SaveTarget& t, const std::string& bytes) -> std::string {
+    try {
+      t.Save(bytes);
+    } catch (const SavedElsewhere& e) {
+      EXPECT_EQ(e.code, 1);
+      return e.detail;
+    }
+    return "";
+  };
   WriteBytes(Path("out.csv"), "x");
   SaveTarget replaced = SaveTarget::Judge(Path("out.csv"));
   fs::remove(Path("out.csv"));
   WriteBytes(Path("out.csv"), "newer");  // may get the old one's inode number, were it not held
-  EXPECT_EQ(CodeOf([&] { replaced.Save("table"); }), kAccessDenied);
+  WriteBytes(Path("out.csv.1"), "taken");
+  EXPECT_EQ(setAside(replaced, "table"),
+            Path("out.csv") + " changed while the command ran; the result is in " + Path("out.csv.2"));
   EXPECT_EQ(ReadBytes(Path("out.csv")), "newer");
+  EXPECT_EQ(ReadBytes(Path("out.csv.1")), "taken");
+  EXPECT_EQ(ReadBytes(Path("out.csv.2")), "table");
 
   SaveTarget fresh = SaveTarget::Judge(Path("new.csv"));
   WriteBytes(Path("new.csv"), "someone else's");
-  EXPECT_EQ(CodeOf([&] { fresh.Save("table"); }), kAccessDenied);
+  SaveTarget steps = SaveTarget::Judge(Path("steps.csv"));
+  WriteBytes(Path("steps.csv"), "someone else's");
+  EXPECT_NE(setAside(fresh, "table"), "");
   EXPECT_EQ(ReadBytes(Path("new.csv")), "someone else's");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 5);  // no temporary file left
+  EXPECT_EQ(ReadBytes(Path("new.csv.1")), "table");
+  steps.Begin();  // a long job's file is set aside when it begins, and said when it ends
+  steps.Append("line\n");
+  EXPECT_EQ(CodeOf([&] { steps.End(); }), kSavedElsewhere);
+  EXPECT_EQ(ReadBytes(Path("steps.csv")), "someone else's");
+  EXPECT_EQ(ReadBytes(Path("steps.csv.1")), "line\n");
+
+  WriteBytes(Path("gone.csv"), "x");
+  SaveTarget gone = SaveTarget::Judge(Path("gone.csv"));
+  fs::remove(Path("gone.csv"));
+  EXPECT_EQ(setAside(gone, "table"), "");
+  EXPECT_EQ(ReadBytes(Path("gone.csv")), "table");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 11);  // no temporary file left
 }
 
 // The lookup's own rules, each a way a slip would lose the right file:

@@ -14,6 +14,7 @@ namespace {
 
 bool armed = false;
 FileFault fault;
+std::function<void()> onCreation;
 long injected = 0;
 
 template <class F>
@@ -61,6 +62,8 @@ bool Fail(int err) {
 // Whether opening path (relative to dirfd) with flags is a creation the
 // armed fault fails (errno then set).
 bool CreateFaulted(int dirfd, const char* path, int flags) {
+  if (armed && fault.at == FaultAt::Unnamed && (flags & O_TMPFILE) == O_TMPFILE && AtInFolder(dirfd, path))
+    return Fail(fault.err);
   if (!armed || fault.at != FaultAt::Create || !(flags & (O_WRONLY | O_RDWR | O_CREAT)) || !AtInFolder(dirfd, path))
     return false;
   return Fail(fault.err);
@@ -68,7 +71,7 @@ bool CreateFaulted(int dirfd, const char* path, int flags) {
 
 // Whether this call is one the armed fault fails (errno then set).
 bool Faulted(FaultAt at, int fd) {
-  if (!armed || fault.at != at || !FdInFolder(fd)) return false;
+  if (!armed || fault.at != at || fault.err == 0 || !FdInFolder(fd)) return false;
   if (at == FaultAt::Write && fault.passWrites > 0) {
     --fault.passWrites;
     return false;
@@ -83,7 +86,22 @@ void ArmFileFault(const FileFault& f) {
   injected = 0;
   armed = true;
 }
-void DisarmFileFault() { armed = false; }
+void DisarmFileFault() {
+  armed = false;
+  onCreation = nullptr;
+}
+void WatchCreation(std::function<void()> during) { onCreation = std::move(during); }
+
+// Calls the watcher of a creation that made fd, once.
+int Created(int dirfd, const char* path, int flags, int fd) {
+  const bool makes = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+  if (fd >= 0 && armed && onCreation && makes && AtInFolder(dirfd, path)) {
+    const std::function<void()> during = std::move(onCreation);
+    onCreation = nullptr;
+    during();
+  }
+  return fd;
+}
 long FaultsInjected() { return injected; }
 
 }  // namespace alg::test
@@ -115,7 +133,7 @@ int openat(int dirfd, const char* path, int flags, ...) {
   }
   if (alg::test::CreateFaulted(dirfd, path, flags)) return -1;
   static const auto next = alg::test::Next<int (*)(int, const char*, int, ...)>("openat");
-  return next(dirfd, path, flags, mode);
+  return alg::test::Created(dirfd, path, flags, next(dirfd, path, flags, mode));
 }
 
 // What a fortified build calls for an openat whose flags are not known
