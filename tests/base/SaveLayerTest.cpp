@@ -315,7 +315,8 @@ TEST_F(SaveLayerTest, NamesNotThereYetAreJudgedByTheirFolder) {
 }
 
 // Another user's link in a shared sticky folder is not followed, found in
-// any case, whatever the system's own setting; the user's own link and
+// any case, whatever the system's own setting, at the end of the name or
+// in its folder part; the user's own link and
 // the folder owner's are. Replacing a file keeps its owner, group and mode.
 TEST_F(SaveLayerTest, OtherUsersLinksAndFiles) {
   if (::geteuid() != 0) GTEST_SKIP() << "links and files of another user need root";
@@ -334,6 +335,23 @@ TEST_F(SaveLayerTest, OtherUsersLinksAndFiles) {
   ASSERT_EQ(::chown(Path("shared").c_str(), test::kNobody, test::kNobody), 0);  // now the owner's link
   EXPECT_EQ(SaveCode(Path("shared/OUT.CSV"), "owner\n"), 0);
   EXPECT_EQ(ReadBytes(Path("notes.txt")), "owner\n");
+
+  // So for every link of the name, one in its folder part too, reached
+  // directly or through a link of the user's own; the system's own rule
+  // (protected_symlinks) plays no part, as the links are not left to it.
+  ASSERT_EQ(::chown(Path("shared").c_str(), 0, 0), 0);
+  fs::create_directories(Path("victim"));
+  WriteBytes(Path("victim/notes.txt"), "private");
+  Link(Path("victim"), "shared/dir");
+  ASSERT_EQ(::lchown(Path("shared/dir").c_str(), test::kNobody, test::kNobody), 0);
+  Link(Path("shared/dir"), "mine");
+  for (const char* name : {"shared/dir/notes.txt", "shared/dir/new.csv", "shared//dir/./new.csv", "mine/new.csv"})
+    EXPECT_EQ(SaveCode(Path(name), "x"), kAccessDenied) << name;
+  EXPECT_EQ(ReadBytes(Path("victim/notes.txt")), "private");
+  EXPECT_FALSE(fs::exists(Path("victim/new.csv")));
+  ASSERT_EQ(::lchown(Path("shared/dir").c_str(), 0, 0), 0);  // now the user's own
+  EXPECT_EQ(SaveCode(Path("mine/new.csv"), "mine"), 0);
+  EXPECT_EQ(ReadBytes(Path("victim/new.csv")), "mine");
 
   WriteBytes(Path("DIGITOS.RED"), "old");
   ASSERT_EQ(::chown(Path("DIGITOS.RED").c_str(), test::kNobody, test::kNobody), 0);
