@@ -343,9 +343,19 @@ void SaveTarget::ThrowIfSetAside() const {
 // where the safe replacement cannot be done.
 void SaveTarget::WriteInPlace(std::string_view bytes, bool keepOpen) {
   FileDescriptor out = OpenJudged(file_, O_WRONLY);
-  if (!bytes.empty()) {
-    const int err = ::posix_fallocate(out.Get(), 0, static_cast<off_t>(bytes.size()));
-    if (err != 0 && err != EOPNOTSUPP && err != EINVAL && err != ENODEV) ThrowRunError(ErrorCode(err), file_.name);
+  if (!bytes.empty() && ::fallocate(out.Get(), 0, 0, static_cast<off_t>(bytes.size())) != 0) {
+    // A file system that cannot reserve room (ext2, some network ones):
+    // only bytes that fit in the blocks the file already has are safe to
+    // write, so a longer content is refused before anything changes.
+    const int err = errno;
+    if (err != EOPNOTSUPP && err != ENOSYS) ThrowRunError(ErrorCode(err), file_.name);
+    struct stat st {};
+    const std::uint64_t size = bytes.size();
+    if (::fstat(out.Get(), &st) != 0 || size > static_cast<std::uint64_t>(st.st_size) ||
+        size > static_cast<std::uint64_t>(st.st_blocks) * 512)
+      ThrowRunError(kAccessDenied, file_.name + ": its folder takes no new file and its file system cannot reserve "
+                                                "room for content longer than the old, which writing it in place "
+                                                "could lose");
   }
   WriteAll(out.Get(), bytes, file_.name);
   if (::ftruncate(out.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowRunError(kShortWrite, file_.name);

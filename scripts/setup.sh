@@ -20,6 +20,7 @@ test_packages=(
   tmux
   clang libclang-rt-14-dev clang-format clang-tidy
   man-db lintian
+  e2fsprogs mount  # a small ext2 image (no fallocate) mounted by the save tests
 )
 
 case "${1:-all}" in

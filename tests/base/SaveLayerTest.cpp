@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -269,6 +271,50 @@ TEST_F(SaveLayerTest, AFullDiskInPlaceKeepsTheOldBytes) {
     ASSERT_TRUE(test::BecomeNobody());
     EXPECT_EQ(SaveCode(disk + "/ro/KH.TXT", std::string(200 * 1024, 'n')), kShortWrite);
     EXPECT_EQ(ReadBytes(disk + "/ro/KH.TXT"), old);
+  });
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// A file system that cannot reserve room (ext2): written in place, a
+// content no longer than the old goes into the blocks the file has; a
+// longer one is refused, saying why, with the old bytes all there. A
+// small ext2 image of its own in a private mount, as an ordinary user in
+// a folder they may not write.
+TEST_F(SaveLayerTest, InPlaceWithoutReservingRoom) {
+  const std::string disk = Path("disk");
+  const std::string image = Path("ext2.img");
+  fs::create_directories(disk);
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  if (std::system(("truncate -s 1M " + image + " && mke2fs -q -F -t ext2 " + image + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no mke2fs here (scripts/setup.sh installs e2fsprogs)";
+  const std::string skipped = test::RunWithPrivateMounts([&] {
+    if (std::system(("mount -o loop " + image + " " + disk + " 2>/dev/null").c_str()) != 0) {
+      std::printf("cannot mount an ext2 image here: not checked\n");
+      return;
+    }
+    fs::create_directories(disk + "/ro");
+    const std::string old(3000, 'o');
+    for (const char* name : {"/ro/KH.TXT", "/ro/BP.TXT"}) {
+      WriteBytes(disk + name, old);
+      ASSERT_EQ(::chown((disk + name).c_str(), test::kNobody, test::kNobody), 0);
+    }
+    ASSERT_EQ(::chmod((disk + "/ro").c_str(), 0555), 0);
+    ASSERT_TRUE(test::BecomeNobody());
+    EXPECT_EQ(SaveCode(disk + "/ro/KH.TXT", std::string(3000, 'n')), 0);
+    EXPECT_EQ(ReadBytes(disk + "/ro/KH.TXT"), std::string(3000, 'n'));
+    EXPECT_EQ(SaveCode(disk + "/ro/KH.TXT", "short"), 0);
+    EXPECT_EQ(ReadBytes(disk + "/ro/KH.TXT"), "short");
+    std::string said;
+    try {
+      SaveFileBytes(disk + "/ro/BP.TXT", std::string(5000, 'l'));
+    } catch (const RunError& e) {
+      said = RunErrorLine(e);
+    }
+    EXPECT_NE(said.find("Runtime error 5: " + disk + "/ro/BP.TXT: its folder takes no new file and its file system "
+                        "cannot reserve room"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ReadBytes(disk + "/ro/BP.TXT"), old);
   });
   if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
