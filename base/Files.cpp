@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -193,6 +195,20 @@ class TempFile {
   FileDescriptor out_;
 };
 
+// The kernel's own files (/proc, /sys) take writes as settings, not as
+// a file's bytes: a save there would change the system, or be taken in
+// part and reported as a full disk. Judged by the file system of what
+// the name led to, however it is spelt.
+void RefuseSystemFiles(const ResolvedName& f) {
+  struct statfs fs {};
+  const int fd = f.file ? f.file.Get() : f.folder.Get();
+  if (::fstatfs(fd, &fs) != 0) return;
+  const char* system = fs.f_type == PROC_SUPER_MAGIC ? "proc" : fs.f_type == SYSFS_MAGIC ? "sys" : nullptr;
+  if (system)
+    ThrowRunError(kAccessDenied,
+                  f.name + ": on the system's " + system + " file system, whose files are settings, not outputs");
+}
+
 }  // namespace
 
 SaveTarget SaveTarget::Judge(const std::string& name, FifoWait wait) { return Judge(ResolveName(name), wait); }
@@ -200,6 +216,7 @@ SaveTarget SaveTarget::Judge(const std::string& name, FifoWait wait) { return Ju
 SaveTarget SaveTarget::Judge(ResolvedName file, FifoWait wait) {
   SaveTarget t(std::move(file));
   const ResolvedName& f = t.file_;
+  if (f.kind != Kind::Stream) RefuseSystemFiles(f);
   switch (f.kind) {
     case Kind::Folder:
       ThrowRunError(kAccessDenied, f.name);
@@ -460,8 +477,20 @@ bool SaveNewFile(const std::string& name, std::string_view bytes) {
 
 bool MakeFolder(const std::string& name) {
   const ResolvedName folder = ResolveName(name);
-  if (folder.kind == Kind::Folder) return false;
-  if (folder.kind != Kind::Missing || folder.links > 0) ThrowRunError(kPathNotFound, name);
+  // Something else of that name: said for what it is.
+  switch (folder.kind) {
+    case Kind::Folder:
+      return false;
+    case Kind::Regular:
+      ThrowRunError(kPathNotFound, name + ": a file, not a folder");
+    case Kind::Special:
+      ThrowRunError(kPathNotFound, name + ": a device, FIFO or socket, not a folder");
+    case Kind::Stream:
+      ThrowRunError(kPathNotFound, name + ": an open stream, not a folder");
+    case Kind::Missing:
+      if (folder.links > 0) ThrowRunError(kPathNotFound, name + ": a link to " + folder.path + ", which is not there");
+      break;
+  }
   if (::mkdirat(folder.folder.Get(), folder.entry.c_str(), 0777) != 0) Fail(errno, folder);
   return true;
 }

@@ -167,7 +167,8 @@ std::string ReplacedName(const SaveTarget& target);
 bool SaveNewFile(const std::string& name, std::string_view bytes);
 
 // Makes the folder unless it is there (a link to a folder will do);
-// whether it was made. Something else of that name is refused with 3.
+// whether it was made. Something else of that name is refused with 3,
+// saying what it is ("notes.txt: a file, not a folder").
 bool MakeFolder(const std::string& name);
 
 // The names of the folder's regular files (links to them too) that

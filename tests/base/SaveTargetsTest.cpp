@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "base/FileNames.h"
@@ -88,6 +89,26 @@ TEST_F(SaveTargetsTest, DevicesAreWrittenToAndStay) {
   EXPECT_EQ(Kind("full"), S_IFCHR);
   EXPECT_TRUE(IsLink("to-full"));
   EXPECT_EQ(Entries(), 3u);
+}
+
+// The kernel's own files are no outputs, however the name reaches them:
+// refused when judged, before anything is written (as root a write there
+// would change the system's settings).
+TEST_F(SaveTargetsTest, SystemFilesAreRefused) {
+  Link("/proc/sys/kernel/hostname", "host.txt");
+  Link("/proc/sys/kernel", "kernel");
+  for (const std::string& name :
+       std::vector<std::string>{"/proc/sys/kernel/hostname", "/proc/self/../sys/kernel/hostname", Path("host.txt"),
+                                Path("kernel/hostname"), "/proc/new.csv", "/sys/new.csv", "/sys/kernel/uevent_seqnum"}) {
+    std::string said;
+    try {
+      SaveTarget::Judge(name);
+    } catch (const RunError& e) {
+      said = RunErrorLine(e);
+    }
+    EXPECT_NE(said.find(": on the system's "), std::string::npos) << name << ": " << said;
+    EXPECT_EQ(said.rfind("Runtime error 5: ", 0), 0u) << said;
+  }
 }
 
 // A link to a regular file writes that file, whole; a link to nothing
