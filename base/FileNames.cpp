@@ -288,8 +288,8 @@ ResolvedName ResolveName(const std::string& name, NameUse use) {
         // The system's own links (/proc/self, a descriptor's folder): the
         // system knows where they lead, whatever their text says.
       }
-      FileDescriptor next(::openat(folder.Get(), entry.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC |
-                                                                    (S_ISLNK(st.st_mode) ? 0 : O_NOFOLLOW)));
+      FileDescriptor next(::openat(folder.Get(), entry.c_str(),
+                                   O_PATH | O_DIRECTORY | O_CLOEXEC | (S_ISLNK(st.st_mode) ? 0 : O_NOFOLLOW)));
       if (!next) ThrowFolderError(errno, name);
       folder = std::move(next);
       walk.shown += entry + "/";

@@ -102,9 +102,9 @@ struct ResolvedName {
 // Looks the name up as above. Throws the run-time error that stops every
 // use of it: 3 a folder on the way or a loop of links; 5 a folder that
 // may not be searched, or a link in a shared sticky folder (anyone may
-// write it, only owners delete) that is neither the user's nor the
-// folder owner's, which is not followed whatever the system's own
-// setting; 2 two names differing from it only in letter case (both
+// write it, only owners delete), at the end of the name or in its folder
+// part, that is neither the user's nor the folder owner's, which is not
+// followed whatever the system's own setting; 2 two names differing from it only in letter case (both
 // named) or a stream not open (101 for "-": output that cannot be
 // written, named "standard output").
 //

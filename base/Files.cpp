@@ -370,9 +370,10 @@ void SaveTarget::WriteInPlace(std::string_view bytes, bool keepOpen) {
     const std::uint64_t size = bytes.size();
     if (::fstat(out.Get(), &st) != 0 || size > static_cast<std::uint64_t>(st.st_size) ||
         size > static_cast<std::uint64_t>(st.st_blocks) * 512)
-      ThrowRunError(kAccessDenied, file_.name + ": its folder takes no new file and its file system cannot reserve "
-                                                "room for content longer than the old, which writing it in place "
-                                                "could lose");
+      ThrowRunError(kAccessDenied, file_.name +
+                                       ": its folder takes no new file and its file system cannot reserve "
+                                       "room for content longer than the old, which writing it in place "
+                                       "could lose");
   }
   WriteAll(out.Get(), bytes, file_.name);
   if (::ftruncate(out.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowRunError(kShortWrite, file_.name);

@@ -4,19 +4,25 @@
 // opened without following a link the lookup did not judge, its identity
 // taken from what was opened, the rename done within that folder.
 //
-//   a stream ("-", /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N,
-//     a link to one) is the open descriptor: written at its offset with
-//     its flags (an appending shell redirection keeps appending), never
-//     renamed over, whatever file it leads to;
+//   a stream ("-", or any name that leads to one of the process's own
+//     descriptors, a link to one) is the open descriptor: written at its
+//     offset with its flags (an appending shell redirection keeps
+//     appending), never renamed over, whatever file it leads to;
 //   a device, a FIFO or a socket is written to and stays;
-//   a regular file is replaced whole: a temporary file beside it, flushed
-//     and renamed over it, so a failed save leaves the old file as it was;
-//     it keeps its owner, group and mode where the process may set them;
+//   a regular file is replaced whole: a temporary file beside it (unnamed
+//     where the file system allows, else removed by an end signal, made
+//     with the final mode), flushed and renamed over it, so a failed save
+//     leaves the old file as it was; it keeps its owner, group and mode
+//     where the process may set them; a new file never replaces one made
+//     meanwhile, and a target replaced meanwhile is kept, the result going
+//     under the first free name of NAME.1, NAME.2, ... (SavedElsewhere);
 //   in a folder the user may not write, a file they may write is written
 //     in place, its whole size reserved before the first byte changes, so
-//     a full disk fails before anything is lost;
-//   a folder, a loop of links and a link another user planted in a
-//     shared sticky folder are refused.
+//     a full disk fails before anything is lost (where the file system
+//     cannot reserve, only a content no longer than the old);
+//   a folder, a loop of links, a link another user planted in a shared
+//     sticky folder (anywhere in the name) and a file of the proc or sys
+//     file systems are refused.
 #pragma once
 
 #include <cstddef>

@@ -52,9 +52,9 @@ TEST_F(SaveLayerTest, AStreamIsWrittenAtItsOffsetNeverReplaced) {
   Link("/dev/fd/" + std::to_string(100), "to-stream");
   Link("/proc/self/fd", "fds");
   const std::string pid = std::to_string(::getpid());
-  for (const std::string& prefix : std::vector<std::string>{"/dev/fd/", "/proc/self/fd/", "/dev/fd//", "/dev/fd/./", "/proc/self/fd/./",
-                                   "/proc/thread-self/fd/", "/proc/" + pid + "/fd/", "/proc/self/../self/fd/",
-                                   Path("fds/"), "link"}) {
+  for (const std::string& prefix : std::vector<std::string>{
+           "/dev/fd/", "/proc/self/fd/", "/dev/fd//", "/dev/fd/./", "/proc/self/fd/./", "/proc/thread-self/fd/",
+           "/proc/" + pid + "/fd/", "/proc/self/../self/fd/", Path("fds/"), "link"}) {
     for (const bool append : {true, false}) {
       SCOPED_TRACE(prefix + (append ? " appending" : " positioned"));
       WriteBytes(Path("log.txt"), "old lines\n");
@@ -86,7 +86,8 @@ TEST_F(SaveLayerTest, AStreamIsWrittenAtItsOffsetNeverReplaced) {
   // A pipe is a stream in every spelling too.
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  for (const std::string& name : std::vector<std::string>{"/dev/fd/./", "/proc/thread-self/fd/", "/proc/" + pid + "/fd/"})
+  for (const std::string& name :
+       std::vector<std::string>{"/dev/fd/./", "/proc/thread-self/fd/", "/proc/" + pid + "/fd/"})
     EXPECT_EQ(SaveCode(name + std::to_string(fds[1]), "p"), 0) << name;
   ::close(fds[1]);
   EXPECT_EQ(LoadFileBytes("/proc/self/fd/./" + std::to_string(fds[0])), "ppp");
@@ -310,7 +311,8 @@ TEST_F(SaveLayerTest, InPlaceWithoutReservingRoom) {
     } catch (const RunError& e) {
       said = RunErrorLine(e);
     }
-    EXPECT_NE(said.find("Runtime error 5: " + disk + "/ro/BP.TXT: its folder takes no new file and its file system "
+    EXPECT_NE(said.find("Runtime error 5: " + disk +
+                        "/ro/BP.TXT: its folder takes no new file and its file system "
                         "cannot reserve room"),
               std::string::npos)
         << said;

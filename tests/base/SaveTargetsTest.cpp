@@ -12,8 +12,8 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "base/FileNames.h"
 #include "base/Files.h"
@@ -97,9 +97,9 @@ TEST_F(SaveTargetsTest, DevicesAreWrittenToAndStay) {
 TEST_F(SaveTargetsTest, SystemFilesAreRefused) {
   Link("/proc/sys/kernel/hostname", "host.txt");
   Link("/proc/sys/kernel", "kernel");
-  for (const std::string& name :
-       std::vector<std::string>{"/proc/sys/kernel/hostname", "/proc/self/../sys/kernel/hostname", Path("host.txt"),
-                                Path("kernel/hostname"), "/proc/new.csv", "/sys/new.csv", "/sys/kernel/uevent_seqnum"}) {
+  for (const std::string& name : std::vector<std::string>{
+           "/proc/sys/kernel/hostname", "/proc/self/../sys/kernel/hostname", Path("host.txt"), Path("kernel/hostname"),
+           "/proc/new.csv", "/sys/new.csv", "/sys/kernel/uevent_seqnum"}) {
     std::string said;
     try {
       SaveTarget::Judge(name);

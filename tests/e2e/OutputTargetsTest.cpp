@@ -156,7 +156,8 @@ TEST_F(OutputTargets, AnOutputReplacedMeanwhileKeepsBothFiles) {
       "echo newer > tmp; mv tmp N.RED; echo go > gate; wait $pid; echo \"exit $?\"; cat N.RED; wc -c < N.RED.1; "
       "ls -a | grep -c algarismos");
   EXPECT_EQ(o.out, "exit 1\nnewer\n3960\n0\n") << o.err;
-  EXPECT_NE(o.err.find("algarismos: N.RED changed while the command ran; the result is in N.RED.1\n"), std::string::npos)
+  EXPECT_NE(o.err.find("algarismos: N.RED changed while the command ran; the result is in N.RED.1\n"),
+            std::string::npos)
       << o.err;
 }
 

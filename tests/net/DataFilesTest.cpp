@@ -26,11 +26,13 @@ TEST(DataFilesTest, TheExtensionDecidesTheFormat) {
     const char* name;
     bool network;
   } kCases[] = {
-      {"NET.red", true},       {"NET.RED", true},       {"NET.Red", true},      {"NET.pad", false},
-      {"NET.PAD", false},      {"NET.DAT", false},      {"NET.REDX", false},    {"A.B.RED", true},
-      {"A.RED.PAD", false},    {"RED", false},          {"REDE", false},        {"NET.RE", false},
-      {"NET", false},          {"", false},             {"NET.", false},        {"NET.RED.", false},
-      {"./NET.RED", true},     {"a.b/NET.pad", false},  {"../x/NET.red", true}, {"a.red/NET", false},
+      {"NET.red", true},      {"NET.RED", true},    {"NET.Red", true},
+      {"NET.pad", false},     {"NET.PAD", false},   {"NET.DAT", false},
+      {"NET.REDX", false},    {"A.B.RED", true},    {"A.RED.PAD", false},
+      {"RED", false},         {"REDE", false},      {"NET.RE", false},
+      {"NET", false},         {"", false},          {"NET.", false},
+      {"NET.RED.", false},    {"./NET.RED", true},  {"a.b/NET.pad", false},
+      {"../x/NET.red", true}, {"a.red/NET", false},
   };
   for (const auto& c : kCases) EXPECT_EQ(IsNetworkFileName(c.name), c.network) << '"' << c.name << '"';
 }

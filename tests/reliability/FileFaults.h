@@ -11,10 +11,10 @@
 namespace alg::test {
 
 enum class FaultAt {
-  Create,  // opening a file for writing (a temporary file or the file itself)
-  Write,   // writing into a file of the folder
-  Sync,    // flushing such a file to the disk
-  Unnamed, // making an unnamed file (O_TMPFILE) there, as a file system without them
+  Create,   // opening a file for writing (a temporary file or the file itself)
+  Write,    // writing into a file of the folder
+  Sync,     // flushing such a file to the disk
+  Unnamed,  // making an unnamed file (O_TMPFILE) there, as a file system without them
 };
 
 struct FileFault {
