@@ -61,9 +61,12 @@ bool Fail(int err) {
 
 // Whether opening path (relative to dirfd) with flags is a creation the
 // armed fault fails (errno then set).
+bool OlderFileSystem() { return armed && (fault.at == FaultAt::OldFileSystem || fault.at == FaultAt::NoLinks); }
+
 bool CreateFaulted(int dirfd, const char* path, int flags) {
   if (armed && fault.at == FaultAt::Unnamed && (flags & O_TMPFILE) == O_TMPFILE && AtInFolder(dirfd, path))
     return Fail(fault.err);
+  if (OlderFileSystem() && (flags & O_TMPFILE) == O_TMPFILE && AtInFolder(dirfd, path)) return Fail(EOPNOTSUPP);
   if (!armed || fault.at != FaultAt::Create || !(flags & (O_WRONLY | O_RDWR | O_CREAT)) || !AtInFolder(dirfd, path))
     return false;
   return Fail(fault.err);
@@ -148,6 +151,20 @@ ssize_t write(int fd, const void* bytes, size_t n) {
   if (alg::test::Faulted(FaultAt::Write, fd)) return -1;
   static const auto next = alg::test::Next<ssize_t (*)(int, const void*, size_t)>("write");
   return next(fd, bytes, n);
+}
+
+int renameat2(int from, const char* oldName, int to, const char* newName, unsigned flags) {
+  if (flags != 0 && alg::test::OlderFileSystem() && alg::test::AtInFolder(to, newName))
+    return alg::test::Fail(alg::test::fault.err), -1;
+  static const auto next = alg::test::Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+  return next(from, oldName, to, newName, flags);
+}
+
+int linkat(int from, const char* oldName, int to, const char* newName, int flags) {
+  if (alg::test::armed && alg::test::fault.at == FaultAt::NoLinks && alg::test::AtInFolder(to, newName))
+    return alg::test::Fail(EPERM), -1;
+  static const auto next = alg::test::Next<int (*)(int, const char*, int, const char*, int)>("linkat");
+  return next(from, oldName, to, newName, flags);
 }
 
 int fsync(int fd) {

@@ -15,6 +15,11 @@ enum class FaultAt {
   Write,    // writing into a file of the folder
   Sync,     // flushing such a file to the disk
   Unnamed,  // making an unnamed file (O_TMPFILE) there, as a file system without them
+  // An older file system: no unnamed files (EOPNOTSUPP) and no rename
+  // that refuses to replace (renameat2 with flags fails with err); with
+  // NoLinks no hard links either (linkat fails with EPERM).
+  OldFileSystem,
+  NoLinks,
 };
 
 struct FileFault {

@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "FileFaults.h"
 #include "base/Files.h"
+#include "base/RunError.h"
 #include "base/SaveSignals.h"
 #include "support/TempDirectory.h"
 
@@ -112,6 +114,42 @@ TEST(SaveWhileWriting, SignalsLeaveNoTemporaryFile) {
     EXPECT_EQ(ReadWholeFile("KH.TXT"), "old lines");
     const auto left = Others(folder, "KH.TXT");
     EXPECT_TRUE(left.empty()) << left.front().first;
+  }
+}
+
+// On older file systems (no unnamed files, no rename that refuses to
+// replace, even no hard links) a new file still replaces nothing made
+// meanwhile: the newer file stays and the result goes beside it.
+TEST(SaveWhileWriting, OlderFileSystemsReplaceNothing) {
+  const struct {
+    FaultAt at;
+    int err;  // what renameat2 with flags says there
+  } kSystems[] = {{FaultAt::OldFileSystem, ENOSYS}, {FaultAt::OldFileSystem, EINVAL}, {FaultAt::NoLinks, EINVAL}};
+  for (const auto& sys : kSystems) {
+    SCOPED_TRACE(std::string(sys.at == FaultAt::NoLinks ? "no links, " : "") + strerror(sys.err));
+    TempDirectory dir;
+    const std::string folder = fs::canonical(dir.path()).string();
+    WriteFile("old.csv", "old");
+    ArmFileFault({sys.at, sys.err, folder, 0});
+    SaveFileBytes("new.csv", "new");
+    SaveFileBytes("old.csv", "replaced");
+    SaveTarget late = SaveTarget::Judge("late.csv");
+    WriteFile("late.csv", "someone else's");
+    int code = 0;
+    try {
+      late.Save("result");
+    } catch (const RunError& e) {
+      code = e.code;
+    }
+    const long injected = FaultsInjected();
+    DisarmFileFault();
+    EXPECT_GT(injected, 0);
+    EXPECT_EQ(code, kSavedElsewhere);
+    EXPECT_EQ(ReadWholeFile("new.csv"), "new");
+    EXPECT_EQ(ReadWholeFile("old.csv"), "replaced");
+    EXPECT_EQ(ReadWholeFile("late.csv"), "someone else's");
+    EXPECT_EQ(ReadWholeFile("late.csv.1"), "result");
+    EXPECT_EQ(Others(folder, "").size(), 4u);
   }
 }
 
