@@ -23,6 +23,7 @@ test_packages=(
   tmux
   clang libclang-rt-14-dev clang-format clang-tidy
   man-db lintian
+  e2fsprogs mount  # a small ext2 image (no fallocate) mounted by the save tests
 )
 picture_packages=(
   xvfb xterm xdotool x11-apps x11-utils netpbm fonts-dejavu-core
