@@ -71,7 +71,7 @@ TEST(FindFiles, OrdinaryFilesOfTheExtensionInByteOrder) {
   std::filesystem::create_symlink("missing", "dangling.pad");
 
   // Capitals before small letters, a byte above 127 after them all.
-  const std::vector<std::string> expected = {"ONE.PAD", "Three.Pad", "link.pad", "p\xC3\xA9.pad", "two.pad"};
+  const std::vector<std::string> expected = {"ONE.PAD", "Three.Pad", "a.b.pad", "link.pad", "p\xC3\xA9.pad", "two.pad"};
   const std::vector<FoundFile> found = FindFiles("PAD");
   ASSERT_EQ(found.size(), expected.size());
   for (std::size_t i = 0; i < found.size(); ++i) {
