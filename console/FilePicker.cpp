@@ -68,7 +68,8 @@ void DrawScrolledNames(Screen& s, const std::vector<FoundFile>& files, int top) 
   s.attr = kWhiteOnBlue;
   ClearWindow(s);
   for (int i = 0; i < kPickerMaxFiles; ++i) {
-    const FoundFile& file = files[std::size_t(top - 1 + i)];
+    const int index = top - 1 + i;
+    const FoundFile& file = files[std::size_t(index)];
     GotoXY(s, 1, i + 1);
     Write(s, std::string(std::size_t(17 - int(file.shown.size())), ' '));
     Write(s, file.shown);
