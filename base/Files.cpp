@@ -139,30 +139,85 @@ void SaveTarget::Save(std::string_view bytes) {
       if (!out_.Close()) ThrowRunError(kShortWrite, file_.name);
       return;
     default:
-      if (inPlace_) return WriteInPlace(bytes, false);
-      return Replace(bytes, false);
+      if (inPlace_) return WriteInPlace(bytes);
+      return Replace(bytes);
   }
 }
 
 void SaveTarget::Begin() {
   if (file_.kind == Kind::Stream) std::fflush(nullptr);
-  if (file_.kind == Kind::Stream || file_.kind == Kind::Special) return;
-  if (inPlace_) return WriteInPlace({}, true);
-  Replace({}, true);
+  if (file_.kind == Kind::Stream || file_.kind == Kind::Special || inPlace_) return;
+  const int folder = file_.folder.Get();
+  const std::string partial = file_.entry + ".partial";
+  // What an earlier stopped job left goes; a folder of that name stays
+  // and refuses the job below.
+  struct stat st {};
+  if (::fstatat(folder, partial.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
+    ::unlinkat(folder, partial.c_str(), 0);
+  const int fd = ::openat(folder, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int err = errno;
+    // The folder stopped taking new files since it was judged.
+    if (file_.kind == Kind::Regular && (err == EACCES || err == EPERM) && file_.st.st_nlink == 1) {
+      inPlace_ = true;
+      return;
+    }
+    Fail(err, file_);
+  }
+  out_ = FileDescriptor(fd);
+  partial_ = partial;
+  KeepOwnerAndMode(fd);
 }
 
-void SaveTarget::Append(std::string_view bytes) { WriteAll(out_.Get(), bytes, file_.name); }
+void SaveTarget::Append(std::string_view bytes) {
+  if (inPlace_) {
+    pending_ += bytes;
+    return;
+  }
+  WriteAll(out_.Get(), bytes, file_.name);
+}
 
 void SaveTarget::End() {
-  const bool file = file_.kind == Kind::Regular || file_.kind == Kind::Missing;
-  if (file && ::fsync(out_.Get()) != 0) ThrowRunError(kShortWrite, file_.name);
-  if (!out_.Close()) ThrowRunError(kShortWrite, file_.name);
+  if (inPlace_) return WriteInPlace(pending_);
+  if (partial_.empty()) {
+    if (!out_.Close()) ThrowRunError(kShortWrite, file_.name);
+    return;
+  }
+  if (::fsync(out_.Get()) != 0 || !out_.Close()) ThrowRunError(kShortWrite, file_.name);
+  RenameOverJudged(partial_);
+  partial_.clear();
+}
+
+std::string SaveTarget::Partial() const { return partial_.empty() ? std::string() : file_.path + ".partial"; }
+
+// The owner, group and mode of the file a new one replaces, as far as we
+// may: the group alone when the owner cannot be given, the mode after
+// both (a change of owner clears the set-id bits).
+void SaveTarget::KeepOwnerAndMode(int fd) const {
+  if (file_.kind != Kind::Regular) return;
+  if (::fchown(fd, file_.st.st_uid, file_.st.st_gid) != 0 && ::fchown(fd, -1, file_.st.st_gid) != 0) {
+    // neither may be given: the new file is the user's own
+  }
+  ::fchmod(fd, file_.st.st_mode & 07777);
+}
+
+// Only the file that was judged is replaced: a name taken meanwhile, or
+// the judged file swapped for another (a link, say), is left alone.
+void SaveTarget::RenameOverJudged(const std::string& temp) {
+  const int folder = file_.folder.Get();
+  struct stat now {};
+  const bool there = ::fstatat(folder, file_.entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+  if (file_.kind == Kind::Regular ? !there || !SameInode(now, file_.st) : there)
+    ThrowRunError(kAccessDenied, file_.name + kChanged);
+  if (::renameat(folder, temp.c_str(), folder, file_.entry.c_str()) != 0) Fail(errno, file_);
+  // Make the rename itself durable; a folder that cannot be synced (one
+  // open only to look names up in) does not undo a save that is complete.
+  ::fsync(folder);
 }
 
 // A new file of the bytes, in the target's folder and so on its file
-// system, renamed over the target in one step; with keepOpen it stays
-// open for more.
-void SaveTarget::Replace(std::string_view bytes, bool keepOpen) {
+// system, renamed over the target in one step.
+void SaveTarget::Replace(std::string_view bytes) {
   const int folder = file_.folder.Get();
   TempEntry temp{folder, {}};
   FileDescriptor out;
@@ -177,34 +232,14 @@ void SaveTarget::Replace(std::string_view bytes, bool keepOpen) {
     const int err = errno;
     // The folder stopped taking new files since it was judged.
     if (file_.kind == Kind::Regular && (err == EACCES || err == EPERM) && file_.st.st_nlink == 1)
-      return WriteInPlace(bytes, keepOpen);
+      return WriteInPlace(bytes);
     if (err != EEXIST || attempt == 99) Fail(err, file_);
   }
-  if (file_.kind == Kind::Regular) {
-    // The replaced file's owner, group and mode, as far as we may: the
-    // group alone when the owner cannot be given, the mode after both
-    // (a change of owner clears the set-id bits).
-    if (::fchown(out.Get(), file_.st.st_uid, file_.st.st_gid) != 0 && ::fchown(out.Get(), -1, file_.st.st_gid) != 0) {
-      // neither may be given: the new file is the user's own
-    }
-    ::fchmod(out.Get(), file_.st.st_mode & 07777);
-  }
+  KeepOwnerAndMode(out.Get());
   WriteAll(out.Get(), bytes, file_.name);
-  if (!keepOpen && ::fsync(out.Get()) != 0) ThrowRunError(kShortWrite, file_.name);
-  if (!keepOpen && !out.Close()) ThrowRunError(kShortWrite, file_.name);
-
-  // Only the file that was judged is replaced: a name taken meanwhile, or
-  // the judged file swapped for another (a link, say), is left alone.
-  struct stat now {};
-  const bool there = ::fstatat(folder, file_.entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
-  if (file_.kind == Kind::Regular ? !there || !SameInode(now, file_.st) : there)
-    ThrowRunError(kAccessDenied, file_.name + kChanged);
-  if (::renameat(folder, temp.name.c_str(), folder, file_.entry.c_str()) != 0) Fail(errno, file_);
+  if (::fsync(out.Get()) != 0 || !out.Close()) ThrowRunError(kShortWrite, file_.name);
+  RenameOverJudged(temp.name);
   temp.name.clear();
-  // Make the rename itself durable; a folder that cannot be synced (one
-  // open only to look names up in) does not undo a save that is complete.
-  ::fsync(folder);
-  if (keepOpen) out_ = std::move(out);
 }
 
 // The bytes written over the old ones from the start, the whole size
@@ -212,7 +247,7 @@ void SaveTarget::Replace(std::string_view bytes, bool keepOpen) {
 // disk fails before anything changes; a failure half-way (an I/O error)
 // would leave the file partly new, which is why this is only the way out
 // where the safe replacement cannot be done.
-void SaveTarget::WriteInPlace(std::string_view bytes, bool keepOpen) {
+void SaveTarget::WriteInPlace(std::string_view bytes) {
   FileDescriptor out = OpenJudged(file_, O_WRONLY);
   if (!bytes.empty()) {
     const int err = ::posix_fallocate(out.Get(), 0, static_cast<off_t>(bytes.size()));
@@ -220,10 +255,6 @@ void SaveTarget::WriteInPlace(std::string_view bytes, bool keepOpen) {
   }
   WriteAll(out.Get(), bytes, file_.name);
   if (::ftruncate(out.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowRunError(kShortWrite, file_.name);
-  if (keepOpen) {
-    out_ = std::move(out);
-    return;
-  }
   if (::fsync(out.Get()) != 0 || !out.Close()) ThrowRunError(kShortWrite, file_.name);
 }
 

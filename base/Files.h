@@ -62,22 +62,31 @@ class SaveTarget {
   // Writes bytes whole (see above); 101 when the disk is full or a write fails.
   void Save(std::string_view bytes);
 
-  // The same file written as a long job goes, what was written staying
-  // when the program stops half way: Begin makes it empty (a regular file
-  // by a new empty file renamed over it, or in place once judged), Append
-  // adds bytes, End flushes and closes it.
+  // The same file written as a long job goes: Begin opens NAME.partial
+  // beside a regular file (an earlier job's partial file of that name is
+  // replaced), Append adds bytes, End flushes it and renames it over the
+  // file. A job stopped half way leaves the old file whole and what was
+  // written in Partial(). A stream or special file is written as the job
+  // goes; a file written in place (see above) gets the bytes at End.
   void Begin();
   void Append(std::string_view bytes);
   void End();
+  // Between Begin and End, the file that holds the job's bytes so far, as
+  // the messages name it; empty when there is none.
+  std::string Partial() const;
 
  private:
   explicit SaveTarget(ResolvedName file) : file_(std::move(file)) {}
-  void Replace(std::string_view bytes, bool keepOpen);
-  void WriteInPlace(std::string_view bytes, bool keepOpen);
+  void Replace(std::string_view bytes);
+  void WriteInPlace(std::string_view bytes);
+  void KeepOwnerAndMode(int fd) const;
+  void RenameOverJudged(const std::string& temp);
 
   ResolvedName file_;
   FileDescriptor out_;    // a stream or special file opened to write; the file being written
   bool inPlace_ = false;  // a regular file whose folder takes no temporary file
+  std::string partial_;   // between Begin and End: the entry of the partial file in the folder
+  std::string pending_;   // between Begin and End in place: the bytes End writes
 };
 
 // Writes bytes to the file whole: SaveTarget::Judge(name).Save(bytes).

@@ -2,6 +2,7 @@
 
 #include "console/Cp437.h"
 #include "console/LineEditor.h"
+#include "console/TerminalSignals.h"
 #include "net/DataFiles.h"
 #include "operation/OperationMode.h"
 #include "operation/SweepFiles.h"
@@ -113,7 +114,6 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
   Write(s, kBpPrompt);
   const std::string bpName = ReadFileName(c, judged, taken);
 
-  SweepFiles files(std::move(judged.Target(khName)), std::move(judged.Target(bpName)), SweepWriting::AsStepsFinish);
   SweepHooks hooks;
   hooks.beforeStep = [&](int) {
     SetWindow(s, 1, 1, kScreenCols, kScreenRows);
@@ -129,7 +129,19 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
     s.attr = kOpTextAttr;
     GotoXY(s, kPromptColumn, kMessageRow);
   };
-  PerformanceSweepSteps(p.net, p.rng, op, *count, files, hooks);
+  // A sweep stopped half way, by a signal or a failed write, says where
+  // its lines are once the terminal is back.
+  std::optional<SweepFiles> files;
+  try {
+    files.emplace(std::move(judged.Target(khName)), std::move(judged.Target(bpName)), SweepWriting::AsStepsFinish);
+    PerformanceSweepSteps(p.net, p.rng, op, *count, *files, hooks);
+  } catch (Interrupted& e) {
+    if (files) e.note = files->StoppedNote();
+    throw;
+  } catch (RunError& e) {
+    if (files) e.note = files->StoppedNote();
+    throw;
+  }
 
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
   s.attr = kOpTextAttr;

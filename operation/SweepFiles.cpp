@@ -31,6 +31,21 @@ void SweepFiles::Finish() {
   bp_.End();
 }
 
+std::vector<std::string> SweepFiles::Partials() const {
+  std::vector<std::string> names;
+  for (const SaveTarget* t : {&kh_, &bp_})
+    if (std::string partial = t->Partial(); !partial.empty()) names.push_back(std::move(partial));
+  return names;
+}
+
+std::string SweepFiles::StoppedNote() const {
+  const std::vector<std::string> partials = Partials();
+  if (partials.empty()) return {};
+  std::string note = "algarismos: the sweep stopped before its end; the lines it wrote are in " + partials[0];
+  if (partials.size() > 1) note += " and " + partials[1];
+  return note + ", and the files named at its prompts are as they were";
+}
+
 void PerformanceSweepSteps(NetworkState& net, Random& rng, OperationState& op, int count, SweepFiles& files,
                            const SweepHooks& hooks) {
   for (int m = 1; m <= kSweepSteps; ++m) {

@@ -233,6 +233,7 @@ TEST(PerformanceSweep, ThePromptsOnTheMessageRow) {
   }
 }
 
+// What was written before a failed write is kept in the partial file.
 TEST(PerformanceSweep, AFileThatCannotBeWrittenStopsAndKeepsWhatWasWritten) {
   {
     Sweep t("3\rnodir/kh\rbp\r");
@@ -254,7 +255,8 @@ TEST(PerformanceSweep, AFileThatCannotBeWrittenStopsAndKeepsWhatWasWritten) {
       EXPECT_EQ(e.code, 101);
       EXPECT_EQ(e.detail, "/dev/full");
     }
-    EXPECT_EQ(ReadWholeFile("kh"), "-0.950 3 0 0\r\n");
+    EXPECT_FALSE(std::filesystem::exists("kh"));
+    EXPECT_EQ(ReadWholeFile("kh.partial"), "-0.950 3 0 0\r\n");
   }
 }
 
