@@ -120,6 +120,11 @@ std::string StatusLine(const OperationState& op, Setting which) {
   return {};
 }
 
+void WriteStatusLine(Screen& s, const OperationState& op, Setting which) {
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  WriteAt(s, kStatusColumn, DialogOf(which).statusRow, kOpTextAttr, StatusLine(op, which));
+}
+
 void AskValue(Program& p, OperationState& op, Setting which) {
   Screen& s = p.console.screen;
   const SettingDialog& d = DialogOf(which);
@@ -128,8 +133,7 @@ void AskValue(Program& p, OperationState& op, Setting which) {
     if (v) Apply(op, which, *v);
     return v.has_value();
   });
-  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
-  WriteAt(s, kStatusColumn, d.statusRow, kOpTextAttr, StatusLine(op, which));
+  WriteStatusLine(s, op, which);
 }
 
 void InteractiveTest(Program& p, OperationState& op) {

@@ -1,7 +1,9 @@
 #include "operation/PerformanceSweep.h"
 
 #include "console/Cp437.h"
+#include "console/Frames.h"
 #include "console/LineEditor.h"
+#include "console/Prompts.h"
 #include "console/TerminalSignals.h"
 #include "net/DataFiles.h"
 #include "operation/OperationMode.h"
@@ -43,13 +45,29 @@ void ClearAnswer(Screen& s) {
 // reader: waiting for one would hold the screen, which no key can leave.
 constexpr std::string_view kNoReader = "FIFO sem leitor";
 
+// Why a typed name cannot be written, in the screens' error box over the
+// grids' rows, which come back after the key that closes it.
+void ShowNameFailure(Console& c, std::string_view shownName, int code) {
+  Screen& s = c.screen;
+  constexpr int kBoxTop = 12, kBoxBottom = 14;
+  SetWindow(s, 1, kBoxTop, kScreenCols, kBoxBottom);
+  const std::vector<uint8_t> under = SaveRect(s);
+  ShowSaveFailure(c, SaveFailure{std::string(shownName), code});
+  SetWindow(s, 1, kBoxTop, kScreenCols, kBoxBottom);
+  RestoreRect(s, under);
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  s.attr = kOpTextAttr;
+}
+
 // A file name at a prompt: the first 12 characters typed, as the file
 // system spells them, judged once and held in judged until the sweep
 // writes it. A blank name, one that leads to a file already taken (the
 // loaded network or its patterns, the other statistics file as it was
 // judged, through a link or a hard link too), an existing pattern or
 // network file (the user's digits or trained network, lost without a
-// question) and a FIFO nobody reads are asked again.
+// question) and a FIFO nobody reads are asked again; so is a name that
+// cannot be written (a folder, a folder not there), once the error box
+// has said why.
 std::string ReadFileName(Console& c, RunOutputs& judged, std::span<const RunFile> taken) {
   for (;;) {
     const std::string typed = ReadAnswer(c);
@@ -63,6 +81,8 @@ std::string ReadFileName(Console& c, RunOutputs& judged, std::span<const RunFile
         GotoXY(c.screen, kAnswerColumn, kMessageRow);
         Write(c.screen, kNoReader);
         if (ReadKey(c) == 0) ReadKey(c);
+      } catch (const RunError& e) {
+        ShowNameFailure(c, std::string_view(typed).substr(0, kMaxFileName), e.code);
       }
     }
     ClearAnswer(c.screen);

@@ -264,5 +264,37 @@ TEST(OperationInTmux, ASweepStoppedKeepsTheOldFilesAndNamesThePartialOnes) {
             "bp.txt.partial, and the files named at its prompts are as they were\n");
 }
 
+// A folder named at the sweep's prompt: the error box says why over the
+// grids, a key brings them back and the name is asked again.
+TEST(OperationInTmux, AFolderAtTheSweepsPromptIsSaidAndAskedAgain) {
+  TmuxSession t;
+  TrainedNetwork(t.folder());
+  fs::create_directory(t.folder() + "/dir");
+  t.Start();
+  ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsOperation, "the operation screen"));
+  const Capture grids = t.Screen();
+  t.Keys({"d", "2", "Enter", "dir", "Enter"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("Erro ao gravar dir (codigo 5: acesso negado)"); },
+                        "the error box"));
+  t.Keys({"Space"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "nome do arq. saida KH?  "));
+  const Capture back = t.Screen();
+  for (int row = 12; row <= 14; ++row) EXPECT_EQ(back.Row(row), grids.Row(row)) << "row " << row;
+  t.Keys({"kh.txt", "Enter", "bp.txt", "Enter"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Text(1, 24, 80) == std::string(80, ' '); },
+                        "the end of the sweep", std::chrono::seconds(30)));
+  ExpectStatistics(test::ReadWholeFile(t.folder() + "/kh.txt"), 2, "kh.txt");
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
 }  // namespace
 }  // namespace alg::e2e

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "base/RunError.h"
+#include "console/Frames.h"
 #include "console/HeadlessDevice.h"
 #include "net/DataFiles.h"
 #include "operation/HandNetworks.h"
@@ -233,19 +234,49 @@ TEST(PerformanceSweep, ThePromptsOnTheMessageRow) {
   }
 }
 
+// A name that cannot be written, a folder or one in a folder not there,
+// is said in the error box over the grids; after a key the grids are back
+// and the name is asked again.
+TEST(PerformanceSweep, ANameThatCannotBeWrittenIsSaidAndAskedAgain) {
+  const struct {
+    const char* name;
+    const char* box;
+  } cases[] = {
+      {".", "Erro ao gravar . (codigo 5: acesso negado)"},
+      {"dir", "Erro ao gravar dir (codigo 5: acesso negado)"},
+      {"nodir/kh", "Erro ao gravar nodir/kh (codigo 3: caminho nao encontrado)"},
+  };
+  for (const auto& c : cases) {
+    for (const char* prompt : {"KH", "BP"}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + prompt);
+      const bool atKh = prompt == std::string("KH");
+      const std::string before = std::string("3\r") + (atKh ? "" : "kh\r") + c.name + "\r";
+      {
+        Sweep t(before);
+        std::filesystem::create_directory("dir");
+        const std::vector<uint8_t> grids = [&] {
+          SetWindow(t.hp.screen(), 1, 12, 80, 14);
+          return SaveRect(t.hp.screen());
+        }();
+        EXPECT_THROW(t.Run(), ScriptExhausted);
+        const std::string row = TextAt(t.hp.screen(), 1, 13, 80);
+        EXPECT_NE(row.find(c.box), std::string::npos) << row;
+        Sweep again(before + " " + (atKh ? "kh\rbp\r" : "bp\r"));
+        std::filesystem::create_directory("dir");
+        again.Run();
+        EXPECT_EQ(again.hp.device.KeysLeft(), 0u);
+        SetWindow(again.hp.screen(), 1, 12, 80, 14);
+        EXPECT_EQ(SaveRect(again.hp.screen()), grids);
+        EXPECT_EQ(ReadWholeFile("kh"), ExpectedLines(3, true));
+        EXPECT_EQ(ReadWholeFile("bp"), ExpectedLines(3, false));
+        EXPECT_TRUE(std::filesystem::is_directory("dir"));
+      }
+    }
+  }
+}
+
 // What was written before a failed write is kept in the partial file.
 TEST(PerformanceSweep, AFileThatCannotBeWrittenStopsAndKeepsWhatWasWritten) {
-  {
-    Sweep t("3\rnodir/kh\rbp\r");
-    try {
-      t.Run();
-      FAIL() << "no run-time error";
-    } catch (const RunError& e) {
-      EXPECT_EQ(e.code, 3);
-      EXPECT_EQ(e.detail, "nodir/kh");
-    }
-    EXPECT_FALSE(std::filesystem::exists("bp"));
-  }
   {
     Sweep t("3\rkh\r/dev/full\r");
     try {
