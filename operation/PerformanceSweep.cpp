@@ -163,7 +163,8 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
     throw;
   }
 
-  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  // The threshold's status line shows the value the sweep left in force.
+  WriteStatusLine(s, op, Setting::Uref);
   s.attr = kOpTextAttr;
   GotoXY(s, 25, kMessageRow);
   Write(s, "    Fim  ");

@@ -290,6 +290,8 @@ TEST(OperationInTmux, AFolderAtTheSweepsPromptIsSaidAndAskedAgain) {
   ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Text(1, 24, 80) == std::string(80, ' '); },
                         "the end of the sweep", std::chrono::seconds(30)));
   ExpectStatistics(test::ReadWholeFile(t.folder() + "/kh.txt"), 2, "kh.txt");
+  // The threshold's status line shows the 1.00 the sweep left.
+  EXPECT_EQ(t.Screen().Text(33, 21, 14), "Uref  :  1.00 ");
   t.Keys({"Escape"});
   ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
   t.Keys({"Escape"});

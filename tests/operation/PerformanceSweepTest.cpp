@@ -105,8 +105,11 @@ TEST(PerformanceSweep, AsksAgainForBadCountsAndNamesThenWritesBothFiles) {
   EXPECT_EQ(TextAt(s, 4, 24, 21), std::string(21, ' '));  // what the header left
   EXPECT_TRUE(RunHasAttr(s, 4, 24, 21, 0x1F));
 
-  // Uref stays at the last step's 1.00, the tallies at its counts.
+  // Uref stays at the last step's 1.00, which its status line shows, and
+  // the tallies at the last step's counts.
   EXPECT_EQ(t.op.Uref.Value(), 1.0);
+  EXPECT_EQ(TextAt(s, 33, 21, 14), "Uref  :  1.00 ");
+  EXPECT_TRUE(RunHasAttr(s, 33, 21, 14, 0x0F));
   EXPECT_EQ(t.op.tot, 1);
   EXPECT_EQ(t.op.acer_bp + t.op.duvi_kh, 2);
 }
