@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -277,7 +278,8 @@ FileDescriptor OpenToRead(const std::string& name, FifoWait wait = FifoWait::Blo
       return FileDescriptor(fd);
     }
     default: {
-      const bool refuse = wait == FifoWait::Refuse && S_ISFIFO(file.st.st_mode);
+      // Nor for a device's line to come up.
+      const bool refuse = wait == FifoWait::Refuse && !S_ISREG(file.st.st_mode);
       FileDescriptor fd = OpenJudged(file, O_RDONLY | (refuse ? O_NONBLOCK : 0));
       if (refuse) ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
       return fd;
@@ -285,13 +287,29 @@ FileDescriptor OpenToRead(const std::string& name, FifoWait wait = FifoWait::Blo
   }
 }
 
-// Reads up to limit bytes (all of them when the file ends first); one
-// more is asked for, to tell a file of exactly limit bytes from a longer one.
-std::string ReadUpTo(int fd, std::size_t limit, const std::string& name) {
+// Until a file that is not regular has bytes to read (or its end), with
+// whileWaiting called between looks.
+void WaitUntilReadable(int fd, const WhileWaiting& whileWaiting) {
+  struct stat st {};
+  if (!whileWaiting || (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))) return;
+  constexpr int kLookMs = 50;
+  for (;;) {
+    pollfd look{fd, POLLIN, 0};
+    const int n = ::poll(&look, 1, kLookMs);
+    if (n > 0 || (n < 0 && errno != EINTR)) return;  // the read says what came
+    whileWaiting();
+  }
+}
+
+// Reads up to want bytes (all of them when the file ends first), and no
+// more: a FIFO's writer that keeps it open is not waited for once they
+// are there.
+std::string ReadUpTo(int fd, std::size_t want, const std::string& name, const WhileWaiting& whileWaiting = {}) {
   std::string bytes;
   std::size_t got = 0;
-  while (got <= limit) {
-    if (bytes.size() < got + 1) bytes.resize(std::min(limit + 1, std::max<std::size_t>(4096, 2 * bytes.size())));
+  while (got < want) {
+    if (bytes.size() < got + 1) bytes.resize(std::min(want, std::max<std::size_t>(4096, 2 * bytes.size())));
+    WaitUntilReadable(fd, whileWaiting);
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ThrowRunError(errno == EISDIR ? kAccessDenied : kReadPastEnd, name);
@@ -304,13 +322,14 @@ std::string ReadUpTo(int fd, std::size_t limit, const std::string& name) {
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize, FifoWait wait) {
+std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize, FifoWait wait,
+                          const WhileWaiting& whileWaiting) {
   const FileDescriptor fd = OpenToRead(name, wait);
   if (fileSize != nullptr) {
     struct stat st {};
     *fileSize = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   }
-  std::string bytes = ReadUpTo(fd.Get(), size, name);
+  std::string bytes = ReadUpTo(fd.Get(), size, name, whileWaiting);
   if (bytes.size() < size) ThrowRunError(kReadPastEnd, name);
   bytes.resize(size);
   return bytes;
@@ -323,7 +342,9 @@ std::string LoadFileBytes(const std::string& name) {
   struct stat st {};
   if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) > kMaxTextFileSize)
     ThrowRunError(kHeapExhausted, name + ": larger than any text file of the program");
-  std::string bytes = ReadUpTo(fd.Get(), kMaxTextFileSize, name);
+  // One byte more than the largest, to tell a file of exactly that size
+  // from a longer one.
+  std::string bytes = ReadUpTo(fd.Get(), kMaxTextFileSize + 1, name);
   if (bytes.size() > kMaxTextFileSize)
     ThrowRunError(kHeapExhausted, name + ": larger than any text file of the program");
   return bytes;

@@ -104,11 +104,15 @@ inline constexpr std::size_t kMaxTextFileSize = 64u << 20;
 // not found, 5 access denied (a folder too), 100 file shorter than size,
 // 203 a file longer than kMaxTextFileSize. fileSize, when given, gets the
 // whole file's size (0 for a device, a FIFO or a stream, whose size is
-// unknown). With FifoWait::Refuse a FIFO is opened without waiting for a
-// writer, and reads as empty when none is there.
+// unknown). With FifoWait::Refuse a FIFO (or a device) is opened without
+// waiting for a writer, and reads as empty when none is there; unless
+// whileWaiting is given: then a read of a file that is not regular waits
+// for bytes (or the writer's end), whileWaiting called every 50 ms or so
+// meanwhile. A screen looks at the keyboard there and throws to give up.
+using WhileWaiting = std::function<void()>;
 std::string LoadFileBytes(const std::string& name);
 std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize = nullptr,
-                          FifoWait wait = FifoWait::Block);
+                          FifoWait wait = FifoWait::Block, const WhileWaiting& whileWaiting = {});
 
 // A file a command reads or writes, named in messages by its role: an
 // option ("--kh") or what it is ("network", "pattern").

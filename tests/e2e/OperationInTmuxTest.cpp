@@ -1,8 +1,10 @@
 // Menu item 3 in a real terminal, on a network trained in the set-up from
 // the bundled digits: the noise setting, a few digits and their tallies,
 // then a sweep of 50 samples a threshold into two files.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +298,38 @@ TEST(OperationInTmux, AFolderAtTheSweepsPromptIsSaidAndAskedAgain) {
   ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
   t.Keys({"Escape"});
   EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
+// The pattern file is a FIFO whose writer never writes: the screen says it
+// waits, ESC gives up and the error box says so; after a key the picker
+// offers the pattern files there are (none), and Enter is the menu.
+TEST(OperationInTmux, AFifoPatternFileIsWaitedForUntilEsc) {
+  TmuxSession t;
+  TrainedNetwork(t.folder());
+  const std::string fifo = t.folder() + "/DIGITOS.PAD";
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const int writer = ::open(fifo.c_str(), O_RDWR);  // held open, never written
+  ASSERT_GE(writer, 0);
+  t.Start();
+  ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(
+      t.WaitFor([](const Capture& c) { return c.Contains("Esperando DIGITOS.PAD (ESC desiste)"); }, "the wait said"));
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("Erro ao ler DIGITOS.PAD (leitura interrompida)"); },
+                        "the error box"));
+  t.Keys({"Space"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("Nenhum"); }, "the pattern files' picker"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+  ::close(writer);
 }
 
 }  // namespace
