@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/lint.sh
+# Nothing below may change the source tree (ctest checks its own run too).
+mkdir -p build
+scripts/tree-checksum.sh record build/source-tree-test.sha256
 for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
@@ -16,3 +19,4 @@ for preset in default asan; do
 done
 # A short bounded run of every fuzz target.
 scripts/fuzz.sh 10
+scripts/tree-checksum.sh compare build/source-tree-test.sha256
