@@ -132,6 +132,11 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
   GotoXY(s, kPromptColumn, kMessageRow);
   ClearToEol(s);
   Write(s, kBpPrompt);
+  // The BP file's lines go to its name and ".partial" until the end: not
+  // when that is the KH file.
+  constexpr std::string_view kPartial = ".partial";
+  if (khName.size() > kPartial.size() && khName.ends_with(kPartial))
+    taken.push_back({"", khName.substr(0, khName.size() - kPartial.size())});
   const std::string bpName = ReadFileName(c, judged, taken);
 
   SweepHooks hooks;

@@ -278,6 +278,17 @@ TEST(PerformanceSweep, ANameThatCannotBeWrittenIsSaidAndAskedAgain) {
   }
 }
 
+// The lines go to NAME.partial until the end: a BP name whose partial
+// file is the KH file is asked again.
+TEST(PerformanceSweep, ABpNameWhosePartialFileIsTheKhFileIsAskedAgain) {
+  Sweep t("1\rx.partial\rx\rbp\r");
+  t.Run();
+  EXPECT_EQ(t.hp.device.KeysLeft(), 0u);
+  EXPECT_EQ(ReadWholeFile("x.partial"), ExpectedLines(1, true));
+  EXPECT_EQ(ReadWholeFile("bp"), ExpectedLines(1, false));
+  EXPECT_FALSE(std::filesystem::exists("x"));
+}
+
 // What was written before a failed write is kept in the partial file.
 TEST(PerformanceSweep, AFileThatCannotBeWrittenStopsAndKeepsWhatWasWritten) {
   {
