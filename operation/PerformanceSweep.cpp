@@ -146,6 +146,9 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
     GotoXY(s, 4, kMessageRow);
     Write(s, kSweepHeader);
     c.device.Show(s);  // the header stands while the step computes
+    // A look at the keyboard, which reads no key (those typed stay for
+    // the screen), so that Ctrl+C stops the sweep as a signal does.
+    KeyPressed(c);
   };
   hooks.afterStep = [&](int) {
     c.device.Sound(kBeepHz);

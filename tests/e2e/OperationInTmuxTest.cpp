@@ -224,46 +224,53 @@ TEST(OperationInTmux, AFifoAtThePromptNeitherHoldsTheScreenNorTheSignal) {
   EXPECT_EQ(t.WaitForExit(), 143) << t.ErrorOutput();
 }
 
-// SIGTERM part way through a sweep over the statistics files of an earlier
-// one: those stay whole, the lines of the steps done are in the partial
-// files beside them, and the program says where they are.
+// SIGTERM or Ctrl+C part way through a sweep over the statistics files of
+// an earlier one: those stay whole, the lines of the steps done are in the
+// partial files beside them, and the program says where they are.
 TEST(OperationInTmux, ASweepStoppedKeepsTheOldFilesAndNamesThePartialOnes) {
-  TmuxSession t;
-  TrainedNetwork(t.folder());
-  const std::string f = t.folder() + "/";
-  std::string old;
-  for (int m = 1; m <= 40; ++m) old += "old line " + std::to_string(m) + "\r\n";
-  test::WriteFile(f + "kh.txt", old);
-  test::WriteFile(f + "bp.txt", old);
-  t.Start();
-  ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
-  t.Keys({"Enter"});
-  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
-  t.Keys({"Down", "Down", "Enter"});
-  ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
-  t.Keys({"Enter"});
-  ASSERT_TRUE(t.WaitFor(ShowsOperation, "the operation screen"));
-  t.Keys({"d", "32767", "Enter", "kh.txt", "Enter", "bp.txt", "Enter"});
-  const auto lines = [](const std::string& name) {
-    const std::string text = test::ReadWholeFile(name);
-    return std::count(text.begin(), text.end(), '\n');
-  };
-  ASSERT_TRUE(
-      t.WaitFor([&](const Capture&) { return fs::exists(f + "bp.txt.partial") && lines(f + "bp.txt.partial") > 0; },
-                "a step's lines written"));
-  const int pid = t.ProgramPid();
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  EXPECT_EQ(t.WaitForExit(), 143);
-  EXPECT_EQ(test::ReadWholeFile(f + "kh.txt"), old);
-  EXPECT_EQ(test::ReadWholeFile(f + "bp.txt"), old);
-  const auto kh = lines(f + "kh.txt.partial"), bp = lines(f + "bp.txt.partial");
-  EXPECT_GE(kh, 1);
-  EXPECT_LT(kh, 40);
-  EXPECT_TRUE(bp == kh || bp == kh - 1) << kh << " " << bp;
-  EXPECT_EQ(t.ErrorOutput(),
-            "algarismos: the sweep stopped before its end; the lines it wrote are in kh.txt.partial and "
-            "bp.txt.partial, and the files named at its prompts are as they were\n");
+  for (const bool ctrlC : {false, true}) {
+    SCOPED_TRACE(ctrlC ? "Ctrl+C" : "SIGTERM");
+    TmuxSession t;
+    TrainedNetwork(t.folder());
+    const std::string f = t.folder() + "/";
+    std::string old;
+    for (int m = 1; m <= 40; ++m) old += "old line " + std::to_string(m) + "\r\n";
+    test::WriteFile(f + "kh.txt", old);
+    test::WriteFile(f + "bp.txt", old);
+    t.Start();
+    ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+    t.Keys({"Down", "Down", "Enter"});
+    ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor(ShowsOperation, "the operation screen"));
+    t.Keys({"d", "32767", "Enter", "kh.txt", "Enter", "bp.txt", "Enter"});
+    const auto lines = [](const std::string& name) {
+      const std::string text = test::ReadWholeFile(name);
+      return std::count(text.begin(), text.end(), '\n');
+    };
+    ASSERT_TRUE(
+        t.WaitFor([&](const Capture&) { return fs::exists(f + "bp.txt.partial") && lines(f + "bp.txt.partial") > 0; },
+                  "a step's lines written"));
+    if (ctrlC) {
+      t.Keys({"C-c"});
+    } else {
+      const int pid = t.ProgramPid();
+      ASSERT_GT(pid, 0);
+      ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    }
+    EXPECT_EQ(t.WaitForExit(), ctrlC ? 130 : 143);
+    EXPECT_EQ(test::ReadWholeFile(f + "kh.txt"), old);
+    EXPECT_EQ(test::ReadWholeFile(f + "bp.txt"), old);
+    const auto kh = lines(f + "kh.txt.partial"), bp = lines(f + "bp.txt.partial");
+    EXPECT_GE(kh, 1);
+    EXPECT_LT(kh, 40);
+    EXPECT_TRUE(bp == kh || bp == kh - 1) << kh << " " << bp;
+    EXPECT_EQ(t.ErrorOutput(),
+              "algarismos: the sweep stopped before its end; the lines it wrote are in kh.txt.partial and "
+              "bp.txt.partial, and the files named at its prompts are as they were\n");
+  }
 }
 
 // A folder named at the sweep's prompt: the error box says why over the
