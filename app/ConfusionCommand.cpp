@@ -47,8 +47,10 @@ int RunConfusionCommand(std::span<char* const> args) {
   if (const auto code = SayMissingPatterns(kConfusionCommand.who, parsed, o.netFile, o.patternFile)) return *code;
 
   NetworkState net;
-  SayFileNote(LoadNetworkFile(net, o.netFile));
-  SayFileNote(LoadPatternFile(net, o.patternFile));
+  WithFileAdvice(kConfusionCommand.who, parsed, [&] {
+    SayFileNote(LoadNetworkFile(net, o.netFile));
+    SayFileNote(LoadPatternFile(net, o.patternFile));
+  });
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
   const Confusion c = WithNumbersOf(o.netFile, [&] {

@@ -267,11 +267,13 @@ int RunCrossvalCommand(std::span<char* const> args) {
   ExperimentOptions& o = x.o;
 
   std::vector<PatternSet> sets;
-  for (const std::string& file : o.patternFiles) {
-    NetworkState loaded;
-    SayFileNote(LoadPatternFile(loaded, file));
-    sets.push_back(loaded.patterns);
-  }
+  WithFileAdvice(kCrossvalCommand.who, parsed, [&] {
+    for (const std::string& file : o.patternFiles) {
+      NetworkState loaded;
+      SayFileNote(LoadPatternFile(loaded, file));
+      sets.push_back(loaded.patterns);
+    }
+  });
   ProgressBar progress("crossval", "runs", std::chrono::seconds(1), o.quiet);
   const std::vector<HeldOutRun> runs =
       MeasureHeldOutSets(sets, x.hidden, x.iterations, x.seeds, NoisyPixelCount(o.NoiseLevel), o.Uref, o.samples,

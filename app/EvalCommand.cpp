@@ -100,8 +100,10 @@ int RunEvalCommand(std::span<char* const> args) {
   NetworkState net;
   // The names decide nothing here: --net is a network file and
   // --patterns a pattern file whatever they are called.
-  SayFileNote(LoadNetworkFile(net, options.netFile));
-  SayFileNote(LoadPatternFile(net, options.patternFile));
+  WithFileAdvice(kEvalCommand.who, parsed, [&] {
+    SayFileNote(LoadNetworkFile(net, options.netFile));
+    SayFileNote(LoadPatternFile(net, options.patternFile));
+  });
   std::array<EvalRow, kDigits> rows;
   for (int d = 0; d < kDigits; ++d)
     rows[d] = WithNumbersOf(options.netFile, [&] { return Evaluate(net, d, options.Uref); });
