@@ -1,5 +1,6 @@
 #include "operation/SweepFiles.h"
 
+#include <exception>
 #include <utility>
 
 namespace alg {
@@ -27,8 +28,17 @@ void SweepFiles::Finish() {
     bp_.Save(bpText_);
     return;
   }
-  kh_.End();
-  bp_.End();
+  // Both files are finished, whichever fails first: a KH file kept beside
+  // a newer one does not leave the BP file partial.
+  std::exception_ptr first;
+  for (SaveTarget* t : {&kh_, &bp_}) {
+    try {
+      t->End();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
 }
 
 std::vector<std::string> SweepFiles::Partials() const {

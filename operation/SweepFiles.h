@@ -33,7 +33,9 @@ class SweepFiles {
 
   // The lines of the step just done: KH, then BP.
   void Append(const OperationState& op);
-  // Closes KH, then BP (AsStepsFinish), or saves KH, then BP (WholeAtEnd).
+  // Puts KH, then BP in place (AsStepsFinish; the second also when the
+  // first fails, whose error is then thrown), or saves KH, then BP
+  // (WholeAtEnd).
   void Finish();
   // The files holding what a sweep stopped half way wrote, KH first
   // (AsStepsFinish, between the start and Finish), and the line that

@@ -288,6 +288,28 @@ TEST_F(SweepFilesTest, LinesAreOnDiskAsEachStepFinishes) {
   EXPECT_FALSE(fs::exists(Path("kh.txt.partial")) || fs::exists(Path("bp.txt.partial")));
 }
 
+// A statistics file replaced while the sweep ran is kept: the lines go
+// beside it, the other file is put in place all the same, and the sweep
+// ends saying where.
+TEST_F(SweepFilesTest, AFileReplacedMeanwhileIsKeptAndTheLinesGoBeside) {
+  WriteBytes(Path("kh.txt"), "old\r\n");
+  OperationState op;
+  SweepFiles files(SaveTarget::Judge(Path("kh.txt")), SaveTarget::Judge(Path("bp.txt")), SweepWriting::AsStepsFinish);
+  files.Append(op);
+  WriteBytes(Path("newer.txt"), "newer\r\n");
+  ASSERT_EQ(::rename(Path("newer.txt").c_str(), Path("kh.txt").c_str()), 0);
+  try {
+    files.Finish();
+    ADD_FAILURE() << "no run-time error";
+  } catch (const SavedElsewhere& e) {
+    EXPECT_EQ(e.detail, Path("kh.txt") + " changed while the command ran; the result is in " + Path("kh.txt.1"));
+  }
+  EXPECT_EQ(ReadBytes(Path("kh.txt")), "newer\r\n");
+  EXPECT_EQ(ReadBytes(Path("kh.txt.1")), "0.000 0 0 0\r\n");
+  EXPECT_EQ(ReadBytes(Path("bp.txt")), "0.000 0 0 0\r\n");
+  EXPECT_FALSE(fs::exists(Path("kh.txt.partial")) || fs::exists(Path("bp.txt.partial")));
+}
+
 // Stopped half way: the partial files are named, as the user is told.
 TEST_F(SweepFilesTest, AStoppedSweepNamesItsPartialFiles) {
   ASSERT_EQ(::symlink("real-kh.txt", Path("kh.txt").c_str()), 0);
