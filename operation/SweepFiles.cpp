@@ -49,11 +49,18 @@ std::vector<std::string> SweepFiles::Partials() const {
 }
 
 std::string SweepFiles::StoppedNote() const {
-  const std::vector<std::string> partials = Partials();
+  std::vector<std::string> partials, files;
+  for (const SaveTarget* t : {&kh_, &bp_})
+    if (std::string partial = t->Partial(); !partial.empty()) {
+      partials.push_back(std::move(partial));
+      files.push_back(t->File().name);
+    }
   if (partials.empty()) return {};
-  std::string note = "algarismos: the sweep stopped before its end; the lines it wrote are in " + partials[0];
-  if (partials.size() > 1) note += " and " + partials[1];
-  return note + ", and the files named at its prompts are as they were";
+  const auto both = [](const std::vector<std::string>& names) {
+    return names.size() == 1 ? names[0] : names[0] + " and " + names[1];
+  };
+  return "algarismos: the sweep stopped before its end; the lines it wrote are in " + both(partials) + ", and " +
+         both(files) + (files.size() == 1 ? " is as it was" : " are as they were");
 }
 
 void PerformanceSweepSteps(NetworkState& net, Random& rng, OperationState& op, int count, SweepFiles& files,

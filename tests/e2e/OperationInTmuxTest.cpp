@@ -269,7 +269,7 @@ TEST(OperationInTmux, ASweepStoppedKeepsTheOldFilesAndNamesThePartialOnes) {
     EXPECT_TRUE(bp == kh || bp == kh - 1) << kh << " " << bp;
     EXPECT_EQ(t.ErrorOutput(),
               "algarismos: the sweep stopped before its end; the lines it wrote are in kh.txt.partial and "
-              "bp.txt.partial, and the files named at its prompts are as they were\n");
+              "bp.txt.partial, and kh.txt and bp.txt are as they were\n");
   }
 }
 

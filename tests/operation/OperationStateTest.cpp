@@ -319,11 +319,15 @@ TEST_F(SweepFilesTest, AStoppedSweepNamesItsPartialFiles) {
   EXPECT_EQ(files.Partials(), (std::vector<std::string>{Path("real-kh.txt.partial"), Path("bp.txt.partial")}));
   EXPECT_EQ(ReadBytes(Path("real-kh.txt.partial")), "0.000 0 0 0\r\n");
   EXPECT_EQ(files.StoppedNote(), "algarismos: the sweep stopped before its end; the lines it wrote are in " +
-                                     Path("real-kh.txt.partial") + " and " + Path("bp.txt.partial") +
-                                     ", and the files named at its prompts are as they were");
+                                     Path("real-kh.txt.partial") + " and " + Path("bp.txt.partial") + ", and " +
+                                     Path("kh.txt") + " and " + Path("bp.txt") + " are as they were");
   files.Finish();
   EXPECT_EQ(files.Partials(), std::vector<std::string>{});
   EXPECT_EQ(files.StoppedNote(), "");
+  // A device is written as the sweep goes: only the file has a partial one.
+  SweepFiles one(SaveTarget::Judge(Path("k2.txt")), SaveTarget::Judge("/dev/null"), SweepWriting::AsStepsFinish);
+  EXPECT_EQ(one.StoppedNote(), "algarismos: the sweep stopped before its end; the lines it wrote are in " +
+                                   Path("k2.txt.partial") + ", and " + Path("k2.txt") + " is as it was");
   EXPECT_EQ(ReadBytes(Path("real-kh.txt")), "0.000 0 0 0\r\n");
 }
 
