@@ -4,19 +4,25 @@
 // opened without following a link the lookup did not judge, its identity
 // taken from what was opened, the rename done within that folder.
 //
-//   a stream ("-", /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N,
-//     a link to one) is the open descriptor: written at its offset with
-//     its flags (an appending shell redirection keeps appending), never
-//     renamed over, whatever file it leads to;
+//   a stream ("-", or any name that leads to one of the process's own
+//     descriptors, a link to one) is the open descriptor: written at its
+//     offset with its flags (an appending shell redirection keeps
+//     appending), never renamed over, whatever file it leads to;
 //   a device, a FIFO or a socket is written to and stays;
-//   a regular file is replaced whole: a temporary file beside it, flushed
-//     and renamed over it, so a failed save leaves the old file as it was;
-//     it keeps its owner, group and mode where the process may set them;
+//   a regular file is replaced whole: a temporary file beside it (unnamed
+//     where the file system allows, else removed by an end signal, made
+//     with the final mode), flushed and renamed over it, so a failed save
+//     leaves the old file as it was; it keeps its owner, group and mode
+//     where the process may set them; a new file never replaces one made
+//     meanwhile, and a target replaced meanwhile is kept, the result going
+//     under the first free name of NAME.1, NAME.2, ... (SavedElsewhere);
 //   in a folder the user may not write, a file they may write is written
 //     in place, its whole size reserved before the first byte changes, so
-//     a full disk fails before anything is lost;
-//   a folder, a loop of links and a link another user planted in a
-//     shared sticky folder are refused.
+//     a full disk fails before anything is lost (where the file system
+//     cannot reserve, only a content no longer than the old);
+//   a folder, a loop of links, a link another user planted in a shared
+//     sticky folder (anywhere in the name) and a file of the proc or sys
+//     file systems are refused.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +50,15 @@ struct NoReaderError : RunError {
   explicit NoReaderError(const std::string& name) : RunError(kAccessDenied, name + ": no reader") {}
 };
 
+// A save whose file was replaced or made by someone else while the
+// program worked: the newer file is kept and the result written beside
+// it, under the first free name of NAME.1, NAME.2, ...; the run ends with
+// exit code 1 and this line.
+struct SavedElsewhere : RunError {
+  SavedElsewhere(const std::string& name, const std::string& aside)
+      : RunError(kSavedElsewhere, name + " changed while the command ran; the result is in " + aside) {}
+};
+
 // One output, looked up and judged once and held until it is written.
 // Judging throws, before anything is written, the run-time error that
 // would stop the save: 5 a folder, a file that may not be written, a
@@ -62,22 +77,33 @@ class SaveTarget {
   // Writes bytes whole (see above); 101 when the disk is full or a write fails.
   void Save(std::string_view bytes);
 
-  // The same file written as a long job goes, what was written staying
-  // when the program stops half way: Begin makes it empty (a regular file
-  // by a new empty file renamed over it, or in place once judged), Append
-  // adds bytes, End flushes and closes it.
+  // The same file written as a long job goes: Begin opens NAME.partial
+  // beside a regular file (an earlier job's partial file of that name is
+  // replaced), Append adds bytes, End flushes it and puts it in the file's
+  // place as a save does (NAME.1, ... beside a file replaced meanwhile). A
+  // job stopped half way leaves the old file whole and what was written
+  // in Partial(). A stream or special file is written as the job goes; a
+  // file written in place (see above) gets the bytes at End.
   void Begin();
   void Append(std::string_view bytes);
   void End();
+  // Between Begin and End, the file that holds the job's bytes so far, as
+  // the messages name it; empty when there is none.
+  std::string Partial() const;
 
  private:
   explicit SaveTarget(ResolvedName file) : file_(std::move(file)) {}
-  void Replace(std::string_view bytes, bool keepOpen);
-  void WriteInPlace(std::string_view bytes, bool keepOpen);
+  void Replace(std::string_view bytes);
+  void WriteInPlace(std::string_view bytes);
+  void ThrowIfSetAside() const;
+  void KeepOwnerAndMode(int fd) const;
 
   ResolvedName file_;
   FileDescriptor out_;    // a stream or special file opened to write; the file being written
   bool inPlace_ = false;  // a regular file whose folder takes no temporary file
+  std::string aside_;     // the entry the result went to when the target changed meanwhile
+  std::string partial_;   // between Begin and End: the entry of the partial file in the folder
+  std::string pending_;   // between Begin and End in place: the bytes End writes
 };
 
 // Writes bytes to the file whole: SaveTarget::Judge(name).Save(bytes).
@@ -95,11 +121,15 @@ inline constexpr std::size_t kMaxTextFileSize = 64u << 20;
 // not found, 5 access denied (a folder too), 100 file shorter than size,
 // 203 a file longer than kMaxTextFileSize. fileSize, when given, gets the
 // whole file's size (0 for a device, a FIFO or a stream, whose size is
-// unknown). With FifoWait::Refuse a FIFO is opened without waiting for a
-// writer, and reads as empty when none is there.
+// unknown). With FifoWait::Refuse a FIFO (or a device) is opened without
+// waiting for a writer, and reads as empty when none is there; unless
+// whileWaiting is given: then a read of a file that is not regular waits
+// for bytes (or the writer's end), whileWaiting called every 50 ms or so
+// meanwhile. A screen looks at the keyboard there and throws to give up.
+using WhileWaiting = std::function<void()>;
 std::string LoadFileBytes(const std::string& name);
 std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize = nullptr,
-                          FifoWait wait = FifoWait::Block);
+                          FifoWait wait = FifoWait::Block, const WhileWaiting& whileWaiting = {});
 
 // A file a command reads or writes, named in messages by its role: an
 // option ("--kh") or what it is ("network", "pattern").
@@ -156,7 +186,8 @@ std::string ReplacedName(const SaveTarget& target);
 bool SaveNewFile(const std::string& name, std::string_view bytes);
 
 // Makes the folder unless it is there (a link to a folder will do);
-// whether it was made. Something else of that name is refused with 3.
+// whether it was made. Something else of that name is refused with 3,
+// saying what it is ("notes.txt: a file, not a folder").
 bool MakeFolder(const std::string& name);
 
 // The names of the folder's regular files (links to them too) that

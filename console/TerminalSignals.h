@@ -2,11 +2,13 @@
 // SIGHUP are noted and end the program cleanly at its next look at the
 // terminal (the terminal device throws Interrupted); if the program does
 // not look within two seconds, the terminal is restored from the signal
-// handler and the process ends at once. Crash signals (SIGSEGV, SIGBUS,
+// handler, the temporary files of a save under way are removed
+// (base/SaveSignals.h) and the process ends at once. Crash signals (SIGSEGV, SIGBUS,
 // SIGFPE, SIGILL, SIGABRT) restore the terminal and then take their usual
 // course. Knows nothing of the terminal library.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace alg {
@@ -16,6 +18,7 @@ namespace alg {
 // out.
 struct Interrupted {
   int signal;
+  std::string note = {};  // a line said once the terminal is back (what a stopped job left), or empty
 };
 
 // The exit code for an end by signal sig: 128 + sig, as shells report it.
