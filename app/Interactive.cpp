@@ -137,11 +137,11 @@ int RunAndReport(const std::function<void()>& session, const std::function<void(
     return kExitNoTerminal;
   } catch (const std::exception& e) {
     restore();
-    std::fprintf(stderr, "algarismos: internal error: %s\n", e.what());
+    std::fprintf(stderr, "%s\n", TrFill("algarismos: internal error: {what}", {{"what", e.what()}}).c_str());
     return kExitInternal;
   } catch (...) {
     restore();
-    std::fputs("algarismos: internal error\n", stderr);
+    std::fputs(Tr("algarismos: internal error\n"), stderr);
     return kExitInternal;
   }
 }

@@ -113,9 +113,9 @@ int RunSamplesCommand(std::span<char* const> args) {
   ParsedOptions parsed;
   if (const auto done = ParseCommand(args, kSamplesCommand, parsed, true)) return *done;
   if (parsed.operands.size() > 1)
-    return CommandMistake(kSamplesCommand, "unexpected argument '" + parsed.operands[1] + "'");
+    return CommandMistake(kSamplesCommand, TrFill("unexpected argument '{word}'", {{"word", parsed.operands[1]}}));
   const std::string into = parsed.operands.empty() ? "." : parsed.operands.front();
-  if (into.empty()) return CommandMistake(kSamplesCommand, "the folder's name is empty");
+  if (into.empty()) return CommandMistake(kSamplesCommand, Tr("the folder's name is empty"));
   const std::string report = CopySamples(BundledSamplesFolder(), into);
   std::fputs(report.c_str(), stdout);
   return 0;
