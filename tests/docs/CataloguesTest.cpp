@@ -166,7 +166,12 @@ TEST(Catalogues, EveryMarkedTextIsTranslatedInEveryLanguage) {
   for (const auto& [msgid, unused] : Entries(test::ReadWholeFile((kSource / "po/algarismos.pot").string())))
     shipped.insert(msgid);
   EXPECT_GT(extracted.size(), 100u);
-  EXPECT_EQ(shipped, extracted) << "po/algarismos.pot is behind the code: run scripts/extract-messages.sh";
+  for (const std::string& msgid : extracted)
+    if (!shipped.contains(msgid))
+      ADD_FAILURE() << "po/algarismos.pot lacks \"" << msgid << "\": run scripts/extract-messages.sh";
+  for (const std::string& msgid : shipped)
+    if (!extracted.contains(msgid))
+      ADD_FAILURE() << "po/algarismos.pot holds \"" << msgid << "\", which the code no longer marks";
 
   std::istringstream languages(test::ReadWholeFile((kSource / "po/LINGUAS").string()));
   int count = 0;
