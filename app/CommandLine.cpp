@@ -9,6 +9,7 @@
 #include "app/DrawCommand.h"
 #include "app/EvalCommand.h"
 #include "app/ExperimentCommands.h"
+#include "app/ImportCommand.h"
 #include "app/Interactive.h"
 #include "app/PlotCommand.h"
 #include "app/SamplesCommand.h"
@@ -48,6 +49,7 @@ constexpr BatchCommand kBatchCommands[] = {
     {"plot", RunPlotCommand, kPlotSweepUsage, kPlotCurveUsage},
     {"show", RunShowCommand, kShowUsage},
     {"draw", RunDrawCommand, kDrawUsage},
+    {"import", RunImportCommand, kImportUsage},
 };
 
 constexpr char kTextPaceVariable[] = "ALGARISMOS_TEXT_PACE";
@@ -228,7 +230,7 @@ const std::vector<const CommandHelp*>& BatchCommandHelps() {
   static const std::vector<const CommandHelp*> helps = {
       &kSamplesCommand,   &kEvalCommand,      &kSweepCommand,  &kTerminalCommand, &kTrainCommand,
       &kNoiseCommand,     &kConfusionCommand, &kHiddenCommand, &kCrossvalCommand, &kPlotSweepCommand,
-      &kPlotCurveCommand, &kShowCommand,      &kDrawCommand};
+      &kPlotCurveCommand, &kShowCommand,      &kDrawCommand,   &kImportCommand};
   return helps;
 }
 
