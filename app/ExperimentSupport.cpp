@@ -1,6 +1,8 @@
 #include "app/ExperimentSupport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "base/Files.h"
@@ -14,6 +16,37 @@ std::optional<std::string> CheckOutputNames(RunOutputs& outputs, std::initialize
   for (const RunFile& out : names)
     if (out.name.empty()) return out.role + " needs a file name";
   return outputs.Judge(std::span(names.begin(), names.size()), std::span(inputs.begin(), inputs.size()));
+}
+
+Complaint ExpandPatternFolders(std::vector<std::string>& names) {
+  std::vector<std::string> files;
+  for (const std::string& name : names) {
+    std::error_code failed;
+    if (!std::filesystem::is_directory(name, failed)) {
+      files.push_back(name);
+      continue;
+    }
+    std::vector<std::string> inside = RegularFilesIn(name, std::size_t(-1), [](std::string_view entry) {
+      const auto dot = entry.rfind('.');
+      return dot != std::string_view::npos && SameNameIgnoringCase(entry.substr(dot), ".pad");
+    });
+    if (inside.empty()) return "--patterns " + name + " is a folder without a pattern file (*.pad)";
+    std::sort(inside.begin(), inside.end());
+    for (const std::string& entry : inside) files.push_back(name.back() == '/' ? name + entry : name + "/" + entry);
+  }
+  names = std::move(files);
+  return std::nullopt;
+}
+
+std::vector<PatternSet> LoadPatternSets(const std::vector<std::string>& files) {
+  std::vector<PatternSet> sets;
+  sets.reserve(files.size());
+  NetworkState net;
+  for (const std::string& file : files) {
+    SayFileNote(LoadPatternFile(net, file));
+    sets.push_back(net.patterns);
+  }
+  return sets;
 }
 
 void WriteStandardOutput(const std::string& text) { SaveTarget::Judge(std::string(kStandardOutput)).Save(text); }

@@ -24,6 +24,16 @@ namespace alg {
 std::optional<std::string> CheckOutputNames(RunOutputs& outputs, std::initializer_list<RunFile> names,
                                             std::initializer_list<RunFile> inputs);
 
+// Every --patterns value that names a folder replaced by the folder's
+// pattern files (names ending in .pad, in any letter case), in the byte
+// order of their names as `ls` lists them in the C locale; a file stays
+// as it is. A folder without a pattern file is the complaint.
+Complaint ExpandPatternFolders(std::vector<std::string>& names);
+
+// The digits of every pattern file, each read once, one set a file in one
+// array, in the order of the names.
+std::vector<PatternSet> LoadPatternSets(const std::vector<std::string>& files);
+
 // A text written to standard output as a save writes a stream.
 void WriteStandardOutput(const std::string& text);
 
