@@ -14,6 +14,7 @@
 #include "base/RunError.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
+#include "net/PatternEvaluation.h"
 #include "net/Training.h"
 #include "plot/Figure.h"
 
@@ -26,7 +27,8 @@ constexpr int kDefaultSamples = 100;
 // What the three commands have in common.
 struct ExperimentOptions {
   std::string netFile, patternFile, csvFile, plotFile;
-  std::vector<std::string> patternFiles;  // every --patterns, the first also patternFile
+  std::vector<std::string> given;         // every --patterns as named, folders too
+  std::vector<std::string> patternFiles;  // their files, the first also patternFile
   Real6 Uref = 0.0L;                      // the operation screen starts at 0
   Real6 NoiseLevel = 10.0L;               // confusion and hidden; noise goes through every k
   int samples = kDefaultSamples;
@@ -55,13 +57,22 @@ constexpr OptionSpec kPlotOption = {"plot", true, "FILE",
                                     "the chart, 800x500, of the type its name ends in: {pictures} (default: none)"};
 constexpr OptionSpec kQuietOption = {"quiet", false, nullptr, "no progress bar"};
 
+// Whether a command reads the digits of many pattern files (a --patterns
+// folder), or of one.
+enum class Files { One, Many };
+
 // The options every one of the three reads; the pattern file defaults to
 // the network's when there is one (hidden trains its own).
-Complaint ReadCommon(const ParsedOptions& parsed, ExperimentOptions& o) {
+Complaint ReadCommon(const ParsedOptions& parsed, ExperimentOptions& o, Files files = Files::One) {
   o.quiet = parsed.Has("quiet");
   if (auto c = ReadFileName(parsed, "net", o.netFile)) return c;
   if (!o.netFile.empty()) o.patternFile = PatternFileNameFor(o.netFile);
-  if (auto c = ReadFileNames(parsed, "patterns", o.patternFiles)) return c;
+  if (auto c = ReadFileNames(parsed, "patterns", o.given)) return c;
+  o.patternFiles = o.given;
+  if (auto c = ExpandPatternFolders(o.patternFiles)) return c;
+  if (files == Files::One && o.patternFiles.size() > 1)
+    return "--patterns " + o.given.front() + " holds " + std::to_string(o.patternFiles.size()) +
+           " pattern files; this command reads one";
   if (!o.patternFiles.empty()) o.patternFile = o.patternFiles.front();
   if (auto c = ReadUref(parsed, o.Uref)) return c;
   if (auto c = ReadNoise(parsed, o.NoiseLevel)) return c;
@@ -210,7 +221,10 @@ namespace {
 
 constexpr OptionSpec kConfusionOptions[] = {
     kNetOption,
-    kPatternsOption,
+    {"patterns", true, "FILE",
+     "its pattern file (default: the network's name with .PAD); a folder of them (its *.pad files), or several "
+     "--patterns, gives the matrix of all their clean digits",
+     Need::Optional, true},
     kNoiseOption,
     kUrefOption,
     {"samples", true, "N", "noisy samples of each digit, 1 to 1000000 (default 100)"},
@@ -231,24 +245,48 @@ int RunConfusionCommand(std::span<char* const> args) {
   ParsedOptions parsed;
   if (const auto done = ParseCommand(args, kConfusionCommand, parsed)) return *done;
   ExperimentOptions o;
-  if (auto c = ReadCommon(parsed, o)) return CommandMistake(kConfusionCommand, *c);
+  if (auto c = ReadCommon(parsed, o, Files::Many)) return CommandMistake(kConfusionCommand, *c);
   if (const auto code = SayMissingPatterns(kConfusionCommand.who, parsed, o.netFile, o.patternFile)) return *code;
 
   NetworkState net;
   SayFileNote(LoadNetworkFile(net, o.netFile));
-  SayFileNote(LoadPatternFile(net, o.patternFile));
+  // Many files: the clean digits of them all, each decided once.
+  const bool many = o.patternFiles.size() > 1;
+  if (many && (parsed.Has("noise") || parsed.Has("samples")))
+    return CommandMistake(kConfusionCommand,
+                          "over many pattern files the matrix counts their clean digits: no --noise, no --samples");
   const int k = NoisyPixelCount(o.NoiseLevel);
-  ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
-  const Confusion c = WithNumbersOf(o.netFile, [&] {
-    return MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
-                            [&](int done, int total) { progress.Show(done, total); });
-  });
+  Confusion c;
+  if (many) {
+    for (const PatternSet& set : LoadPatternSets(o.patternFiles)) {
+      net.patterns = set;
+      for (int d = 0; d < kDigits; ++d) {
+        const PatternEvaluation e = WithNumbersOf(o.netFile, [&] { return EvaluatePattern(net, set[d], o.Uref); });
+        ++c.bp[d][std::size_t(e.bp ? *e.bp : kDigits)];
+        ++c.kh[d][std::size_t(e.kh ? *e.kh : kDigits)];
+      }
+    }
+    o.samples = int(o.patternFiles.size());
+  } else {
+    SayFileNote(LoadPatternFile(net, o.patternFile));
+    ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
+    c = WithNumbersOf(o.netFile, [&] {
+      return MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
+                              [&](int done, int total) { progress.Show(done, total); });
+    });
+  }
 
   // --percent: each row in per cent of its digit's samples, in the table
   // with one decimal, in the picture whole ("<1" for a few samples).
   const bool percent = parsed.Has("percent");
   auto share = [&](int n) { return 100.0 * n / o.samples; };
-  const std::string parameters = Parameters("confusion", o, true) + (percent ? " percent" : "");
+  std::string parameters = Parameters("confusion", o, true) + (percent ? " percent" : "");
+  if (many) {
+    parameters = "algarismos confusion net=" + NameOnDisk(o.netFile);
+    for (const std::string& g : o.given) parameters += " patterns=" + NameOnDisk(g);
+    parameters +=
+        " clean files=" + std::to_string(o.samples) + " uref=" + FormatSetting(o.Uref) + (percent ? " percent" : "");
+  }
   std::string csv = "# " + parameters + "\nstage,digit";
   for (int d = 0; d < kDigits; ++d) csv += ",decided_" + std::to_string(d);
   csv += ",no_decision\n";
@@ -266,9 +304,11 @@ int RunConfusionCommand(std::span<char* const> args) {
   if (!o.plotFile.empty()) {
     Figure f;
     f.title = {"Confusion matrices" + std::string(percent ? " (per cent of each true digit)" : ""),
-               "net " + NameOnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) +
-                   " pixels), Uref " + FormatSetting(o.Uref) + ", " + std::to_string(o.samples) +
-                   " samples per digit, seed " + std::to_string(o.seed)};
+               many ? "net " + NameOnDisk(o.netFile) + ", the clean digits of " + std::to_string(o.samples) +
+                          " pattern files, Uref " + FormatSetting(o.Uref)
+                    : "net " + NameOnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" +
+                          std::to_string(k) + " pixels), Uref " + FormatSetting(o.Uref) + ", " +
+                          std::to_string(o.samples) + " samples per digit, seed " + std::to_string(o.seed)};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
     for (const auto& [stage, m] : {std::pair{"BP", &c.bp}, std::pair{"BP+KH", &c.kh}}) {
       MatrixPanel p;
@@ -407,7 +447,8 @@ constexpr int kDefaultCrossSeeds = 3, kDefaultCrossSamples = 50;
 
 constexpr OptionSpec kCrossvalOptions[] = {
     {"patterns", true, "FILE",
-     "a pattern file, one person's digits: two or more, each held out in turn while the network trains on the others",
+     "a pattern file, one person's digits, or a folder of them (its *.pad files in the byte order of their names): "
+     "two or more, each held out in turn while the network trains on the others",
      Need::Required, true},
     {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10)"},
     {"iterations", true, "N", "training iterations of each network, 1 to 20000 (default 20000)"},
@@ -481,7 +522,7 @@ int RunCrossvalCommand(std::span<char* const> args) {
   ExperimentOptions o;
   o.samples = kDefaultCrossSamples;
   int seeds = kDefaultCrossSeeds, hidden = kHidden, iterations = kTrainingIterations;
-  if (auto c = ReadCommon(parsed, o)) return CommandMistake(kCrossvalCommand, *c);
+  if (auto c = ReadCommon(parsed, o, Files::Many)) return CommandMistake(kCrossvalCommand, *c);
   if (o.patternFiles.size() < 2)
     return CommandMistake(kCrossvalCommand,
                           "two --patterns files or more are needed: each is held out while the network trains on the "

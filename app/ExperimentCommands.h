@@ -25,10 +25,11 @@ inline constexpr const char* kNoiseUsage =
     "                        [--quiet]\n"
     "                               recognition against 0..16 flipped pixels\n";
 inline constexpr const char* kConfusionUsage =
-    "       algarismos confusion --net FILE [--patterns FILE] [--noise P] [--uref U]\n"
-    "                        [--samples N] [--seed S] [--jobs J] [--csv FILE]\n"
-    "                        [--plot FILE.png] [--percent] [--quiet]\n"
-    "                               the confusion matrix of each stage\n";
+    "       algarismos confusion --net FILE [--patterns FILE ...] [--noise P]\n"
+    "                        [--uref U] [--samples N] [--seed S] [--jobs J]\n"
+    "                        [--csv FILE] [--plot FILE.png] [--percent] [--quiet]\n"
+    "                               the confusion matrix of each stage; over many\n"
+    "                               files (or a folder), of their clean digits\n";
 inline constexpr const char* kHiddenUsage =
     "       algarismos hidden --patterns FILE [--hidden H or L..H] [--seeds N]\n"
     "                        [--noise P] [--uref U] [--samples N] [--seed S]\n"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -127,6 +128,26 @@ TEST_F(ExperimentCommandsTest, ConfusionAndHiddenWriteTheirTables) {
   EXPECT_NE(csv.find("\nhidden,run,seed,stage,correct,no_decision,wrong\n3,0,"), std::string::npos) << csv;
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2 + 2 * 2);
   EXPECT_TRUE(fs::exists(Path("hidden.png")));
+}
+
+TEST_F(ExperimentCommandsTest, ConfusionOverAFolderCountsItsCleanDigits) {
+  // The digits twice, and once shifted by one so that each is the next.
+  fs::create_directory(Path("hands"));
+  const std::string digits = test::ReadWholeFile(Path("NET.PAD"));
+  for (const char* name : {"hands/a.pad", "hands/b.PAD"}) std::ofstream(Path(name), std::ios::binary) << digits;
+  std::ofstream(Path("hands/c.pad"), std::ios::binary) << digits.substr(54) + digits.substr(0, 54);
+  const Outcome c = Run({"confusion", "--net", Path("NET.RED"), "--patterns", Path("hands")});
+  ASSERT_EQ(c.status, 0) << c.err;
+  EXPECT_NE(c.out.find(" clean files=3 "), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("\nbp,3,0,0,0,2,1,0,0,0,0,0,0\n"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("\nkh,9,1,0,0,0,0,0,0,0,0,2,0\n"), std::string::npos) << c.out;
+  // No noise there; and a command of one file takes no folder of three.
+  const Outcome noisy = Run({"confusion", "--net", Path("NET.RED"), "--patterns", Path("hands"), "--noise", "10"});
+  EXPECT_EQ(noisy.status, 2);
+  EXPECT_NE(noisy.err.find("no --noise, no --samples"), std::string::npos) << noisy.err;
+  const Outcome one = Run({"noise", "--net", Path("NET.RED"), "--patterns", Path("hands")});
+  EXPECT_EQ(one.status, 2);
+  EXPECT_NE(one.err.find("holds 3 pattern files; this command reads one"), std::string::npos) << one.err;
 }
 
 TEST_F(ExperimentCommandsTest, PlotSweepDrawsTheSweepsFiles) {
