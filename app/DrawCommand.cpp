@@ -52,9 +52,8 @@ const CommandHelp kDrawCommand = {"algarismos draw", kDrawUsage, kOptions};
 
 int RunDrawCommand(std::span<char* const> args) {
   ParsedOptions parsed;
-  if (const auto done = ParseCommand(args, kDrawCommand, parsed)) return *done;
   DrawOptions o;
-  if (const auto complaint = ReadOptions(parsed, o)) return CommandMistake(kDrawCommand, *complaint);
+  if (const auto done = StartCommand(args, kDrawCommand, parsed, o, ReadOptions)) return *done;
 
   // The files first, so that a bad one is reported on a plain terminal.
   auto net = std::make_unique<NetworkState>();

@@ -89,4 +89,80 @@ std::string FormatSetting(long double v) {
   return text;
 }
 
+namespace {
+
+// Whether a command reads the digits of many pattern files, or of one.
+enum class PatternFiles { One, Many };
+
+Complaint ReadOptionsOf(const ParsedOptions& parsed, ExperimentOptions& o, PatternFiles files) {
+  o.quiet = parsed.Has("quiet");
+  if (auto c = ReadFileName(parsed, "net", o.netFile)) return c;
+  if (!o.netFile.empty()) o.patternFile = PatternFileNameFor(o.netFile);
+  if (auto c = ReadFileNames(parsed, "patterns", o.given)) return c;
+  o.patternFiles = o.given;
+  if (auto c = ExpandPatternFolders(o.patternFiles)) return c;
+  if (files == PatternFiles::One && o.patternFiles.size() > 1)
+    return "--patterns " + o.given.front() + " holds " + std::to_string(o.patternFiles.size()) +
+           " pattern files; this command reads one";
+  if (!o.patternFiles.empty()) o.patternFile = o.patternFiles.front();
+  if (auto c = ReadUref(parsed, o.Uref)) return c;
+  if (auto c = ReadNoise(parsed, o.NoiseLevel)) return c;
+  if (auto c = ReadCount(parsed, "samples", 1, 1000000, o.samples)) return c;
+  std::optional<std::uint64_t> seed;
+  if (auto c = ReadSeed(parsed, seed)) return c;
+  // Without --seed one is drawn: the outputs name it, so the run can be
+  // repeated.
+  o.seed = seed ? *seed : ClockSeed();
+  if (auto c = ReadJobs(parsed, o.jobs)) return c;
+  if (parsed.Has("csv")) {
+    if (auto c = ReadFileName(parsed, "csv", o.csvFile)) return c;
+  } else if (!parsed.Has("plot")) {
+    o.csvFile = kStandardOutput;  // a chart alone keeps the table off the terminal
+  }
+  if (auto c = ReadFileName(parsed, "plot", o.plotFile)) return c;
+  const RunFile outputs[] = {{"--csv", o.csvFile}, {"--plot", o.plotFile}};
+  std::vector<RunFile> inputs = {{"network", o.netFile}, {"pattern", o.patternFile}};
+  for (std::size_t i = 1; i < o.patternFiles.size(); ++i) inputs.push_back({"pattern", o.patternFiles[i]});
+  if (auto c = o.outputs.Judge(outputs, inputs)) return c;
+  return ReadPictureName(parsed, "plot", o.plotFile);
+}
+
+}  // namespace
+
+Complaint ReadExperimentOptions(const ParsedOptions& parsed, ExperimentOptions& o) {
+  return ReadOptionsOf(parsed, o, PatternFiles::One);
+}
+
+Complaint ReadManyFilesExperimentOptions(const ParsedOptions& parsed, ExperimentOptions& o) {
+  return ReadOptionsOf(parsed, o, PatternFiles::Many);
+}
+
+void WriteTable(ExperimentOptions& o, const std::string& csv) {
+  if (!o.csvFile.empty()) o.outputs.Save(o.csvFile, csv);
+}
+
+std::string Parameters(const char* command, const ExperimentOptions& o, bool withNoise, bool withNet) {
+  std::string p = std::string("algarismos ") + command;
+  if (withNet) p += " net=" + NameOnDisk(o.netFile);
+  p += " patterns=" + NameOnDisk(o.patternFile);
+  if (withNoise) p += " noise=" + FormatSetting(o.NoiseLevel);
+  p += " uref=" + FormatSetting(o.Uref) + " samples=" + std::to_string(o.samples) + " seed=" + std::to_string(o.seed);
+  return p;
+}
+
+Spread SpreadOf(const std::vector<double>& values) {
+  Spread s{0, values.front(), values.front()};
+  for (double v : values) {
+    s.mean += v;
+    s.low = std::min(s.low, v);
+    s.high = std::max(s.high, v);
+  }
+  s.mean /= static_cast<double>(values.size());
+  return s;
+}
+
+void TallyColumns(std::string& csv, const StageTally& t) {
+  csv += "," + std::to_string(t.acer) + "," + std::to_string(t.duvi) + "," + std::to_string(t.erro);
+}
+
 }  // namespace alg

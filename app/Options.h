@@ -142,6 +142,19 @@ Complaint ReadFileName(const ParsedOptions& parsed, const char* name, std::strin
 // Every file name of an option that repeats, none empty.
 Complaint ReadFileNames(const ParsedOptions& parsed, const char* name, std::vector<std::string>& files);
 
+// The start of every command: its arguments parsed against its table
+// (ParseCommand), then its options read into settings by read, a function
+// of (parsed, settings) giving a Complaint. Returns the exit code when the
+// command is already done: after its --help or --version, or after a
+// mistake, said with its synopsis; nothing when it is to run.
+template <class Settings, class Read>
+std::optional<int> StartCommand(std::span<char* const> args, const CommandHelp& command, ParsedOptions& parsed,
+                                Settings& settings, Read read) {
+  if (const auto done = ParseCommand(args, command, parsed)) return done;
+  if (const Complaint complaint = read(parsed, settings)) return CommandMistake(command, *complaint);
+  return std::nullopt;
+}
+
 // Marks in an option's help that stand for the program's own values, so
 // that the help says what the code does: "{pictures}" the types a chart
 // can be written as (kPictureFormats of the charts), ".png, .svg or

@@ -11,7 +11,7 @@
 #include "base/Random.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
-#include "operation/OperationMode.h"
+#include "operation/OperationEntry.h"
 #include "operation/SweepFiles.h"
 
 namespace alg {
@@ -67,9 +67,8 @@ const CommandHelp kSweepCommand = {"algarismos sweep", kSweepUsage, kOptions};
 
 int RunSweepCommand(std::span<char* const> args) {
   ParsedOptions parsed;
-  if (const auto done = ParseCommand(args, kSweepCommand, parsed)) return *done;
   SweepOptions o;
-  if (const auto complaint = ReadOptions(parsed, o)) return CommandMistake(kSweepCommand, *complaint);
+  if (const auto done = StartCommand(args, kSweepCommand, parsed, o, ReadOptions)) return *done;
   if (const auto code = SayMissingPatterns(kSweepCommand.who, parsed, o.netFile, o.patternFile)) return *code;
 
   // As the operation screen enters: a fixed seed, or the time of day.

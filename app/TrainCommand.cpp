@@ -106,9 +106,8 @@ const CommandHelp kTrainCommand = {"algarismos train", kTrainUsage, kOptions};
 
 int RunTrainCommand(std::span<char* const> args) {
   ParsedOptions parsed;
-  if (const auto done = ParseCommand(args, kTrainCommand, parsed)) return *done;
   TrainOptions options;
-  if (const auto complaint = ReadOptions(parsed, options)) return CommandMistake(kTrainCommand, *complaint);
+  if (const auto done = StartCommand(args, kTrainCommand, parsed, options, ReadOptions)) return *done;
 
   NetworkState net;
   // --patterns is a pattern file whatever its name says.

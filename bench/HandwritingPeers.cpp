@@ -75,9 +75,11 @@ void NearestNeighbour(const std::vector<Hand>& train, const std::vector<Hand>& t
 }
 
 void Fann(const std::vector<Hand>& train, const std::vector<Hand>& test, long iterations, unsigned seed) {
-  // FANN draws its starting weights with rand().
-  std::srand(seed);
   fann* ann = fann_create_standard(3, kInputs, kHidden, kOutputs);
+  // FANN draws its starting weights with rand(), which creating the
+  // network has seeded from the clock: seeded again here, so that a seed
+  // gives the same network every time.
+  std::srand(seed);
   fann_set_activation_function_hidden(ann, FANN_SIGMOID_SYMMETRIC);
   fann_set_activation_function_output(ann, FANN_SIGMOID_SYMMETRIC);
   fann_set_activation_steepness_hidden(ann, 0.5f);

@@ -11,7 +11,7 @@
 
 #include "net/DataFiles.h"
 #include "net/ForwardPass.h"
-#include "net/NetTestSupport.h"
+#include "support/NetTestSupport.h"
 
 namespace alg {
 namespace {

@@ -12,7 +12,7 @@
 #include "base/FileNames.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
-#include "net/NetTestSupport.h"
+#include "support/NetTestSupport.h"
 #include "support/Unprivileged.h"
 
 namespace alg {
