@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   panel.yLabel = "test digits correct (%)";
   panel.logX = true;
   panel.xMin = 1e4;
-  panel.xMax = 2e6;
+  panel.xMax = 4e6;
   panel.yMin = 50;
   panel.yMax = 100;
   panel.xTick = 1;
