@@ -47,8 +47,7 @@ const CommandHelp kConfusionCommand = {"algarismos confusion", kConfusionUsage, 
 int RunConfusionCommand(std::span<char* const> args) {
   ParsedOptions parsed;
   ExperimentOptions o;
-  if (const auto done = StartCommand(args, kConfusionCommand, parsed, o, ReadManyFilesExperimentOptions))
-    return *done;
+  if (const auto done = StartCommand(args, kConfusionCommand, parsed, o, ReadManyFilesExperimentOptions)) return *done;
   if (const auto code = SayMissingPatterns(kConfusionCommand.who, parsed, o.netFile, o.patternFile)) return *code;
 
   NetworkState net;
@@ -87,8 +86,8 @@ int RunConfusionCommand(std::span<char* const> args) {
   if (many) {
     parameters = "algarismos confusion net=" + NameOnDisk(o.netFile);
     for (const std::string& g : o.given) parameters += " patterns=" + NameOnDisk(g);
-    parameters += " clean files=" + std::to_string(o.samples) + " uref=" + FormatSetting(o.Uref) +
-                  (percent ? " percent" : "");
+    parameters +=
+        " clean files=" + std::to_string(o.samples) + " uref=" + FormatSetting(o.Uref) + (percent ? " percent" : "");
   }
   std::string csv = "# " + parameters + "\nstage,digit";
   for (int d = 0; d < kDigits; ++d) csv += ",decided_" + std::to_string(d);
