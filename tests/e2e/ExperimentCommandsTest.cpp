@@ -150,6 +150,31 @@ TEST_F(ExperimentCommandsTest, ConfusionOverAFolderCountsItsCleanDigits) {
   EXPECT_NE(one.err.find("holds 3 pattern files; this command reads one"), std::string::npos) << one.err;
 }
 
+TEST_F(ExperimentCommandsTest, ShowMissesDrawsTheDigitsAStageGotWrong) {
+  // The digits as trained, and shifted by one: each of the latter is read
+  // as the next digit.
+  fs::create_directory(Path("hands"));
+  const std::string digits = test::ReadWholeFile(Path("NET.PAD"));
+  std::ofstream(Path("hands/a.pad"), std::ios::binary) << digits;
+  std::ofstream(Path("hands/shifted.pad"), std::ios::binary) << digits.substr(54) + digits.substr(0, 54);
+  const Outcome o =
+      Run({"show", "--net", Path("NET.RED"), "--patterns", Path("hands"), "--misses", "--plot", Path("misses.png")});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("): BP 10, BP+KH 10 of 20\n"), std::string::npos) << o.out;
+  // The first band: seven of the shifted file's digits, each answered as
+  // the next, the grid of digit 0 being digit 1's.
+  EXPECT_NE(o.out.find("\nshifted:0  shifted:1  shifted:2"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("\n1 1        2 2        3 3"), std::string::npos) << o.out;
+  std::string one;
+  for (int col = 0; col < kGridColumns; ++col) one += digits[std::size_t(54 + col)] == 1 ? '#' : '.';
+  EXPECT_NE(o.out.find("3 3        4 4        5 5        6 6        7 7\n" + one), std::string::npos) << o.out;
+  EXPECT_EQ(o.out.find("a:"), std::string::npos) << o.out;
+  EXPECT_TRUE(fs::exists(Path("misses.png")));
+  const Outcome alone = Run({"show", "--net", Path("NET.RED"), "--misses"});
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_NE(alone.err.find("--misses goes with a network file and --patterns"), std::string::npos) << alone.err;
+}
+
 TEST_F(ExperimentCommandsTest, PlotSweepDrawsTheSweepsFiles) {
   ASSERT_EQ(Run({"sweep", "--net", Path("NET.RED"), "--samples", "5", "--seed", "1", "--kh", Path("kh.txt"), "--bp",
                  Path("bp.txt")})
