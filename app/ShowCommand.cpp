@@ -24,7 +24,7 @@ namespace alg {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"net", true, "FILE", "the network file to show, instead of FILE"},
+    {"net", true, "FILE", "the network file to show (default: FILE)"},
     {"patterns", true, "FILE",
      "with a network file: its decisions on the clean digits of this pattern file (default: none, the summary alone); "
      "with --misses also a folder of them (its *.pad files in the byte order of their names)"},
