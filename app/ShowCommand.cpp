@@ -376,7 +376,7 @@ std::string MissesText(const std::vector<Miss>& misses, std::size_t files, const
       for (std::size_t k = at; k < end; ++k) {
         std::string grid;
         for (int col = 0; col < kGridColumns; ++col)
-          grid += misses[k].grid[std::size_t(kGridColumns * row + col)] == kInk ? '#' : '.';
+          grid += misses[k].grid[std::size_t(kGridColumns) * std::size_t(row) + std::size_t(col)] == kInk ? '#' : '.';
         line += cell(grid);
       }
       while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -402,12 +402,12 @@ Figure MissesFigure(const std::vector<Miss>& misses, const std::string& title, c
     for (int row = 0; row < kGridRows; ++row) {
       std::vector<double> values;
       for (int col = 0; col < kGridColumns; ++col)
-        values.push_back(m.grid[std::size_t(kGridColumns * row + col)] == kInk ? 1.0 : 0.0);
+        values.push_back(m.grid[std::size_t(kGridColumns) * std::size_t(row) + std::size_t(col)] == kInk ? 1.0 : 0.0);
       p.value.push_back(values);
     }
     p.title = Stem(m.file) + ": " + std::to_string(m.digit);
     p.note = "BP " + DecisionText(m.said.bp) + "  KH " + DecisionText(m.said.kh);
-    const double column = double(k % kAcross), band = double(k / kAcross);
+    const double column = double(k % kAcross), band = std::floor(double(k) / kAcross);
     const double x0 = (20 + column * kCellWidth + 24) / f.width, x1 = x0 + 48.0 / f.width;
     const double top = f.height - kTop - band * kCellHeight - 8;
     p.box = Box{x0, x1, (top - 72) / f.height, top / f.height};

@@ -104,10 +104,10 @@ Figure ErrorRejectFigure(const std::vector<std::array<int, 6>>& steps, int total
   Series khAccepted = Line("BP+KH decided", kOkabeBlue, LineStyle::Dashed, Marker::OpenCircle);
   Series khErrors = Line("BP+KH wrong", kOkabeVermillion, LineStyle::Dashed, Marker::OpenTriangle);
   for (std::size_t m = 0; m < steps.size(); ++m) {
-    const double Uref = double(m + 1) / 20.0 - 1.0;
+    const double threshold = double(m + 1) / 20.0 - 1.0;
     const auto& s = steps[m];  // correct, undecided, wrong: KH, then BP
     const int khDecided = s[0] + s[2], bpDecided = s[3] + s[5];
-    for (auto* series : {&bpAccepted, &bpErrors, &khAccepted, &khErrors}) series->x.push_back(Uref);
+    for (auto* series : {&bpAccepted, &bpErrors, &khAccepted, &khErrors}) series->x.push_back(threshold);
     bpAccepted.y.push_back(Percent(bpDecided, total));
     bpErrors.y.push_back(Percent(s[5], bpDecided));
     khAccepted.y.push_back(Percent(khDecided, total));
@@ -132,7 +132,7 @@ void SweepCleanDigits(SweepOptions& o) {
   ProgressBar progress("sweep", "steps", {}, o.quiet);
   for (int m = 1; m <= kSweepSteps; ++m) {
     progress.Show(m - 1, kSweepSteps);
-    const Real6 Uref = static_cast<long double>(m) / 20.0L - 1.0L;
+    Real6 Uref = static_cast<long double>(m) / 20.0L - 1.0L;
     std::array<int, 6> counts{};
     for (const PatternSet& set : sets)
       for (int d = 0; d < kDigits; ++d) {

@@ -436,6 +436,55 @@ std::vector<std::string> Legend(const std::string& pdfText) {
   return legend;
 }
 
+TEST_F(ExperimentCommandsTest, CrossvalFoldsHoldOutGroupsOfFilesFromAFolder) {
+  const std::string samples = std::string(ALGARISMOS_SOURCE_DIR) + "/samples/";
+  fs::create_directory(Path("hands"));
+  const char* hands[] = {"DIGITOS.pad", "ANA.pad", "RUI.pad", "DIGITOS.pad"};
+  for (int k = 0; k < 4; ++k) fs::copy_file(samples + hands[k], Path("hands/h" + std::to_string(k + 1) + ".pad"));
+  auto crossval = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = {
+        "crossval", "--patterns", Path("hands"), "--hidden", "4", "--iterations", "500", "--seeds",
+        "1",        "--samples",  "2",           "--seed",   "3", "--jobs",       "2"};
+    args.insert(args.end(), more.begin(), more.end());
+    return Run(args);
+  };
+  // Folds of one file are the files themselves.
+  const Outcome files = crossval({}), ones = crossval({"--folds", "4"});
+  ASSERT_EQ(files.status, 0) << files.err;
+  ASSERT_EQ(ones.status, 0) << ones.err;
+  EXPECT_EQ(ones.out.substr(ones.out.find('\n')), files.out.substr(files.out.find('\n')));
+  EXPECT_NE(ones.out.find(" folds=4 "), std::string::npos) << ones.out.substr(0, 300);
+
+  // Two folds of two: the first held out is h1 and h2, tested on both
+  // files' digits by a network trained on h3 and h4 alone.
+  const Outcome two = crossval({"--folds", "2"});
+  ASSERT_EQ(two.status, 0) << two.err;
+  const std::string head = "1," + Path("hands/h1.pad") + "..h2.pad,0,";
+  const auto row = two.out.find("\n" + head);
+  ASSERT_NE(row, std::string::npos) << two.out;
+  std::istringstream fields(two.out.substr(row + 1 + head.size()));
+  std::string seed, test, stage, count, correct, undecided, wrong;
+  for (std::string* f : {&seed, &test, &stage, &count, &correct, &undecided, &wrong})
+    std::getline(fields, *f, f == &wrong ? '\n' : ',');
+  EXPECT_EQ(test + "," + stage + "," + count, "clean,bp,20");
+  ASSERT_EQ(Run({"train", "--patterns", Path("hands/h3.pad"), "--patterns", Path("hands/h4.pad"), "--hidden", "4",
+                 "--iterations", "500", "--seed", seed, "--out", Path("FOLD.RED"), "--quiet"})
+                .status,
+            0);
+  NetworkState again;
+  LoadNetworkFile(again, Path("FOLD.RED"));
+  StageTally bp;
+  for (const char* held : {"hands/h1.pad", "hands/h2.pad"}) {
+    LoadPatternFile(again, Path(held));
+    for (int d = 0; d < kDigits; ++d) bp.Add(DecideSample(again, again.patterns[d], 0.0L).bp, d);
+  }
+  EXPECT_EQ(correct + "," + undecided + "," + wrong,
+            std::to_string(bp.acer) + "," + std::to_string(bp.duvi) + "," + std::to_string(bp.erro));
+  const Outcome three = crossval({"--folds", "3"});
+  EXPECT_EQ(three.status, 2);
+  EXPECT_NE(three.err.find("--folds 3 does not divide the 4 pattern files"), std::string::npos) << three.err;
+}
+
 TEST_F(ExperimentCommandsTest, EveryChartListsTheStagesInOneOrderAndTheSweepNamesItsRun) {
   ASSERT_EQ(Run({"sweep", "--net", Path("NET.RED"), "--noise", "20", "--samples", "5", "--seed", "1", "--kh",
                  Path("kh.txt"), "--bp", Path("bp.txt"), "--plot", Path("sweep.pdf")})
