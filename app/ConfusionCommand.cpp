@@ -51,16 +51,23 @@ int RunConfusionCommand(std::span<char* const> args) {
   if (const auto code = SayMissingPatterns(kConfusionCommand.who, parsed, o.netFile, o.patternFile)) return *code;
 
   NetworkState net;
-  SayFileNote(LoadNetworkFile(net, o.netFile));
   // Many files: the clean digits of them all, each decided once.
   const bool many = o.patternFiles.size() > 1;
   if (many && (parsed.Has("noise") || parsed.Has("samples")))
     return CommandMistake(kConfusionCommand,
                           "over many pattern files the matrix counts their clean digits: no --noise, no --samples");
+  std::vector<PatternSet> sets;
+  WithFileAdvice(kConfusionCommand.who, parsed, [&] {
+    SayFileNote(LoadNetworkFile(net, o.netFile));
+    if (many)
+      sets = LoadPatternSets(o.patternFiles);
+    else
+      SayFileNote(LoadPatternFile(net, o.patternFile));
+  });
   const int k = NoisyPixelCount(o.NoiseLevel);
   Confusion c;
   if (many) {
-    for (const PatternSet& set : LoadPatternSets(o.patternFiles)) {
+    for (const PatternSet& set : sets) {
       net.patterns = set;
       for (int d = 0; d < kDigits; ++d) {
         const PatternEvaluation e = WithNumbersOf(o.netFile, [&] { return EvaluatePattern(net, set[d], o.Uref); });
@@ -70,7 +77,6 @@ int RunConfusionCommand(std::span<char* const> args) {
     }
     o.samples = int(o.patternFiles.size());
   } else {
-    SayFileNote(LoadPatternFile(net, o.patternFile));
     ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
     c = WithNumbersOf(o.netFile, [&] {
       return MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,

@@ -289,7 +289,8 @@ int RunCrossvalCommand(std::span<char* const> args) {
   if (const auto done = StartCommand(args, kCrossvalCommand, parsed, x, ReadCrossvalOptions)) return *done;
   ExperimentOptions& o = x.o;
 
-  const std::vector<PatternSet> sets = LoadPatternSets(o.patternFiles);
+  std::vector<PatternSet> sets;
+  WithFileAdvice(kCrossvalCommand.who, parsed, [&] { sets = LoadPatternSets(o.patternFiles); });
   ProgressBar progress("crossval", "runs", std::chrono::seconds(1), o.quiet);
   const std::vector<HeldOutRun> runs =
       MeasureHeldOutFolds(sets, x.foldSize, x.hidden, x.iterations, x.seeds, NoisyPixelCount(o.NoiseLevel), o.Uref,

@@ -60,8 +60,10 @@ int RunDrawCommand(std::span<char* const> args) {
   for (Pattern& p : net->patterns) p.fill(kBackground);
   // Their notes are said once the screen is left, where they can be read.
   std::vector<std::string> notes;
-  if (!o.patternFile.empty()) notes.push_back(LoadPatternFile(*net, o.patternFile));
-  if (!o.netFile.empty()) notes.push_back(LoadNetworkFile(*net, o.netFile));
+  WithFileAdvice(kDrawCommand.who, parsed, [&] {
+    if (!o.patternFile.empty()) notes.push_back(LoadPatternFile(*net, o.patternFile));
+    if (!o.netFile.empty()) notes.push_back(LoadNetworkFile(*net, o.netFile));
+  });
 
   InteractiveOptions options;
   options.probeTerminal = [] {

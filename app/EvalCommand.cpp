@@ -182,8 +182,11 @@ int RunEvalCommand(std::span<char* const> args) {
   NetworkState net;
   // The names decide nothing here: --net is a network file and
   // --patterns a pattern file whatever they are called.
-  SayFileNote(LoadNetworkFile(net, options.netFile));
-  const std::vector<PatternSet> sets = LoadPatternSets(options.files);
+  std::vector<PatternSet> sets;
+  WithFileAdvice(kEvalCommand.who, parsed, [&] {
+    SayFileNote(LoadNetworkFile(net, options.netFile));
+    sets = LoadPatternSets(options.files);
+  });
   std::vector<FileRows> files;
   files.reserve(sets.size());
   for (const PatternSet& set : sets) {

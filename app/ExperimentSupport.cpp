@@ -1,10 +1,13 @@
 #include "app/ExperimentSupport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <system_error>
 
+#include "base/FileNames.h"
 #include "base/Files.h"
 #include "net/DataFiles.h"
 #include "net/Recognition.h"
@@ -67,6 +70,41 @@ std::optional<int> SayMissingPatterns(std::string_view who, const ParsedOptions&
                RunErrorLine(RunError(kFileNotFound, patternFile)).c_str(), int(who.size()), who.data(),
                patternFile.c_str(), netFile.c_str());
   return kFileNotFound;
+}
+
+namespace {
+
+// A file's size in bytes, or nothing when it cannot be told.
+std::optional<std::uintmax_t> SizeOf(const std::string& name) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(LookUpFileName(name).path, error);
+  if (error) return std::nullopt;
+  return size;
+}
+
+}  // namespace
+
+std::string FileAdvice(const RunError& error, const ParsedOptions& parsed) {
+  const std::string& name = error.detail;
+  std::string option;
+  for (const char* o : {"net", "from", "patterns"})
+    for (const std::string& given : parsed.All(o))
+      if (given == name && option.empty()) option = o;
+  if (option.empty()) return {};
+  const bool network = option != "patterns";
+  if (error.code == kFileNotFound && !LookUpFileName(name).found) {
+    const FileLookup there = LookUpFileName(name + (network ? ".RED" : ".PAD"));
+    if (there.found && !there.ambiguous) return there.path + " is there: --" + option + " takes the file's whole name";
+    return {};
+  }
+  if (error.code != kReadPastEnd || !network || SizeOf(name) != std::uintmax_t{kPatternFileSize}) return {};
+  std::string advice = name + " is " + std::to_string(kPatternFileSize) +
+                       " bytes, the size of a pattern file, not of a network file (" +
+                       std::to_string(kNetworkFileSize) + ")";
+  for (const std::string& other : parsed.All("patterns"))
+    if (SizeOf(other) == std::uintmax_t{kNetworkFileSize})
+      return advice + ", and --patterns " + other + " has a network file's size: the two look swapped";
+  return advice;
 }
 
 std::vector<std::string> TextLines(const std::string& text) {

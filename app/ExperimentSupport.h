@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Interactive.h"
 #include "app/Options.h"
 #include "app/ProgressBar.h"
+#include "base/RunError.h"
 #include "net/DataFiles.h"
 #include "net/Real6.h"
 #include "net/Recognition.h"
@@ -51,6 +53,29 @@ void SayFileNote(const std::string& note);
 // given.
 std::optional<int> SayMissingPatterns(std::string_view who, const ParsedOptions& parsed, const std::string& netFile,
                                       const std::string& patternFile);
+
+// What a command says after a run-time error of reading the file an
+// option names (--net or --from a network file, --patterns a pattern
+// file; told by the error's detail, the name as given) when the mistake
+// is plain, or empty: a network file too short that has a pattern file's
+// size (and, when --patterns names one of a network file's size, that the
+// two look swapped); a name not found whose .RED (or .PAD for --patterns)
+// is there, as the screens take a base name.
+std::string FileAdvice(const RunError& error, const ParsedOptions& parsed);
+
+// Runs work, which reads the files the options name; a run-time error it
+// meets comes out with who's advice on it (AdvisedRunError) when there is
+// some.
+template <typename Work>
+decltype(auto) WithFileAdvice(std::string_view who, const ParsedOptions& parsed, Work&& work) {
+  try {
+    return work();
+  } catch (const RunError& e) {
+    const std::string advice = FileAdvice(e, parsed);
+    if (advice.empty()) throw;
+    throw AdvisedRunError(e, std::string(who) + ": " + advice);
+  }
+}
 
 // The lines of another command's text file, without their line ends (a
 // carriage return before one too).

@@ -66,7 +66,7 @@ int RunHiddenCommand(std::span<char* const> args) {
   const int seeds = options.seeds, low = options.low, high = options.high;
 
   NetworkState patterns;
-  SayFileNote(LoadPatternFile(patterns, o.patternFile));
+  WithFileAdvice(kHiddenCommand.who, parsed, [&] { SayFileNote(LoadPatternFile(patterns, o.patternFile)); });
   const int k = NoisyPixelCount(o.NoiseLevel);
   ProgressBar progress("hidden", "runs", std::chrono::seconds(1), o.quiet);
   const std::vector<HiddenRun> runs =
@@ -100,25 +100,23 @@ int RunHiddenCommand(std::span<char* const> args) {
     p.xMax = high + 0.5;
     p.xTick = 1;  // the sizes are whole numbers
     PercentAxis(p);
-    // BP correct, BP wrong, BP+KH correct, BP+KH wrong.
-    std::vector<Series> s = OutcomeLines({Outcome::Correct, Outcome::Wrong});
+    // Each stage's correct, no decision and wrong, BP's first.
+    std::vector<Series> s = OutcomeLines({Outcome::Correct, Outcome::Undecided, Outcome::Wrong});
     for (int h = low; h <= high; ++h) {
-      std::vector<double> bc, kc, bw, kw;
+      std::array<std::vector<double>, 6> shares;  // in the order of s
       for (const HiddenRun& r : runs) {
         if (r.hidden != h) continue;
         const int n = r.tallies.bp.Total();
-        bc.push_back(Percent(r.tallies.bp.acer, n));
-        kc.push_back(Percent(r.tallies.kh.acer, n));
-        bw.push_back(Percent(r.tallies.bp.erro, n));
-        kw.push_back(Percent(r.tallies.kh.erro, n));
+        const int v[6] = {r.tallies.bp.acer, r.tallies.bp.duvi, r.tallies.bp.erro,
+                          r.tallies.kh.acer, r.tallies.kh.duvi, r.tallies.kh.erro};
+        for (int i = 0; i < 6; ++i) shares[static_cast<std::size_t>(i)].push_back(Percent(v[i], n));
       }
-      for (auto [line, values] :
-           {std::pair{&s[0], &bc}, std::pair{&s[1], &bw}, std::pair{&s[2], &kc}, std::pair{&s[3], &kw}}) {
-        const Spread spread = SpreadOf(*values);
-        line->x.push_back(h);
-        line->y.push_back(spread.mean);
-        line->low.push_back(spread.low);
-        line->high.push_back(spread.high);
+      for (std::size_t i = 0; i < 6; ++i) {
+        const Spread spread = SpreadOf(shares[i]);
+        s[i].x.push_back(h);
+        s[i].y.push_back(spread.mean);
+        s[i].low.push_back(spread.low);
+        s[i].high.push_back(spread.high);
       }
     }
     p.series = std::move(s);

@@ -44,8 +44,10 @@ int RunNoiseCommand(std::span<char* const> args) {
   if (const auto code = SayMissingPatterns(kNoiseCommand.who, parsed, o.netFile, o.patternFile)) return *code;
 
   NetworkState net;
-  SayFileNote(LoadNetworkFile(net, o.netFile));
-  SayFileNote(LoadPatternFile(net, o.patternFile));
+  WithFileAdvice(kNoiseCommand.who, parsed, [&] {
+    SayFileNote(LoadNetworkFile(net, o.netFile));
+    SayFileNote(LoadPatternFile(net, o.patternFile));
+  });
   ProgressBar progress("noise", "runs", std::chrono::seconds(1), o.quiet);
   const NoiseCurve curve = WithNumbersOf(o.netFile, [&] {
     return MeasureNoiseCurve(net, o.Uref, o.samples, o.seed, o.jobs,

@@ -81,8 +81,15 @@ constexpr int kExitUsage = 2;
 // who is "algarismos" or "algarismos CMD"; usage holds the usage lines,
 // printed under a line "usage:".
 int UsageMistake(std::string_view who, std::string_view complaint, std::string_view usage);
-// --help: the usage on stdout, under a line "usage:". Returns 0.
+// --help: the usage on stdout, under a line "usage:", and last
+// kShortenedOptions. Returns 0.
 int PrintUsage(std::string_view usage);
+// What every --help ends on: the parser takes a unique beginning of a
+// long option's name (no dashes in it, so that the completion, which
+// reads the options from the usage, takes it for none).
+inline constexpr const char* kShortenedOptions =
+    "       An option may be shortened to any beginning of its name that no other\n"
+    "       option of the command shares.\n";
 
 // The program's version, for --version on every command; set once, by
 // the command line before anything is parsed.

@@ -172,7 +172,9 @@ int RunSweepCommand(std::span<char* const> args) {
   // As the operation screen enters: a fixed seed, or the time of day.
   Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
   NetworkState net;
-  for (const std::string& note : EnterOperation(net, rng, o.netFile, o.patternFile)) SayFileNote(note);
+  for (const std::string& note :
+       WithFileAdvice(kSweepCommand.who, parsed, [&] { return EnterOperation(net, rng, o.netFile, o.patternFile); }))
+    SayFileNote(note);
 
   OperationState op;
   op.NoiseLevel = o.NoiseLevel;

@@ -6,7 +6,17 @@
 # over the runs; for every benchmark the median of its times, which is
 # this machine's figure only.
 #   scripts/bench.sh [RUNS] [PROGRAM...]   (RUNS 5; every bench_* program)
+#   scripts/bench.sh --help                this text
 set -euo pipefail
+usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; }
+case "${1:-}" in
+  -h | --help) usage; exit 0 ;;
+esac
+if [ $# -gt 0 ] && ! [[ $1 =~ ^[1-9][0-9]*$ ]]; then
+  echo "bench.sh: RUNS is a whole number from 1, not '$1'" >&2
+  usage >&2
+  exit 2
+fi
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 [ $# -gt 0 ] && shift

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -108,6 +109,16 @@ TEST(DocumentedOptionsTest, TheDocumentsListTheCommandsOfTheTable) {
   docs.erase("algarismos");
   EXPECT_EQ(manual, table);
   EXPECT_EQ(docs, table);
+}
+
+// The release's entry in the changelog names every command it has.
+TEST(DocumentedOptionsTest, TheChangelogNamesEveryCommand) {
+  std::string changelog = test::ReadWholeFile((kSource / "packaging/changelog").string());
+  changelog = changelog.substr(0, changelog.find("\n -- "));  // the latest entry
+  for (const BatchCommand& c : BatchCommands()) {
+    const std::regex word("\\b" + std::string(c.name) + "\\b");
+    EXPECT_TRUE(std::regex_search(changelog, word)) << c.name << " is not in\n" << changelog;
+  }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace alg::e2e {
 namespace {
 
 // Terminal colour numbers (not the PC's).
-constexpr int kBlack = 0, kRed = 1, kBrown = 3, kBlue = 4, kCyan = 6, kGrey = 7, kYellow = 11, kWhite = 15;
+constexpr int kBlack = 0, kRed = 1, kBrown = 3, kBlue = 4, kCyan = 6, kGrey = 7, kWhite = 15;
 
 const std::string kTitle = " Trabalho Pråtico de Redes Neurais ";
 
