@@ -29,10 +29,8 @@ Complaint ExpandPatternFolders(std::vector<std::string>& names) {
       files.push_back(name);
       continue;
     }
-    std::vector<std::string> inside = RegularFilesIn(name, std::size_t(-1), [](std::string_view entry) {
-      const auto dot = entry.rfind('.');
-      return dot != std::string_view::npos && SameNameIgnoringCase(entry.substr(dot), ".pad");
-    });
+    std::vector<std::string> inside = RegularFilesIn(
+        name, std::size_t(-1), [](std::string_view entry) { return DataKindOfName(entry) == DataKind::PatternFile; });
     if (inside.empty()) return "--patterns " + name + " is a folder without a pattern file (*.pad)";
     std::sort(inside.begin(), inside.end());
     for (const std::string& entry : inside) files.push_back(name.back() == '/' ? name + entry : name + "/" + entry);
