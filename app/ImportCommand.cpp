@@ -178,8 +178,8 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 // The first pattern file already in the folder, to refuse it: hands of
 // two imports mixed in one folder would be read as one set.
 std::optional<std::string> PatternFileIn(const std::string& folder) {
-  const auto found = RegularFilesIn(
-      folder, 1, [](std::string_view name) { return !IsNetworkFileName(name) && DataFileExtension(name) == "PAD"; });
+  const auto found =
+      RegularFilesIn(folder, 1, [](std::string_view name) { return DataKindOfName(name) == DataKind::PatternFile; });
   if (found.empty()) return std::nullopt;
   return found.front();
 }
