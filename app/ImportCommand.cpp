@@ -221,11 +221,11 @@ std::string Summary(const ReadDigits& read, const Hands& hands, const ImportOpti
   if (std::accumulate(hands.blank.begin(), hands.blank.end(), 0) > 0)
     text += "no ink: pictures without a single inked pixel, dropped\n";
   if (std::accumulate(hands.leftOver.begin(), hands.leftOver.end(), 0) > 0)
-    text += o.limit > 0 && int(n) == o.limit
-                ? "left over: digits beyond the --limit of " + std::to_string(o.limit) + " hands\n"
-                : std::string(
-                      "left over: digits of a class beyond its rarest digit's "
-                      "count, one of each digit a hand\n");
+    text +=
+        o.limit > 0 && int(n) == o.limit
+            ? "left over: digits beyond the --limit of " + std::to_string(o.limit) +
+                  (o.limit == 1 ? " hand\n" : " hands\n")
+            : std::string("left over: digits of a class beyond its rarest digit's count, one of each digit a hand\n");
   return text;
 }
 

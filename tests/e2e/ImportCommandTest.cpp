@@ -80,6 +80,16 @@ TEST_F(ImportCommandTest, DigitsOfEveryFormatBecomeHandsInTheOrderRead) {
   // The same input, the same bytes; a folder of hands already is refused.
   ASSERT_EQ(Import({"in/uci.csv.gz", "in/images", "in/labels.gz", "in/pics", "--out", "again", "--quiet"}).status, 0);
   EXPECT_EQ(ReadBytes(Path("again/H00001.pad")), first);
+  // At most one hand: the second's digits are left over, and said why.
+  const Outcome one =
+      Import({"in/uci.csv.gz", "in/images", "in/labels.gz", "in/pics", "--out", "one", "--limit", "1", "--quiet"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(ReadBytes(Path("one/H00001.pad")), first);
+  EXPECT_FALSE(fs::exists(Path("one/H00002.pad")));
+  EXPECT_NE(one.err.find("left over      1     1     1     2     1     1     1     1     1     1      11\n"),
+            std::string::npos)
+      << one.err;
+  EXPECT_NE(one.err.find("left over: digits beyond the --limit of 1 hand\n"), std::string::npos) << one.err;
   const Outcome twice = Import({"in/uci.csv.gz", "--out", "hands"});
   EXPECT_EQ(twice.status, 2);
   EXPECT_NE(twice.err.find("--out hands already holds a pattern file"), std::string::npos) << twice.err;
