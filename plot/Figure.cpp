@@ -453,7 +453,10 @@ std::string PictureTypesText() {
   std::string out;
   const std::size_t n = std::size(kPictureFormats);
   for (std::size_t i = 0; i < n; ++i)
-    out += (i == 0 ? "" : i + 1 == n ? " or " : ", ") + std::string(kPictureFormats[i].extension);
+    out += (i == 0       ? ""
+            : i + 1 == n ? std::string(Tr(" or "))
+                         : std::string(", ")) +
+           std::string(kPictureFormats[i].extension);
   return out;
 }
 
