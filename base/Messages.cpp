@@ -36,6 +36,10 @@ void ChooseMessages(MessageLanguage language, const std::string& folder) {
   }
   bindtextdomain(kDomain, folder.c_str());
   bind_textdomain_codeset(kDomain, "UTF-8");
+  // The C library's own words (strerror's), translated in the same
+  // language, come in UTF-8 too, as ours do: the character type stays C,
+  // which would make their accents question marks.
+  bind_textdomain_codeset("libc", "UTF-8");
   translating = true;
 }
 
