@@ -26,9 +26,9 @@ void ChooseMessages(MessageLanguage language, const std::string& folder) {
   translating = false;
   if (language == MessageLanguage::English) return;
   if (language == MessageLanguage::Portuguese) {
-    // gettext reads LANGUAGE only when the messages' locale is not C; C.UTF-8
-    // is always there and translates nothing of the C library's own, so the
-    // catalogue is found whether or not pt_BR.UTF-8 is installed.
+    // gettext reads LANGUAGE only when the messages' locale is not C;
+    // C.UTF-8 is always there, so the catalogue is found whether or not
+    // pt_BR.UTF-8 is installed.
     if (std::setlocale(LC_MESSAGES, "C.UTF-8") == nullptr) std::setlocale(LC_MESSAGES, "pt_BR.UTF-8");
     setenv("LANGUAGE", "pt_BR", 1);
   } else {
