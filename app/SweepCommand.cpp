@@ -59,10 +59,10 @@ Complaint ReadOptions(const ParsedOptions& parsed, SweepOptions& o) {
   if (o.patternFiles.size() > 1) {
     for (const char* noisy : {"noise", "samples", "seed"})
       if (parsed.Has(noisy))
-        return "--" + std::string(noisy) +
-               " goes with one pattern file: over a folder the sweep takes its clean digits";
+        return TrFill("--{option} goes with one pattern file: over a folder the sweep takes its clean digits",
+                      {{"option", noisy}});
   } else if (!parsed.Has("samples")) {
-    return "--samples N is missing";
+    return TrFill("{option} is missing", {{"option", "--samples N"}});
   }
   if (auto c = ReadNoise(parsed, o.NoiseLevel)) return c;
   if (auto c = ReadCount(parsed, "samples", 1, kMaxSweepSamples, o.count)) return c;
@@ -94,15 +94,15 @@ Figure ErrorRejectFigure(const std::vector<std::array<int, 6>>& steps, int total
                          const std::string& patterns) {
   LinePanel p;
   p.xLabel = "Uref";
-  p.yLabel = "per cent";
+  p.yLabel = Tr("per cent");
   p.xMin = -1.05;
   p.xMax = 1.05;
   p.xTick = 0.5;
   PercentAxis(p);
-  Series bpAccepted = Line("BP decided", kOkabeBlue, LineStyle::Solid, Marker::Circle);
-  Series bpErrors = Line("BP wrong", kOkabeVermillion, LineStyle::Solid, Marker::Triangle);
-  Series khAccepted = Line("BP+KH decided", kOkabeBlue, LineStyle::Dashed, Marker::OpenCircle);
-  Series khErrors = Line("BP+KH wrong", kOkabeVermillion, LineStyle::Dashed, Marker::OpenTriangle);
+  Series bpAccepted = Line(Tr("BP decided"), kOkabeBlue, LineStyle::Solid, Marker::Circle);
+  Series bpErrors = Line(Tr("BP wrong"), kOkabeVermillion, LineStyle::Solid, Marker::Triangle);
+  Series khAccepted = Line(Tr("BP+KH decided"), kOkabeBlue, LineStyle::Dashed, Marker::OpenCircle);
+  Series khErrors = Line(Tr("BP+KH wrong"), kOkabeVermillion, LineStyle::Dashed, Marker::OpenTriangle);
   for (std::size_t m = 0; m < steps.size(); ++m) {
     const double threshold = double(m + 1) / 20.0 - 1.0;
     const auto& s = steps[m];  // correct, undecided, wrong: KH, then BP
@@ -115,8 +115,9 @@ Figure ErrorRejectFigure(const std::vector<std::array<int, 6>>& steps, int total
   }
   p.series = {bpAccepted, bpErrors, khAccepted, khErrors};
   Figure f;
-  f.title = {"Error against reject: the share decided, and the wrong among them",
-             "net " + net + ", the clean digits of " + patterns + " (" + std::to_string(total) + ")"};
+  f.title = {Tr("Error against reject: the share decided, and the wrong among them"),
+             TrFill("net {net}, the clean digits of {patterns} ({count})",
+                    {{"net", net}, {"patterns", patterns}, {"count", std::to_string(total)}})};
   f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}};
   f.lines.push_back(p);
   return f;
