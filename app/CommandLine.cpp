@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/ConfusionCommand.h"
+#include "app/CrossvalCommand.h"
 #include "app/DrawCommand.h"
 #include "app/EvalCommand.h"
-#include "app/ExperimentCommands.h"
+#include "app/HiddenCommand.h"
 #include "app/Interactive.h"
+#include "app/NoiseCommand.h"
 #include "app/PlotCommand.h"
 #include "app/SamplesCommand.h"
 #include "app/Shell.h"
@@ -19,6 +22,7 @@
 #include "app/TrainCommand.h"
 #include "base/Random.h"
 #include "base/RunError.h"
+#include "base/SaveSignals.h"
 #include "console/Popups.h"
 #include "graphics/GraphicsScreen.h"
 #include "graphics/TerminalProbe.h"
@@ -26,29 +30,6 @@
 
 namespace alg {
 namespace {
-
-// One batch command: the first argument that names it, what runs it (its
-// arguments from its name on) and its synopsis.
-struct BatchCommand {
-  std::string_view name;
-  int (*run)(std::span<char* const> args);
-  std::string_view usage, moreUsage = {};
-};
-
-constexpr BatchCommand kBatchCommands[] = {
-    {"samples", RunSamplesCommand, kSamplesUsage},
-    {"eval", RunEvalCommand, kEvalUsage},
-    {"sweep", RunSweepCommand, kSweepUsage},
-    {"terminal", RunTerminalCommand, kTerminalUsage},
-    {"train", RunTrainCommand, kTrainUsage},
-    {"noise", RunNoiseCommand, kNoiseUsage},
-    {"confusion", RunConfusionCommand, kConfusionUsage},
-    {"hidden", RunHiddenCommand, kHiddenUsage},
-    {"crossval", RunCrossvalCommand, kCrossvalUsage},
-    {"plot", RunPlotCommand, kPlotSweepUsage, kPlotCurveUsage},
-    {"show", RunShowCommand, kShowUsage},
-    {"draw", RunDrawCommand, kDrawUsage},
-};
 
 constexpr char kTextPaceVariable[] = "ALGARISMOS_TEXT_PACE";
 constexpr char kGraphPaceVariable[] = "ALGARISMOS_GRAPH_PACE";
@@ -95,10 +76,8 @@ std::string FullUsage() {
   std::string text = CommandUsage(kProgramHelp);
   Fill(text, "text", TrainingPace{}.text);
   Fill(text, "graph", TrainingPace{}.graph);
-  for (const BatchCommand& command : kBatchCommands) {
-    text += command.usage;
-    text += command.moreUsage;
-  }
+  for (const BatchCommand& command : BatchCommands())
+    for (const CommandHelp* help : command.helps) text += help->usage;
   return text + kCommandHelpLine;
 }
 
@@ -108,9 +87,9 @@ std::string FullUsage() {
 int Mistake(const std::string& complaint) {
   std::string usage = std::string(kProgramSynopsis) + "       algarismos CMD ...      a batch command:";
   std::size_t column = usage.size() - usage.rfind('\n') - 1;
-  const std::size_t count = std::size(kBatchCommands);
-  for (std::size_t k = 0; k < count; ++k) {
-    const std::string word = " " + std::string(kBatchCommands[k].name) + (k + 1 < count ? "," : "");
+  const std::span<const BatchCommand> commands = BatchCommands();
+  for (std::size_t k = 0; k < commands.size(); ++k) {
+    const std::string word = " " + std::string(commands[k].name) + (k + 1 < commands.size() ? "," : "");
     if (column + word.size() > 79) {
       usage += "\n" + std::string(30, ' ');
       column = 30;
@@ -125,7 +104,7 @@ int Mistake(const std::string& complaint) {
 // The batch commands' names, for a mistyped one.
 std::vector<std::string> CommandNames() {
   std::vector<std::string> names;
-  for (const BatchCommand& command : kBatchCommands) names.emplace_back(command.name);
+  for (const BatchCommand& command : BatchCommands()) names.emplace_back(command.name);
   return names;
 }
 
@@ -190,6 +169,8 @@ int RunInteractiveProgram(const ProgramSettings& settings) {
 // A batch command ends on the same report as the screen: a run-time
 // error's line and code, 203 when memory runs out.
 int RunBatchCommand(const BatchCommand& command, std::span<char* const> args) {
+  // Stopped by a signal, a command leaves no temporary file of a save.
+  const EndSignalsRemoveTemporaries signals;
   int code = 0;
   const int ended = RunAndReport([&] { code = command.run(args); }, [] {});
   return ended != 0 ? ended : code;
@@ -197,7 +178,7 @@ int RunBatchCommand(const BatchCommand& command, std::span<char* const> args) {
 
 int Dispatch(std::span<char* const> args) {
   if (args.size() > 1) {
-    for (const BatchCommand& command : kBatchCommands)
+    for (const BatchCommand& command : BatchCommands())
       if (command.name == args[1]) return RunBatchCommand(command, args.subspan(1));
   }
   ParsedOptions options;
@@ -224,12 +205,38 @@ int Dispatch(std::span<char* const> args) {
 
 const std::span<const OptionSpec> kProgramOptions = kProgramOptionTable;
 
-const std::vector<const CommandHelp*>& BatchCommandHelps() {
-  static const std::vector<const CommandHelp*> helps = {
-      &kSamplesCommand,   &kEvalCommand,      &kSweepCommand,  &kTerminalCommand, &kTrainCommand,
-      &kNoiseCommand,     &kConfusionCommand, &kHiddenCommand, &kCrossvalCommand, &kPlotSweepCommand,
-      &kPlotCurveCommand, &kShowCommand,      &kDrawCommand};
-  return helps;
+std::span<const BatchCommand> BatchCommands() {
+  static const BatchCommand commands[] = {
+      {"samples", RunSamplesCommand, {&kSamplesCommand}},
+      {"eval", RunEvalCommand, {&kEvalCommand}},
+      {"sweep", RunSweepCommand, {&kSweepCommand}},
+      {"terminal", RunTerminalCommand, {&kTerminalCommand}},
+      {"train", RunTrainCommand, {&kTrainCommand}},
+      {"noise", RunNoiseCommand, {&kNoiseCommand}},
+      {"confusion", RunConfusionCommand, {&kConfusionCommand}},
+      {"hidden", RunHiddenCommand, {&kHiddenCommand}},
+      {"crossval", RunCrossvalCommand, {&kCrossvalCommand}},
+      {"plot", RunPlotCommand, {&kPlotSweepCommand, &kPlotCurveCommand}},
+      {"show", RunShowCommand, {&kShowCommand}},
+      {"draw", RunDrawCommand, {&kDrawCommand}},
+  };
+  return commands;
+}
+
+std::optional<std::string> CommandTableFault(std::span<const BatchCommand> commands) {
+  for (std::size_t k = 0; k < commands.size(); ++k) {
+    const BatchCommand& c = commands[k];
+    const std::string name(c.name);
+    if (name.empty()) return "a command without a name";
+    if (c.run == nullptr) return name + " has no runner";
+    if (c.helps.empty()) return name + " has no help";
+    for (const CommandHelp* help : c.helps)
+      if (help == nullptr || help->who != "algarismos " + name || help->usage.empty())
+        return name + " has a help of another command";
+    for (std::size_t j = 0; j < k; ++j)
+      if (commands[j].name == c.name) return name + " is in the table twice";
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> ReadProgramSettings(const ParsedOptions& options, const GetEnvironment& getenv,

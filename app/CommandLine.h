@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Options.h"
@@ -28,8 +29,23 @@ struct ProgramSettings {
 // The options of the interactive program, for ParseOptions.
 extern const std::span<const OptionSpec> kProgramOptions;
 
-// Every batch command's help (plot's two pictures each), for tests.
-const std::vector<const CommandHelp*>& BatchCommandHelps();
+// One batch command: the first argument that names it, what runs it (its
+// arguments from its name on) and its help (plot's two, one for each kind
+// of chart). The dispatch, --help, the completion (which reads --help)
+// and the documents' tests all read the one table of them.
+struct BatchCommand {
+  std::string_view name;
+  int (*run)(std::span<char* const> args) = nullptr;
+  std::vector<const CommandHelp*> helps;
+};
+
+// Every batch command, in the order --help lists them.
+std::span<const BatchCommand> BatchCommands();
+
+// What is wrong with a table of commands: an entry without a name, a
+// runner or a help, a help whose "algarismos NAME" is another command's,
+// a name twice. Nothing when each entry is whole.
+std::optional<std::string> CommandTableFault(std::span<const BatchCommand> commands);
 
 // Fills settings from options parsed with kProgramOptions and from the
 // environment; a complaint naming the bad value when one is wrong.

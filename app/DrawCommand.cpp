@@ -52,17 +52,18 @@ const CommandHelp kDrawCommand = {"algarismos draw", kDrawUsage, kOptions};
 
 int RunDrawCommand(std::span<char* const> args) {
   ParsedOptions parsed;
-  if (const auto done = ParseCommand(args, kDrawCommand, parsed)) return *done;
   DrawOptions o;
-  if (const auto complaint = ReadOptions(parsed, o)) return CommandMistake(kDrawCommand, *complaint);
+  if (const auto done = StartCommand(args, kDrawCommand, parsed, o, ReadOptions)) return *done;
 
   // The files first, so that a bad one is reported on a plain terminal.
   auto net = std::make_unique<NetworkState>();
   for (Pattern& p : net->patterns) p.fill(kBackground);
   // Their notes are said once the screen is left, where they can be read.
   std::vector<std::string> notes;
-  if (!o.patternFile.empty()) notes.push_back(LoadPatternFile(*net, o.patternFile));
-  if (!o.netFile.empty()) notes.push_back(LoadNetworkFile(*net, o.netFile));
+  WithFileAdvice(kDrawCommand.who, parsed, [&] {
+    if (!o.patternFile.empty()) notes.push_back(LoadPatternFile(*net, o.patternFile));
+    if (!o.netFile.empty()) notes.push_back(LoadNetworkFile(*net, o.netFile));
+  });
 
   InteractiveOptions options;
   options.probeTerminal = [] {

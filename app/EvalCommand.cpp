@@ -95,14 +95,15 @@ const CommandHelp kEvalCommand = {"algarismos eval", kEvalUsage, kOptions};
 
 int RunEvalCommand(std::span<char* const> args) {
   ParsedOptions parsed;
-  if (const auto done = ParseCommand(args, kEvalCommand, parsed)) return *done;
   EvalOptions options;
-  if (const auto complaint = ReadOptions(parsed, options)) return CommandMistake(kEvalCommand, *complaint);
+  if (const auto done = StartCommand(args, kEvalCommand, parsed, options, ReadOptions)) return *done;
   NetworkState net;
   // The names decide nothing here: --net is a network file and
   // --patterns a pattern file whatever they are called.
-  SayFileNote(LoadNetworkFile(net, options.netFile));
-  SayFileNote(LoadPatternFile(net, options.patternFile));
+  WithFileAdvice(kEvalCommand.who, parsed, [&] {
+    SayFileNote(LoadNetworkFile(net, options.netFile));
+    SayFileNote(LoadPatternFile(net, options.patternFile));
+  });
   std::array<EvalRow, kDigits> rows;
   for (int d = 0; d < kDigits; ++d)
     rows[d] = WithNumbersOf(options.netFile, [&] { return Evaluate(net, d, options.Uref); });

@@ -1,8 +1,13 @@
 #include "app/ExperimentSupport.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
+#include "base/FileNames.h"
 #include "base/Files.h"
 #include "net/DataFiles.h"
 #include "net/Recognition.h"
@@ -36,6 +41,41 @@ std::optional<int> SayMissingPatterns(std::string_view who, const ParsedOptions&
   return kFileNotFound;
 }
 
+namespace {
+
+// A file's size in bytes, or nothing when it cannot be told.
+std::optional<std::uintmax_t> SizeOf(const std::string& name) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(LookUpFileName(name).path, error);
+  if (error) return std::nullopt;
+  return size;
+}
+
+}  // namespace
+
+std::string FileAdvice(const RunError& error, const ParsedOptions& parsed) {
+  const std::string& name = error.detail;
+  std::string option;
+  for (const char* o : {"net", "from", "patterns"})
+    for (const std::string& given : parsed.All(o))
+      if (given == name && option.empty()) option = o;
+  if (option.empty()) return {};
+  const bool network = option != "patterns";
+  if (error.code == kFileNotFound && !LookUpFileName(name).found) {
+    const FileLookup there = LookUpFileName(name + (network ? ".RED" : ".PAD"));
+    if (there.found && !there.ambiguous) return there.path + " is there: --" + option + " takes the file's whole name";
+    return {};
+  }
+  if (error.code != kReadPastEnd || !network || SizeOf(name) != std::uintmax_t{kPatternFileSize}) return {};
+  std::string advice = name + " is " + std::to_string(kPatternFileSize) +
+                       " bytes, the size of a pattern file, not of a network file (" +
+                       std::to_string(kNetworkFileSize) + ")";
+  for (const std::string& other : parsed.All("patterns"))
+    if (SizeOf(other) == std::uintmax_t{kNetworkFileSize})
+      return advice + ", and --patterns " + other + " has a network file's size: the two look swapped";
+  return advice;
+}
+
 std::vector<std::string> TextLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -54,6 +94,62 @@ std::string FormatSetting(long double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4Lg", v);
   return text;
+}
+
+Complaint ReadExperimentOptions(const ParsedOptions& parsed, ExperimentOptions& o) {
+  o.quiet = parsed.Has("quiet");
+  if (auto c = ReadFileName(parsed, "net", o.netFile)) return c;
+  if (!o.netFile.empty()) o.patternFile = PatternFileNameFor(o.netFile);
+  if (auto c = ReadFileNames(parsed, "patterns", o.patternFiles)) return c;
+  if (!o.patternFiles.empty()) o.patternFile = o.patternFiles.front();
+  if (auto c = ReadUref(parsed, o.Uref)) return c;
+  if (auto c = ReadNoise(parsed, o.NoiseLevel)) return c;
+  if (auto c = ReadCount(parsed, "samples", 1, 1000000, o.samples)) return c;
+  std::optional<std::uint64_t> seed;
+  if (auto c = ReadSeed(parsed, seed)) return c;
+  // Without --seed one is drawn: the outputs name it, so the run can be
+  // repeated.
+  o.seed = seed ? *seed : ClockSeed();
+  if (auto c = ReadJobs(parsed, o.jobs)) return c;
+  if (parsed.Has("csv")) {
+    if (auto c = ReadFileName(parsed, "csv", o.csvFile)) return c;
+  } else if (!parsed.Has("plot")) {
+    o.csvFile = kStandardOutput;  // a chart alone keeps the table off the terminal
+  }
+  if (auto c = ReadFileName(parsed, "plot", o.plotFile)) return c;
+  const RunFile outputs[] = {{"--csv", o.csvFile}, {"--plot", o.plotFile}};
+  std::vector<RunFile> inputs = {{"network", o.netFile}, {"pattern", o.patternFile}};
+  for (std::size_t i = 1; i < o.patternFiles.size(); ++i) inputs.push_back({"pattern", o.patternFiles[i]});
+  if (auto c = o.outputs.Judge(outputs, inputs)) return c;
+  return ReadPictureName(parsed, "plot", o.plotFile);
+}
+
+void WriteTable(ExperimentOptions& o, const std::string& csv) {
+  if (!o.csvFile.empty()) o.outputs.Save(o.csvFile, csv);
+}
+
+std::string Parameters(const char* command, const ExperimentOptions& o, bool withNoise, bool withNet) {
+  std::string p = std::string("algarismos ") + command;
+  if (withNet) p += " net=" + NameOnDisk(o.netFile);
+  p += " patterns=" + NameOnDisk(o.patternFile);
+  if (withNoise) p += " noise=" + FormatSetting(o.NoiseLevel);
+  p += " uref=" + FormatSetting(o.Uref) + " samples=" + std::to_string(o.samples) + " seed=" + std::to_string(o.seed);
+  return p;
+}
+
+Spread SpreadOf(const std::vector<double>& values) {
+  Spread s{0, values.front(), values.front()};
+  for (double v : values) {
+    s.mean += v;
+    s.low = std::min(s.low, v);
+    s.high = std::max(s.high, v);
+  }
+  s.mean /= static_cast<double>(values.size());
+  return s;
+}
+
+void TallyColumns(std::string& csv, const StageTally& t) {
+  csv += "," + std::to_string(t.acer) + "," + std::to_string(t.duvi) + "," + std::to_string(t.erro);
 }
 
 }  // namespace alg

@@ -1,6 +1,7 @@
 // What the commands share beside their options: the checks of their
 // output names, writing a text whole or to stdout, and what they say of
-// the files they read.
+// the files they read; and what the four experiments share, their
+// common options among it.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Interactive.h"
 #include "app/Options.h"
 #include "app/ProgressBar.h"
+#include "base/RunError.h"
 #include "net/DataFiles.h"
 #include "net/Real6.h"
+#include "net/Recognition.h"
 
 namespace alg {
 
@@ -40,6 +44,29 @@ void SayFileNote(const std::string& note);
 std::optional<int> SayMissingPatterns(std::string_view who, const ParsedOptions& parsed, const std::string& netFile,
                                       const std::string& patternFile);
 
+// What a command says after a run-time error of reading the file an
+// option names (--net or --from a network file, --patterns a pattern
+// file; told by the error's detail, the name as given) when the mistake
+// is plain, or empty: a network file too short that has a pattern file's
+// size (and, when --patterns names one of a network file's size, that the
+// two look swapped); a name not found whose .RED (or .PAD for --patterns)
+// is there, as the screens take a base name.
+std::string FileAdvice(const RunError& error, const ParsedOptions& parsed);
+
+// Runs work, which reads the files the options name; a run-time error it
+// meets comes out with who's advice on it (AdvisedRunError) when there is
+// some.
+template <typename Work>
+decltype(auto) WithFileAdvice(std::string_view who, const ParsedOptions& parsed, Work&& work) {
+  try {
+    return work();
+  } catch (const RunError& e) {
+    const std::string advice = FileAdvice(e, parsed);
+    if (advice.empty()) throw;
+    throw AdvisedRunError(e, std::string(who) + ": " + advice);
+  }
+}
+
 // The lines of another command's text file, without their line ends (a
 // carriage return before one too).
 std::vector<std::string> TextLines(const std::string& text);
@@ -54,5 +81,67 @@ double Percent(int part, int total);
 
 // A Real6 setting as the files show it: "0", "-0.25", "0.05".
 std::string FormatSetting(long double v);
+
+// ---- the experiments: noise, confusion, hidden and crossval ----
+
+// Noisy samples of each digit, unless --samples says otherwise.
+inline constexpr int kDefaultExperimentSamples = 100;
+
+// What noise, confusion, hidden and crossval have in common: their
+// options as read.
+struct ExperimentOptions {
+  std::string netFile, patternFile, csvFile, plotFile;
+  std::vector<std::string> patternFiles;  // every --patterns, the first also patternFile
+  Real6 Uref = 0.0L;                      // the operation screen starts at 0
+  Real6 NoiseLevel = 10.0L;               // confusion and hidden; noise goes through every k
+  int samples = kDefaultExperimentSamples;
+  std::uint64_t seed = 0;
+  int jobs = 0;
+  bool quiet = false;
+  RunOutputs outputs;  // --csv and --plot, judged before the work
+};
+
+// The lines of the options they share, in the order of their tables.
+inline constexpr OptionSpec kNetOption = {"net", true, "FILE", "the network file", Need::Required};
+inline constexpr OptionSpec kPatternsOption = {"patterns", true, "FILE",
+                                               "its pattern file (default: the network's name with .PAD)"};
+inline constexpr OptionSpec kNoiseOption = {
+    "noise", true, "P",
+    "per cent of the 54 pixels flipped, 0 to 30 as on the operation screen (default "
+    "10: 5 pixels)"};
+inline constexpr OptionSpec kUrefOption = {"uref", true, "U", "the competitive stage's threshold, -1 to 1 (default 0)"};
+inline constexpr OptionSpec kSeedOption = {"seed", true, "S",
+                                           "the random draws' seed, 0 to 2^64 - 1 (default: from the clock, named in "
+                                           "the outputs)"};
+inline constexpr OptionSpec kJobsOption = {"jobs", true, "J", "threads, 1 to 256 (default: one for each core)"};
+inline constexpr OptionSpec kCsvOption = {
+    "csv", true, "FILE",
+    "the table as CSV, - for standard output (default: standard output, none with "
+    "--plot)"};
+inline constexpr OptionSpec kPlotOption = {
+    "plot", true, "FILE", "the chart, 800x500, of the type its name ends in: {pictures} (default: none)"};
+inline constexpr OptionSpec kQuietOption = {"quiet", false, nullptr, "no progress bar"};
+
+// The options every experiment reads; the pattern file defaults to the
+// network's when there is one (hidden and crossval train their own).
+Complaint ReadExperimentOptions(const ParsedOptions& parsed, ExperimentOptions& o);
+
+// The table, when it was asked for (or no chart was).
+void WriteTable(ExperimentOptions& o, const std::string& csv);
+
+// The run's parameters, as the CSV's comment line and the PNG's text:
+// "algarismos noise net=... patterns=... uref=0 samples=100 seed=1".
+std::string Parameters(const char* command, const ExperimentOptions& o, bool withNoise, bool withNet = true);
+
+// The mean of some values (not none) and their range: of the runs'
+// counts or shares.
+struct Spread {
+  double mean = 0, low = 0, high = 0;
+};
+Spread SpreadOf(const std::vector<double>& values);
+
+// A stage's tally as three CSV columns after a comma: ",correct,no
+// decision,wrong".
+void TallyColumns(std::string& csv, const StageTally& t);
 
 }  // namespace alg

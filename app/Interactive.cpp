@@ -117,6 +117,8 @@ int RunAndReport(const std::function<void()>& session, const std::function<void(
   } catch (const RunError& e) {
     restore();
     std::fprintf(stderr, "%s\n", RunErrorLine(e).c_str());
+    if (const auto* advised = dynamic_cast<const AdvisedRunError*>(&e))
+      std::fprintf(stderr, "%s\n", advised->advice.c_str());
     return e.code;
   } catch (const ProgramAbort& e) {
     restore();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/RunError.h"
 #include "console/Device.h"
 #include "console/TerminalDevice.h"
 
@@ -31,8 +32,17 @@ struct InteractiveOptions {
 // RunError's code, a ProgramAbort's code).
 int RunInteractive(const std::function<void(Console&)>& body, const InteractiveOptions& options = {});
 
+// A run-time error with a line of advice said after its own: what the
+// user most likely meant ("algarismos eval: DIGITOS.RED is there: --net
+// takes the file's whole name").
+struct AdvisedRunError : RunError {
+  std::string advice;  // the whole line, without its line end
+  AdvisedRunError(const RunError& error, std::string line) : RunError(error), advice(std::move(line)) {}
+};
+
 // Runs session and turns every way it can end into the exit code: 0 when
-// it returns; a RunError's code with its line on stderr; a ProgramAbort's
+// it returns; a RunError's code with its line on stderr (and an
+// AdvisedRunError's advice under it); a ProgramAbort's
 // code with its lines on stdout; 203 for heap exhaustion; 128 + n for
 // Interrupted by signal n; 1 for a terminal that cannot be used; 70 for
 // anything else. restore runs first in every case, before anything is

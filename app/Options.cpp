@@ -175,7 +175,7 @@ int UsageMistake(std::string_view who, std::string_view complaint, std::string_v
 }
 
 int PrintUsage(std::string_view usage) {
-  std::printf("usage:\n%.*s", int(usage.size()), usage.data());
+  std::printf("usage:\n%.*s%s", int(usage.size()), usage.data(), kShortenedOptions);
   return 0;
 }
 

@@ -81,8 +81,15 @@ constexpr int kExitUsage = 2;
 // who is "algarismos" or "algarismos CMD"; usage holds the usage lines,
 // printed under a line "usage:".
 int UsageMistake(std::string_view who, std::string_view complaint, std::string_view usage);
-// --help: the usage on stdout, under a line "usage:". Returns 0.
+// --help: the usage on stdout, under a line "usage:", and last
+// kShortenedOptions. Returns 0.
 int PrintUsage(std::string_view usage);
+// What every --help ends on: the parser takes a unique beginning of a
+// long option's name (no dashes in it, so that the completion, which
+// reads the options from the usage, takes it for none).
+inline constexpr const char* kShortenedOptions =
+    "       An option may be shortened to any beginning of its name that no other\n"
+    "       option of the command shares.\n";
 
 // The program's version, for --version on every command; set once, by
 // the command line before anything is parsed.
@@ -141,6 +148,19 @@ Complaint ReadJobs(const ParsedOptions& parsed, int& jobs);
 Complaint ReadFileName(const ParsedOptions& parsed, const char* name, std::string& file);
 // Every file name of an option that repeats, none empty.
 Complaint ReadFileNames(const ParsedOptions& parsed, const char* name, std::vector<std::string>& files);
+
+// The start of every command: its arguments parsed against its table
+// (ParseCommand), then its options read into settings by read, a function
+// of (parsed, settings) giving a Complaint. Returns the exit code when the
+// command is already done: after its --help or --version, or after a
+// mistake, said with its synopsis; nothing when it is to run.
+template <class Settings, class Read>
+std::optional<int> StartCommand(std::span<char* const> args, const CommandHelp& command, ParsedOptions& parsed,
+                                Settings& settings, Read read) {
+  if (const auto done = ParseCommand(args, command, parsed)) return done;
+  if (const Complaint complaint = read(parsed, settings)) return CommandMistake(command, *complaint);
+  return std::nullopt;
+}
 
 // Marks in an option's help that stand for the program's own values, so
 // that the help says what the code does: "{pictures}" the types a chart

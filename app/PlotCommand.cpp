@@ -126,29 +126,41 @@ void SaveSweepChart(const std::string& khText, const std::string& bpText, const 
 
 namespace {
 
-int PlotSweep(std::span<char* const> args) {
-  ParsedOptions parsed;
-  if (const auto done = ParseCommand(args, kPlotSweepCommand, parsed)) return *done;
+// What plot sweep reads: its files, the chart judged before it is drawn
+// and the noise the sweep was made with, when given.
+struct SweepPlotOptions {
   std::string kh, bp, out, net;
-  for (auto [name, file] : {std::pair{"kh", &kh}, std::pair{"bp", &bp}, std::pair{"net", &net}})
-    if (auto c = ReadFileName(parsed, name, *file)) return CommandMistake(kPlotSweepCommand, *c);
-  if (auto c = ReadFileName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
   RunOutputs outputs;
-  if (auto c = CheckOutputNames(outputs, {{"--out", out}}, {{"--kh", kh}, {"--bp", bp}, {"network", net}}))
-    return CommandMistake(kPlotSweepCommand, *c);
-  if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotSweepCommand, *c);
+  std::optional<Real6> noiseLevel;
+};
 
-  SweepChart chart;
-  chart.khName = NameOnDisk(kh);
-  chart.bpName = NameOnDisk(bp);
-  if (!net.empty()) chart.netFile = NameOnDisk(net);
+Complaint ReadSweepPlotOptions(const ParsedOptions& parsed, SweepPlotOptions& o) {
+  for (auto [name, file] : {std::pair{"kh", &o.kh}, std::pair{"bp", &o.bp}, std::pair{"net", &o.net}})
+    if (auto c = ReadFileName(parsed, name, *file)) return c;
+  if (auto c = ReadFileName(parsed, "out", o.out)) return c;
+  if (auto c = CheckOutputNames(o.outputs, {{"--out", o.out}}, {{"--kh", o.kh}, {"--bp", o.bp}, {"network", o.net}}))
+    return c;
+  if (auto c = ReadPictureName(parsed, "out", o.out)) return c;
   if (parsed.Has("noise")) {
     Real6 level = 0.0L;
-    if (auto c = ReadNoise(parsed, level)) return CommandMistake(kPlotSweepCommand, *c);
-    chart.noiseLevel = level;
+    if (auto c = ReadNoise(parsed, level)) return c;
+    o.noiseLevel = level;
   }
+  return std::nullopt;
+}
+
+int PlotSweep(std::span<char* const> args) {
+  ParsedOptions parsed;
+  SweepPlotOptions o;
+  if (const auto done = StartCommand(args, kPlotSweepCommand, parsed, o, ReadSweepPlotOptions)) return *done;
+
+  SweepChart chart;
+  chart.khName = NameOnDisk(o.kh);
+  chart.bpName = NameOnDisk(o.bp);
+  if (!o.net.empty()) chart.netFile = NameOnDisk(o.net);
+  chart.noiseLevel = o.noiseLevel;
   chart.comment = "algarismos plot sweep kh=" + chart.khName + " bp=" + chart.bpName;
-  SaveSweepChart(LoadFileBytes(kh), LoadFileBytes(bp), chart, outputs.Target(out));
+  SaveSweepChart(LoadFileBytes(o.kh), LoadFileBytes(o.bp), chart, o.outputs.Target(o.out));
   return 0;
 }
 
@@ -170,18 +182,28 @@ std::string TraceParameters(const std::string& comment) {
   return out.empty() ? comment : out;
 }
 
+// What plot curve reads: the trace and the chart, judged before it is
+// drawn.
+struct CurvePlotOptions {
+  std::string trace, out;
+  RunOutputs outputs;
+};
+
+Complaint ReadCurvePlotOptions(const ParsedOptions& parsed, CurvePlotOptions& o) {
+  if (auto c = ReadFileName(parsed, "trace", o.trace)) return c;
+  if (auto c = ReadFileName(parsed, "out", o.out)) return c;
+  if (auto c = CheckOutputNames(o.outputs, {{"--out", o.out}}, {{"--trace", o.trace}})) return c;
+  return ReadPictureName(parsed, "out", o.out);
+}
+
 int PlotCurve(std::span<char* const> args) {
   constexpr int kWindow = 100;       // the moving average and the hit rate: as the training screen's window
   constexpr int kCurveHeight = 700;  // two panels, each as tall as most of a single chart
   ParsedOptions parsed;
-  if (const auto done = ParseCommand(args, kPlotCurveCommand, parsed)) return *done;
-  std::string trace, out;
-  if (auto c = ReadFileName(parsed, "trace", trace)) return CommandMistake(kPlotCurveCommand, *c);
-  if (auto c = ReadFileName(parsed, "out", out)) return CommandMistake(kPlotCurveCommand, *c);
-  RunOutputs outputs;
-  if (auto c = CheckOutputNames(outputs, {{"--out", out}}, {{"--trace", trace}}))
-    return CommandMistake(kPlotCurveCommand, *c);
-  if (auto c = ReadPictureName(parsed, "out", out)) return CommandMistake(kPlotCurveCommand, *c);
+  CurvePlotOptions o;
+  if (const auto done = StartCommand(args, kPlotCurveCommand, parsed, o, ReadCurvePlotOptions)) return *done;
+  const std::string &trace = o.trace, &out = o.out;
+  RunOutputs& outputs = o.outputs;
 
   const Trace rows = ReadTrace(LoadFileBytes(trace), trace);
   const std::string& comment = rows.comment;

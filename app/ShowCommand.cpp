@@ -26,7 +26,8 @@ constexpr OptionSpec kOptions[] = {
      "with a network file: its decisions on the clean digits of this pattern file (default: none, the summary alone)"},
     {"uref", true, "U", "the competitive stage's threshold for those decisions, -1 to 1 (default 0)"},
     {"plot", true, "FILE",
-     "with a network file: its weights as a picture, of the type its name ends in: {pictures} (default: none)"},
+     "with a network file: its weights as a picture, of the type its name ends in: {pictures}, instead of the text "
+     "(default: none)"},
     {"no-color", false, nullptr,
      "the weight maps as plain numbers on a terminal too (so they are when standard output is no terminal or "
      "NO_COLOR is set)"},
@@ -369,7 +370,8 @@ int RunShowCommand(std::span<char* const> args) {
       out += WeightMapsText(net, parsed.Has("patterns") ? &net.patterns : nullptr, colours);
     });
   }
-  WriteStandardOutput(out);
+  // A picture alone keeps the text off the terminal, as every chart does.
+  if (!parsed.Has("plot")) WriteStandardOutput(out);
   return 0;
 }
 

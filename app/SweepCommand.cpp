@@ -11,7 +11,7 @@
 #include "base/Random.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
-#include "operation/OperationMode.h"
+#include "operation/OperationEntry.h"
 #include "operation/SweepFiles.h"
 
 namespace alg {
@@ -67,15 +67,16 @@ const CommandHelp kSweepCommand = {"algarismos sweep", kSweepUsage, kOptions};
 
 int RunSweepCommand(std::span<char* const> args) {
   ParsedOptions parsed;
-  if (const auto done = ParseCommand(args, kSweepCommand, parsed)) return *done;
   SweepOptions o;
-  if (const auto complaint = ReadOptions(parsed, o)) return CommandMistake(kSweepCommand, *complaint);
+  if (const auto done = StartCommand(args, kSweepCommand, parsed, o, ReadOptions)) return *done;
   if (const auto code = SayMissingPatterns(kSweepCommand.who, parsed, o.netFile, o.patternFile)) return *code;
 
   // As the operation screen enters: a fixed seed, or the time of day.
   Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
   NetworkState net;
-  for (const std::string& note : EnterOperation(net, rng, o.netFile, o.patternFile)) SayFileNote(note);
+  for (const std::string& note :
+       WithFileAdvice(kSweepCommand.who, parsed, [&] { return EnterOperation(net, rng, o.netFile, o.patternFile); }))
+    SayFileNote(note);
 
   OperationState op;
   op.NoiseLevel = o.NoiseLevel;

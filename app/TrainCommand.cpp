@@ -27,7 +27,7 @@ constexpr OptionSpec kOptions[] = {
      "a pattern file; with several, each iteration draws one of them, then one of its digits, both at random",
      Need::Required, true},
     {"out", true, "FILE", "the trained network's file", Need::Required},
-    {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10; with --from, the network's own)"},
+    {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10); not with --from, whose network has its own"},
     {"from", true, "FILE",
      "a network file to go on training instead of random starting weights (default: none; its neurons never in "
      "use stay so)"},
@@ -96,23 +96,25 @@ const CommandHelp kTrainCommand = {"algarismos train", kTrainUsage, kOptions};
 
 int RunTrainCommand(std::span<char* const> args) {
   ParsedOptions parsed;
-  if (const auto done = ParseCommand(args, kTrainCommand, parsed)) return *done;
   TrainOptions options;
-  if (const auto complaint = ReadOptions(parsed, options)) return CommandMistake(kTrainCommand, *complaint);
+  if (const auto done = StartCommand(args, kTrainCommand, parsed, options, ReadOptions)) return *done;
 
   NetworkState net;
   // --patterns is a pattern file whatever its name says.
   std::vector<PatternSet> sets;
-  for (const std::string& p : options.patterns) {
-    SayFileNote(LoadPatternFile(net, p));
-    sets.push_back(net.patterns);
-  }
+  WithFileAdvice(kTrainCommand.who, parsed, [&] {
+    for (const std::string& p : options.patterns) {
+      SayFileNote(LoadPatternFile(net, p));
+      sets.push_back(net.patterns);
+    }
+  });
   const bool severalSets = sets.size() > 1;
   // Without --seed a seed is drawn, and named, so that the run can be
   // repeated.
   const std::uint64_t seed = options.seed ? *options.seed : ClockSeed();
   Random rng = Random::Fixed(seed);
-  if (!options.from.empty()) LoadNetworkFile(net, options.from);
+  if (!options.from.empty())
+    WithFileAdvice(kTrainCommand.who, parsed, [&] { return LoadNetworkFile(net, options.from); });
   TrainingState t =
       options.from.empty() ? StartTraining(net, rng, options.hidden, options.alfa) : ContinueTraining(options.alfa);
   const NetworkState initial = net;

@@ -43,12 +43,10 @@ std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& i) {
   return u;
 }
 
-// "*." + ext: the text after the name's only dot is ext, letters in any case.
+// "*." + ext: the name's last extension is ext, letters in any case (the
+// one rule of DataFileExtension).
 bool ExtensionMatches(std::string_view name, std::string_view ext) {
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos || dot == 0) return false;
-  if (name.find('.', dot + 1) != std::string_view::npos) return false;
-  return SameNameIgnoringCase(name.substr(dot + 1), ext);
+  return name.find('.') != 0 && SameNameIgnoringCase(DataFileExtension(name), ext);
 }
 
 // The bar of name i: one row inside the list box, columns 24..43.

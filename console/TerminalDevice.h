@@ -7,7 +7,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "console/CellLook.h"
 #include "console/Device.h"
@@ -70,10 +69,5 @@ struct TerminfoColours {
   int colours = -1, pairs = -1;
 };
 TerminfoColours LookUpTerminfoColours(const char* term);
-
-// The notice shown instead of the screen while the terminal has fewer
-// than 80 columns or 25 rows: word-wrapped lines of at most cols
-// characters (at most rows lines).
-std::vector<std::string> TooSmallNotice(int cols, int rows);
 
 }  // namespace alg

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "console/TerminalDevice.h"
+#include "console/TooSmallNotice.h"
 #include "graphics/Kitty.h"
 #include "graphics/Sixel.h"
 

@@ -203,15 +203,6 @@ void OperationKeyLoop(Program& p, const std::string& netFile, const std::string&
   }
 }
 
-std::vector<std::string> EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile,
-                                        const std::string& patternFile) {
-  rng.Reseed();
-  std::vector<std::string> notes;
-  for (std::string note : {LoadNetworkFile(net, networkFile), LoadPatternFile(net, patternFile)})
-    if (!note.empty()) notes.push_back(std::move(note));
-  return notes;
-}
-
 namespace {
 
 void ClearScreen(Screen& s) {

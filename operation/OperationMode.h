@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "operation/OperationState.h"
 #include "program/Program.h"
@@ -54,15 +53,6 @@ void DrawOperationScreen(Screen& s);
 // The key loop of the operation screen on a fresh OperationState, until
 // ESC; the files the screen loaded, which the sweep's files may not be.
 void OperationKeyLoop(Program& p, const std::string& netFile = "", const std::string& patternFile = "");
-
-// The steps of entering the operation screen as the sweep command takes
-// them: reseed the generator (from the time of day, or not at all for a
-// fixed seed), load the network file, then its pattern file. A file that
-// cannot be loaded throws its run-time error. Returns the files' kind
-// notes (see PatternFileNote), those that are not empty. The screen takes
-// the same steps one at a time (OperationMode), saying what fails.
-std::vector<std::string> EnterOperation(NetworkState& net, Random& rng, const std::string& networkFile,
-                                        const std::string& patternFile);
 
 // Menu item 3: lets the user pick a ".red" file, enters with it and its
 // pattern file and runs the operation screen. Nothing picked: back to the

@@ -10,14 +10,24 @@
 #                                          processes on every lane path the
 #                                          processor runs, and the training
 #                                          screen, each ratio beside its goal
+#   scripts/bench.sh --help                this text
 # BENCH_CPU=N runs every program on processor N alone (taskset).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; }
+case "${1:-}" in
+  -h | --help) usage; exit 0 ;;
+esac
 goals=false
 if [ "${1:-}" = goals ]; then
   goals=true
   shift
 fi
+if [ $# -gt 0 ] && ! [[ $1 =~ ^[1-9][0-9]*$ ]]; then
+  echo "bench.sh: RUNS is a whole number from 1, not '$1'" >&2
+  usage >&2
+  exit 2
+fi
+cd "$(dirname "$0")/.."
 runs=${1:-5}
 [ $# -gt 0 ] && shift
 programs=("$@")

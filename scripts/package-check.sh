@@ -37,6 +37,9 @@ check() {  # check ROOT-PREFIX: the installed program, its samples and its manua
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || { echo "$warnings" >&2; return 1; }
   lexgrog "$page" | grep -q 'algarismos - '
+  # No word broken at a line end: the screens' words and the options read
+  # as they are typed.
+  ! MANWIDTH=80 man -l "$page" 2>/dev/null | grep -nE '[[:alpha:]]‐$' || fail "the manual page breaks the words above"
   # The version in the page's footer is the program's.
   MANWIDTH=80 man -l "$page" 2>/dev/null | tail -n 1 | grep -q "algarismos $version " ||
     fail "the manual page does not carry the version $version"
@@ -81,6 +84,9 @@ dpkg-deb -f "$deb" Depends | grep -q 'hershey-fonts-data'
 for dep in $(dpkg-deb -f "$deb" Depends | sed 's/([^)]*)//g; s/,/ /g'); do
   grep -qF "\`$dep\`" README.md || fail "README.md does not name the dependency $dep"
 done
+# The completion needs bash-completion to be loaded: recommended, and said.
+dpkg-deb -f "$deb" Recommends | grep -qw 'bash-completion' || fail "the package does not recommend bash-completion"
+grep -qF '`bash-completion`' README.md || fail "README.md does not say the completion needs bash-completion"
 dpkg-deb -f "$deb" Maintainer | grep -qv '@localhost' || fail "the maintainer's address is on localhost"
 # The description as apt shows it: a summary, then lines of one leading
 # space and text (no ' ;' left from a list), each under 80 characters.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once optimised, once under the address and
 # undefined-behaviour sanitizers; checks the installed program and its
-# Debian package; then a short run of each fuzz target. First of all, the
+# Debian package, and that the pictures of docs/ are what the program
+# draws now; then a short run of each fuzz target. First of all, the
 # tree's own shape: its format and the tidy checks of the program's code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,8 +12,12 @@ for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   ctest --preset "$preset"
-  # The installed program and the Debian package, from the optimised build.
-  if [ "$preset" = default ]; then scripts/package-check.sh; fi
+  # The installed program and the Debian package, from the optimised
+  # build, and the pictures of docs/ that it draws.
+  if [ "$preset" = default ]; then
+    scripts/package-check.sh
+    scripts/make-pictures.sh --check
+  fi
 done
 # A short bounded run of every fuzz target.
 scripts/fuzz.sh 10

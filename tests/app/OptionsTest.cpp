@@ -266,8 +266,10 @@ TEST(OptionsTest, TheHelpsMarksGiveTheProgramsOwnValues) {
 // that takes a value its default or that it is required; its lines fit
 // an 80-column terminal.
 TEST(OptionsTest, EveryCommandsHelpListsEachOptionWithItsDefault) {
-  ASSERT_GE(BatchCommandHelps().size(), 10u);
-  for (const CommandHelp* command : BatchCommandHelps()) {
+  std::vector<const CommandHelp*> helps;
+  for (const BatchCommand& c : BatchCommands()) helps.insert(helps.end(), c.helps.begin(), c.helps.end());
+  ASSERT_GE(helps.size(), 10u);
+  for (const CommandHelp* command : helps) {
     const std::string usage = CommandUsage(*command);
     EXPECT_NE(usage.find("-h, --help"), std::string::npos) << command->who;
     std::istringstream lines(usage);

@@ -80,7 +80,7 @@ TEST(FindFiles, OrdinaryFilesOfTheExtensionInReaddirOrder) {
   std::filesystem::create_symlink("ONE.PAD", "link.pad");
   std::filesystem::create_symlink("missing", "dangling.pad");
 
-  const std::set<std::string> expected = {"ONE.PAD", "two.pad", "Three.Pad", "p\xC3\xA9.pad", "link.pad"};
+  const std::set<std::string> expected = {"ONE.PAD", "two.pad", "Three.Pad", "a.b.pad", "p\xC3\xA9.pad", "link.pad"};
   std::vector<std::string> inOrder;
   for (const std::string& name : ReaddirOrder())
     if (expected.count(name)) inOrder.push_back(name);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/TerminalDevice.h"
+#include "console/TooSmallNotice.h"
 
 namespace alg {
 namespace {

@@ -17,10 +17,10 @@
 #include "app/ShowCommand.h"
 #include "app/SweepCommand.h"
 #include "net/DataFiles.h"
-#include "net/NetTestSupport.h"
 #include "net/Real6.h"
 #include "net/Recognition.h"
 #include "plot/Figure.h"
+#include "support/NetTestSupport.h"
 #include "support/TempDirectory.h"
 
 namespace alg {

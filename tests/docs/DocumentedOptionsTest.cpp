@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,17 +66,57 @@ std::string ManualHeading(const std::string& command) {
 }
 
 TEST(DocumentedOptionsTest, EverySynopsisNamesEveryOption) {
-  for (const CommandHelp* c : BatchCommandHelps()) {
-    const std::string command = CommandWords(*c);
-    const std::string docs = DocsSynopsis(command), manual = ManualHeading(command);
-    ASSERT_FALSE(docs.empty()) << command << " has no synopsis in docs/";
-    ASSERT_FALSE(manual.empty()) << command << " has no heading in the manual page";
-    for (const OptionSpec& o : c->options) {
-      const std::string option = "--" + std::string(o.name);
-      EXPECT_NE(std::string(c->usage).find(option), std::string::npos) << command << "'s usage lacks " << option;
-      EXPECT_NE(docs.find(option), std::string::npos) << command << "'s synopsis in docs/ lacks " << option;
-      EXPECT_NE(manual.find(option), std::string::npos) << command << "'s heading in the manual lacks " << option;
+  for (const BatchCommand& entry : BatchCommands())
+    for (const CommandHelp* c : entry.helps) {
+      const std::string command = CommandWords(*c);
+      const std::string docs = DocsSynopsis(command), manual = ManualHeading(command);
+      ASSERT_FALSE(docs.empty()) << command << " has no synopsis in docs/";
+      ASSERT_FALSE(manual.empty()) << command << " has no heading in the manual page";
+      for (const OptionSpec& o : c->options) {
+        const std::string option = "--" + std::string(o.name);
+        EXPECT_NE(std::string(c->usage).find(option), std::string::npos) << command << "'s usage lacks " << option;
+        EXPECT_NE(docs.find(option), std::string::npos) << command << "'s synopsis in docs/ lacks " << option;
+        EXPECT_NE(manual.find(option), std::string::npos) << command << "'s heading in the manual lacks " << option;
+      }
     }
+}
+
+// The commands the documents give a synopsis of (the manual's headings,
+// the text blocks of docs/) are those of the program's table, no more.
+TEST(DocumentedOptionsTest, TheDocumentsListTheCommandsOfTheTable) {
+  std::set<std::string> table, manual, docs;
+  for (const BatchCommand& entry : BatchCommands())
+    for (const CommandHelp* c : entry.helps) table.insert(CommandWords(*c));
+  std::istringstream page(test::ReadWholeFile((kSource / "docs/algarismos.1").string()));
+  for (std::string line; std::getline(page, line);) {
+    for (std::size_t at; (at = line.find("\\-")) != std::string::npos;) line.replace(at, 2, "-");
+    if (line.starts_with(".SS \"algarismos ")) manual.insert(CommandWords({"", line.substr(5), {}}));
+  }
+  for (const fs::directory_entry& e : fs::directory_iterator(kSource / "docs")) {
+    if (e.path().extension() != ".md") continue;
+    std::istringstream in(test::ReadWholeFile(e.path().string()));
+    bool text = false;
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("```"))
+        text = !text && line == "```text";
+      else if (text && line.starts_with("algarismos "))
+        docs.insert(CommandWords({"", line, {}}));
+    }
+  }
+  // The program's own synopsis is no command's.
+  manual.erase("algarismos");
+  docs.erase("algarismos");
+  EXPECT_EQ(manual, table);
+  EXPECT_EQ(docs, table);
+}
+
+// The release's entry in the changelog names every command it has.
+TEST(DocumentedOptionsTest, TheChangelogNamesEveryCommand) {
+  std::string changelog = test::ReadWholeFile((kSource / "packaging/changelog").string());
+  changelog = changelog.substr(0, changelog.find("\n -- "));  // the latest entry
+  for (const BatchCommand& c : BatchCommands()) {
+    const std::regex word("\\b" + std::string(c.name) + "\\b");
+    EXPECT_TRUE(std::regex_search(changelog, word)) << c.name << " is not in\n" << changelog;
   }
 }
 

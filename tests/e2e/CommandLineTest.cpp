@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/CommandLine.h"
+#include "app/Options.h"
 #include "e2e/TmuxSession.h"
 
 namespace alg::e2e {
@@ -118,6 +120,20 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
 
 // An option beats its variable: a good option with a bad variable is
 // taken (the program then stops only because there is no terminal).
+// Every --help ends saying that an option may be shortened, and it may.
+TEST(CommandLine, EveryHelpSaysOptionsMayBeShortened) {
+  std::vector<std::vector<std::string>> helps = {{"--help"}};
+  for (const BatchCommand& c : BatchCommands()) helps.push_back({std::string(c.name), "--help"});
+  for (const auto& args : helps) {
+    const Outcome help = RunBinary(args);
+    ASSERT_EQ(help.status, 0) << Join(args);
+    EXPECT_TRUE(help.out.ends_with(kShortenedOptions)) << Join(args) << "\n" << help.out;
+  }
+  const Outcome shortened = RunBinary({"eval", "--ne", std::string(ALGARISMOS_SOURCE_DIR) + "/samples/DIGITOS.RED",
+                                       "--pat", std::string(ALGARISMOS_SOURCE_DIR) + "/samples/DIGITOS.pad"});
+  EXPECT_EQ(shortened.status, 0) << shortened.err;
+}
+
 TEST(CommandLine, OptionWinsOverItsVariable) {
   const Outcome o =
       RunBinary({"--text-pace=0", "--graphics=cells"}, {"ALGARISMOS_TEXT_PACE=x", "ALGARISMOS_GRAPHICS=hologram"});

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/CommandLine.h"
 #include "e2e/TmuxSession.h"
 #include "support/TempDirectory.h"
 
@@ -36,15 +37,16 @@ TEST(Completion, CommandsOptionsAndFiles) {
   for (const char* name : {"A.RED", "b.red", "C.pad", "kh.txt"}) test::WriteFile(name);
   fs::create_directory("sub");
   using Set = std::set<std::string>;
+  // Every command of the program's table, and nothing else.
+  Set commands;
+  for (const BatchCommand& c : BatchCommands()) commands.emplace(c.name);
   const struct {
     std::vector<std::string> words;
     Set offered;  // all of these are offered
     Set not_offered;
     bool exactly = false;  // and nothing else
   } cases[] = {
-      {{""},
-       {"samples", "eval", "train", "sweep", "noise", "confusion", "hidden", "crossval", "plot", "show", "terminal"},
-       {"--seed"}},
+      {{""}, commands, {}, true},
       {{"s"}, {"samples", "show", "sweep"}, {}, true},
       {{"--"}, {"--seed", "--text-pace", "--graphics", "--version"}, {"--net"}},
       {{"--seed", "1", "--"}, {"--graphics"}, {"--seed"}},

@@ -10,7 +10,7 @@
 
 #include "net/DataFiles.h"
 #include "net/ForwardPass.h"
-#include "net/NetTestSupport.h"
+#include "support/NetTestSupport.h"
 
 namespace alg {
 namespace {
@@ -142,6 +142,43 @@ TEST_F(EvalCommandTest, BadFilesAndBadOptions) {
     if (c.exit_code != 0) {
       EXPECT_EQ(run.out, "") << c.arguments;
     }
+  }
+}
+
+// A plain mistake of files gets a line saying what was likely meant: a
+// network file of a pattern file's size (the two swapped, when the other
+// is a network file's size), a base name whose .RED or .PAD is there.
+TEST_F(EvalCommandTest, AMistakenFileIsToldWhatItLooksLike) {
+  WriteBytes(Path("NET.RED"), ReadBytes(Path("weights.pad")));
+  WriteBytes(Path("DIG.pad"), ReadBytes(Path("digits.red")));
+  const std::string digits = Path("digits.red"), tooShort = "Runtime error 100: " + digits + ": file too short\n";
+  const std::string patternSize =
+      "algarismos eval: " + digits + " is 540 bytes, the size of a pattern file, not of a network file (3960)";
+  const struct {
+    std::string arguments;
+    int exit_code;
+    std::string err;  // the whole of stderr
+  } kCases[] = {
+      {"--net " + digits + " --patterns " + Path("weights.pad"), 100,
+       tooShort + patternSize + ", and --patterns " + Path("weights.pad") +
+           " has a network file's size: the two look swapped\n"},
+      {"--net " + digits + " " + Patterns(), 100, tooShort + patternSize + "\n"},
+      {"--net " + Path("NET") + " " + Patterns(), 2,
+       "Runtime error 2: " + Path("NET") + ": file not found\nalgarismos eval: " + Path("NET.RED") +
+           " is there: --net takes the file's whole name\n"},
+      {Net() + " --patterns " + Path("DIG"), 2,
+       "Runtime error 2: " + Path("DIG") + ": file not found\nalgarismos eval: " + Path("DIG.pad") +
+           " is there: --patterns takes the file's whole name\n"},
+      // Nothing of the kind there: the error alone.
+      {"--net " + Path("DIG") + " " + Patterns(), 2, "Runtime error 2: " + Path("DIG") + ": file not found\n"},
+      {"--net " + Path("short.red") + " " + Patterns(), 100,
+       "Runtime error 100: " + Path("short.red") + ": file too short\n"},
+  };
+  for (const auto& c : kCases) {
+    const Outcome run = Eval(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments;
+    EXPECT_EQ(run.err, c.err) << c.arguments;
+    EXPECT_EQ(run.out, "") << c.arguments;
   }
 }
 

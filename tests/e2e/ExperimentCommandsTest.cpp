@@ -410,10 +410,8 @@ TEST_F(ExperimentCommandsTest, EveryChartListsTheStagesInOneOrderAndTheSweepName
 
   const std::vector<std::string> all = {"BP correct",    "BP no decision",    "BP wrong",
                                         "BP+KH correct", "BP+KH no decision", "BP+KH wrong"};
-  for (const char* chart : {"sweep.pdf", "plot.pdf", "n.pdf", "x.pdf"})
+  for (const char* chart : {"sweep.pdf", "plot.pdf", "n.pdf", "h.pdf", "x.pdf"})
     EXPECT_EQ(Legend(PdfText(Path(chart))), all) << chart;
-  EXPECT_EQ(Legend(PdfText(Path("h.pdf"))),
-            (std::vector<std::string>{"BP correct", "BP wrong", "BP+KH correct", "BP+KH wrong"}));
 
   // The subtitle (the PDF's keywords) says what the sweep ran on.
   EXPECT_NE(PdfInfo(Path("sweep.pdf"))
@@ -449,11 +447,15 @@ TEST_F(ExperimentCommandsTest, APlotCurveOfFewIterationsListsOnlyWhatItDraws) {
 }
 
 TEST_F(ExperimentCommandsTest, ShowDrawsTheWeightsAsAPictureAndAsNumbers) {
-  const Outcome s = Run({"show", Path("NET.RED"), "--patterns", Path("NET.PAD"), "--plot", Path("w.svg")});
-  ASSERT_EQ(s.status, 0) << s.err;
+  // The picture alone, as every --plot: no text on standard output.
+  const Outcome plot = Run({"show", Path("NET.RED"), "--patterns", Path("NET.PAD"), "--plot", Path("w.svg")});
+  ASSERT_EQ(plot.status, 0) << plot.err;
   EXPECT_NE(test::ReadWholeFile(Path("w.svg"))
                 .find("<title>What the hidden neurons of " + Path("NET.RED") + " learned</title>"),
             std::string::npos);
+  EXPECT_EQ(plot.out, "");
+  const Outcome s = Run({"show", Path("NET.RED"), "--patterns", Path("NET.PAD")});
+  ASSERT_EQ(s.status, 0) << s.err;
   // Not a terminal: plain numbers, no colours.
   EXPECT_EQ(s.out.find('\x1b'), std::string::npos);
   EXPECT_NE(

@@ -7,7 +7,7 @@
 #include "net/CompetitiveStage.h"
 #include "net/Decisions.h"
 #include "net/ForwardPass.h"
-#include "net/NetTestSupport.h"
+#include "support/NetTestSupport.h"
 
 namespace alg {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "base/Random.h"
 #include "net/ForwardPass.h"
-#include "net/NetTestSupport.h"
+#include "support/NetTestSupport.h"
 
 namespace alg {
 namespace {

@@ -19,8 +19,8 @@
 #include <string>
 
 #include "base/RunError.h"
-#include "net/NetTestSupport.h"
 #include "net/Real6.h"
+#include "support/NetTestSupport.h"
 
 namespace alg {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "base/Random.h"
 #include "base/RunError.h"
-#include "net/NetTestSupport.h"
 #include "net/Real6.h"
+#include "support/NetTestSupport.h"
 
 namespace alg {
 namespace {

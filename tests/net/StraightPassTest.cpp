@@ -19,8 +19,8 @@
 #include "base/RunError.h"
 #include "net/CompetitiveStage.h"
 #include "net/ForwardPass.h"
-#include "net/NetTestSupport.h"
 #include "net/StraightPass.h"
+#include "support/NetTestSupport.h"
 
 namespace alg {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "base/RunError.h"
 #include "net/ForwardPass.h"
-#include "net/NetTestSupport.h"
 #include "net/StraightPass.h"
 #include "net/Training.h"
+#include "support/NetTestSupport.h"
 
 namespace alg {
 namespace {

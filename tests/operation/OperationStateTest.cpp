@@ -10,9 +10,9 @@
 
 #include "base/RunError.h"
 #include "net/DataFiles.h"
-#include "net/NetTestSupport.h"
 #include "operation/OperationState.h"
 #include "operation/SweepFiles.h"
+#include "support/NetTestSupport.h"
 
 namespace alg {
 namespace {

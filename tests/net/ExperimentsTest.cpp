@@ -1,45 +1,18 @@
-// The experiments' numbers on a hand-made network whose answers are known,
-// and the pictures' size, text and a few pixels.
+// The experiments' numbers on a hand-made network whose answers are known.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
+#include <stdexcept>
+#include <tuple>
 
-#include "app/ShowCommand.h"
 #include "net/Experiments.h"
-#include "net/ForwardPass.h"
-#include "plot/Figure.h"
-#include "support/DecodedPng.h"
+#include "support/KnownNetworks.h"
 
 namespace alg {
 namespace {
 
-// Digit d has its first d pixels inked, the rest background: digits a and
-// b differ in |a - b| pixels.
-PatternSet StaircasePatterns() {
-  PatternSet p;
-  for (int d = 0; d < kDigits; ++d) {
-    p[d].fill(kBackground);
-    for (int i = 0; i < d; ++i) p[d][i] = kInk;
-  }
-  return p;
-}
-
-// Hidden neuron h matches digit h's pattern: its net input is 5 x (54 -
-// 2 x distance) - 5 x 53, +5 on its own digit and -5 or less on every
-// other. Output o takes +1 from hidden o and -1 from the rest, so only the
-// right output is above 0 on a clean digit, and its competitive unit wins.
-NetworkState MatchingNetwork() {
-  NetworkState net;
-  net.patterns = StaircasePatterns();
-  for (int h = 0; h < kHidden; ++h) {
-    for (int i = 0; i < kInputs; ++i) net.W_ih[i][h] = 5.0L * net.patterns[h][i];
-    net.bias_h[h] = -5.0L * 53;
-    for (int o = 0; o < kOutputs; ++o) net.W_ho[h][o] = h == o ? 1.0L : -1.0L;
-  }
-  for (int o = 0; o < kOutputs; ++o) net.bias_o[o] = -8.0L;
-  return net;
-}
+using test::MatchingNetwork;
+using test::StaircasePatterns;
 
 TEST(ExperimentsTest, CleanDigitsOfTheMatchingNetworkAreAllRightInEveryCellOfKZero) {
   const NetworkState net = MatchingNetwork();
@@ -106,9 +79,6 @@ TEST(ExperimentsTest, HammingMatrixOfTheStaircaseAndItsClosestPairs) {
   for (int a = 0; a < kDigits; ++a)
     for (int b = 0; b < kDigits; ++b) EXPECT_EQ(m[a][b], std::abs(a - b));
   EXPECT_EQ(ClosestDistance(m), 1);
-  const std::string text = HammingText(StaircasePatterns());
-  // Row 4: digits 3 and 5 are the closest, one pixel away.
-  EXPECT_NE(text.find("\n  4    4   3   2   1*  0   1*  2   3   4   5\n"), std::string::npos) << text;
 }
 
 TEST(ExperimentsTest, SummaryFindsTheNeuronsInUseAndUnitPrototypes) {
@@ -128,62 +98,6 @@ TEST(ExperimentsTest, SummaryFindsTheNeuronsInUseAndUnitPrototypes) {
   for (int o = 0; o < kOutputs; ++o) EXPECT_NEAR(static_cast<double>(s.cosine[o][o]), 1.0, 1e-12);
   // Units 0 and 1: bias -8, weights (+1, -1, -1) and (-1, +1, -1).
   EXPECT_NEAR(static_cast<double>(s.cosine[0][1]), (64.0 - 1 - 1 + 1) / 67.0, 1e-12);
-}
-
-TEST(FigureTest, ChartHasItsSizeTextAxesAndDataPoint) {
-  Figure f;
-  f.title = {"Test chart", "seed 5"};
-  f.text = {{"Comment", "algarismos test seed=5"}};
-  LinePanel p;
-  p.xMin = 0;
-  p.xMax = 16;
-  p.yMin = 0;
-  p.yMax = 100;
-  Series s;
-  s.name = "pure blue";
-  s.rgb = 0x0000FF;
-  s.width = 3;
-  s.x = {0, 8, 16};
-  s.y = {50, 50, 50};
-  p.series = {s};
-  f.lines = {p};
-  const std::string png = RenderFigure(f);
-  EXPECT_NE(png.find(std::string("tEXtComment\0algarismos test seed=5", 34)), std::string::npos);
-
-  const test::DecodedPng d = test::DecodePng(png);
-  ASSERT_EQ(d.width, 800);
-  ASSERT_EQ(d.height, 500);
-  // The left axis, a quarter of the way up: dark (a one-pixel black line
-  // smoothed over two columns).
-  const auto [ax, ay] = PanelPixel(f, 0, 0, 25);
-  bool dark = false;
-  for (int dx = -1; dx <= 1; ++dx) dark = dark || d.At(ax + dx, ay)[0] < 180;
-  EXPECT_TRUE(dark) << ax << "," << ay;
-  // The blue line through (4, 50), and white well above it.
-  const auto [bx, by] = PanelPixel(f, 0, 4, 50);
-  bool blue = false;
-  for (int dy = -1; dy <= 1; ++dy) {
-    const unsigned char* c = d.At(bx, by + dy);
-    blue = blue || (c[2] > 200 && c[0] < 80 && c[1] < 80);
-  }
-  EXPECT_TRUE(blue) << bx << "," << by;
-  const auto [wx, wy] = PanelPixel(f, 0, 4, 63);
-  EXPECT_EQ(d.At(wx, wy)[0], 255);
-}
-
-// The text chunks a picture is given, each with its length and its CRC-32
-// as PNG readers check them, right after the header chunk.
-TEST(ExperimentsTest, TextChunksCarryTheirLengthAndCrc) {
-  const std::string header = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(25, 'h');
-  const struct {
-    std::string keyword, value, chunk;
-  } cases[] = {
-      {"Comment", "x", std::string("\0\0\0\x09tEXtComment\0x\xd7\xf4\x74\x08", 21)},
-      {"Description", "seed=5 noise 0..16",
-       std::string("\0\0\0\x1etEXtDescription\0seed=5 noise 0..16\x34\x85\x27\xad", 42)},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(AddPngText(header + "IEND", {{c.keyword, c.value}}), header + c.chunk + "IEND") << c.keyword;
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+#include "app/ConfusionCommand.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ExperimentSupport.h"
+#include "app/Options.h"
+#include "base/FileNames.h"
+#include "base/RunError.h"
+#include "net/DataFiles.h"
+#include "net/Experiments.h"
+#include "net/Training.h"
+#include "plot/Figure.h"
+
+namespace alg {
+
+namespace {
+
+constexpr OptionSpec kConfusionOptions[] = {
+    kNetOption,
+    kPatternsOption,
+    kNoiseOption,
+    kUrefOption,
+    {"samples", true, "N", "noisy samples of each digit, 1 to 1000000 (default 100)"},
+    kSeedOption,
+    kJobsOption,
+    kCsvOption,
+    kPlotOption,
+    {"percent", false, nullptr,
+     "each row in per cent of its digit's samples, in the table with one decimal (default: counts)"},
+    kQuietOption,
+};
+
+}  // namespace
+
+const CommandHelp kConfusionCommand = {"algarismos confusion", kConfusionUsage, kConfusionOptions};
+
+int RunConfusionCommand(std::span<char* const> args) {
+  ParsedOptions parsed;
+  ExperimentOptions o;
+  if (const auto done = StartCommand(args, kConfusionCommand, parsed, o, ReadExperimentOptions)) return *done;
+  if (const auto code = SayMissingPatterns(kConfusionCommand.who, parsed, o.netFile, o.patternFile)) return *code;
+
+  NetworkState net;
+  WithFileAdvice(kConfusionCommand.who, parsed, [&] {
+    SayFileNote(LoadNetworkFile(net, o.netFile));
+    SayFileNote(LoadPatternFile(net, o.patternFile));
+  });
+  const int k = NoisyPixelCount(o.NoiseLevel);
+  ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
+  const Confusion c = WithNumbersOf(o.netFile, [&] {
+    return MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
+                            [&](int done, int total) { progress.Show(done, total); });
+  });
+
+  // --percent: each row in per cent of its digit's samples, in the table
+  // with one decimal, in the picture whole ("<1" for a few samples).
+  const bool percent = parsed.Has("percent");
+  auto share = [&](int n) { return 100.0 * n / o.samples; };
+  const std::string parameters = Parameters("confusion", o, true) + (percent ? " percent" : "");
+  std::string csv = "# " + parameters + "\nstage,digit";
+  for (int d = 0; d < kDigits; ++d) csv += ",decided_" + std::to_string(d);
+  csv += ",no_decision\n";
+  for (const auto& [stage, m] : {std::pair{"bp", &c.bp}, std::pair{"kh", &c.kh}})
+    for (int d = 0; d < kDigits; ++d) {
+      csv += std::string(stage) + "," + std::to_string(d);
+      for (int n : (*m)[d]) {
+        char cell[16];
+        std::snprintf(cell, sizeof cell, ",%.1f", share(n));
+        csv += percent ? std::string(cell) : "," + std::to_string(n);
+      }
+      csv += "\n";
+    }
+
+  if (!o.plotFile.empty()) {
+    Figure f;
+    f.title = {"Confusion matrices" + std::string(percent ? " (per cent of each true digit)" : ""),
+               "net " + NameOnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) +
+                   " pixels), Uref " + FormatSetting(o.Uref) + ", " + std::to_string(o.samples) +
+                   " samples per digit, seed " + std::to_string(o.seed)};
+    f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
+    for (const auto& [stage, m] : {std::pair{"BP", &c.bp}, std::pair{"BP+KH", &c.kh}}) {
+      MatrixPanel p;
+      p.title = stage;
+      p.xLabel = "decided digit (- no decision)";
+      p.yLabel = "true digit";
+      for (int d = 0; d < kDigits; ++d) p.columns.push_back(std::to_string(d));
+      p.columns.push_back("-");
+      for (int d = 0; d < kDigits; ++d) {
+        p.rows.push_back(std::to_string(d));
+        std::vector<double> value;
+        std::vector<std::string> text;
+        for (int n : (*m)[d]) {
+          value.push_back(static_cast<double>(n) / o.samples);
+          const long whole = std::lround(share(n));
+          text.push_back(n == 0 ? "" : !percent ? std::to_string(n) : whole == 0 ? "<1" : std::to_string(whole));
+        }
+        p.value.push_back(std::move(value));
+        p.text.push_back(std::move(text));
+      }
+      f.matrices.push_back(std::move(p));
+    }
+    SaveFigure(f, o.outputs.Target(o.plotFile));
+  }
+  WriteTable(o, csv);
+  return 0;
+}
+
+}  // namespace alg

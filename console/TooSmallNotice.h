@@ -1,0 +1,15 @@
+// The notice both terminal layers, the text one and the graphics one,
+// show instead of the screen while the terminal is too small for it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace alg {
+
+// The notice shown instead of the screen while the terminal has fewer
+// than 80 columns or 25 rows: word-wrapped lines of at most cols
+// characters (at most rows lines).
+std::vector<std::string> TooSmallNotice(int cols, int rows);
+
+}  // namespace alg
