@@ -73,6 +73,8 @@ template <class L>
   }
 }
 
+inline constexpr std::uint64_t kJustBelowHalf = lanes::kHalf - 1;  // the dropped bits just below a halfway point
+
 #if !defined(__clang__)
 // s + t as AddExactTermRounded (t = w x exact, s a Real6), for eight lanes
 // in the 512-bit build, with the double sum truncated (rounded toward zero
@@ -98,7 +100,6 @@ template <class L>
 // so the window's bounds hold as they are (net/Lanes.h). Four operations
 // on top of the sum and its rounding, against AddExactTermRounded's
 // twelve.
-inline constexpr std::uint64_t kJustBelowHalf = lanes::kHalf - 1;
 // A pair as the first two lanes of eight, the others 0: a move of the
 // pair's register clears the rest of its vector (the compiler's own
 // widening goes through memory).
@@ -117,6 +118,38 @@ inline constexpr std::uint64_t kJustBelowHalf = lanes::kHalf - 1;
   return Value<D8>(RoundedBits(d));
 }
 #endif
+
+// The same truncated sums on the other paths, whose instructions have no
+// rounding of their own: the processor's rounding mode (MXCSR) is set
+// toward zero around the input layer's loop and set back after it. In the
+// loop every floating-point operation is a sum, a product w x exact in
+// any mode (40 bits by at most 8) or a comparison, which no mode changes.
+// The mode is set by an instruction that may write any memory, so no load
+// of a weight or bias (nor any sum made of them) goes before it; it is set
+// back by one that reads the stored sums, so every sum is made before it
+// and nothing made from them after it sees the mode.
+[[gnu::always_inline]] inline unsigned RoundingTowardZero() {
+  unsigned before;
+  asm volatile("stmxcsr %0" : "=m"(before));
+  const unsigned towardZero = before | 0x6000u;  // rounding control, bits 13 and 14
+  asm volatile("ldmxcsr %0" : : "m"(towardZero) : "memory");
+  return before;
+}
+template <class Sums>
+[[gnu::always_inline]] inline void RoundingBack(unsigned before, Sums& stored) {
+  asm volatile("ldmxcsr %1" : "+m"(stored) : "m"(before) : "memory");
+}
+template <class Sums>
+[[gnu::always_inline]] inline void RoundingBack(unsigned before, Sums& stored, Sums& more) {
+  asm volatile("ldmxcsr %2" : "+m"(stored), "+m"(more) : "m"(before) : "memory");
+}
+template <class D>
+[[gnu::always_inline]] inline D AddExactTermTowardZero(D s, D t, lanes::BitsOf<D>& unsure) {
+  using namespace lanes;
+  const D d = s + t;  // rounded toward zero: RoundingTowardZero
+  unsure |= ((Bits(d) & kDropped) ^ kJustBelowHalf) - 1;
+  return Value<D>(RoundedBits(d));
+}
 
 // The input layer's sums in double, a row of ten side by side; true when
 // every term is shown to be the long double's. With the weights inside
@@ -148,7 +181,13 @@ template <class L, bool kChecked>
   D8 tail{};
   U8 tailUnsure{};
   if constexpr (kTruncated) tail = Widened(s2);
+#else
+  constexpr bool kTruncated = false;
 #endif
+  // The other paths truncate in the rounding mode, set for the loop.
+  constexpr bool kTowardZero = !kChecked && !kTruncated;
+  [[maybe_unused]] unsigned mode = 0;
+  if constexpr (kTowardZero) mode = RoundingTowardZero();
   for (int i = 0; i < kInputs; ++i) {
     const double x = input[i];
     const Real6* w = net.W_ih[i].data();
@@ -163,7 +202,7 @@ template <class L, bool kChecked>
         Widen(wk, low[k], high[k]);
 #endif
       } else {
-        sw[k] = AddExactTermRounded(sw[k], DW(wk * x), uw[k]);
+        sw[k] = AddExactTermTowardZero(sw[k], DW(wk * x), uw[k]);
         Widen(wk, low[k], high[k]);
       }
     }
@@ -176,7 +215,7 @@ template <class L, bool kChecked>
       Widen(w2, low2, high2);
 #endif
     } else {
-      s2 = AddExactTermRounded(s2, D2(w2 * x), u2);
+      s2 = AddExactTermTowardZero(s2, D2(w2 * x), u2);
       Widen(w2, low2, high2);
     }
   }
@@ -189,6 +228,7 @@ template <class L, bool kChecked>
 #pragma GCC unroll 4
   for (std::size_t k = 0; k < kParts; ++k) Store(&s[k * kWide], sw[k]);
   Store(&s[8], s2);
+  if constexpr (kTowardZero) RoundingBack(mode, s);
   if (AnyTop(uw, u2)) return false;
   if constexpr (kChecked) return true;
   double lo = kWindowHigh, hi = 0.0;
@@ -236,6 +276,8 @@ template <class L>
 #else
   constexpr bool kTruncated = false;
 #endif
+  [[maybe_unused]] unsigned mode = 0;
+  if constexpr (!kTruncated) mode = RoundingTowardZero();
   for (int i = 0; i < kInputs; ++i) {
     const double xa = a[i], xb = b[i];
     const Real6* w = net.W_ih[i].data();
@@ -249,8 +291,8 @@ template <class L>
       } else
 #endif
       {
-        swa[k] = AddExactTermRounded(swa[k], DW(wk * xa), uw[k]);
-        swb[k] = AddExactTermRounded(swb[k], DW(wk * xb), uw[k]);
+        swa[k] = AddExactTermTowardZero(swa[k], DW(wk * xa), uw[k]);
+        swb[k] = AddExactTermTowardZero(swb[k], DW(wk * xb), uw[k]);
       }
       Widen(wk, low[k], high[k]);
     }
@@ -263,8 +305,8 @@ template <class L>
     } else
 #endif
     {
-      s2a = AddExactTermRounded(s2a, D2(w2 * xa), u2);
-      s2b = AddExactTermRounded(s2b, D2(w2 * xb), u2);
+      s2a = AddExactTermTowardZero(s2a, D2(w2 * xa), u2);
+      s2b = AddExactTermTowardZero(s2b, D2(w2 * xb), u2);
     }
     Widen(w2, low2, high2);
   }
@@ -282,6 +324,7 @@ template <class L>
   }
   Store(&sa[8], s2a);
   Store(&sb[8], s2b);
+  if constexpr (!kTruncated) RoundingBack(mode, sa, sb);
   if (AnyTop(uw, u2)) return false;
   double lo = kWindowHigh, hi = 0.0;
   for (std::size_t k = 0; k < kParts; ++k)
