@@ -142,9 +142,9 @@ namespace {
 // The hundred pairs of digits "00" to "99".
 constexpr std::array<char, 200> kPairs = [] {
   std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[std::size_t(2 * i)] = char('0' + i / 10);
-    pairs[std::size_t(2 * i + 1)] = char('0' + i % 10);
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = char('0' + i / 10);
+    pairs[2 * i + 1] = char('0' + i % 10);
   }
   return pairs;
 }();
@@ -240,7 +240,7 @@ char* FixedExactly(std::uint64_t m, int biased, bool negative, int decimals, cha
     std::memcpy(digits + 4, &kPairs[2 * (low / 100)], 2);
     std::memcpy(digits + 6, &kPairs[2 * (low % 100)], 2);
     int whole = 1;  // digits before the point
-    while (decimals + whole < 8 && w >= kTens[std::size_t(decimals + whole)]) ++whole;
+    while (decimals + whole < 8 && w >= kTens[std::size_t(decimals) + std::size_t(whole)]) ++whole;
     at -= decimals;
     std::memcpy(at, digits + 8 - decimals, std::size_t(decimals));
     if (decimals > 0) *--at = '.';

@@ -58,7 +58,7 @@ case " $flags " in
   *" avx2 "*) width="256-bit vectors (AVX2)" ;;
   *) width="128-bit vectors (SSE2)" ;;
 esac
-echo "$(date -u +%Y-%m-%d) $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $width, $(nproc) cores${ALGARISMOS_LANES:+, ALGARISMOS_LANES=$ALGARISMOS_LANES}${BENCH_CPU:+, on processor $BENCH_CPU alone}, load $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each"
+echo "$(date -u +%Y-%m-%d) $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $width, $(nproc) cores${ALGARISMOS_LANES:+, ALGARISMOS_LANES=$ALGARISMOS_LANES}${BENCH_CPU:+, pinned to processor $BENCH_CPU}, load $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each"
 
 if $goals; then
   for p in bench_processes bench_training; do
