@@ -110,14 +110,13 @@ void RestoreDialogRows(Screen& s, const std::vector<uint8_t>& cells) {
 
 namespace {
 
-// An extended key's scan code is read with its 0, so that it does not end
-// up in the next name.
-void ShowFileFailure(Console& c, std::string_view what, std::string_view shownName, int code, bool noReader) {
-  Screen& s = c.screen;
+void ShowFileFailure(Console& c, std::string_view what, std::string_view shownName, int code, std::string_view reason) {
   std::string text(what);
   text += shownName;
-  if (noReader) {
-    text += " (FIFO sem leitor)";
+  if (!reason.empty()) {
+    text += " (";
+    text += reason;
+    text += ")";
   } else {
     text += " (codigo " + std::to_string(code);
     if (const std::string_view words = SaveErrorWords(code); !words.empty()) {
@@ -126,6 +125,15 @@ void ShowFileFailure(Console& c, std::string_view what, std::string_view shownNa
     }
     text += ")";
   }
+  ShowErrorBox(c, text);
+}
+
+}  // namespace
+
+// An extended key's scan code is read with its 0, so that it does not end
+// up in the next name.
+void ShowErrorBox(Console& c, std::string_view text) {
+  Screen& s = c.screen;
   const BoxColumns box = BoxFor(int(text.size()));
   SetWindow(s, box.left, kDialogTop, box.right, kDialogBottom);
   DrawFrame(s, "", FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
@@ -137,14 +145,52 @@ void ShowFileFailure(Console& c, std::string_view what, std::string_view shownNa
   if (ReadKey(c) == 0) ReadKey(c);
 }
 
-}  // namespace
-
 void ShowSaveFailure(Console& c, const SaveFailure& failure) {
-  ShowFileFailure(c, "Erro ao gravar ", failure.shownName, failure.code, failure.noReader);
+  ShowFileFailure(c, "Erro ao gravar ", failure.shownName, failure.code, failure.noReader ? "FIFO sem leitor" : "");
 }
 
-void ShowLoadFailure(Console& c, std::string_view shownName, int code) {
-  ShowFileFailure(c, "Erro ao ler ", shownName, code, false);
+void ShowLoadFailure(Console& c, std::string_view shownName, const RunError& e) {
+  const bool givenUp = dynamic_cast<const ReadGivenUp*>(&e) != nullptr;
+  ShowFileFailure(c, "Erro ao ler ", shownName, e.code, givenUp ? "leitura interrompida" : "");
+}
+
+ReadWait::ReadWait(Console& c, std::string shownName) : c_(c), shownName_(std::move(shownName)) {}
+
+ReadWait::~ReadWait() {
+  if (under_.empty()) return;
+  Screen& s = c_.screen;
+  SetWindow(s, 1, kDialogTop, kScreenCols, kDialogBottom);
+  RestoreRect(s, under_);
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  s.attr = attr_;
+}
+
+WhileWaiting ReadWait::Hook() {
+  return [this] {
+    Screen& s = c_.screen;
+    if (under_.empty()) {
+      attr_ = s.attr;
+      SetWindow(s, 1, kDialogTop, kScreenCols, kDialogBottom);
+      under_ = SaveRect(s);
+      const std::string text = "Esperando " + shownName_ + " (ESC desiste)";
+      const BoxColumns box = BoxFor(int(text.size()));
+      SetWindow(s, box.left, kDialogTop, box.right, kDialogBottom);
+      DrawFrame(s, "", FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
+      s.attr = kWhiteOnBlue;
+      ClearWindow(s);
+      Write(s, text);
+      s.attr = 0x11;
+      ClearToEol(s);
+      c_.device.Show(s);
+    }
+    while (KeyPressed(c_)) {
+      const uint8_t key = ReadKey(c_);
+      if (key == 0)
+        ReadKey(c_);  // an extended key's scan code is no ESC
+      else if (key == kEsc)
+        throw ReadGivenUp(shownName_);
+    }
+  };
 }
 
 void AskInPopup(Console& c, PopupStack& popups, std::string_view title, std::string_view prompt, uint8_t attr,

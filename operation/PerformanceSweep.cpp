@@ -1,7 +1,10 @@
 #include "operation/PerformanceSweep.h"
 
 #include "console/Cp437.h"
+#include "console/Frames.h"
 #include "console/LineEditor.h"
+#include "console/Prompts.h"
+#include "console/TerminalSignals.h"
 #include "net/DataFiles.h"
 #include "operation/OperationMode.h"
 #include "operation/SweepFiles.h"
@@ -42,13 +45,29 @@ void ClearAnswer(Screen& s) {
 // reader: waiting for one would hold the screen, which no key can leave.
 constexpr std::string_view kNoReader = "FIFO sem leitor";
 
+// Why a typed name cannot be written, in the screens' error box over the
+// grids' rows, which come back after the key that closes it.
+void ShowNameFailure(Console& c, std::string_view shownName, int code) {
+  Screen& s = c.screen;
+  constexpr int kBoxTop = 12, kBoxBottom = 14;
+  SetWindow(s, 1, kBoxTop, kScreenCols, kBoxBottom);
+  const std::vector<uint8_t> under = SaveRect(s);
+  ShowSaveFailure(c, SaveFailure{std::string(shownName), code});
+  SetWindow(s, 1, kBoxTop, kScreenCols, kBoxBottom);
+  RestoreRect(s, under);
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  s.attr = kOpTextAttr;
+}
+
 // A file name at a prompt: the first 12 characters typed, as the file
 // system spells them, judged once and held in judged until the sweep
 // writes it. A blank name, one that leads to a file already taken (the
 // loaded network or its patterns, the other statistics file as it was
 // judged, through a link or a hard link too), an existing pattern or
 // network file (the user's digits or trained network, lost without a
-// question) and a FIFO nobody reads are asked again.
+// question) and a FIFO nobody reads are asked again; so is a name that
+// cannot be written (a folder, a folder not there), once the error box
+// has said why.
 std::string ReadFileName(Console& c, RunOutputs& judged, std::span<const RunFile> taken) {
   for (;;) {
     const std::string typed = ReadAnswer(c);
@@ -62,6 +81,8 @@ std::string ReadFileName(Console& c, RunOutputs& judged, std::span<const RunFile
         GotoXY(c.screen, kAnswerColumn, kMessageRow);
         Write(c.screen, kNoReader);
         if (ReadKey(c) == 0) ReadKey(c);
+      } catch (const RunError& e) {
+        ShowNameFailure(c, std::string_view(typed).substr(0, kMaxFileName), e.code);
       }
     }
     ClearAnswer(c.screen);
@@ -111,9 +132,13 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
   GotoXY(s, kPromptColumn, kMessageRow);
   ClearToEol(s);
   Write(s, kBpPrompt);
+  // The BP file's lines go to its name and ".partial" until the end: not
+  // when that is the KH file.
+  constexpr std::string_view kPartial = ".partial";
+  if (khName.size() > kPartial.size() && khName.ends_with(kPartial))
+    taken.push_back({"", khName.substr(0, khName.size() - kPartial.size())});
   const std::string bpName = ReadFileName(c, judged, taken);
 
-  SweepFiles files(std::move(judged.Target(khName)), std::move(judged.Target(bpName)), SweepWriting::AsStepsFinish);
   SweepHooks hooks;
   hooks.beforeStep = [&](int) {
     SetWindow(s, 1, 1, kScreenCols, kScreenRows);
@@ -121,6 +146,9 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
     GotoXY(s, 4, kMessageRow);
     Write(s, kSweepHeader);
     c.device.Show(s);  // the header stands while the step computes
+    // A look at the keyboard, which reads no key (those typed stay for
+    // the screen), so that Ctrl+C stops the sweep as a signal does.
+    KeyPressed(c);
   };
   hooks.afterStep = [&](int) {
     c.device.Sound(kBeepHz);
@@ -129,9 +157,22 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
     s.attr = kOpTextAttr;
     GotoXY(s, kPromptColumn, kMessageRow);
   };
-  PerformanceSweepSteps(p.net, p.rng, op, *count, files, hooks);
+  // A sweep stopped half way, by a signal or a failed write, says where
+  // its lines are once the terminal is back.
+  std::optional<SweepFiles> files;
+  try {
+    files.emplace(std::move(judged.Target(khName)), std::move(judged.Target(bpName)), SweepWriting::AsStepsFinish);
+    PerformanceSweepSteps(p.net, p.rng, op, *count, *files, hooks);
+  } catch (Interrupted& e) {
+    if (files) e.note = files->StoppedNote();
+    throw;
+  } catch (RunError& e) {
+    if (files) e.note = files->StoppedNote();
+    throw;
+  }
 
-  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  // The threshold's status line shows the value the sweep left in force.
+  WriteStatusLine(s, op, Setting::Uref);
   s.attr = kOpTextAttr;
   GotoXY(s, 25, kMessageRow);
   Write(s, "    Fim  ");

@@ -275,18 +275,18 @@ TEST_F(OutputTargets, ARealOverflowNamesItsFile) {
     EXPECT_EQ(o.status, 205) << command;
     EXPECT_NE(o.err.find("Runtime error 205: HUGE.RED: value "), std::string::npos) << command << "\n" << o.err;
   }
-  // Training overflows on the digits it learns, with a huge rate.
+  // Training overflows with a huge rate, not because of a file: the
+  // message names the iteration and its rate, with one pattern file or
+  // two.
   const Outcome train = Bash("$A train --patterns DIGITOS.pad --out x.RED --alfa 1e30 --iterations 100 --quiet");
   EXPECT_EQ(train.status, 205);
-  EXPECT_NE(train.err.find("Runtime error 205: DIGITOS.pad: value "), std::string::npos) << train.err;
-  // With two pattern files, the one drawn for that iteration (the second
-  // with seed 3; the first with seeds 1, 2, 4 and 5).
+  EXPECT_NE(train.err.find("Runtime error 205: iteration 1, ALFA 1e+30: value "), std::string::npos) << train.err;
   std::filesystem::copy_file("DIGITOS.pad", "SECOND.PAD");
   const Outcome two = Bash(
       "$A train --patterns DIGITOS.pad --patterns SECOND.PAD --out x.RED --alfa 1e30 --iterations 100 --seed 3 "
       "--quiet");
   EXPECT_EQ(two.status, 205);
-  EXPECT_NE(two.err.find("Runtime error 205: SECOND.PAD: value "), std::string::npos) << two.err;
+  EXPECT_NE(two.err.find("Runtime error 205: iteration 1, ALFA 1e+30: value "), std::string::npos) << two.err;
 }
 
 // A save through a link writes what the link names; the link stays.

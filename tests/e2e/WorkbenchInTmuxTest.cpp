@@ -83,15 +83,18 @@ std::string Mismatch(const Capture& c, int d, const EvalDigit& e, const PatternS
   };
   std::string m = differs("label", c.Text(2, 4, 11), "Algarismo " + std::to_string(d));
   for (int o = 0; o < kOutputs && m.empty(); ++o) {
-    m = differs("bp_out[" + std::to_string(o) + "]", c.Text(39, 5 + o, 7), FormatReal(e.bp_out[o], 7, 4));
+    m = differs("bp_out[" + std::to_string(o) + "]", c.Text(39, 5 + o, 7),
+                FormatReal(static_cast<long double>(e.bp_out[o]), 7, 4));
     if (m.empty())
-      m = differs("kh_net[" + std::to_string(o) + "]", c.Text(70, 5 + o, 7), FormatReal(e.kh_net[o], 7, 4));
+      m = differs("kh_net[" + std::to_string(o) + "]", c.Text(70, 5 + o, 7),
+                  FormatReal(static_cast<long double>(e.kh_net[o]), 7, 4));
     if (m.empty())
       m = differs("distance to " + std::to_string(o), c.Text(78, 5 + o, 3),
                   FormatInt(HammingDistance(saved[std::size_t(d)], saved[std::size_t(o)]), 3));
   }
   for (int h = 0; h < kHidden && m.empty(); ++h)
-    m = differs("hidden_out[" + std::to_string(h) + "]", c.Text(21 + 6 * h, 17, 5), FormatReal(e.hidden_out[h], 5, 2));
+    m = differs("hidden_out[" + std::to_string(h) + "]", c.Text(21 + 6 * h, 17, 5),
+                FormatReal(static_cast<long double>(e.hidden_out[h]), 5, 2));
   if (m.empty())
     m = differs("BP decision", c.Text(18, 19, 6),
                 DecisionShown(e.bp) + std::string(6 - DecisionShown(e.bp).size(), ' '));
