@@ -1,10 +1,13 @@
 #include "console/FilePicker.h"
 
+#include <algorithm>
+
 #include "base/FileNames.h"
 #include "base/Files.h"
 #include "console/Cp437.h"
 #include "console/Frames.h"
 #include "console/KeyBytes.h"
+#include "console/ScreenTexts.h"
 
 namespace alg {
 namespace {
@@ -95,6 +98,13 @@ std::vector<FoundFile> FindFiles(std::string_view ext) {
   return found;
 }
 
+namespace {
+
+// The box's right column: 45, further for a longer title.
+int PickerRight(const Screen& s) { return std::max(45, 22 + int(Tr(s, TextId::PickerTitle).size()) + 1); }
+
+}  // namespace
+
 std::string PickFile(Console& c, std::string_view ext) {
   Screen& s = c.screen;
   s.attr = 0x0F;
@@ -105,12 +115,12 @@ std::string PickFile(Console& c, std::string_view ext) {
   const int n = int(files.size());
 
   if (n == 0) {
-    SetWindow(s, 22, 1, 45, 5);
-    DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
+    SetWindow(s, 22, 1, PickerRight(s), 5);
+    DrawFrame(s, Tr(s, TextId::PickerTitle), FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
     s.attr = kWhiteOnBlue;
     ClearWindow(s);
     WriteLn(s);
-    Write(s, "        Nenhum");
+    Write(s, Tr(s, TextId::PickerNone));
     s.attr = 0x11;
     ClearToEol(s);
     while (ReadKey(c) != kEnter) {
@@ -118,8 +128,8 @@ std::string PickFile(Console& c, std::string_view ext) {
     return {};
   }
 
-  SetWindow(s, 22, 1, 45, n + 4);
-  DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
+  SetWindow(s, 22, 1, PickerRight(s), n + 4);
+  DrawFrame(s, Tr(s, TextId::PickerTitle), FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
   s.attr = kWhiteOnBlue;
   ClearWindow(s);
   WriteLn(s);

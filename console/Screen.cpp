@@ -214,7 +214,7 @@ void WriteReal(Screen& s, long double value, int width, int decimals) { Write(s,
 
 std::string RowText(const Screen& s, int row) {
   std::string out;
-  for (int c = 0; c < kScreenCols; ++c) AppendUtf8(out, Cp437ToUnicode(s.At(c, row).ch));
+  for (int c = 0; c < kScreenCols; ++c) AppendUtf8(out, GlyphOf(s.codePage, s.At(c, row).ch));
   return out;
 }
 

@@ -134,6 +134,7 @@ struct TerminalDevice::State {
   ColourDepth depth = ColourDepth::Mono;
   std::array<Cell, kScreenCols * kScreenRows> shown{};  // what the terminal shows
   bool shownValid = false;                              // false: everything must be drawn again
+  CodePage shownPage = CodePage::Cp437;                 // the code page of what is shown
   bool everShown = false;                               // shown holds a screen (the last one drawn)
   uint64_t shownVersion = 0;                            // Screen::version of the last showing
   int shownCursorX = -1, shownCursorY = -1;
@@ -158,9 +159,9 @@ struct TerminalDevice::State {
     }
   }
 
-  void PaintCell(int col, int row, Cell cell) {
+  void PaintCell(int col, int row, Cell cell, CodePage page) {
     const CellLook look = LookOf(cell.attr, depth);
-    wchar_t text[2] = {look.blank ? L' ' : wchar_t(Cp437ToUnicode(cell.ch)), L'\0'};
+    wchar_t text[2] = {look.blank ? L' ' : wchar_t(GlyphOf(page, cell.ch)), L'\0'};
     attr_t a = A_NORMAL;
     if (look.bold) a |= A_BOLD;
     if (look.reverse) a |= A_REVERSE;
@@ -223,13 +224,16 @@ struct TerminalDevice::State {
     const int cx = Clamp(s.cursorX, kScreenCols - 1);
     const int cy = Clamp(s.cursorY, kScreenRows - 1);
     const bool cursorMoved = cx != shownCursorX || cy != shownCursorY;
+    // Another code page gives the same bytes other glyphs.
+    if (s.codePage != shownPage) shownValid = false;
+    shownPage = s.codePage;
     if (shownValid && s.version == shownVersion && !cursorMoved) return;
     for (int r = 0; r < kScreenRows; ++r)
       for (int c = 0; c < kScreenCols; ++c) {
         const Cell cell = s.At(c, r);
         Cell& old = shown[r * kScreenCols + c];
         if (shownValid && cell == old) continue;
-        PaintCell(c, r, cell);
+        PaintCell(c, r, cell, s.codePage);
         old = cell;
       }
     shownValid = true;

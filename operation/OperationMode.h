@@ -36,9 +36,10 @@ enum class Setting { Noise, Uref, ShowPattern };
 // the setting's status line is written again (also when nothing changed).
 void AskValue(Program& p, OperationState& op, Setting which);
 
-// The status line of a setting, as AskValue leaves it: the threshold's
-// line always 14 characters, so a shorter value covers a longer one.
-std::string StatusLine(const OperationState& op, Setting which);
+// The status line of a setting in the screen's language, as AskValue
+// leaves it: the threshold's line always 5 characters longer than its
+// label, so a shorter value covers a longer one.
+std::string StatusLine(const Screen& s, const OperationState& op, Setting which);
 
 // Key O: digits typed one after another are recognised on fresh noisy
 // samples and shown on the grids; ESC writes the tallies on the message

@@ -10,6 +10,7 @@
 #include "console/LineEditor.h"
 #include "console/Popups.h"
 #include "console/Prompts.h"
+#include "console/ScreenTexts.h"
 #include "net/DataFiles.h"
 
 namespace alg {
@@ -54,18 +55,23 @@ void SaveTrainedNetwork(Program& p, const std::string& name, const std::string& 
   // The dialog's boxes come and go over a clean training screen, not over
   // what is left of the overwrite question.
   DrawTrainingScreen(p.console.screen, hidden);
-  SaveDataDialog(p.console, " Salve a rede no arquivo ", ".RED", "Descartar a rede treinada ? (S/N)", failed, job);
+  const Screen& s = p.console.screen;
+  SaveDataDialog(p.console, Tr(s, TextId::SaveNetworkTitle), ".RED", Tr(s, TextId::DiscardNetwork), failed, job);
 }
 
 }  // namespace
 
 int AskHiddenCount(Program& p) {
   Screen& s = p.console.screen;
-  OpenPopup(s, p.popups, 19, 11, 40, 3, " Camada Escondida ", kWhiteOnBlue, kWhiteOnBlue);
+  // 40 columns from 19, wider for a longer prompt: the prompt, two digits
+  // typed and four cells more, about the same centre.
+  const std::string_view prompt = Tr(s, TextId::HiddenPrompt);
+  const int width = std::max(40, int(prompt.size()) + 6);
+  OpenPopup(s, p.popups, 19 - (width - 40) / 2, 11, width, 3, Tr(s, TextId::HiddenTitle), kWhiteOnBlue, kWhiteOnBlue);
   int HiddenCount = kDefaultHidden;
   for (;;) {
     ClearWindow(s);
-    Write(s, " Num. de neuronios ( 1 a [10] ) : ");
+    Write(s, prompt);
     const std::string line = ReadLine(p.console, 2);
     if (line.empty()) break;
     if (const std::optional<int> n = HiddenCountOf(line)) {

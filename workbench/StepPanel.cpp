@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/ScreenTexts.h"
 #include "workbench/WorkbenchText.h"
 
 namespace alg {
@@ -44,25 +45,27 @@ uint8_t MoveColour(long double moved, long double most) {
 }  // namespace
 
 void DrawStep(Screen& s, const WorkbenchState& w, const WorkbenchStep& step) {
-  const std::string line = "Passo " + std::to_string(w.steps.size()) + ", alvo " + std::to_string(step.digit) +
-                           "  Erro quadratico " + FormatReal(step.errorBefore, 0, 4) + " -> " +
+  const std::string line = std::string(Tr(s, TextId::StepNumber)) + std::to_string(w.steps.size()) +
+                           std::string(Tr(s, TextId::StepTarget)) + std::to_string(step.digit) +
+                           std::string(Tr(s, TextId::StepError)) + FormatReal(step.errorBefore, 0, 4) + " -> " +
                            FormatReal(step.errorAfter, 0, 4);
   PutAt(s, 2, kStepLineRow, line, kBenchStepAttr);
-  PutAt(s, kStepDecisionColumn, kStepLineRow, "BP: " + DecisionText(w.seen.bp), kBenchTextAttr);
-  PutAt(s, kStepDecisionColumn + 11, kStepLineRow, "BP+KH: " + DecisionText(w.seen.kh), kBenchTextAttr);
-  if (w.networkChanged) PutAt(s, 2, 3, "Rede nao salva", kBenchChangedAttr);
+  PutAt(s, kStepDecisionColumn, kStepLineRow, "BP: " + DecisionText(s, w.seen.bp), kBenchTextAttr);
+  PutAt(s, kStepDecisionColumn + 11, kStepLineRow, "BP+KH: " + DecisionText(s, w.seen.kh), kBenchTextAttr);
+  if (w.networkChanged) PutAt(s, 2, 3, Tr(s, TextId::StepNetworkUnsaved), kBenchChangedAttr);
 
-  const char* labels[] = {"Neuronios", "ocultos:", "pesos"};
+  const std::string_view labels[] = {Tr(s, TextId::StepMapLabel1), Tr(s, TextId::StepMapLabel2),
+                                     Tr(s, TextId::StepMapLabel3)};
   for (int k = 0; k < 3; ++k) PutAt(s, 2, kStepMapRow + k, labels[k], kBenchTextAttr);
   const uint8_t up = uint8_t(kMovedUpMost | kMovedUpLittle << 4),
                 down = uint8_t(kMovedDownMost | kMovedDownLittle << 4);
   PutAt(s, 2, kStepMapRow + 3, std::string(1, char(kUpperHalf)), up);
-  PutAt(s, 3, kStepMapRow + 3, " sobem", kBenchTextAttr);
+  PutAt(s, 3, kStepMapRow + 3, Tr(s, TextId::StepRise), kBenchTextAttr);
   PutAt(s, 2, kStepMapRow + 4, std::string(1, char(kUpperHalf)), down);
-  PutAt(s, 3, kStepMapRow + 4, " descem", kBenchTextAttr);
-  PutAt(s, 2, kStepHiddenRow, "saida", kBenchTextAttr);
-  PutAt(s, 2, kStepHiddenTermRow, std::string(1, kDelta) + " oculto", kBenchTextAttr);
-  PutAt(s, 2, kStepOutputTermRow, std::string(1, kDelta) + " saida", kBenchTextAttr);
+  PutAt(s, 3, kStepMapRow + 4, Tr(s, TextId::StepFall), kBenchTextAttr);
+  PutAt(s, 2, kStepHiddenRow, Tr(s, TextId::StepOutput), kBenchTextAttr);
+  PutAt(s, 2, kStepHiddenTermRow, std::string(1, kDelta) + std::string(Tr(s, TextId::StepHiddenTerm)), kBenchTextAttr);
+  PutAt(s, 2, kStepOutputTermRow, std::string(1, kDelta) + std::string(Tr(s, TextId::StepOutputTerm)), kBenchTextAttr);
 
   long double most = 0;
   for (const auto& row : w.moved)
