@@ -22,6 +22,7 @@
 #include "app/TrainCommand.h"
 #include "base/Random.h"
 #include "base/RunError.h"
+#include "base/SaveSignals.h"
 #include "console/Popups.h"
 #include "console/ScreenTexts.h"
 #include "graphics/GraphicsScreen.h"
@@ -173,6 +174,8 @@ int RunInteractiveProgram(const ProgramSettings& settings) {
 // A batch command ends on the same report as the screen: a run-time
 // error's line and code, 203 when memory runs out.
 int RunBatchCommand(const BatchCommand& command, std::span<char* const> args) {
+  // Stopped by a signal, a command leaves no temporary file of a save.
+  const EndSignalsRemoveTemporaries signals;
   int code = 0;
   const int ended = RunAndReport([&] { code = command.run(args); }, [] {});
   return ended != 0 ? ended : code;

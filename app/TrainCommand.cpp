@@ -135,10 +135,16 @@ int RunTrainCommand(std::span<char* const> args) {
   ProgressBar progress("train", "iterations", {}, options.quiet);
   for (int n = 1; n <= options.iterations; ++n) {
     const Real6 alfa = t.ALFA;
-    // An overflow names the file whose digits were being learnt.
     const int set = DrawTrainingSet(net, rng, sets);
-    WithNumbersOf(options.from.empty() ? options.patterns[static_cast<std::size_t>(set)] : options.from,
-                  [&] { TrainIteration(net, rng, t); });
+    // An overflow names the iteration and its rate, which a too large
+    // --alfa makes leave the range of the reals.
+    try {
+      TrainIteration(net, rng, t);
+    } catch (const RunError& e) {
+      if (e.code != kRealOverflow) throw;
+      throw RunError(e.code,
+                     "iteration " + std::to_string(n) + ", ALFA " + FormatSetting(alfa.Value()) + ": " + e.detail);
+    }
     if (!options.trace.empty())
       AddTraceRow(trace, {n, set + 1, t.TrainDigit, alfa.Value(), t.QuadError.Value(), t.Hit}, severalSets);
     bool& slot = lastHits[static_cast<std::size_t>(n % kWindow)];

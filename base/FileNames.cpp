@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,11 +29,15 @@ std::string FolderPrefix(std::string_view path) {
 std::string DataFileExtension(std::string_view name) {
   // Only the file's own name counts, not the folders on its way.
   if (const auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
-  const auto dot = name.find('.');
-  std::string ext(dot == std::string_view::npos ? name.substr(0, 3) : name.substr(dot + 1, 3));
-  for (char& c : ext)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const auto dot = name.rfind('.');
+  std::string ext(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1));
+  for (char& c : ext) c = UpperAscii(c);
   return ext;
+}
+
+DataKind DataKindOfName(std::string_view name) {
+  const std::string ext = DataFileExtension(name);
+  return ext == "RED" ? DataKind::NetworkFile : ext == "PAD" ? DataKind::PatternFile : DataKind::Other;
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -128,53 +134,40 @@ constexpr int kMaxLinks = 40;
 // How often a name that changes while it is looked at is looked at again.
 constexpr int kMaxRetries = 3;
 
-// A stream spelt as a path (a link's target too): /dev/stdout,
-// /dev/stderr, /dev/stdin, /dev/fd/N, /proc/self/fd/N.
-std::optional<int> StreamOfPath(std::string_view path) {
-  if (path == "/dev/stdout") return 1;
-  if (path == "/dev/stderr") return 2;
-  if (path == "/dev/stdin") return 0;
-  for (const std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
-    if (!path.starts_with(prefix)) continue;
-    const std::string_view digits = path.substr(prefix.size());
-    if (digits.empty() || digits.size() > 9) return std::nullopt;
-    int fd = 0;
-    for (const char c : digits) {
-      if (c < '0' || c > '9') return std::nullopt;
-      fd = fd * 10 + (c - '0');
-    }
-    return fd;
-  }
-  return std::nullopt;
-}
-
 // The run-time error of a folder on the way that cannot be entered.
 [[noreturn]] void ThrowFolderError(int err, const std::string& name) {
   ThrowRunError(err == EACCES || err == EPERM ? kAccessDenied : kPathNotFound, name);
 }
 
-// Opens the folder part of a path ("a/b/" of "a/b/c", "" for the folder
-// itself), relative to from unless absolute, one folder at a time, so that
-// no path length limits how deep it goes. The folder is opened for reading
-// where it may be listed, else only as a place to look up names in.
-FileDescriptor OpenFolder(int from, std::string_view folderPart, const std::string& name) {
-  const bool absolute = folderPart.starts_with('/');
-  FileDescriptor folder(::openat(from, absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!folder) ThrowFolderError(errno, name);
-  std::size_t at = 0;
-  while (at < folderPart.size()) {
-    std::size_t slash = folderPart.find('/', at);
-    if (slash == std::string_view::npos) slash = folderPart.size();
-    const std::string part(folderPart.substr(at, slash - at));
-    at = slash + 1;
-    if (part.empty()) continue;
-    FileDescriptor next(::openat(folder.Get(), part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (!next) ThrowFolderError(errno, name);
-    folder = std::move(next);
+// Whether the open folder is the list of this process's own descriptors
+// (/proc/self/fd, the same folder under the process's number, or the
+// calling thread's, which shares them), however the name reached it.
+bool IsOwnDescriptorFolder(int folder) {
+  struct statfs fs {};
+  if (::fstatfs(folder, &fs) != 0 || fs.f_type != PROC_SUPER_MAGIC) return false;
+  struct stat here {};
+  if (::fstat(folder, &here) != 0) return false;
+  for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
+    struct stat st {};
+    if (::stat(own, &st) == 0 && st.st_dev == here.st_dev && st.st_ino == here.st_ino) return true;
   }
-  if (FileDescriptor readable(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); readable)
-    folder = std::move(readable);
-  return folder;
+  return false;
+}
+
+bool IsProcFolder(int folder) {
+  struct statfs fs {};
+  return ::fstatfs(folder, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+// The descriptor an entry of that folder names ("1"), if it is a number.
+std::optional<int> DescriptorNumber(std::string_view entry) {
+  if (entry.empty() || entry.size() > 9) return std::nullopt;
+  int fd = 0;
+  for (const char c : entry) {
+    if (c < '0' || c > '9') return std::nullopt;
+    fd = fd * 10 + (c - '0');
+  }
+  return fd;
 }
 
 std::string ReadLinkAt(int folder, const std::string& entry, const std::string& name) {
@@ -195,6 +188,7 @@ ResolvedName StreamResolution(ResolvedName r, int fd) {
   r.stream = fd;
   r.folder = FileDescriptor();
   r.entry.clear();
+  r.file = FileDescriptor();
   // "-" is standard output in messages too; closed, it is output that
   // cannot be written.
   if (r.name == "-") r.name = "standard output";
@@ -202,61 +196,145 @@ ResolvedName StreamResolution(ResolvedName r, int fd) {
   return r;
 }
 
-}  // namespace
+// A symbolic link in a folder anyone may write but only owners may delete
+// from is followed only when it is the user's own or the folder owner's:
+// another user's link there would lead a save anywhere. So for every link
+// on the way, in the folder part of a name as at its end.
+void CheckSharedFolderLink(int folder, const struct stat& link, const std::string& name) {
+  struct stat where {};
+  if (::fstat(folder, &where) != 0) ThrowFolderError(errno, name);
+  if ((where.st_mode & S_ISVTX) && (where.st_mode & S_IWOTH) && link.st_uid != ::geteuid() &&
+      link.st_uid != where.st_uid)
+    ThrowRunError(kAccessDenied, name);
+}
 
-std::optional<int> StreamOfName(std::string_view name) { return name == "-" ? std::optional(1) : StreamOfPath(name); }
+// The path still to walk, one entry at a time: the first entry is taken
+// off the front, a link's target put in front of what is left.
+struct Walk {
+  std::string rest;   // entries still to walk, "/"-separated
+  std::string shown;  // how messages spell the folder reached so far
+
+  bool Done() const { return rest.find_first_not_of('/') == std::string::npos; }
+  // The next entry, and whether it is the last one (a name ending in "/"
+  // ends with ".", the folder itself).
+  std::pair<std::string, bool> Next() {
+    const std::size_t from = rest.find_first_not_of('/');
+    const std::size_t slash = rest.find('/', from);
+    std::string entry = rest.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+    rest = slash == std::string::npos ? std::string() : rest.substr(slash);
+    if (Done()) {
+      const bool trailing = !rest.empty();
+      rest.clear();
+      if (trailing) {
+        rest = ".";
+        return {entry, false};
+      }
+      return {entry, true};
+    }
+    return {entry, false};
+  }
+};
+
+FileDescriptor OpenRoot(int from, bool absolute, const std::string& name) {
+  FileDescriptor folder(::openat(from, absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) ThrowFolderError(errno, name);
+  return folder;
+}
+
+// The folder, opened for reading where it may be listed, else only as a
+// place to look up names in.
+FileDescriptor Listable(FileDescriptor folder) {
+  if (FileDescriptor readable(::openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); readable)
+    return readable;
+  return folder;
+}
+
+}  // namespace
 
 ResolvedName ResolveName(const std::string& name, NameUse use) {
   ResolvedName r;
   r.name = name;
   r.path = name;
   if (name.empty() || name.find('\0') != std::string::npos) ThrowRunError(kFileNotFound, name);
-  if (const auto fd = use == NameUse::Output ? StreamOfName(name) : StreamOfPath(name))
-    return StreamResolution(std::move(r), *fd);
+  if (use == NameUse::Output && name == "-") return StreamResolution(std::move(r), 1);
 
-  FileDescriptor from;  // the folder of the last link followed
-  std::string current = name;
-  std::string shownFolder = FolderPrefix(name);  // how messages spell where current's folder is
+  // Every entry of the name is looked at in the folder the walk has
+  // reached, no link followed by the system: each link, in the folder
+  // part as at the end, is judged and its target walked from the link's
+  // own folder, so that what a name leads to is decided here, once.
+  Walk walk{name, name.starts_with('/') ? "/" : ""};
+  FileDescriptor folder = OpenRoot(AT_FDCWD, name.starts_with('/'), name);
+  // All links count towards the system's limit; r.links counts those at
+  // the end of the name, which make it another file's name.
   for (int links = 0, retries = 0;;) {
-    const std::string folderPart = FolderPrefix(current);
-    std::string entry = current.substr(folderPart.size());
-    FileDescriptor folder = OpenFolder(from ? from.Get() : AT_FDCWD, folderPart, name);
-    if (entry.empty()) entry = ".";
+    if (walk.Done()) walk.rest = ".";  // "/" alone, or a name that was all slashes
+    auto [entry, last] = walk.Next();
     struct stat st {};
+    if (!last) {
+      // A folder on the way, taken as written.
+      if (::fstatat(folder.Get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) ThrowFolderError(errno, name);
+      if (S_ISLNK(st.st_mode)) {
+        if (++links > kMaxLinks) ThrowRunError(kPathNotFound, name);
+        CheckSharedFolderLink(folder.Get(), st, name);
+        if (!IsProcFolder(folder.Get())) {
+          const std::string target = ReadLinkAt(folder.Get(), entry, name);
+          if (target.starts_with('/')) {
+            folder = OpenRoot(AT_FDCWD, true, name);
+            walk.shown = "/";
+          }
+          walk.rest = target + "/" + walk.rest;
+          continue;
+        }
+        // The system's own links (/proc/self, a descriptor's folder): the
+        // system knows where they lead, whatever their text says.
+      }
+      FileDescriptor next(::openat(folder.Get(), entry.c_str(),
+                                   O_PATH | O_DIRECTORY | O_CLOEXEC | (S_ISLNK(st.st_mode) ? 0 : O_NOFOLLOW)));
+      if (!next) ThrowFolderError(errno, name);
+      folder = std::move(next);
+      walk.shown += entry + "/";
+      continue;
+    }
+
+    folder = Listable(std::move(folder));
+    // One of this process's own descriptors, however the name spells its
+    // way there (/dev/fd//1, /proc/self/fd/./1, /proc/<pid>/fd/1, a link
+    // to one): the open stream, whatever file it leads to.
+    if (const auto fd = DescriptorNumber(entry); fd && IsOwnDescriptorFolder(folder.Get())) {
+      if (::fstatat(folder.Get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) ThrowRunError(kFileNotFound, name);
+      return StreamResolution(std::move(r), *fd);
+    }
     if (::fstatat(folder.Get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno != ENOENT) ThrowFolderError(errno, name);
       const std::vector<std::string> like = NamesLike(folder.Get(), entry);
       if (like.size() > 1)
-        ThrowRunError(kFileNotFound, name + " (" + shownFolder + like[0] + " and " + shownFolder + like[1] +
+        ThrowRunError(kFileNotFound, name + " (" + walk.shown + like[0] + " and " + walk.shown + like[1] +
                                          " differ only in letter case)");
       if (like.size() == 1) entry = like[0];
       if (like.empty() || ::fstatat(folder.Get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         r.kind = ResolvedName::Kind::Missing;
-        r.path = shownFolder + entry;
+        r.path = walk.shown + entry;
         r.entry = entry;
         if (::fstat(folder.Get(), &r.st) != 0) ThrowFolderError(errno, name);
         r.folder = std::move(folder);
         return r;
       }
     }
-    r.path = shownFolder + entry;
+    r.path = walk.shown + entry;
     if (S_ISLNK(st.st_mode)) {
       if (++links > kMaxLinks) ThrowRunError(kPathNotFound, name);
-      r.links = links;
-      // A link in a folder anyone may write but only owners may delete
-      // from is followed only when it is the user's own or the folder
-      // owner's: another user's link there would lead a save anywhere.
-      struct stat where {};
-      if (::fstat(folder.Get(), &where) != 0) ThrowFolderError(errno, name);
-      if ((where.st_mode & S_ISVTX) && (where.st_mode & S_IWOTH) && st.st_uid != ::geteuid() &&
-          st.st_uid != where.st_uid)
-        ThrowRunError(kAccessDenied, name);
+      ++r.links;
+      CheckSharedFolderLink(folder.Get(), st, name);
       const std::string target = ReadLinkAt(folder.Get(), entry, name);
-      if (const auto fd = StreamOfPath(target)) return StreamResolution(std::move(r), *fd);
+      // A link of the system's own that leads to no name (a pipe's
+      // "pipe:[123]" of another process) leads nowhere a save can go.
+      if (IsProcFolder(folder.Get()) && !target.starts_with('/')) ThrowRunError(kFileNotFound, name);
       // A relative target is looked up from the link's own folder.
-      shownFolder = target.starts_with('/') ? FolderPrefix(target) : shownFolder + FolderPrefix(target);
-      current = target;
-      from = std::move(folder);
+      if (target.starts_with('/')) {
+        folder = OpenRoot(AT_FDCWD, true, name);
+        walk.shown = "/";
+      }
+      walk.rest = target;
       continue;
     }
     // Held open (as a place, not to read or write), the file cannot be
@@ -266,6 +344,7 @@ ResolvedName ResolveName(const std::string& name, NameUse use) {
     FileDescriptor held(::openat(folder.Get(), entry.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!held || ::fstat(held.Get(), &st) != 0 || S_ISLNK(st.st_mode)) {
       if (++retries > kMaxRetries) ThrowRunError(kAccessDenied, name);
+      walk.rest = entry;
       continue;
     }
     r.kind = S_ISREG(st.st_mode)   ? ResolvedName::Kind::Regular

@@ -24,11 +24,15 @@ namespace alg {
 // be the same.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
-// The extension that tells the program's files apart: up to three
-// characters after the first "." of the file's own name (its first three
-// when it has none), upper-cased in ASCII. "NET.red" gives "RED",
-// "a.b.red" gives "B.R"; folders in front do not count.
+// The one rule for what a data file is, which the lists of files, the
+// loads, the guard and the notes about files of another kind all use: a
+// name's extension is what follows the last "." of the file's own name
+// (folders in front do not count), upper-cased in ASCII, "" when it has
+// none; RED is a network file, PAD a pattern file. "NET.red" and
+// "A.B.RED" give "RED", "NET.REDX" gives "REDX", "NET" and "NET." "".
 std::string DataFileExtension(std::string_view name);
+enum class DataKind { Other, NetworkFile, PatternFile };
+DataKind DataKindOfName(std::string_view name);
 
 // What a name stands for in its folder.
 struct FileLookup {
@@ -69,10 +73,13 @@ class FileDescriptor {
 
 // What a name stands for, looked up once and held: the folder of its last
 // entry open as a descriptor, the entry judged there (found without regard
-// to case, a symbolic link followed from the link's own folder, each
-// target looked up the same way, up to 40 links as the system allows), or
-// the open stream the name is ("-", /dev/stdout, /dev/stderr, /dev/stdin,
-// /dev/fd/N, /proc/self/fd/N, also at the end of a link).
+// to case, every symbolic link on the way, in the folder part as at the
+// end, followed from the link's own folder, each target looked up the same
+// way, up to 40 links as the system allows), or the open stream the name
+// is: "-", or any name that leads to one of the process's own descriptors
+// (/dev/stdout, /dev/fd/N, /dev/fd//N, /proc/self/fd/./N,
+// /proc/thread-self/fd/N, /proc/PID/fd/N, a link to one), decided by the
+// folder the walk reached, never by the name's spelling.
 struct ResolvedName {
   enum class Kind {
     Missing,  // not there yet: entry is the name a save creates in folder
@@ -87,7 +94,7 @@ struct ResolvedName {
   FileDescriptor folder;  // all but Stream: the folder holding entry
   std::string entry;      // all but Stream: the entry's own name in folder
   int stream = -1;        // Stream: the descriptor it names
-  int links = 0;          // symbolic links followed on the way
+  int links = 0;          // symbolic links followed at the end of the name
   FileDescriptor file;    // Regular, Special, Folder: the file itself, held (O_PATH)
   struct stat st {};      // what is there, by fstat of what was opened; Missing: the folder's
 };
@@ -95,9 +102,9 @@ struct ResolvedName {
 // Looks the name up as above. Throws the run-time error that stops every
 // use of it: 3 a folder on the way or a loop of links; 5 a folder that
 // may not be searched, or a link in a shared sticky folder (anyone may
-// write it, only owners delete) that is neither the user's nor the
-// folder owner's, which is not followed whatever the system's own
-// setting; 2 two names differing from it only in letter case (both
+// write it, only owners delete), at the end of the name or in its folder
+// part, that is neither the user's nor the folder owner's, which is not
+// followed whatever the system's own setting; 2 two names differing from it only in letter case (both
 // named) or a stream not open (101 for "-": output that cannot be
 // written, named "standard output").
 //
@@ -105,10 +112,6 @@ struct ResolvedName {
 // reads (NameUse::Input) is the file "-" like any other name.
 enum class NameUse { Output, Input };
 ResolvedName ResolveName(const std::string& name, NameUse use = NameUse::Output);
-
-// Whether the name spells one of the open streams above, and which
-// descriptor ("-" is standard output).
-std::optional<int> StreamOfName(std::string_view name);
 
 // Whether two looked-up names lead to one file: the same device and inode
 // for what is there (a symbolic or hard link to a file is that file, two

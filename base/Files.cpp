@@ -2,12 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include "base/SaveSignals.h"
 
 namespace alg {
 
@@ -77,14 +81,133 @@ bool IsMountedOn(const ResolvedName& file) {
          (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
-// A temporary file beside the target, removed unless the save went through.
-struct TempEntry {
-  int folder = -1;
-  std::string name;
-  ~TempEntry() {
-    if (!name.empty()) ::unlinkat(folder, name.c_str(), 0);
+// The new file of a save, beside the target in its folder: unnamed
+// (O_TMPFILE) where the file system allows, so that nothing is left
+// behind whatever ends the program, else under a name of the program's
+// own that a signal removes (base/SaveSignals.h); created with its final
+// mode, so that a private file is never readable by others while it is
+// written. Removed unless the save went through.
+class TempFile {
+ public:
+  // 0 once made, else the errno of the failure.
+  int Create(int folder, mode_t mode) {
+    folder_ = folder;
+    int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    // An unnamed file is used only where it can be given a name at the end.
+    if (fd >= 0 && ::faccessat(AT_FDCWD, ProcPath(fd).c_str(), F_OK, 0) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+    if (fd >= 0) {
+      out_ = FileDescriptor(fd);
+      return 0;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string name = NameFor(attempt);
+      const BlockEndSignals held;
+      fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+      if (fd >= 0) {
+        out_ = FileDescriptor(fd);
+        Named(name);
+        return 0;
+      }
+      if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
   }
+  ~TempFile() {
+    if (!name_.empty()) ::unlinkat(folder_, name_.c_str(), 0);
+  }
+  TempFile() = default;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  FileDescriptor& Out() { return out_; }
+
+  // Puts the file under entry, which nothing may have yet (a new file, or
+  // a name kept free for the result): false when something has it.
+  // Nothing is ever replaced, however the names change meanwhile.
+  bool PlaceNew(const std::string& entry) {
+    if (name_.empty()) {
+      if (Link(entry) == 0) return true;
+      if (errno == EEXIST) return false;
+      Throw(errno);
+    }
+    if (::renameat2(folder_, name_.c_str(), folder_, entry.c_str(), RENAME_NOREPLACE) == 0) return Placed();
+    if (errno == EEXIST) return false;
+    if (errno != ENOSYS && errno != EINVAL) Throw(errno);
+    // Without that rename: a second name, which is never made over another.
+    if (::linkat(folder_, name_.c_str(), folder_, entry.c_str(), 0) == 0) {
+      ::unlinkat(folder_, name_.c_str(), 0);
+      return Placed();
+    }
+    if (errno == EEXIST) return false;
+    // Nor hard links (some file systems have none): a look, then the rename.
+    struct stat st {};
+    if (::fstatat(folder_, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
+    if (::renameat(folder_, name_.c_str(), folder_, entry.c_str()) != 0) Throw(errno);
+    return Placed();
+  }
+
+  // Puts the file over entry, whatever is there.
+  void PlaceOver(const std::string& entry) {
+    for (int attempt = 0; name_.empty(); ++attempt) {
+      const std::string name = NameFor(attempt);
+      const BlockEndSignals held;
+      if (Link(name) == 0) {
+        Named(name);
+      } else if (errno != EEXIST || attempt == 99) {
+        Throw(errno);
+      }
+    }
+    if (::renameat(folder_, name_.c_str(), folder_, entry.c_str()) != 0) Throw(errno);
+    Placed();
+  }
+
+  // The run-time error of a failed placing, with the target's name.
+  std::function<void(int)> fail;
+
+ private:
+  static std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+  static std::string NameFor(int attempt) {
+    return ".algarismos-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+  }
+  int Link(const std::string& entry) {
+    return ::linkat(AT_FDCWD, ProcPath(out_.Get()).c_str(), folder_, entry.c_str(), AT_SYMLINK_FOLLOW);
+  }
+  void Named(const std::string& name) {
+    name_ = name;
+    registered_.Remember(folder_, name);
+  }
+  bool Placed() {
+    name_.clear();
+    registered_.Forget();
+    return true;
+  }
+  [[noreturn]] void Throw(int err) {
+    fail(err);
+    std::abort();
+  }
+
+  int folder_ = -1;
+  std::string name_;  // empty while unnamed, or once placed
+  TemporaryName registered_;
+  FileDescriptor out_;
 };
+
+// The kernel's own files (/proc, /sys) take writes as settings, not as
+// a file's bytes: a save there would change the system, or be taken in
+// part and reported as a full disk. Judged by the file system of what
+// the name led to, however it is spelt.
+void RefuseSystemFiles(const ResolvedName& f) {
+  struct statfs fs {};
+  const int fd = f.file ? f.file.Get() : f.folder.Get();
+  if (::fstatfs(fd, &fs) != 0) return;
+  const char* system = fs.f_type == PROC_SUPER_MAGIC ? "proc" : fs.f_type == SYSFS_MAGIC ? "sys" : nullptr;
+  if (system)
+    ThrowRunError(kAccessDenied,
+                  f.name + ": on the system's " + system + " file system, whose files are settings, not outputs");
+}
 
 }  // namespace
 
@@ -93,6 +216,7 @@ SaveTarget SaveTarget::Judge(const std::string& name, FifoWait wait) { return Ju
 SaveTarget SaveTarget::Judge(ResolvedName file, FifoWait wait) {
   SaveTarget t(std::move(file));
   const ResolvedName& f = t.file_;
+  if (f.kind != Kind::Stream) RefuseSystemFiles(f);
   switch (f.kind) {
     case Kind::Folder:
       ThrowRunError(kAccessDenied, f.name);
@@ -157,30 +281,29 @@ void SaveTarget::End() {
   const bool file = file_.kind == Kind::Regular || file_.kind == Kind::Missing;
   if (file && ::fsync(out_.Get()) != 0) ThrowRunError(kShortWrite, file_.name);
   if (!out_.Close()) ThrowRunError(kShortWrite, file_.name);
+  ThrowIfSetAside();
 }
 
 // A new file of the bytes, in the target's folder and so on its file
 // system, renamed over the target in one step; with keepOpen it stays
-// open for more.
+// open for more. When the target was replaced or made meanwhile (another
+// program, another run writing the same output), the newer file is kept
+// and the result put beside it under the first free name of NAME.1,
+// NAME.2, ...: finished work is never thrown away.
 void SaveTarget::Replace(std::string_view bytes, bool keepOpen) {
   const int folder = file_.folder.Get();
-  TempEntry temp{folder, {}};
-  FileDescriptor out;
-  for (int attempt = 0; !out; ++attempt) {
-    const std::string name = ".algarismos-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      out = FileDescriptor(fd);
-      temp.name = name;
-      continue;
-    }
-    const int err = errno;
+  const bool regular = file_.kind == Kind::Regular;
+  TempFile temp;
+  temp.fail = [this](int err) { Fail(err, file_); };
+  // The replaced file's mode from the start (the owner's alone where the
+  // umask takes more), never more than that.
+  if (const int err = temp.Create(folder, regular ? file_.st.st_mode & 0777 : 0666); err != 0) {
     // The folder stopped taking new files since it was judged.
-    if (file_.kind == Kind::Regular && (err == EACCES || err == EPERM) && file_.st.st_nlink == 1)
-      return WriteInPlace(bytes, keepOpen);
-    if (err != EEXIST || attempt == 99) Fail(err, file_);
+    if (regular && (err == EACCES || err == EPERM) && file_.st.st_nlink == 1) return WriteInPlace(bytes, keepOpen);
+    Fail(err, file_);
   }
-  if (file_.kind == Kind::Regular) {
+  FileDescriptor& out = temp.Out();
+  if (regular) {
     // The replaced file's owner, group and mode, as far as we may: the
     // group alone when the owner cannot be given, the mode after both
     // (a change of owner clears the set-id bits).
@@ -191,20 +314,43 @@ void SaveTarget::Replace(std::string_view bytes, bool keepOpen) {
   }
   WriteAll(out.Get(), bytes, file_.name);
   if (!keepOpen && ::fsync(out.Get()) != 0) ThrowRunError(kShortWrite, file_.name);
-  if (!keepOpen && !out.Close()) ThrowRunError(kShortWrite, file_.name);
 
   // Only the file that was judged is replaced: a name taken meanwhile, or
   // the judged file swapped for another (a link, say), is left alone.
-  struct stat now {};
-  const bool there = ::fstatat(folder, file_.entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
-  if (file_.kind == Kind::Regular ? !there || !SameInode(now, file_.st) : there)
-    ThrowRunError(kAccessDenied, file_.name + kChanged);
-  if (::renameat(folder, temp.name.c_str(), folder, file_.entry.c_str()) != 0) Fail(errno, file_);
-  temp.name.clear();
+  bool placed = false;
+  if (regular) {
+    struct stat now {};
+    if (::fstatat(folder, file_.entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+      placed = temp.PlaceNew(file_.entry);  // removed meanwhile: the name is free
+    } else if (SameInode(now, file_.st)) {
+      temp.PlaceOver(file_.entry);
+      placed = true;
+    }
+  } else {
+    placed = temp.PlaceNew(file_.entry);
+  }
+  if (!placed) {
+    for (int k = 1; !placed; ++k) {
+      if (k > 999) ThrowRunError(kAccessDenied, file_.name + kChanged);
+      aside_ = file_.entry + "." + std::to_string(k);
+      placed = temp.PlaceNew(aside_);
+    }
+  }
   // Make the rename itself durable; a folder that cannot be synced (one
   // open only to look names up in) does not undo a save that is complete.
   ::fsync(folder);
-  if (keepOpen) out_ = std::move(out);
+  if (keepOpen) {
+    out_ = std::move(out);
+    return;
+  }
+  if (!out.Close()) ThrowRunError(kShortWrite, file_.name);
+  ThrowIfSetAside();
+}
+
+void SaveTarget::ThrowIfSetAside() const {
+  if (aside_.empty()) return;
+  const std::string shown = file_.path.substr(0, file_.path.size() - file_.entry.size()) + aside_;
+  throw SavedElsewhere(file_.name, shown);
 }
 
 // The bytes written over the old ones from the start, the whole size
@@ -214,9 +360,20 @@ void SaveTarget::Replace(std::string_view bytes, bool keepOpen) {
 // where the safe replacement cannot be done.
 void SaveTarget::WriteInPlace(std::string_view bytes, bool keepOpen) {
   FileDescriptor out = OpenJudged(file_, O_WRONLY);
-  if (!bytes.empty()) {
-    const int err = ::posix_fallocate(out.Get(), 0, static_cast<off_t>(bytes.size()));
-    if (err != 0 && err != EOPNOTSUPP && err != EINVAL && err != ENODEV) ThrowRunError(ErrorCode(err), file_.name);
+  if (!bytes.empty() && ::fallocate(out.Get(), 0, 0, static_cast<off_t>(bytes.size())) != 0) {
+    // A file system that cannot reserve room (ext2, some network ones):
+    // only bytes that fit in the blocks the file already has are safe to
+    // write, so a longer content is refused before anything changes.
+    const int err = errno;
+    if (err != EOPNOTSUPP && err != ENOSYS) ThrowRunError(ErrorCode(err), file_.name);
+    struct stat st {};
+    const std::uint64_t size = bytes.size();
+    if (::fstat(out.Get(), &st) != 0 || size > static_cast<std::uint64_t>(st.st_size) ||
+        size > static_cast<std::uint64_t>(st.st_blocks) * 512)
+      ThrowRunError(kAccessDenied, file_.name +
+                                       ": its folder takes no new file and its file system cannot reserve "
+                                       "room for content longer than the old, which writing it in place "
+                                       "could lose");
   }
   WriteAll(out.Get(), bytes, file_.name);
   if (::ftruncate(out.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowRunError(kShortWrite, file_.name);
@@ -321,8 +478,20 @@ bool SaveNewFile(const std::string& name, std::string_view bytes) {
 
 bool MakeFolder(const std::string& name) {
   const ResolvedName folder = ResolveName(name);
-  if (folder.kind == Kind::Folder) return false;
-  if (folder.kind != Kind::Missing || folder.links > 0) ThrowRunError(kPathNotFound, name);
+  // Something else of that name: said for what it is.
+  switch (folder.kind) {
+    case Kind::Folder:
+      return false;
+    case Kind::Regular:
+      ThrowRunError(kPathNotFound, name + ": a file, not a folder");
+    case Kind::Special:
+      ThrowRunError(kPathNotFound, name + ": a device, FIFO or socket, not a folder");
+    case Kind::Stream:
+      ThrowRunError(kPathNotFound, name + ": an open stream, not a folder");
+    case Kind::Missing:
+      if (folder.links > 0) ThrowRunError(kPathNotFound, name + ": a link to " + folder.path + ", which is not there");
+      break;
+  }
   if (::mkdirat(folder.folder.Get(), folder.entry.c_str(), 0777) != 0) Fail(errno, folder);
   return true;
 }
@@ -358,9 +527,14 @@ ScratchFile::~ScratchFile() { ::unlink(path_.c_str()); }
 namespace {
 
 std::optional<std::string> DataKindOf(std::string_view name) {
-  const std::string ext = DataFileExtension(name);
-  if (ext == "RED") return "network";
-  if (ext == "PAD") return "pattern";
+  switch (DataKindOfName(name)) {
+    case DataKind::NetworkFile:
+      return "network";
+    case DataKind::PatternFile:
+      return "pattern";
+    case DataKind::Other:
+      break;
+  }
   return std::nullopt;
 }
 

@@ -4,19 +4,25 @@
 // opened without following a link the lookup did not judge, its identity
 // taken from what was opened, the rename done within that folder.
 //
-//   a stream ("-", /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N,
-//     a link to one) is the open descriptor: written at its offset with
-//     its flags (an appending shell redirection keeps appending), never
-//     renamed over, whatever file it leads to;
+//   a stream ("-", or any name that leads to one of the process's own
+//     descriptors, a link to one) is the open descriptor: written at its
+//     offset with its flags (an appending shell redirection keeps
+//     appending), never renamed over, whatever file it leads to;
 //   a device, a FIFO or a socket is written to and stays;
-//   a regular file is replaced whole: a temporary file beside it, flushed
-//     and renamed over it, so a failed save leaves the old file as it was;
-//     it keeps its owner, group and mode where the process may set them;
+//   a regular file is replaced whole: a temporary file beside it (unnamed
+//     where the file system allows, else removed by an end signal, made
+//     with the final mode), flushed and renamed over it, so a failed save
+//     leaves the old file as it was; it keeps its owner, group and mode
+//     where the process may set them; a new file never replaces one made
+//     meanwhile, and a target replaced meanwhile is kept, the result going
+//     under the first free name of NAME.1, NAME.2, ... (SavedElsewhere);
 //   in a folder the user may not write, a file they may write is written
 //     in place, its whole size reserved before the first byte changes, so
-//     a full disk fails before anything is lost;
-//   a folder, a loop of links and a link another user planted in a
-//     shared sticky folder are refused.
+//     a full disk fails before anything is lost (where the file system
+//     cannot reserve, only a content no longer than the old);
+//   a folder, a loop of links, a link another user planted in a shared
+//     sticky folder (anywhere in the name) and a file of the proc or sys
+//     file systems are refused.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +48,15 @@ enum class FifoWait { Block, Refuse };
 // A save refused because a FIFO has no reader (FifoWait::Refuse).
 struct NoReaderError : RunError {
   explicit NoReaderError(const std::string& name) : RunError(kAccessDenied, name + ": no reader") {}
+};
+
+// A save whose file was replaced or made by someone else while the
+// program worked: the newer file is kept and the result written beside
+// it, under the first free name of NAME.1, NAME.2, ...; the run ends with
+// exit code 1 and this line.
+struct SavedElsewhere : RunError {
+  SavedElsewhere(const std::string& name, const std::string& aside)
+      : RunError(kSavedElsewhere, name + " changed while the command ran; the result is in " + aside) {}
 };
 
 // One output, looked up and judged once and held until it is written.
@@ -74,10 +89,12 @@ class SaveTarget {
   explicit SaveTarget(ResolvedName file) : file_(std::move(file)) {}
   void Replace(std::string_view bytes, bool keepOpen);
   void WriteInPlace(std::string_view bytes, bool keepOpen);
+  void ThrowIfSetAside() const;
 
   ResolvedName file_;
   FileDescriptor out_;    // a stream or special file opened to write; the file being written
   bool inPlace_ = false;  // a regular file whose folder takes no temporary file
+  std::string aside_;     // the entry the result went to when the target changed meanwhile
 };
 
 // Writes bytes to the file whole: SaveTarget::Judge(name).Save(bytes).
@@ -156,7 +173,8 @@ std::string ReplacedName(const SaveTarget& target);
 bool SaveNewFile(const std::string& name, std::string_view bytes);
 
 // Makes the folder unless it is there (a link to a folder will do);
-// whether it was made. Something else of that name is refused with 3.
+// whether it was made. Something else of that name is refused with 3,
+// saying what it is ("notes.txt: a file, not a folder").
 bool MakeFolder(const std::string& name);
 
 // The names of the folder's regular files (links to them too) that

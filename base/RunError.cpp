@@ -31,6 +31,8 @@ std::string_view RunErrorWords(int code) {
 }
 
 std::string RunErrorLine(const RunError& e) {
+  // Nothing was lost: the line says where the result is, as the program.
+  if (e.code == kSavedElsewhere) return "algarismos: " + e.detail;
   std::string line = "Runtime error " + std::to_string(e.code);
   if (!e.detail.empty()) line += ": " + e.detail;
   if (const std::string_view words = RunErrorWords(e.code); !words.empty()) {

@@ -15,6 +15,7 @@ namespace alg {
 
 // Codes that can occur.
 enum RunErrorCode : int {
+  kSavedElsewhere = 1,  // the result kept under another name (base/Files.h)
   kFileNotFound = 2,
   kPathNotFound = 3,
   kAccessDenied = 5,

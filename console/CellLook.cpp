@@ -2,6 +2,12 @@
 
 namespace alg {
 
+namespace {
+
+constexpr int kPcBlue = 1, kPcLightGrey = 7;
+
+}  // namespace
+
 ColourDepth DepthFor(int colours, int pairs) {
   if (colours >= 16 && pairs > PairsUsed(ColourDepth::Sixteen)) return ColourDepth::Sixteen;
   if (colours >= 8 && pairs > PairsUsed(ColourDepth::Eight)) return ColourDepth::Eight;
@@ -58,9 +64,28 @@ CellLook LookOf(uint8_t attr, ColourDepth depth) {
     look.fg = 7;
     look.bold = false;
   }
-  if (depth == ColourDepth::Mono) look.reverse = look.bg != 0;
+  if (depth == ColourDepth::Mono) look.reverse = look.blank ? bgPc == kPcLightGrey : bgPc != 0 && bgPc != kPcBlue;
   look.pair = PairOf(look.fg, look.bg, depth);
   return look;
+}
+
+void RowLooks(const uint8_t* attrs, int n, ColourDepth depth, CellLook* out) {
+  bool afterText = false;  // the cell before is a text, or a fill after one
+  int textBg = 0;          // its background
+  for (int i = 0; i < n; ++i) {
+    out[i] = LookOf(attrs[i], depth);
+    if (depth != ColourDepth::Mono) continue;
+    const int bg = (attrs[i] >> 4) & 0x07;
+    if (!out[i].blank) {
+      afterText = true;
+      textBg = bg;
+    } else if (afterText && bg == textBg) {
+      out[i].reverse = out[i - 1].reverse;
+    } else {
+      afterText = false;
+      if (bg == kPcBlue) out[i].mark = kMonoCursorMark;
+    }
+  }
 }
 
 }  // namespace alg

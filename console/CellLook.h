@@ -10,7 +10,7 @@ namespace alg {
 
 // What the terminal can show.
 enum class ColourDepth {
-  Mono,     // no colours: a light background is reverse video
+  Mono,     // no colours: reverse video, normal video and glyphs (RowLooks)
   Eight,    // 8 colours: a bright foreground is bold
   Sixteen,  // 16 foregrounds (bright ones 8..15) on 8 backgrounds
 };
@@ -44,11 +44,25 @@ struct CellLook {
   bool reverse = false;  // a light background without colours
   bool blank = false;    // foreground equals background: a blank shows the same
   int pair = 0;          // PairOf(fg, bg)
+  uint8_t mark = 0;      // a code page 437 glyph shown in a blank (Mono), 0 for none
   bool operator==(const CellLook&) const = default;
 };
 
 // The look of attribute byte attr: foreground bits 0..3, background bits
 // 4..6. The blink bit 7 is left out, so that no cell ever blinks away.
+// Without colours (Mono) a text on any background but black and blue is
+// reverse video, and of the blocks (foreground equal to background) the
+// light grey ones, the grids' ink.
 CellLook LookOf(uint8_t attr, ColourDepth depth);
+
+// The glyph that marks the pattern editor's cursor without colours.
+inline constexpr uint8_t kMonoCursorMark = 0xB1;  // medium shade
+
+// The looks of a row of n cells with attributes attrs. With colours each
+// is LookOf; without (Mono) the cells' neighbours tell what a block is: a
+// block right after a text on its colour (the fill that hides the cursor
+// after a prompt or a bar) looks like that text; any other blue block is
+// the pattern editor's cursor, marked with kMonoCursorMark.
+void RowLooks(const uint8_t* attrs, int n, ColourDepth depth, CellLook* out);
 
 }  // namespace alg

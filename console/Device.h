@@ -76,6 +76,10 @@ class Device {
   virtual void WriteRaw(std::string_view bytes) = 0;
   virtual void EndRaw() = 0;
   virtual TerminalGeometry Geometry() const = 0;
+  // How many times the program has come back from a suspension (Ctrl+Z,
+  // then the shell's fg): raw output must then be sent again whole, on a
+  // terminal the device has cleared.
+  virtual uint64_t Resumes() const { return 0; }
 };
 
 // The console: the screen and the device that shows it.

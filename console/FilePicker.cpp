@@ -1,6 +1,7 @@
 #include "console/FilePicker.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "base/FileNames.h"
 #include "base/Files.h"
@@ -46,16 +47,40 @@ std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& i) {
   return u;
 }
 
-// "*." + ext: the text after the name's only dot is ext, letters in any case.
+// "*." + ext: the name's last extension is ext, letters in any case (the
+// one rule of DataFileExtension).
 bool ExtensionMatches(std::string_view name, std::string_view ext) {
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos || dot == 0) return false;
-  if (name.find('.', dot + 1) != std::string_view::npos) return false;
-  return SameNameIgnoringCase(name.substr(dot + 1), ext);
+  return name.find('.') != 0 && SameNameIgnoringCase(DataFileExtension(name), ext);
 }
+
+// The list box's right edge, and the arrows that take its place beside
+// the first and last rows where more names lie above or below.
+constexpr uint8_t kFrameRight = FrameStyles[1][4];
+constexpr uint8_t kArrowUpGlyph = 0x18, kArrowDownGlyph = 0x19;
 
 // The bar of name i: one row inside the list box, columns 24..43.
 void SetBar(Screen& s, int i) { SetWindow(s, 24, i + 2, 43, i + 2); }
+
+// The names of a list longer than the box, from name top (1-based) on,
+// with the frame's arrows where more lie above or below.
+void DrawScrolledNames(Screen& s, const std::vector<FoundFile>& files, int top) {
+  const int n = int(files.size());
+  SetWindow(s, 23, 3, 44, kPickerMaxFiles + 2);
+  s.attr = kWhiteOnBlue;
+  ClearWindow(s);
+  for (int i = 0; i < kPickerMaxFiles; ++i) {
+    const int index = top - 1 + i;
+    const FoundFile& file = files[std::size_t(index)];
+    GotoXY(s, 1, i + 1);
+    Write(s, std::string(std::size_t(17 - int(file.shown.size())), ' '));
+    Write(s, file.shown);
+  }
+  SetWindow(s, 1, 1, 80, 25);
+  GotoXY(s, 45, 3);
+  WriteChar(s, top > 1 ? kArrowUpGlyph : kFrameRight);
+  GotoXY(s, 45, kPickerMaxFiles + 2);
+  WriteChar(s, top + kPickerMaxFiles - 1 < n ? kArrowDownGlyph : kFrameRight);
+}
 
 void DrawBar(Screen& s, const FoundFile& file, int i, bool highlighted) {
   SetBar(s, i);
@@ -67,6 +92,46 @@ void DrawBar(Screen& s, const FoundFile& file, int i, bool highlighted) {
   if (highlighted) {
     s.attr = 0x44;
     ClearToEol(s);
+  }
+}
+
+// More files than the box has rows: the box keeps its 20 rows (down to
+// row 24) and the names scroll through it, the bar on a row of the box.
+std::string PickFromScrolledList(Console& c, const std::vector<FoundFile>& files) {
+  Screen& s = c.screen;
+  const int n = int(files.size());
+  const int rows = kPickerMaxFiles;
+  SetWindow(s, 22, 1, 45, rows + 4);
+  DrawFrame(s, Tr(s, TextId::PickerTitle), FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
+  s.attr = kWhiteOnBlue;
+  ClearWindow(s);
+  int top = 1, current = 1;  // the first name shown, the highlighted one
+  DrawScrolledNames(s, files, top);
+  DrawBar(s, files[0], 1, true);
+  for (;;) {
+    uint8_t key = 0;
+    do {
+      key = ReadKey(c);
+    } while (key != kEnter && key != kEsc && key != kScanUp && key != kScanDown && key != kScanPageUp &&
+             key != kScanPageDown);
+    if (key == kEnter) return files[std::size_t(current - 1)].name;
+    if (key == kEsc) return {};
+    const int oldTop = top;
+    DrawBar(s, files[std::size_t(current - 1)], current - top + 1, false);
+    if (key == kScanUp) {
+      current = current == 1 ? n : current - 1;
+    } else if (key == kScanDown) {
+      current = current == n ? 1 : current + 1;
+    } else if (key == kScanPageUp) {
+      current = std::max(1, current - rows);
+      top = std::max(1, top - rows);
+    } else {
+      current = std::min(n, current + rows);
+      top = std::min(n - rows + 1, top + rows);
+    }
+    top = std::clamp(top, std::max(1, current - rows + 1), current);
+    if (top != oldTop) DrawScrolledNames(s, files, top);
+    DrawBar(s, files[std::size_t(current - 1)], current - top + 1, true);
   }
 }
 
@@ -90,20 +155,16 @@ std::vector<FoundFile> FindFiles(std::string_view ext) {
   const auto listed = [&](std::string_view name) {
     return !name.empty() && name[0] != '.' && ExtensionMatches(name, ext) && ShownName(name).has_value();
   };
+  std::vector<std::string> names = RegularFilesIn(".", std::numeric_limits<std::size_t>::max(), listed);
+  // std::string compares its bytes as unsigned: byte order.
+  std::sort(names.begin(), names.end());
   std::vector<FoundFile> found;
-  for (std::string& name : RegularFilesIn(".", std::size_t(kPickerMaxFiles), listed)) {
+  for (std::string& name : names) {
     std::string shown = *ShownName(name);
     found.push_back(FoundFile{std::move(name), std::move(shown)});
   }
   return found;
 }
-
-namespace {
-
-// The box's right column: 45, further for a longer title.
-int PickerRight(const Screen& s) { return std::max(45, 22 + int(Tr(s, TextId::PickerTitle).size()) + 1); }
-
-}  // namespace
 
 std::string PickFile(Console& c, std::string_view ext) {
   Screen& s = c.screen;
@@ -115,7 +176,7 @@ std::string PickFile(Console& c, std::string_view ext) {
   const int n = int(files.size());
 
   if (n == 0) {
-    SetWindow(s, 22, 1, PickerRight(s), 5);
+    SetWindow(s, 22, 1, 45, 5);
     DrawFrame(s, Tr(s, TextId::PickerTitle), FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
     s.attr = kWhiteOnBlue;
     ClearWindow(s);
@@ -128,7 +189,9 @@ std::string PickFile(Console& c, std::string_view ext) {
     return {};
   }
 
-  SetWindow(s, 22, 1, PickerRight(s), n + 4);
+  if (n > kPickerMaxFiles) return PickFromScrolledList(c, files);
+
+  SetWindow(s, 22, 1, 45, n + 4);
   DrawFrame(s, Tr(s, TextId::PickerTitle), FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
   s.attr = kWhiteOnBlue;
   ClearWindow(s);

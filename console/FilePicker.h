@@ -13,7 +13,8 @@
 namespace alg {
 
 // A listed name has at most this many characters on the screen (eight, a
-// dot and three), and the list holds at most this many names.
+// dot and three), and the list box shows at most this many names at a
+// time (more scroll through it).
 constexpr int kPickerSlot = 12;
 constexpr int kPickerMaxFiles = 20;
 
@@ -30,19 +31,20 @@ std::optional<std::string> ShownName(std::string_view fileSystemName);
 
 // The directory search: the ordinary files of the current directory (no
 // directories, no hidden dot-files) whose extension is ext without regard
-// to letter case, in the order the file system reports them, at most 20.
-// A name with more than one dot is left out (a file's kind is read from
-// the text after its first dot, so "A.B.RED" would not be what it looks
-// like), and so is a name ShownName cannot show. An error of the search
-// ends the list.
+// to letter case, all of them, their names in byte order. A name with more than one dot is left out (a file's kind is
+// read from the text after its first dot, so "A.B.RED" would not be what it looks like), and so is a name ShownName
+// cannot show. An error of the search ends the list.
 std::vector<FoundFile> FindFiles(std::string_view ext);
 
 // Clears the screen, lists the files FindFiles(ext) reports and lets the
 // user pick one: Up and Down (or H and P) move the red bar, wrapping at
 // either end; Enter returns the highlighted file's name as the file system
-// has it; ESC returns the empty text. With no file, the box says "Nenhum"
-// and only Enter leaves it, with the empty text. The picker stays on the
-// screen.
+// has it; ESC returns the empty text. With more than 20 files the box
+// keeps 20 rows and scrolls: past its first or last row the arrows bring
+// the next name in, PgUp and PgDn (or I and Q) move by 20, and a ↑ or ↓ on
+// its right edge shows where more names lie. With no file, the box says
+// "Nenhum" and only Enter leaves it, with the empty text. The picker stays
+// on the screen.
 std::string PickFile(Console& c, std::string_view ext);
 
 }  // namespace alg

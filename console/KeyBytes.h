@@ -68,6 +68,7 @@ std::string AltKeyBytesOf(NamedKey k);
 // Key bytes the screens and the device know by name.
 constexpr uint8_t kExtendedKey = 0;  // the first byte of an extended key
 constexpr uint8_t kCtrlC = 3;        // the device ends the program on it
+constexpr uint8_t kCtrlZ = 26;       // the device suspends the program on it
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kTab = 9;
 constexpr uint8_t kEnter = 13;

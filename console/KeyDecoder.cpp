@@ -241,15 +241,18 @@ void KeyDecoder::Char(char32_t c) {
       }
       return;
     case State::Esc:
-      if (c == kEsc && !alt_) {
-        // ESC ESC: Alt with whatever the second ESC begins (Alt+Up is
-        // ESC ESC [ A on some terminals).
+      if (c == kEsc) {
+        // ESC ESC: Alt with the control sequence the second ESC begins
+        // (Alt+Up is ESC ESC [ A on some terminals); else two presses of
+        // ESC. A third ESC makes the first one a press of its own.
+        if (alt_) Deliver(std::string(1, char(kEsc)));
         alt_ = true;
       } else if (c == U'[' || c == U'O') {
         state_ = c == U'[' ? State::Csi : State::Ss3;
         params_.clear();
       } else {
         state_ = State::Ground;
+        if (alt_) Deliver(std::string(1, char(kEsc)));
         Deliver(AltKeyBytesOfChar(c));
       }
       return;
@@ -339,7 +342,10 @@ void KeyDecoder::Idle() {
     case State::Ground:
       return;
     case State::Esc:
-      Deliver(alt_ ? AltKeyBytesOfChar(kEsc) : std::string(1, char(kEsc)));
+      // Two quick presses of ESC are two ESCs, never an Alt+ESC that
+      // a prompt would take as two characters.
+      if (alt_) Deliver(std::string(1, char(kEsc)));
+      Deliver(std::string(1, char(kEsc)));
       return;
     case State::Csi:
     case State::Ss3:

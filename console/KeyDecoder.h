@@ -6,7 +6,9 @@
 //   with Alt held, the PC's 0 and Alt scan code (ESC x gives 0, 45), or
 //   nothing where the PC has no such Alt key, never the ESC of a key that
 //   the user did not press;
-// - ESC with nothing after it within the wait is the ESC key (27);
+// - ESC with nothing after it within the wait is the ESC key (27), and
+//   two or more ESCs so are as many ESC keys (ESC ESC is Alt only with a
+//   control sequence after it, as some terminals send Alt+Up);
 // - a control sequence (ESC [ ... final, ESC O final) is decoded where it
 //   names a key: the keyboard protocol's `CSI 27 u` is ESC at once,
 //   `CSI 120;3 u` Alt+x, `CSI 99;5 u` Ctrl+C; any other sequence (a late
@@ -71,7 +73,7 @@ class KeyDecoder {
   void EndSs3(char final);
 
   State state_ = State::Ground;
-  bool alt_ = false;    // two ESCs came: Alt with what the second begins
+  bool alt_ = false;    // two ESCs came: Alt with the sequence the second begins
   std::string params_;  // a control sequence's parameter bytes so far
   bool mouseWanted_ = false;
   std::deque<Input> keys_;

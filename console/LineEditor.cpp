@@ -14,6 +14,11 @@ std::string ReadLine(Console& c, uint8_t maxLen) {
   for (;;) {
     const uint8_t key = ReadKey(c);
     if (key == kEsc || key == kEnter) break;
+    if (key == kExtendedKey) {
+      // An arrow or a function key, its scan code with it: no character.
+      ReadKey(c);
+      continue;
+    }
     if (key == kBackspace) {
       if (count > 0) {
         text.pop_back();
@@ -23,6 +28,9 @@ std::string ReadLine(Console& c, uint8_t maxLen) {
         WriteChar(s, ' ');
         GotoXY(s, x, y);
       }
+    } else if (key < 0x20 || key == kDel) {
+      // A control byte would stand in the text unseen, or as a glyph no
+      // key shows: it is left out.
     } else if (count < maxLen) {
       text += char(key);
       GotoXY(s, x, y);

@@ -10,11 +10,11 @@
 namespace alg {
 
 // Reads a line of at most maxLen characters, echoed from the cursor's
-// position in CurrentAttr. Every byte but Backspace (8), Enter (13) and
-// ESC (27) is taken into the text, control bytes included, so an extended
-// key adds its 0 and its scan code. A full line ignores further bytes
-// silently. ESC ends the line just like Enter: the text typed so far is
-// the result.
+// position in CurrentAttr. Every character byte is taken into the text;
+// control bytes and extended keys (their 0 and scan code) are left out,
+// so nothing lands in it that the line does not show as typed. A full
+// line ignores further bytes silently. ESC ends the line just like Enter:
+// the text typed so far is the result.
 std::string ReadLine(Console& c, uint8_t maxLen);
 
 }  // namespace alg

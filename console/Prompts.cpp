@@ -108,10 +108,8 @@ void RestoreDialogRows(Screen& s, const std::vector<uint8_t>& cells) {
 
 namespace {
 
-// An extended key's scan code is read with its 0, so that it does not end
-// up in the next name.
 void ShowFileFailure(Console& c, std::string_view what, std::string_view shownName, int code, bool noReader) {
-  Screen& s = c.screen;
+  const Screen& s = c.screen;
   std::string text(what);
   text += shownName;
   if (noReader) {
@@ -127,6 +125,15 @@ void ShowFileFailure(Console& c, std::string_view what, std::string_view shownNa
     }
     text += ")";
   }
+  ShowErrorBox(c, text);
+}
+
+}  // namespace
+
+// An extended key's scan code is read with its 0, so that it does not end
+// up in the next name.
+void ShowErrorBox(Console& c, std::string_view text) {
+  Screen& s = c.screen;
   const BoxColumns box = BoxFor(int(text.size()));
   SetWindow(s, box.left, kDialogTop, box.right, kDialogBottom);
   DrawFrame(s, "", FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
@@ -137,8 +144,6 @@ void ShowFileFailure(Console& c, std::string_view what, std::string_view shownNa
   ClearToEol(s);
   if (ReadKey(c) == 0) ReadKey(c);
 }
-
-}  // namespace
 
 void ShowSaveFailure(Console& c, const SaveFailure& failure) {
   ShowFileFailure(c, Tr(c.screen, TextId::WriteFailed), failure.shownName, failure.code, failure.noReader);

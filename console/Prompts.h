@@ -86,6 +86,10 @@ struct SaveFailure {
 // negado)" or "Erro ao gravar NAME (FIFO sem leitor)", in a box on rows
 // 12..14 wide enough for it, and waits for a key.
 void ShowSaveFailure(Console& c, const SaveFailure& failure);
+// The box of those two for any text of at most 76 characters, such as
+// "Iteracao 3 nao dada, treino parado (codigo 205: estouro de real)";
+// waits for a key.
+void ShowErrorBox(Console& c, std::string_view text);
 // The same box for a file that could not be read: "Erro ao ler NAME
 // (codigo 2: arquivo nao encontrado)".
 void ShowLoadFailure(Console& c, std::string_view shownName, int code);

@@ -99,6 +99,9 @@ constexpr ScreenTextRow kRows[] = {
     {AlfaTitle, kCells, 36, " ALFA ", " ALPHA ", " ALFA "},
     {AlfaPrompt, kCells, 24, "NOVO ALFA = ", "NEW ALPHA = ", "NOVO ALFA = "},
     {AlfaStatus, kCells, 10, "ALFA =  ", "ALPHA = ", "ALFA =  "},
+    // In an error box, before the code and its words.
+    {OverflowStopped, kCells, 42, "Iteracao {} nao dada, treino parado", "Iteration {} not taken, training stopped",
+     "Iteração {} não dada, treino parado"},
 
     // The error graph.
     {GraphTitle, kStrokes, 50, "TELA DE APRESENTACAO DO GRAFICO DO ERRO QUADRATICO", "THE GRAPH OF THE QUADRATIC ERROR",
@@ -209,15 +212,17 @@ constexpr ScreenTextRow kRows[] = {
     {StepTarget, kCells, 9, ", alvo ", ", target ", ", alvo "},
     {StepError, kCells, 19, "  Erro quadratico ", "  Quadratic error ", "  Erro quadrático "},
     {StepNetworkUnsaved, kCells, 14, "Rede nao salva", "Net not saved", "Rede não salva"},
-    // The map's labels in columns 2..10.
-    {StepMapLabel1, kCells, 9, "Neuronios", "Hidden", "Neurônios"},
-    {StepMapLabel2, kCells, 9, "ocultos:", "neurons'", "ocultos:"},
-    {StepMapLabel3, kCells, 9, "pesos", "weights:", "pesos"},
-    {StepRise, kCells, 8, " sobem", " rise", " sobem"},
-    {StepFall, kCells, 8, " descem", " fall", " descem"},
+    // The maps' legend in columns 2..10: a weight's move up or down, by
+    // at least half the largest (much) or by less, after a swatch and an
+    // arrow.
+    {StepWeights, kCells, 9, "Pesos:", "Weights:", "Pesos:"},
+    {StepMuch, kCells, 5, "muito", "big", "muito"},
+    {StepLittle, kCells, 5, "pouco", "small", "pouco"},
+    {StepStill, kCells, 9, "preto: 0", "black: 0", "preto: 0"},
     {StepOutput, kCells, 9, "saida", "output", "saída"},
     {StepHiddenTerm, kCells, 8, " oculto", " hidden", " oculto"},
-    {StepOutputTerm, kCells, 8, " saida", " output", " saída"},
+    // Over the outputs' error terms, from column 70.
+    {StepOutputTerm, kCells, 10, " saida", " output", " saída"},
 };
 static_assert(std::size(kRows) == std::size_t(TextId::Count), "a row for every text");
 constexpr bool RowsInOrder() {

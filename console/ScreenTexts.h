@@ -72,6 +72,7 @@ enum class TextId : uint16_t {
   AlfaTitle,
   AlfaPrompt,
   AlfaStatus,
+  OverflowStopped,  // {} is the iteration's number
   // The error graph, in the stroked font: plain ASCII.
   GraphTitle,
   GraphHint,
@@ -142,11 +143,10 @@ enum class TextId : uint16_t {
   StepTarget,
   StepError,
   StepNetworkUnsaved,
-  StepMapLabel1,
-  StepMapLabel2,
-  StepMapLabel3,
-  StepRise,
-  StepFall,
+  StepWeights,
+  StepMuch,
+  StepLittle,
+  StepStill,
   StepOutput,
   StepHiddenTerm,
   StepOutputTerm,

@@ -132,11 +132,12 @@ struct TerminalDevice::State {
   // refresh it, and after a resize that would draw over raw output.
   WINDOW* input = nullptr;
   ColourDepth depth = ColourDepth::Mono;
-  std::array<Cell, kScreenCols * kScreenRows> shown{};  // what the terminal shows
-  bool shownValid = false;                              // false: everything must be drawn again
-  CodePage shownPage = CodePage::Cp437;                 // the code page of what is shown
-  bool everShown = false;                               // shown holds a screen (the last one drawn)
-  uint64_t shownVersion = 0;                            // Screen::version of the last showing
+  std::array<Cell, kScreenCols * kScreenRows> shown{};           // what the terminal shows
+  std::array<CellLook, kScreenCols * kScreenRows> shownLooks{};  // and how
+  bool shownValid = false;                                       // false: everything must be drawn again
+  CodePage shownPage = CodePage::Cp437;                          // the code page of what is shown
+  bool everShown = false;                                        // shown holds a screen (the last one drawn)
+  uint64_t shownVersion = 0;                                     // Screen::version of the last showing
   int shownCursorX = -1, shownCursorY = -1;
   int cursorVisibility = -1;  // the last curs_set, -1 before any
   bool notice = false;        // the too-small notice is on the terminal
@@ -150,6 +151,7 @@ struct TerminalDevice::State {
   bool mouseReporting = false;    // the terminal reports the mouse
   std::string restoreBytes;       // what an emergency writes with the mouse off
   KeyDecoder decoder;             // what the terminal sent, as keys
+  uint64_t resumes = 0;           // times the program came back after Ctrl+Z
 
   void SetCursorVisible(bool visible) {
     const int v = visible ? 1 : 0;
@@ -159,9 +161,10 @@ struct TerminalDevice::State {
     }
   }
 
-  void PaintCell(int col, int row, Cell cell, CodePage page) {
-    const CellLook look = LookOf(cell.attr, depth);
-    wchar_t text[2] = {look.blank ? L' ' : wchar_t(GlyphOf(page, cell.ch)), L'\0'};
+  void PaintCell(int col, int row, Cell cell, const CellLook& look, CodePage page) {
+    // A mark stands in for a colour: a code page 437 glyph in every page.
+    const char32_t glyph = look.mark != 0 ? Cp437ToUnicode(look.mark) : look.blank ? U' ' : GlyphOf(page, cell.ch);
+    wchar_t text[2] = {wchar_t(glyph), L'\0'};
     attr_t a = A_NORMAL;
     if (look.bold) a |= A_BOLD;
     if (look.reverse) a |= A_REVERSE;
@@ -228,20 +231,72 @@ struct TerminalDevice::State {
     if (s.codePage != shownPage) shownValid = false;
     shownPage = s.codePage;
     if (shownValid && s.version == shownVersion && !cursorMoved) return;
-    for (int r = 0; r < kScreenRows; ++r)
+    // A cell's look may depend on its neighbours (without colours).
+    std::array<uint8_t, kScreenCols> attrs;
+    std::array<CellLook, kScreenCols> looks;
+    for (int r = 0; r < kScreenRows; ++r) {
+      for (int c = 0; c < kScreenCols; ++c) attrs[std::size_t(c)] = s.At(c, r).attr;
+      RowLooks(attrs.data(), kScreenCols, depth, looks.data());
       for (int c = 0; c < kScreenCols; ++c) {
         const Cell cell = s.At(c, r);
+        const CellLook& look = looks[std::size_t(c)];
         Cell& old = shown[r * kScreenCols + c];
-        if (shownValid && cell == old) continue;
-        PaintCell(c, r, cell, s.codePage);
+        CellLook& oldLook = shownLooks[r * kScreenCols + c];
+        if (shownValid && cell == old && look == oldLook) continue;
+        PaintCell(c, r, cell, look, s.codePage);
         old = cell;
+        oldLook = look;
       }
+    }
     shownValid = true;
     everShown = true;
     shownVersion = s.version;
     shownCursorX = cx;
     shownCursorY = cy;
     PlaceCursor();
+  }
+
+  // Ctrl+Z, as full-screen programs take it: the terminal given back as
+  // the shell had it, the process stopped (SIGTSTP) until the shell's fg,
+  // then the terminal taken again and drawn whole. Raw output (the
+  // graphics screen) is not the device's to draw again: its writer sees
+  // Resumes() change, on a terminal the device has cleared.
+  void Suspend(const Screen& s) {
+    SetEmergencyRestoreBytes({});
+    doupdate();  // whatever the terminal library still holds goes out first
+    if (mouseReporting) WriteAll(kMouseReportingOff);
+    if (keyboardProtocol) WriteAll(kPopKeyboardMode);
+    WriteAll(Capability("sgr0"));
+    endwin();
+    // The default action of SIGTSTP stops the process; a process group
+    // that no shell controls is not stopped, and goes on at once.
+    struct sigaction stop {
+    }, earlier{};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &earlier);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &earlier, nullptr);
+    // Back: the terminal library takes the terminal again at its next
+    // update, the keyboard modes go out after its switch of screens.
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (keyboardProtocol) WriteAll(kPushDisambiguatedKeys);
+    if (mouseReporting) WriteAll(kMouseReportingOn);
+    SetEmergencyRestoreBytes(mouseReporting ? std::string(kMouseReportingOff) + restoreBytes : restoreBytes);
+    cursorVisibility = -1;
+    notice = false;
+    shownValid = false;
+    ++resumes;
+    if (raw) {
+      SetCursorVisible(false);
+      wnoutrefresh(stdscr);
+      doupdate();
+    } else {
+      Draw(s);
+    }
   }
 
   // Mouse reports at the front of the queue, for a reader of keys alone.
@@ -289,6 +344,10 @@ struct TerminalDevice::State {
         }
         const std::string bytes = decoder.TakeKey();
         if (bytes.size() == 1 && uint8_t(bytes[0]) == kCtrlC) throw Interrupted{SIGINT};
+        if (bytes.size() == 1 && uint8_t(bytes[0]) == kCtrlZ) {
+          Suspend(s);
+          continue;
+        }
         if (notice) continue;
         for (char b : bytes) keys.push_back({std::nullopt, uint8_t(b)});
       }
@@ -546,6 +605,8 @@ TerminalGeometry TerminalDevice::Geometry() const {
 }
 
 ColourDepth TerminalDevice::Depth() const { return st_->depth; }
+
+uint64_t TerminalDevice::Resumes() const { return st_->resumes; }
 
 TerminfoColours LookUpTerminfoColours(const char* term) {
   TerminfoColours c;

@@ -40,7 +40,9 @@ class TerminalDevice : public Device {
 
   // Every operation but SetMouseReporting first ends the program (throws
   // Interrupted) when a SIGINT, SIGTERM or SIGHUP has come, and ReadKey,
-  // ReadInput and KeyPressed do so on Ctrl+C.
+  // ReadInput and KeyPressed do so on Ctrl+C. Wherever the device reads
+  // the terminal, Ctrl+Z suspends the program (the terminal given back,
+  // SIGTSTP) and, once it goes on, draws the text screen whole.
   void Show(const Screen& s) override;
   void Refresh(const Screen& s) override;
   uint8_t ReadKey(const Screen& s) override;
@@ -55,6 +57,7 @@ class TerminalDevice : public Device {
   void WriteRaw(std::string_view bytes) override;
   void EndRaw() override;
   TerminalGeometry Geometry() const override;
+  uint64_t Resumes() const override;
 
   ColourDepth Depth() const;
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/SaveSignals.h"
 #include "console/Tty.h"
 
 namespace alg {
@@ -54,11 +55,13 @@ void OnEndSignal(int sig) {
 
 void OnGraceOver(int) {
   EmergencyRestore();
+  RemoveTemporaryFiles();
   _exit(ExitCodeForSignal(g_state.pending != 0 ? int(g_state.pending) : SIGALRM));
 }
 
 void OnCrash(int sig, siginfo_t* info, void*) {
   EmergencyRestore();
+  RemoveTemporaryFiles();
   // Back to what was there before (the default, or a sanitizer's report),
   // then let the signal happen again: a fault by returning to the faulting
   // instruction, a sent signal by sending it once more.

@@ -2,7 +2,8 @@
 // SIGHUP are noted and end the program cleanly at its next look at the
 // terminal (the terminal device throws Interrupted); if the program does
 // not look within two seconds, the terminal is restored from the signal
-// handler and the process ends at once. Crash signals (SIGSEGV, SIGBUS,
+// handler, the temporary files of a save under way are removed
+// (base/SaveSignals.h) and the process ends at once. Crash signals (SIGSEGV, SIGBUS,
 // SIGFPE, SIGILL, SIGABRT) restore the terminal and then take their usual
 // course. Knows nothing of the terminal library.
 #pragma once

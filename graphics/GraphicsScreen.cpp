@@ -331,6 +331,7 @@ int OpenGraphics(GraphicsScreen& gs) {
   gs.lastWindowLook = gs.clock();
   gs.windowChanged = false;
   gs.shownNotice = false;
+  gs.resumesSeen = gs.console.device.Resumes();
   gs.frameInterval = GraphicsScreen::kShortestFrameInterval;
   gs.result = kGraphicsOk;
   gs.message = GraphicsResultText(kGraphicsOk);
@@ -460,8 +461,22 @@ bool FollowWindow(GraphicsScreen& gs) {
   return true;
 }
 
+namespace {
+
+// Back from a suspension, the terminal is cleared: the picture goes out
+// again whole, every point it had.
+void FollowResume(GraphicsScreen& gs) {
+  const uint64_t resumes = gs.console.device.Resumes();
+  if (resumes == gs.resumesSeen) return;
+  gs.resumesSeen = resumes;
+  gs.windowChanged = true;
+}
+
+}  // namespace
+
 void UpdateGraphics(GraphicsScreen& gs) {
   if (!gs.open) return;
+  FollowResume(gs);
   if (gs.shownAny && !gs.windowChanged && gs.fb.version == gs.shownVersion) return;
   if (gs.shownAny && gs.clock() - gs.lastFrame < gs.frameInterval) return;
   SendFrame(gs);
@@ -469,6 +484,7 @@ void UpdateGraphics(GraphicsScreen& gs) {
 
 void FlushGraphics(GraphicsScreen& gs) {
   if (!gs.open) return;
+  FollowResume(gs);
   if (gs.shownAny && !gs.windowChanged && gs.fb.version == gs.shownVersion) return;
   SendFrame(gs);
 }

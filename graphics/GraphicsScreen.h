@@ -151,6 +151,7 @@ struct GraphicsScreen {
   TerminalGeometry shownGeometry;   // the window the picture was made for
   bool windowChanged = false;       // the next frame is sent whole, the old one cleared
   bool shownNotice = false;         // the too-small notice is shown instead
+  uint64_t resumesSeen = 0;         // the device's Resumes() the picture was sent after
   std::chrono::steady_clock::time_point lastWindowLook{};
   std::vector<uint8_t> scaled;  // the scaled picture, its memory kept between frames
   std::chrono::steady_clock::time_point lastFrame{};

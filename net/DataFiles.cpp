@@ -5,7 +5,7 @@
 
 namespace alg {
 
-bool IsNetworkFileName(std::string_view name) { return DataFileExtension(name) == "RED"; }
+bool IsNetworkFileName(std::string_view name) { return DataKindOfName(name) == DataKind::NetworkFile; }
 
 // ---- the two formats ----
 

@@ -24,11 +24,11 @@ namespace alg {
 inline constexpr int kPatternFileSize = kDigits * kInputs;                                                  // 540
 inline constexpr int kNetworkFileSize = 6 * (kInputs * kHidden + kHidden * kOutputs + kHidden + kOutputs);  // 3960
 
-// The extension test: the three characters after the first "." of the
-// file's name (the first three when it has none), upper-cased in ASCII,
-// equal "RED". So NET.red and NET.REDX are network files; NET.pad, NET.DAT
-// and A.B.RED are pattern files. Folders in front ("../nets/NET.RED") do
-// not count.
+// Whether the name is a network file's by the one rule of
+// base/FileNames.h (DataKindOfName): its last extension, in any letter
+// case, is RED. So NET.red and A.B.RED are network files; NET.pad, NET.DAT
+// and NET.REDX are read as pattern files. Folders in front
+// ("../nets/NET.RED") do not count.
 bool IsNetworkFileName(std::string_view name);
 
 // Reads a whole file into the fields of its kind: a network file fills
@@ -52,7 +52,9 @@ std::string LoadPatternFile(NetworkState& net, const std::string& name, FifoWait
 // is read all the same; the note only says why the digits or the
 // decisions will make no sense: a pattern file of a network file's size,
 // text where cells or binary reals are expected, cells other than 1 and
-// -1 (read as the numbers they hold). head is what was read (the
+// -1 (read as the numbers they hold). The role a file is read in, never
+// its name, says which format it is read as here; the size is only a
+// hint for the note, never the file's kind. head is what was read (the
 // format's size), fileSize the whole file's (0 when unknown).
 std::string PatternFileNote(const std::string& name, std::string_view head, std::uint64_t fileSize);
 std::string NetworkFileNote(const std::string& name, std::string_view head);

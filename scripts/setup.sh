@@ -5,6 +5,9 @@
 #                          (scripts/run.sh)
 #   scripts/setup.sh       that and what the tests, the lint and the
 #                          package check need (scripts/test.sh, CI)
+#   scripts/setup.sh pictures
+#                          what remaking the workbench's pictures in docs/
+#                          needs (scripts/workbench-pictures.sh)
 set -euo pipefail
 
 run_packages=(
@@ -20,13 +23,18 @@ test_packages=(
   tmux
   clang libclang-rt-14-dev clang-format clang-tidy
   man-db lintian
+  e2fsprogs mount  # a small ext2 image (no fallocate) mounted by the save tests
+)
+picture_packages=(
+  xvfb xterm xdotool x11-apps x11-utils netpbm fonts-dejavu-core
 )
 
 case "${1:-all}" in
   run) packages=("${run_packages[@]}") ;;
   all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  pictures) packages=("${picture_packages[@]}") ;;
   *)
-    echo "usage: scripts/setup.sh [run]" >&2
+    echo "usage: scripts/setup.sh [run | pictures]" >&2
     exit 2
     ;;
 esac

@@ -3,11 +3,16 @@
 # undefined-behaviour sanitizers; checks the installed program and its
 # Debian package, and that the pictures of docs/ are what the program
 # draws now; then a short run of each fuzz target. First of all, the
-# tree's own shape: its format and the tidy checks of the program's code.
+# tree's own shape: its format and the tidy checks of the program's code;
+# then the build a packager makes (Release, -O3), built once, since its
+# optimiser sees warnings the others do not. Every build here treats
+# warnings as errors (the presets turn ALGARISMOS_WERROR on).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/lint.sh
+cmake --preset release >/dev/null
+cmake --build --preset release
 for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"

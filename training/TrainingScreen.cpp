@@ -1,11 +1,14 @@
 #include "training/TrainingScreen.h"
 
+#include <cmath>
 #include <string>
 
 #include "base/ParseReal.h"
+#include "base/RunError.h"
 #include "console/Frames.h"
 #include "console/LineEditor.h"
 #include "console/Popups.h"
+#include "console/Prompts.h"
 #include "console/ScreenTexts.h"
 #include "net/Training.h"
 #include "training/ErrorGraph.h"
@@ -51,8 +54,9 @@ void ShowStatistics(Screen& s, TrainingState& t) {
 }
 
 // Key A: a new base rate typed in a pop-up above the hint lines, with a
-// decimal point or a comma. A text that is no number is asked again (it
-// would stop the learning unseen); an empty line keeps the rate. The base
+// decimal point or a comma. A text that is no number, or a number beyond
+// the range of the reals, is asked again (it would stop the learning
+// unseen, or the program); an empty line keeps the rate. The base
 // shows on the bottom row until the screen is cleared.
 void AlfaDialog(Program& p, TrainingState& t, int hidden) {
   Screen& s = p.console.screen;
@@ -65,7 +69,8 @@ void AlfaDialog(Program& p, TrainingState& t, int hidden) {
     s.attr = 0x0F;
     const std::string text = ReadLine(p.console, 12);
     if (text.empty()) break;
-    if (const std::optional<long double> v = ParseTypedReal(text)) {
+    // A number beyond the range of the reals cannot be the rate either.
+    if (const std::optional<long double> v = ParseTypedReal(text); v && std::fabs(*v) <= Real6::Largest()) {
       t.AlfaBase = *v;
       break;
     }
@@ -76,6 +81,45 @@ void AlfaDialog(Program& p, TrainingState& t, int hidden) {
   GotoXY(s, 33, 25);
   Write(s, std::string(Tr(s, TextId::AlfaStatus)) + FormatReal(t.AlfaBase, 4, 2));
   DrawTrainingScreen(s, hidden);
+}
+
+// The weights an iteration changes, kept before it so that one that
+// overflows is not taken.
+struct KeptWeights {
+  decltype(NetworkState::W_ih) W_ih;
+  decltype(NetworkState::W_ho) W_ho;
+  decltype(NetworkState::bias_h) bias_h;
+  decltype(NetworkState::bias_o) bias_o;
+};
+
+// An iteration that would leave the range of the reals (a huge base
+// rate) is not taken: the weights and the loop's values go back to the
+// last good iteration, and the run stops there, said in a box, with that
+// network to save as after ESC.
+bool IterationTaken(Program& p, TrainingState& t) {
+  const KeptWeights weights{p.net.W_ih, p.net.W_ho, p.net.bias_h, p.net.bias_o};
+  const TrainingState kept = t;
+  try {
+    TrainIteration(p.net, p.rng, t);
+    return true;
+  } catch (const RunError& e) {
+    if (e.code != kRealOverflow) throw;
+    p.net.W_ih = weights.W_ih;
+    p.net.W_ho = weights.W_ho;
+    p.net.bias_h = weights.bias_h;
+    p.net.bias_o = weights.bias_o;
+    t = kept;
+    return false;
+  }
+}
+
+void SayOverflowStop(Console& c, const TrainingState& t, int hidden) {
+  DrawTrainingScreen(c.screen, hidden);
+  const Screen& s = c.screen;
+  ShowErrorBox(c, TrWith(s, TextId::OverflowStopped, std::to_string(t.Iteration)) +
+                      std::string(Tr(s, TextId::FailureCode)) + std::to_string(kRealOverflow) + ": " +
+                      std::string(SaveErrorWords(s, kRealOverflow)) + ")");
+  DrawTrainingScreen(c.screen, hidden);
 }
 
 }  // namespace
@@ -150,7 +194,11 @@ void TrainNetwork(Program& p, const TrainingDisplay& display, int hidden) {
   DrawTrainingScreen(s, hidden);
 
   for (;;) {
-    TrainIteration(p.net, p.rng, t);
+    if (!IterationTaken(p, t)) {
+      CloseErrorGraph(graph);
+      SayOverflowStop(c, t, hidden);
+      return;
+    }
     if (TrainKey == kGraphKey) {
       PlotErrorPoint(graph, t.QuadError, t.Iteration);
       AdvanceIteration(t);

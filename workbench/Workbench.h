@@ -43,18 +43,23 @@ constexpr int kBenchChangedRow = 22;
 constexpr int kBenchNetChangedColumn = 40;  // the network's notice, beside the digits'
 
 // The step's panel, over rows 15..23 while the grid is the one of the
-// last step: its line, the hidden neurons' maps (hidden neuron h, 0..9,
-// from column 12 + 7h, six columns wide, rows 16..20: two rows of the
-// grid to a row of the screen), their outputs and error terms, and the
-// outputs' error terms.
+// last step: its line; the hidden neurons h1..h10 named over their maps
+// (hidden neuron h, 0..9, from column 12 + 7h, six columns wide, rows
+// 17..21: two rows of the grid to a row of the screen), the maps' legend
+// on their left; each neuron's output and error term on the rows below,
+// one number format a row. The outputs' error terms go in the table,
+// each on its digit's row, in the column of the net inputs' values.
 constexpr int kStepLineRow = 15;
 constexpr int kStepDecisionColumn = 56;
 constexpr int kStepColumn = 12;
 constexpr int kStepPitch = 7;
-constexpr int kStepMapRow = 16;
-constexpr int kStepHiddenRow = 21;
-constexpr int kStepHiddenTermRow = 22;
-constexpr int kStepOutputTermRow = 23;
+constexpr int kStepNeuronRow = 16;
+constexpr int kStepMapRow = 17;
+constexpr int kStepHiddenRow = 22;
+constexpr int kStepHiddenTermRow = 23;
+constexpr int kStepOutputTermColumn = kBenchKhValueColumn;  // 7 characters, its heading on row 4
+// Where the hardware cursor rests while the panel is shown: a black cell.
+constexpr int kStepCursorColumn = 1, kStepCursorRow = 23;
 
 // Colours of the workbench.
 constexpr uint8_t kBenchTitleAttr = 0x30;           // black on cyan: title and legend

@@ -194,7 +194,9 @@ void DrawWorkbench(Screen& s, const WorkbenchState& w) {
   DrawHeaders(s, w);
   DrawGridCells(s, w);
   DrawTable(s, w);
-  if (const WorkbenchStep* step = w.withNetwork && !w.stepFailure ? ShownStep(w) : nullptr) {
+  const WorkbenchStep* step = w.withNetwork && !w.stepFailure ? ShownStep(w) : nullptr;
+  const bool stepShown = step != nullptr;
+  if (stepShown) {
     DrawStep(s, w, *step);
   } else {
     if (w.withNetwork) DrawHidden(s, w);
@@ -202,7 +204,10 @@ void DrawWorkbench(Screen& s, const WorkbenchState& w) {
   }
   // The hardware cursor rests on a black cell, where it is hidden.
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
-  GotoXY(s, kScreenCols, 23);
+  if (stepShown)
+    GotoXY(s, kStepCursorColumn, kStepCursorRow);
+  else
+    GotoXY(s, kScreenCols, 23);
   s.attr = kBlackCell;
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -44,10 +46,15 @@ class SaveLayerTest : public test::SaveFolderTest {
 // A stream is the descriptor it names, at its offset and with its flags:
 // an appending descriptor keeps the old lines, a positioned one writes
 // after what is there; the file is the same file afterwards, never a new
-// one renamed over it. So for every spelling and for a link to one.
+// one renamed over it. So for every way a name can lead to the process's
+// own descriptor, and for a link to one.
 TEST_F(SaveLayerTest, AStreamIsWrittenAtItsOffsetNeverReplaced) {
   Link("/dev/fd/" + std::to_string(100), "to-stream");
-  for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/", "link"}) {
+  Link("/proc/self/fd", "fds");
+  const std::string pid = std::to_string(::getpid());
+  for (const std::string& prefix : std::vector<std::string>{
+           "/dev/fd/", "/proc/self/fd/", "/dev/fd//", "/dev/fd/./", "/proc/self/fd/./", "/proc/thread-self/fd/",
+           "/proc/" + pid + "/fd/", "/proc/self/../self/fd/", Path("fds/"), "link"}) {
     for (const bool append : {true, false}) {
       SCOPED_TRACE(prefix + (append ? " appending" : " positioned"));
       WriteBytes(Path("log.txt"), "old lines\n");
@@ -74,12 +81,24 @@ TEST_F(SaveLayerTest, AStreamIsWrittenAtItsOffsetNeverReplaced) {
   EXPECT_EQ(SaveCode("/dev/fd/100", "x"), kAccessDenied);
   ::close(100);
   EXPECT_EQ(SaveCode("/dev/fd/100", "x"), kFileNotFound);
+  EXPECT_EQ(SaveCode("/dev/fd//100", "x"), kFileNotFound);
+
+  // A pipe is a stream in every spelling too.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  for (const std::string& name :
+       std::vector<std::string>{"/dev/fd/./", "/proc/thread-self/fd/", "/proc/" + pid + "/fd/"})
+    EXPECT_EQ(SaveCode(name + std::to_string(fds[1]), "p"), 0) << name;
+  ::close(fds[1]);
+  EXPECT_EQ(LoadFileBytes("/proc/self/fd/./" + std::to_string(fds[0])), "ppp");
+  ::close(fds[0]);
 }
 
 // What was judged is what is written, whatever happens to the names
 // meanwhile: a link flipped to the network writes the file it led to; a
-// file replaced by another, or a name taken, is refused (5) and the newer
-// file kept.
+// file replaced by another, or a name taken, keeps the newer file and the
+// result goes under the first free name of NAME.1, NAME.2, ..., which the
+// run's error says (code 1); a file removed meanwhile leaves its name free.
 TEST_F(SaveLayerTest, WhatWasJudgedIsWritten) {
   WriteBytes(Path("DIGITOS.RED"), "network");
   WriteBytes(Path("a.csv"), "a");
@@ -91,18 +110,45 @@ TEST_F(SaveLayerTest, WhatWasJudgedIsWritten) {
   EXPECT_EQ(ReadBytes(Path("a.csv")), "table");
   EXPECT_EQ(ReadBytes(Path("DIGITOS.RED")), "network");
 
+  const auto setAside = [](SaveTarget& t, const std::string& bytes) -> std::string {
+    try {
+      t.Save(bytes);
+    } catch (const SavedElsewhere& e) {
+      EXPECT_EQ(e.code, 1);
+      return e.detail;
+    }
+    return "";
+  };
   WriteBytes(Path("out.csv"), "x");
   SaveTarget replaced = SaveTarget::Judge(Path("out.csv"));
   fs::remove(Path("out.csv"));
   WriteBytes(Path("out.csv"), "newer");  // may get the old one's inode number, were it not held
-  EXPECT_EQ(CodeOf([&] { replaced.Save("table"); }), kAccessDenied);
+  WriteBytes(Path("out.csv.1"), "taken");
+  EXPECT_EQ(setAside(replaced, "table"),
+            Path("out.csv") + " changed while the command ran; the result is in " + Path("out.csv.2"));
   EXPECT_EQ(ReadBytes(Path("out.csv")), "newer");
+  EXPECT_EQ(ReadBytes(Path("out.csv.1")), "taken");
+  EXPECT_EQ(ReadBytes(Path("out.csv.2")), "table");
 
   SaveTarget fresh = SaveTarget::Judge(Path("new.csv"));
   WriteBytes(Path("new.csv"), "someone else's");
-  EXPECT_EQ(CodeOf([&] { fresh.Save("table"); }), kAccessDenied);
+  SaveTarget steps = SaveTarget::Judge(Path("steps.csv"));
+  WriteBytes(Path("steps.csv"), "someone else's");
+  EXPECT_NE(setAside(fresh, "table"), "");
   EXPECT_EQ(ReadBytes(Path("new.csv")), "someone else's");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 5);  // no temporary file left
+  EXPECT_EQ(ReadBytes(Path("new.csv.1")), "table");
+  steps.Begin();  // a long job's file is set aside when it begins, and said when it ends
+  steps.Append("line\n");
+  EXPECT_EQ(CodeOf([&] { steps.End(); }), kSavedElsewhere);
+  EXPECT_EQ(ReadBytes(Path("steps.csv")), "someone else's");
+  EXPECT_EQ(ReadBytes(Path("steps.csv.1")), "line\n");
+
+  WriteBytes(Path("gone.csv"), "x");
+  SaveTarget gone = SaveTarget::Judge(Path("gone.csv"));
+  fs::remove(Path("gone.csv"));
+  EXPECT_EQ(setAside(gone, "table"), "");
+  EXPECT_EQ(ReadBytes(Path("gone.csv")), "table");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 11);  // no temporary file left
 }
 
 // The lookup's own rules, each a way a slip would lose the right file:
@@ -230,6 +276,51 @@ TEST_F(SaveLayerTest, AFullDiskInPlaceKeepsTheOldBytes) {
   if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
+// A file system that cannot reserve room (ext2): written in place, a
+// content no longer than the old goes into the blocks the file has; a
+// longer one is refused, saying why, with the old bytes all there. A
+// small ext2 image of its own in a private mount, as an ordinary user in
+// a folder they may not write.
+TEST_F(SaveLayerTest, InPlaceWithoutReservingRoom) {
+  const std::string disk = Path("disk");
+  const std::string image = Path("ext2.img");
+  fs::create_directories(disk);
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  if (std::system(("truncate -s 1M " + image + " && mke2fs -q -F -t ext2 " + image + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no mke2fs here (scripts/setup.sh installs e2fsprogs)";
+  const std::string skipped = test::RunWithPrivateMounts([&] {
+    if (std::system(("mount -o loop " + image + " " + disk + " 2>/dev/null").c_str()) != 0) {
+      std::printf("cannot mount an ext2 image here: not checked\n");
+      return;
+    }
+    fs::create_directories(disk + "/ro");
+    const std::string old(3000, 'o');
+    for (const char* name : {"/ro/KH.TXT", "/ro/BP.TXT"}) {
+      WriteBytes(disk + name, old);
+      ASSERT_EQ(::chown((disk + name).c_str(), test::kNobody, test::kNobody), 0);
+    }
+    ASSERT_EQ(::chmod((disk + "/ro").c_str(), 0555), 0);
+    ASSERT_TRUE(test::BecomeNobody());
+    EXPECT_EQ(SaveCode(disk + "/ro/KH.TXT", std::string(3000, 'n')), 0);
+    EXPECT_EQ(ReadBytes(disk + "/ro/KH.TXT"), std::string(3000, 'n'));
+    EXPECT_EQ(SaveCode(disk + "/ro/KH.TXT", "short"), 0);
+    EXPECT_EQ(ReadBytes(disk + "/ro/KH.TXT"), "short");
+    std::string said;
+    try {
+      SaveFileBytes(disk + "/ro/BP.TXT", std::string(5000, 'l'));
+    } catch (const RunError& e) {
+      said = RunErrorLine(e);
+    }
+    EXPECT_NE(said.find("Runtime error 5: " + disk +
+                        "/ro/BP.TXT: its folder takes no new file and its file system "
+                        "cannot reserve room"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(ReadBytes(disk + "/ro/BP.TXT"), old);
+  });
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
 // Two names of one file that no path string tells apart: a folder bound
 // on another, and a folder deeper than PATH_MAX; a file mounted on its
 // name cannot be replaced, which is said before any work.
@@ -272,7 +363,8 @@ TEST_F(SaveLayerTest, NamesNotThereYetAreJudgedByTheirFolder) {
 }
 
 // Another user's link in a shared sticky folder is not followed, found in
-// any case, whatever the system's own setting; the user's own link and
+// any case, whatever the system's own setting, at the end of the name or
+// in its folder part; the user's own link and
 // the folder owner's are. Replacing a file keeps its owner, group and mode.
 TEST_F(SaveLayerTest, OtherUsersLinksAndFiles) {
   if (::geteuid() != 0) GTEST_SKIP() << "links and files of another user need root";
@@ -291,6 +383,23 @@ TEST_F(SaveLayerTest, OtherUsersLinksAndFiles) {
   ASSERT_EQ(::chown(Path("shared").c_str(), test::kNobody, test::kNobody), 0);  // now the owner's link
   EXPECT_EQ(SaveCode(Path("shared/OUT.CSV"), "owner\n"), 0);
   EXPECT_EQ(ReadBytes(Path("notes.txt")), "owner\n");
+
+  // So for every link of the name, one in its folder part too, reached
+  // directly or through a link of the user's own; the system's own rule
+  // (protected_symlinks) plays no part, as the links are not left to it.
+  ASSERT_EQ(::chown(Path("shared").c_str(), 0, 0), 0);
+  fs::create_directories(Path("victim"));
+  WriteBytes(Path("victim/notes.txt"), "private");
+  Link(Path("victim"), "shared/dir");
+  ASSERT_EQ(::lchown(Path("shared/dir").c_str(), test::kNobody, test::kNobody), 0);
+  Link(Path("shared/dir"), "mine");
+  for (const char* name : {"shared/dir/notes.txt", "shared/dir/new.csv", "shared//dir/./new.csv", "mine/new.csv"})
+    EXPECT_EQ(SaveCode(Path(name), "x"), kAccessDenied) << name;
+  EXPECT_EQ(ReadBytes(Path("victim/notes.txt")), "private");
+  EXPECT_FALSE(fs::exists(Path("victim/new.csv")));
+  ASSERT_EQ(::lchown(Path("shared/dir").c_str(), 0, 0), 0);  // now the user's own
+  EXPECT_EQ(SaveCode(Path("mine/new.csv"), "mine"), 0);
+  EXPECT_EQ(ReadBytes(Path("victim/new.csv")), "mine");
 
   WriteBytes(Path("DIGITOS.RED"), "old");
   ASSERT_EQ(::chown(Path("DIGITOS.RED").c_str(), test::kNobody, test::kNobody), 0);

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/FileNames.h"
 #include "base/Files.h"
@@ -90,6 +91,26 @@ TEST_F(SaveTargetsTest, DevicesAreWrittenToAndStay) {
   EXPECT_EQ(Entries(), 3u);
 }
 
+// The kernel's own files are no outputs, however the name reaches them:
+// refused when judged, before anything is written (as root a write there
+// would change the system's settings).
+TEST_F(SaveTargetsTest, SystemFilesAreRefused) {
+  Link("/proc/sys/kernel/hostname", "host.txt");
+  Link("/proc/sys/kernel", "kernel");
+  for (const std::string& name : std::vector<std::string>{
+           "/proc/sys/kernel/hostname", "/proc/self/../sys/kernel/hostname", Path("host.txt"), Path("kernel/hostname"),
+           "/proc/new.csv", "/sys/new.csv", "/sys/kernel/uevent_seqnum"}) {
+    std::string said;
+    try {
+      SaveTarget::Judge(name);
+    } catch (const RunError& e) {
+      said = RunErrorLine(e);
+    }
+    EXPECT_NE(said.find(": on the system's "), std::string::npos) << name << ": " << said;
+    EXPECT_EQ(said.rfind("Runtime error 5: ", 0), 0u) << said;
+  }
+}
+
 // A link to a regular file writes that file, whole; a link to nothing
 // yet creates what it points at; a folder and a loop of links are
 // refused. The link stays a link every time.
@@ -133,9 +154,11 @@ TEST_F(SaveTargetsTest, FilesAreComparedByWhatTheyAre) {
 // Whether a save would destroy a pattern or network file is judged by the
 // file that would be written: a link named like a picture to a network
 // file would, a link named like a network file to a text would not; a
-// data file may replace one of its own kind only.
+// data file may replace one of its own kind only. The kind is the last
+// extension's, in any case.
 TEST_F(SaveTargetsTest, AnExistingDataFileIsJudgedAfterItsLinks) {
-  for (const char* name : {"N.RED", "n.red", "D.pad", "Mixed.Pad", "x.txt", "redes", "notes"})
+  for (const char* name :
+       {"N.RED", "n.red", "D.pad", "Mixed.Pad", "x.txt", "redes", "notes", "A.B.RED", "a.b.Pad", "N.RED.txt", "N.REDX"})
     WriteBytes(Path(name), "x");
   ASSERT_EQ(::mkdir(Path("folder.red").c_str(), 0777), 0);
   Link("N.RED", "chart.png");
@@ -150,7 +173,11 @@ TEST_F(SaveTargetsTest, AnExistingDataFileIsJudgedAfterItsLinks) {
       {"n.red", "", "network"},
       {"D.pad", "", "pattern"},
       {"MIXED.PAD", "", "pattern"},
-      {"redes", "", "network"},
+      {"redes", "", {}},
+      {"A.B.RED", "", "network"},
+      {"a.b.Pad", "", "pattern"},
+      {"N.RED.txt", "", {}},
+      {"N.REDX", "", {}},
       {"chart.png", "", "network"},
       {"x.txt", "", {}},
       {"notes", "", {}},

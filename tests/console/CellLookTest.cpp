@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "console/CellLook.h"
 
@@ -35,11 +37,46 @@ TEST(CellLook, AttributesOnEachDepth) {
       {0x08, ColourDepth::Eight, {7, 0, false, false, false, 7}},
       {0x70, ColourDepth::Mono, {0, 7, false, true, false, 0}},
       {0x0F, ColourDepth::Mono, {7, 0, true, false, false, 0}},
-      {0x44, ColourDepth::Mono, {1, 1, false, true, true, 0}},
+      // Without colours: a text on blue is normal video, on red reverse;
+      // a red block (a grid's blank) normal, a light grey one (ink)
+      // reverse.
+      {0x1F, ColourDepth::Mono, {7, 4, true, false, false, 0}},
+      {0x4E, ColourDepth::Mono, {3, 1, true, true, false, 0}},
+      {0x44, ColourDepth::Mono, {1, 1, false, false, true, 0}},
+      {0x77, ColourDepth::Mono, {7, 7, false, true, true, 0}},
+      {0xFF, ColourDepth::Mono, {7, 7, true, true, false, 0}},  // the editor's ink: blanks on grey
   };
   for (const auto& c : cases)
     EXPECT_EQ(LookOf(c.attr, c.depth), c.look)
         << "attribute 0x" << std::hex << int(c.attr) << " depth " << int(c.depth);
+}
+
+// Without colours a block's neighbours tell what it is: the fill after a
+// text looks like the text (the picker's and the menu's bars run on to
+// their end), any other blue block is the editor's cursor and gets its
+// glyph. With colours a row's looks are the cells' own.
+TEST(CellLook, RowsWithoutColours) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> attrs;
+    std::string looks;  // per cell: R reverse, N normal, M marked
+  } cases[] = {
+      {"picker: list, bar and its fill", {0x1F, 0x1F, 0x4E, 0x4E, 0x44, 0x44, 0x1F}, "NNRRRRN"},
+      {"prompt then the fill that hides the cursor", {0x1F, 0x1F, 0x11, 0x11}, "NNNN"},
+      {"editor grid: blank, ink, cursor, blank", {0x00, 0x44, 0x44, 0xFF, 0xFF, 0x11, 0x11, 0x44, 0x00}, "NNNRRMMNN"},
+      {"editor cursor in the first column", {0x00, 0x11, 0x11, 0xFF}, "NMMR"},
+      {"statistics then grey fill", {0x70, 0x70, 0x77, 0x77}, "RRRR"},
+      {"a block on another colour than the text", {0x4E, 0x77, 0x11}, "RRM"},
+  };
+  for (const auto& c : cases) {
+    std::vector<CellLook> looks(c.attrs.size());
+    RowLooks(c.attrs.data(), int(c.attrs.size()), ColourDepth::Mono, looks.data());
+    std::string seen;
+    for (const CellLook& l : looks) seen += l.mark == kMonoCursorMark ? 'M' : l.mark != 0 ? '?' : l.reverse ? 'R' : 'N';
+    EXPECT_EQ(seen, c.looks) << c.what;
+    RowLooks(c.attrs.data(), int(c.attrs.size()), ColourDepth::Sixteen, looks.data());
+    for (std::size_t i = 0; i < looks.size(); ++i) EXPECT_EQ(looks[i], LookOf(c.attrs[i], ColourDepth::Sixteen));
+  }
 }
 
 // Every attribute byte gets a pair the depth sets up, and one pair never

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -22,15 +21,6 @@ using test::TextAt;
 using test::WriteFile;
 
 const std::string kUp = "\0H"s, kDown = "\0P"s;
-
-// The names readdir reports in the current directory, in its order.
-std::vector<std::string> ReaddirOrder() {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(".");
-  while (const dirent* e = ::readdir(dir)) names.push_back(e->d_name);
-  ::closedir(dir);
-  return names;
-}
 
 struct Picked {
   std::string result;
@@ -71,25 +61,22 @@ TEST(ShownName, WholeNamesWithGlyphsOnly) {
   }
 }
 
-TEST(FindFiles, OrdinaryFilesOfTheExtensionInReaddirOrder) {
+TEST(FindFiles, OrdinaryFilesOfTheExtensionInByteOrder) {
   TempDirectory dir;
-  for (const char* name : {"ONE.PAD", "two.pad", "Three.Pad", "note.txt", "x.pa", "x.pads", "a.b.pad", ".hidden.pad",
-                           "ABCDEFGHI.PAD", "\xFF.pad", "p\xC3\xA9.pad", "pad"})
+  for (const char* name : {"two.pad", "ONE.PAD", "p\xC3\xA9.pad", "Three.Pad", "note.txt", "x.pa", "x.pads", "a.b.pad",
+                           ".hidden.pad", "ABCDEFGHI.PAD", "\xFF.pad", "pad"})
     WriteFile(name);
   std::filesystem::create_directory("folder.pad");
   std::filesystem::create_symlink("ONE.PAD", "link.pad");
   std::filesystem::create_symlink("missing", "dangling.pad");
 
-  const std::set<std::string> expected = {"ONE.PAD", "two.pad", "Three.Pad", "p\xC3\xA9.pad", "link.pad"};
-  std::vector<std::string> inOrder;
-  for (const std::string& name : ReaddirOrder())
-    if (expected.count(name)) inOrder.push_back(name);
-
+  // Capitals before small letters, a byte above 127 after them all.
+  const std::vector<std::string> expected = {"ONE.PAD", "Three.Pad", "a.b.pad", "link.pad", "p\xC3\xA9.pad", "two.pad"};
   const std::vector<FoundFile> found = FindFiles("PAD");
-  ASSERT_EQ(found.size(), inOrder.size());
+  ASSERT_EQ(found.size(), expected.size());
   for (std::size_t i = 0; i < found.size(); ++i) {
-    EXPECT_EQ(found[i].name, inOrder[i]);
-    EXPECT_EQ(found[i].shown, *ShownName(inOrder[i]));
+    EXPECT_EQ(found[i].name, expected[i]);
+    EXPECT_EQ(found[i].shown, *ShownName(expected[i]));
   }
   EXPECT_EQ(FindFiles("red").size(), 0u);
 }
@@ -186,24 +173,61 @@ TEST(PickFile, OneFileStaysHighlighted) {
   EXPECT_EQ(TextAt(p.screen, 22, 5, 1), "╚");
 }
 
-TEST(PickFile, TwentyFiveFilesListTheFirstTwentyReported) {
-  TempDirectory dir;
-  for (int i = 1; i <= 25; ++i) WriteFile("F" + std::to_string(i) + ".PAD");
-  std::vector<std::string> first20;
-  for (const std::string& name : ReaddirOrder())
-    if (name[0] == 'F' && first20.size() < 20) first20.push_back(name);
+std::string Repeat(const std::string& key, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) keys += key;
+  return keys;
+}
 
-  const Picked p = Pick(kUp + "\r", "PAD");
-  EXPECT_EQ(p.result, first20[19]);
-  const Screen& s = p.screen;
-  EXPECT_EQ(TextAt(s, 22, 24, 24), "╚══════════════════════╝");
-  for (int i = 1; i <= 20; ++i) {
-    const std::string& name = first20[std::size_t(i - 1)];
-    EXPECT_EQ(TextAt(s, 40 - int(name.size()), i + 2, int(name.size())), name) << i;
+// A class's files: ALUNO01.pad, ALUNO02.pad, ... (made last first).
+std::string Student(int i) { return "ALUNO" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".pad"; }
+
+// Twenty files or fewer: the box as it always was, its names sorted and no
+// arrow on its edge. More: the box keeps its 20 rows and scrolls, the
+// arrows beside its first and last rows where more names lie.
+TEST(PickFile, AClassFolderScrollsThroughTheBox) {
+  const std::string kPgUp = "\0I"s, kPgDn = "\0Q"s;
+  const struct {
+    const char* name;
+    int files;
+    std::string keys;
+    int picked;      // the student
+    int top;         // the first name shown
+    const char* up;  // beside the first row and the last: "║", "↑" or "↓"
+    const char* down;
+  } cases[] = {
+      {"twenty: the old box", 20, kUp + "\r", 20, 1, "║", "║"},
+      {"more: the first twenty, more below", 25, "\r", 1, 1, "║", "↓"},
+      {"Down past the last row brings the next name in", 25, Repeat(kDown, 20) + "\r", 21, 2, "↑", "↓"},
+      {"Up on the first wraps to the last", 25, kUp + "\r", 25, 6, "↑", "║"},
+      {"Down on the last wraps to the first", 25, kUp + kDown + "\r", 1, 1, "║", "↓"},
+      {"Up past the first row", 25, kUp + Repeat(kUp, 20) + "\r", 5, 5, "↑", "↓"},
+      {"PgDn moves by twenty, within the list", 25, kPgDn + "\r", 21, 6, "↑", "║"},
+      {"PgDn at the end stays there", 25, kPgDn + kPgDn + "\r", 25, 6, "↑", "║"},
+      {"PgUp back", 25, kPgDn + kDown + kPgUp + "\r", 2, 1, "║", "↓"},
+      {"Q and I as PgDn and PgUp, the bar on its row", 45, "QQI\r", 21, 6, "↑", "↓"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory dir;
+    for (int i = c.files; i >= 1; --i) WriteFile(Student(i));
+    const Picked p = Pick(c.keys, "PAD");
+    EXPECT_EQ(p.result, Student(c.picked));
+    const Screen& s = p.screen;
+    const int shown = std::min(c.files, 20);
+    EXPECT_EQ(TextAt(s, 22, shown + 4, 24), "╚══════════════════════╝");
+    for (int row = 1; row <= shown; ++row)
+      EXPECT_EQ(TextAt(s, 29, row + 2, 11), Student(c.top + row - 1)) << "row " << row;
+    EXPECT_EQ(TextAt(s, 45, 3, 1), c.up);
+    EXPECT_EQ(TextAt(s, 45, shown + 2, 1), c.down);
+    EXPECT_EQ(AttrAt(s, 45, 3), 0x1F);
+    const int bar = c.picked - c.top + 3;
+    EXPECT_TRUE(RunHasAttr(s, 24, bar, 16, 0x4E)) << "the bar on row " << bar;
+    for (int row = 3; row <= shown + 2; ++row) {
+      EXPECT_EQ(AttrAt(s, 24, row), row == bar ? 0x4E : 0x1F) << "row " << row;
+    }
+    EXPECT_TRUE(RunHasAttr(s, 1, 25, 80, 0x0F));
   }
-  EXPECT_TRUE(RunHasAttr(s, 24, 22, 16, 0x4E));
-  EXPECT_TRUE(RunHasAttr(s, 24, 3, 20, 0x1F));
-  EXPECT_TRUE(RunHasAttr(s, 1, 25, 80, 0x0F));
 }
 
 TEST(PickFile, ReturnsTheFileSystemNameOfAShownName) {

@@ -75,9 +75,13 @@ TEST(KeyDecoder, EscFollowedAtOnceIsAnAltKey) {
       // nothing follows within the wait.
       {U"\x1b[" + Wait(), Ext(26)},
       {U"\x1bO" + Wait(), Ext(24)},
-      // Alt+ESC, and Alt+Up as terminals that double the ESC send it.
-      {U"\x1b\x1b" + Wait(), Ext(1)},
+      // Alt+Up as terminals that double the ESC send it; else two or
+      // three quick ESCs are as many presses, not Alt+ESC.
       {U"\x1b\x1b[A", Ext(152)},
+      {U"\x1b\x1b" + Wait(), "\x1b\x1b"},
+      {U"\x1b\x1b\x1b" + Wait(), "\x1b\x1b\x1b"},
+      {U"\x1b\x1b\x1b[B", "\x1b" + Ext(160)},
+      {U"\x1b\x1bx", "\x1b" + Ext(45)},
       // No Alt code on the PC: nothing, and the next key is whole.
       {U"\x1b\u00e7"
        U"a",

@@ -30,9 +30,12 @@ TEST(ReadLine, EchoBackspaceFullLineAndEndKeys) {
       {"full line, ESC still ends it", "123\x1b", 2, "12", "12  ", 0},
       {"ESC returns what was typed", "12\x1b\r", 12, "12", "12  ", 1},
       {"ESC on an empty line", "\x1b", 12, "", "    ", 0},
-      {"control bytes are taken in", "\x01\t\n\x7f\r", 10, "\x01\t\n\x7f", "☺○◙⌂", 0},
-      {"an arrow adds 0 and its scan code", "A\0H\r"s, 10, "A\0H"s, "A H ", 0},
-      {"backspace takes back one byte of an arrow", "\0P\b\r"s, 10, "\0"s, "    ", 0},
+      {"control bytes are left out",
+       "\x01\t\n\x7f"
+       "5\r",
+       10, "5", "5   ", 0},
+      {"an arrow adds nothing, its scan code no letter", "A\0H\0PB\r"s, 10, "AB", "AB  ", 0},
+      {"backspace after an arrow takes back a character", "AB\0K\b\r"s, 10, "A", "A   ", 0},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -111,7 +111,7 @@ TEST(DocumentedNumbersTest, TheRealsWorkedExampleIsWhatTheProgramStoresAndReads)
   for (auto it = std::sregex_iterator(doc.begin(), doc.end(), row); it != std::sregex_iterator(); ++it, ++rows) {
     const std::string text = Plain((*it)[1]), hex = (*it)[2];
     const double v = std::strtod(text.c_str(), nullptr);
-    EXPECT_EQ(Hex(Real6(v)), hex) << text;
+    EXPECT_EQ(Hex(Real6(static_cast<long double>(v))), hex) << text;
     EXPECT_EQ(Real6::FromBytes(BytesFromHex(hex)).Value(), v) << hex;
   }
   EXPECT_GE(rows, 3) << "the table of examples was not found";

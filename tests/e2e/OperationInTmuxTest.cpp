@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -215,6 +216,34 @@ TEST(OperationInTmux, AFifoAtThePromptNeitherHoldsTheScreenNorTheSignal) {
   ASSERT_GT(pid, 0);
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   EXPECT_EQ(t.WaitForExit(), 143) << t.ErrorOutput();
+}
+
+// Two quick ESCs at a prompt are two presses of ESC, each refusing the
+// line as it stands, and nothing unseen stays in it: the count typed
+// after them is taken.
+TEST(OperationInTmux, TwoQuickEscsAtAPromptAreTwoEscs) {
+  TmuxSession t;
+  for (const char* name : {"DIGITOS.RED", "DIGITOS.pad"})
+    std::filesystem::copy_file(std::string(ALGARISMOS_SOURCE_DIR "/samples/") + name, t.folder() + "/" + name);
+  t.Start();
+  ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsOperation, "the operation screen"));
+  t.Keys({"d"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "total digitos amostra?"));
+  // The x goes with the first ESC, once the ESC wait has told both apart.
+  t.Keys({"x"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "total digitos amostra?x "));
+  t.Keys({"Escape", "Escape"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "total digitos amostra?      "));
+  t.Keys({"100"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "total digitos amostra?100  "));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "nome do arq. saida KH?  "));
 }
 
 }  // namespace

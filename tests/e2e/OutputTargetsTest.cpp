@@ -111,6 +111,16 @@ TEST_F(OutputTargets, StreamsThatLeadToFilesKeepWhatIsThere) {
       "grep -c '^[123],' err.log && tail -n 1 err.log | cut -c 1-17");
   EXPECT_EQ(traced.status, 0) << traced.err;
   EXPECT_EQ(traced.out, "3\nalgarismos train:\n");
+  // However the name spells its way to the descriptor, it is the stream,
+  // on a file as on a pipe.
+  const Outcome spelt = Bash(
+      "for s in /dev/fd//1 /dev/fd/./1 /proc/self/fd/./1 /proc/thread-self/fd/1 '/proc/$$/fd/1'; do "
+      "printf 'HEADER\\n' > log.txt; sh -c \"exec $A noise --net DIGITOS.RED --samples 2 --seed 1 --jobs 1 --quiet "
+      "--csv $s\" >> log.txt || echo \"$s failed\"; head -n 1 log.txt; "
+      "sh -c \"exec $A noise --net DIGITOS.RED --samples 2 --seed 1 --jobs 1 --quiet --csv $s\" | head -c 1; echo; "
+      "done");
+  EXPECT_EQ(spelt.status, 0) << spelt.err;
+  EXPECT_EQ(spelt.out, "HEADER\n#\nHEADER\n#\nHEADER\n#\nHEADER\n#\nHEADER\n#\n") << spelt.err;
   // Standard output closed is output that cannot be written.
   const Outcome closed = Bash("$A noise --net DIGITOS.RED --samples 1 --seed 1 --jobs 1 >&-");
   EXPECT_EQ(closed.status, 101);
@@ -133,6 +143,22 @@ TEST_F(OutputTargets, ALinkFlippedDuringTheRunReplacesNothing) {
   EXPECT_EQ(ReadWholeFile("OTHER.RED"), net_);
   const std::string safe = ReadWholeFile("safe.csv");
   EXPECT_TRUE(safe.empty() || safe.rfind("# algarismos noise", 0) == 0) << safe.substr(0, 80);
+}
+
+// An output replaced while the command works (here while it waits for
+// its patterns) is kept, the newer file; the result goes beside it under
+// the first free name, which the run says, and it ends with 1.
+TEST_F(OutputTargets, AnOutputReplacedMeanwhileKeepsBothFiles) {
+  const Outcome o = Bash(
+      "cp DIGITOS.RED N.RED; mkfifo gate; "
+      "$A train --patterns <(cat gate > /dev/null; cat DIGITOS.pad) --out N.RED --iterations 3 --seed 1 & pid=$!; "
+      "until ls -l /proc/$pid/fd 2>/dev/null | grep -q '/N.RED$'; do sleep 0.01; done; "
+      "echo newer > tmp; mv tmp N.RED; echo go > gate; wait $pid; echo \"exit $?\"; cat N.RED; wc -c < N.RED.1; "
+      "ls -a | grep -c algarismos");
+  EXPECT_EQ(o.out, "exit 1\nnewer\n3960\n0\n") << o.err;
+  EXPECT_NE(o.err.find("algarismos: N.RED changed while the command ran; the result is in N.RED.1\n"),
+            std::string::npos)
+      << o.err;
 }
 
 // Inputs follow the rules every input follows: a name in another case,
@@ -249,18 +275,18 @@ TEST_F(OutputTargets, ARealOverflowNamesItsFile) {
     EXPECT_EQ(o.status, 205) << command;
     EXPECT_NE(o.err.find("Runtime error 205: HUGE.RED: value "), std::string::npos) << command << "\n" << o.err;
   }
-  // Training overflows on the digits it learns, with a huge rate.
+  // Training overflows with a huge rate, not because of a file: the
+  // message names the iteration and its rate, with one pattern file or
+  // two.
   const Outcome train = Bash("$A train --patterns DIGITOS.pad --out x.RED --alfa 1e30 --iterations 100 --quiet");
   EXPECT_EQ(train.status, 205);
-  EXPECT_NE(train.err.find("Runtime error 205: DIGITOS.pad: value "), std::string::npos) << train.err;
-  // With two pattern files, the one drawn for that iteration (the second
-  // with seed 3; the first with seeds 1, 2, 4 and 5).
+  EXPECT_NE(train.err.find("Runtime error 205: iteration 1, ALFA 1e+30: value "), std::string::npos) << train.err;
   std::filesystem::copy_file("DIGITOS.pad", "SECOND.PAD");
   const Outcome two = Bash(
       "$A train --patterns DIGITOS.pad --patterns SECOND.PAD --out x.RED --alfa 1e30 --iterations 100 --seed 3 "
       "--quiet");
   EXPECT_EQ(two.status, 205);
-  EXPECT_NE(two.err.find("Runtime error 205: SECOND.PAD: value "), std::string::npos) << two.err;
+  EXPECT_NE(two.err.find("Runtime error 205: iteration 1, ALFA 1e+30: value "), std::string::npos) << two.err;
 }
 
 // A save through a link writes what the link names; the link stays.

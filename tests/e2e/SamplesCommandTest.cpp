@@ -124,6 +124,7 @@ TEST(SamplesCommand, CopiesWhatIsNotThereAndKeepsTheRest) {
 TEST(SamplesCommand, IntoAFolder) {
   TempDirectory dir;
   test::WriteFile("notes.txt", "mine");
+  std::filesystem::create_symlink("nowhere", "gone");
   const Outcome made = RunSamples(ALGARISMOS_BINARY, dir.path(), {"my lab"});
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_NE(made.out.find("made the folder my lab\ncopied my lab/DIGITOS.pad"), std::string::npos) << made.out;
@@ -135,7 +136,8 @@ TEST(SamplesCommand, IntoAFolder) {
     int status;
     std::string err;
   } refused[] = {
-      {{"notes.txt"}, 3, "Runtime error 3: notes.txt: path not found\n"},
+      {{"notes.txt"}, 3, "Runtime error 3: notes.txt: a file, not a folder: path not found\n"},
+      {{"gone"}, 3, "Runtime error 3: gone: a link to nowhere, which is not there: path not found\n"},
       {{"no/such"}, 3, "Runtime error 3: no/such: path not found\n"},
       {{"a", "b"}, 2, "algarismos samples: unexpected argument 'b'\nusage:\n       algarismos samples [DIR]\n"},
       {{"--into=x"}, 2, "algarismos samples: unknown option --into\n"},
@@ -146,7 +148,7 @@ TEST(SamplesCommand, IntoAFolder) {
     EXPECT_EQ(o.err.rfind(r.err, 0), 0u) << o.err;
     EXPECT_EQ(o.out, "");
   }
-  EXPECT_EQ(Listing(dir.path()), "my lab\nnotes.txt\n");
+  EXPECT_EQ(Listing(dir.path()), "gone -> nowhere\nmy lab\nnotes.txt\n");
   EXPECT_EQ(ReadWholeFile("notes.txt"), "mine");
 }
 

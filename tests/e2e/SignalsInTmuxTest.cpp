@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -141,6 +142,77 @@ TEST(SignalsInTmux, EverySignalAtEveryScreenRestoresTheTerminal) {
       EXPECT_EQ(t.SettingsAfterExit(), before);
       EXPECT_EQ(t.PaneFormat("#{alternate_on}"), "0");
       ExpectNoStrayFile(t);
+    }
+  }
+}
+
+// Braille dots and half blocks: the character-cell graph's points.
+bool PointsGlyph(const std::string& g) {
+  return (g.size() == 3 && g[0] == '\xe2' && g[1] >= '\xa0' && g[1] <= '\xa3') || g == "▀" || g == "▄" || g == "█";
+}
+
+// The cells with points between the graph's axes (80x25 cells).
+int PointCells(const Capture& c) {
+  int n = 0;
+  for (int row = 3; row <= 18; ++row)
+    for (int col = 6; col <= 46; ++col) n += PointsGlyph(c.At(col, row).glyph);
+  return n;
+}
+
+// Whether after shows the screen before showed, whole: every cell alike,
+// but a value the screen keeps writing (a count, a rate) may have moved
+// on, and a graph's cell that held points holds points still, more of
+// them perhaps, as may a cell that was empty.
+bool SameScreenGoneOn(const Capture& before, const Capture& after) {
+  auto value = [](const std::string& g) {
+    return g.size() == 1 && (std::isdigit(static_cast<unsigned char>(g[0])) || g[0] == '.' || g[0] == ' ');
+  };
+  auto points = PointsGlyph;
+  if (after.rows.size() != before.rows.size()) return false;
+  for (int row = 1; row <= int(before.rows.size()); ++row)
+    for (int col = 1; col <= 80; ++col) {
+      const SeenCell &b = before.At(col, row), &a = after.At(col, row);
+      const bool colours = a.fg == b.fg && a.bg == b.bg;
+      if (a.glyph == b.glyph && colours) continue;
+      if (value(a.glyph) && value(b.glyph) && colours) continue;
+      if (points(a.glyph) && (points(b.glyph) || b.glyph == " ")) continue;
+      return false;
+    }
+  return true;
+}
+
+// Ctrl+Z on every screen, in a shell with job control: the shell's own
+// screen comes back with the job stopped, and fg brings the program's
+// screen back whole, taking keys one by one again (a terminal still in
+// line mode would hold them back).
+TEST(SignalsInTmux, CtrlZSuspendsEveryScreenAndFgDrawsItWhole) {
+  for (const Place& screen : kScreens) {
+    // A sweep reads no key before its end, Ctrl+Z neither: it then acts
+    // on the operation screen, which is here already.
+    if (std::string(screen.name) == "sweep") continue;
+    SCOPED_TRACE(screen.name);
+    TmuxSession t;
+    PrepareFolder(t);
+    t.StartInShell(screen.env);
+    screen.reach(t);
+    if (testing::Test::HasFatalFailure()) return;
+    if (std::string(screen.name).find("graph") != std::string::npos) {
+      ASSERT_TRUE(t.WaitFor([](const Capture& c) { return PointCells(c) >= 3; }, "a few points of the graph"));
+    }
+    const Capture before = t.Screen();
+    t.Keys({"C-z"});
+    ASSERT_TRUE(t.WaitFor(
+        [](const Capture& c) {
+          return c.Contains("Stopped") && c.Contains("$ ") && !c.Contains("Trabalho Pr") && !c.Contains("MODO DE");
+        },
+        "the shell with the program stopped"));
+    EXPECT_EQ(t.PaneFormat("#{alternate_on}"), "0");
+    t.Keys({"fg", "Enter"});
+    ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return SameScreenGoneOn(before, c); }, "the screen whole again"));
+    if (std::string(screen.name) == "menu") {
+      t.Keys({"Down"});
+      ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return c.At(36, 14).bg != before.At(36, 14).bg; },
+                            "the menu's bar moved by one key"));
     }
   }
 }

@@ -15,7 +15,7 @@ namespace alg::e2e {
 namespace {
 
 // Terminal colour numbers (not the PC's).
-constexpr int kBlack = 0, kRed = 1, kBrown = 3, kBlue = 4, kCyan = 6, kGrey = 7, kYellow = 11, kWhite = 15;
+constexpr int kBlack = 0, kRed = 1, kBrown = 3, kBlue = 4, kCyan = 6, kGrey = 7, kWhite = 15;
 
 const std::string kTitle = " Trabalho Pråtico de Redes Neurais ";
 
@@ -103,6 +103,81 @@ TEST(PresentationInTmux, BrightAsBoldOnEightColours) {
   EXPECT_EQ(menu.At(30, 12).fg, kBrown);
   EXPECT_EQ(menu.At(30, 12).bg, kRed);
   EXPECT_TRUE(menu.At(30, 12).bold);
+}
+
+// A terminal without colours: the menu's and the picker's bars in reverse
+// video and the other names not, the editor's ink in reverse video, its
+// blank cells in normal video and its cursor marked by a glyph of its own.
+TEST(PresentationInTmux, WithoutColoursEveryGridAndBarShows) {
+  for (const char* term : {"vt100", "xterm-mono"}) {
+    SCOPED_TRACE(term);
+    TmuxSession t;
+    for (const char* name : {"DIGITOS.pad", "OUTRO.pad"})
+      std::filesystem::copy_file(std::string(ALGARISMOS_SOURCE_DIR "/samples/DIGITOS.pad"), t.folder() + "/" + name);
+    t.Start(term);
+    ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen"));
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
+    const Capture menu = t.Screen();
+    for (int col = 30; col <= 50; ++col) {
+      EXPECT_TRUE(menu.At(col, 12).reverse) << "menu bar, column " << col;
+      EXPECT_FALSE(menu.At(col, 14).reverse) << "menu item 2, column " << col;
+    }
+
+    // Ink in the first cell of digit 0, the cursor on the second.
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("ENTRAR COM OS PADROES"); }, "the editor"));
+    t.Keys({"Enter", "Right"});
+    ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Text(6, 4, 2) == "▒▒"; }, "the cursor's glyph"));
+    const Capture editor = t.Screen();
+    for (int col : {4, 5}) {
+      EXPECT_TRUE(editor.At(col, 4).reverse) << "ink, column " << col;
+      EXPECT_EQ(editor.At(col, 4).glyph, " ");
+    }
+    EXPECT_FALSE(editor.At(6, 4).reverse);
+    for (int col = 8; col <= 15; ++col) {
+      EXPECT_FALSE(editor.At(col, 4).reverse) << "blank, column " << col;
+      EXPECT_EQ(editor.At(col, 4).glyph, " ");
+    }
+
+    t.Keys({"Escape"});
+    ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu again"));
+    t.Keys({"Down", "Enter"});
+    ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("OUTRO.pad"); }, "the picker"));
+    const Capture picker = t.Screen();
+    for (int col = 24; col <= 43; ++col) {
+      EXPECT_TRUE(picker.At(col, 3).reverse) << "picker bar, column " << col;
+      EXPECT_FALSE(picker.At(col, 4).reverse) << "picker name 2, column " << col;
+    }
+  }
+}
+
+// A class folder of 25 pattern files: the picker's 20 rows scroll, PgDn
+// and the arrows bring the last names in, the frame's arrows show where
+// more lie, and the last one can be picked.
+TEST(PickerInTmux, AClassFolderScrolls) {
+  TmuxSession t;
+  auto student = [](int i) { return "ALUNO" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".pad"; };
+  for (int i = 25; i >= 1; --i)
+    std::filesystem::copy_file(std::string(ALGARISMOS_SOURCE_DIR "/samples/DIGITOS.pad"),
+                               t.folder() + "/" + student(i));
+  t.Start();
+  ASSERT_TRUE(t.WaitFor(ShowsPresentation, "the presentation screen"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsMenu, "the menu"));
+  t.Keys({"Down", "Enter"});
+  ASSERT_TRUE(t.WaitForText(29, 3, student(1)));
+  EXPECT_EQ(t.Screen().Text(45, 22, 1), "↓");
+  EXPECT_EQ(t.Screen().Text(45, 3, 1), "║");
+  t.Keys({"NPage", "Down", "Down", "Down", "Down"});
+  ASSERT_TRUE(t.WaitFor(
+      [&](const Capture& c) {
+        return c.Text(29, 3, 11) == student(6) && c.Text(29, 22, 11) == student(25) && c.Text(45, 3, 1) == "↑" &&
+               c.Text(45, 22, 1) == "║" && c.At(30, 22).bg == kRed;
+      },
+      "the last names, the bar on the last"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("Num. de neuronios"); }, "the question"));
 }
 
 // Had any of these keys left the presentation early, the moves after it

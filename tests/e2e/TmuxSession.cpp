@@ -42,11 +42,13 @@ void ApplySgr(const std::string& params, SeenCell& pen) {
     const int v = p[i];
     if (v == 0) {
       pen.fg = pen.bg = -1;
-      pen.bold = false;
+      pen.bold = pen.reverse = false;
     } else if (v == 1) {
       pen.bold = true;
     } else if (v == 22) {
       pen.bold = false;
+    } else if (v == 7 || v == 27) {
+      pen.reverse = v == 7;
     } else if (v >= 30 && v <= 37) {
       pen.fg = v - 30;
     } else if (v == 39) {
@@ -216,6 +218,10 @@ void TmuxSession::Start(const std::string& term, const std::vector<std::string>&
   command += " " + ShellQuote(ALGARISMOS_BINARY) + " " + redirect +
              " 2> stderr.txt; code=$?; stty -a > stty.txt 2>&1;" +
              " echo $code > exit.tmp && mv exit.tmp exit.txt; exec sleep 86400";
+  Launch(command);
+}
+
+void TmuxSession::Launch(const std::string& command) {
   const CommandResult r = RunCommand(Tmux({"new-session", "-d", "-s", "e2e", "-x", std::to_string(cols_), "-y",
                                            std::to_string(rows_), "/bin/sh", "-c", command}));
   ASSERT_EQ(r.status, 0) << "tmux did not start: " << r.out;
@@ -225,6 +231,16 @@ void TmuxSession::Start(const std::string& term, const std::vector<std::string>&
                                " 2>/dev/null; do sleep 1; done; tmux -L " + ShellQuote(socket_) + " kill-server";
   RunCommand(Tmux({"new-window", "-d", "-t", "e2e:", "/bin/sh", "-c", watchdog}));
   socketPath_ = PaneFormat("#{socket_path}");
+}
+
+void TmuxSession::StartInShell(const std::vector<std::string>& env) {
+  std::string command =
+      "cd " + ShellQuote(dir_) + " && exec env -u LC_ALL -u LC_CTYPE -u TMUX TERM=tmux-256color LANG=C.UTF-8 PS1='$ '";
+  for (const std::string& e : env) command += " " + ShellQuote(e);
+  command += " /bin/bash --norc --noprofile -i";
+  Launch(command);
+  ASSERT_TRUE(WaitFor([](const Capture& c) { return c.Text(1, 1, 2) == "$ "; }, "the shell's prompt"));
+  Keys({ShellQuote(ALGARISMOS_BINARY) + " 2> stderr.txt", "Enter"});
 }
 
 void TmuxSession::Keys(const std::vector<std::string>& keys) {

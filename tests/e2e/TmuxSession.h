@@ -17,6 +17,7 @@ struct SeenCell {
   std::string glyph = " ";
   int fg = -1, bg = -1;
   bool bold = false;
+  bool reverse = false;
 };
 
 // A captured pane; columns and rows 1-based as the program counts them.
@@ -73,6 +74,12 @@ class TmuxSession {
   void Start(const std::string& term = "tmux-256color", const std::vector<std::string>& env = {},
              const std::string& redirect = "");
 
+  // An interactive shell with job control in the pane instead (bash, no
+  // start-up files, the prompt "$ "), in a fresh folder with the
+  // environment Start gives, and the binary started from it: Ctrl+Z stops
+  // it there and fg brings it back.
+  void StartInShell(const std::vector<std::string>& env = {});
+
   // tmux key names ("Enter", "Escape", "Up", "C-c") or literal keys.
   void Keys(const std::vector<std::string>& keys);
   // Resizes the window and waits until the running program has taken the
@@ -108,6 +115,8 @@ class TmuxSession {
 
  private:
   std::vector<std::string> Tmux(std::vector<std::string> args) const;
+  // The pane running sh -c command, and the watchdog beside it.
+  void Launch(const std::string& command);
   std::string socket_;
   std::string socketPath_;
   std::string dir_;

@@ -304,10 +304,14 @@ TEST_F(TrainCommand, RunTimeErrorsWriteNothing) {
       {{"--patterns", kSamples + "DIGITOS.pad", "--out", Path("no/x.RED"), "--iterations", "3"},
        3,
        "Runtime error 3: " + Path("no/x.RED")},
-      // a base rate so large that the weights leave the range of the reals
+      // a base rate so large that the weights leave the range of the
+      // reals: the iteration and its rate named, not the pattern file
       {{"--patterns", kSamples + "DIGITOS.pad", "--out", Path("x.RED"), "--alfa", "1e37", "--seed", "3"},
        205,
-       "Runtime error 205: "},
+       "Runtime error 205: iteration 1, ALFA 1e+37: value "},
+      {{"--patterns", kSamples + "DIGITOS.pad", "--out", Path("x.RED"), "--alfa", "1e19", "--seed", "3"},
+       205,
+       "Runtime error 205: iteration 2, ALFA 9.999e+18: value "},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"train"};

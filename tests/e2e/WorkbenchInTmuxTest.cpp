@@ -83,15 +83,18 @@ std::string Mismatch(const Capture& c, int d, const EvalDigit& e, const PatternS
   };
   std::string m = differs("label", c.Text(2, 4, 11), "Algarismo " + std::to_string(d));
   for (int o = 0; o < kOutputs && m.empty(); ++o) {
-    m = differs("bp_out[" + std::to_string(o) + "]", c.Text(39, 5 + o, 7), FormatReal(e.bp_out[o], 7, 4));
+    m = differs("bp_out[" + std::to_string(o) + "]", c.Text(39, 5 + o, 7),
+                FormatReal(static_cast<long double>(e.bp_out[o]), 7, 4));
     if (m.empty())
-      m = differs("kh_net[" + std::to_string(o) + "]", c.Text(70, 5 + o, 7), FormatReal(e.kh_net[o], 7, 4));
+      m = differs("kh_net[" + std::to_string(o) + "]", c.Text(70, 5 + o, 7),
+                  FormatReal(static_cast<long double>(e.kh_net[o]), 7, 4));
     if (m.empty())
       m = differs("distance to " + std::to_string(o), c.Text(78, 5 + o, 3),
                   FormatInt(HammingDistance(saved[std::size_t(d)], saved[std::size_t(o)]), 3));
   }
   for (int h = 0; h < kHidden && m.empty(); ++h)
-    m = differs("hidden_out[" + std::to_string(h) + "]", c.Text(21 + 6 * h, 17, 5), FormatReal(e.hidden_out[h], 5, 2));
+    m = differs("hidden_out[" + std::to_string(h) + "]", c.Text(21 + 6 * h, 17, 5),
+                FormatReal(static_cast<long double>(e.hidden_out[h]), 5, 2));
   if (m.empty())
     m = differs("BP decision", c.Text(18, 19, 6),
                 DecisionShown(e.bp) + std::string(6 - DecisionShown(e.bp).size(), ' '));
@@ -218,6 +221,57 @@ TEST(WorkbenchInTmux, StepSavedWithGIsOneTrainIterationOnTheDrawingAndZUndoesIt)
 
   t.Keys({"Escape"});
   ASSERT_TRUE(t.WaitForText(20, 13, "Padroes nao salvos. Sair sem salvar? (S/N)"));
+  t.Keys({"s"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
+// The step's panel at 80x25 on a network of four hidden neurons: no
+// cursor over a value, the neurons named over their maps, a swatch in
+// each colour of the maps, each row labelled and in one number format,
+// the outputs' terms on their digits' rows, and under the six neurons
+// out of use nothing but their marks.
+TEST(WorkbenchInTmux, StepPanelNamesItsNeuronsRowsAndColours) {
+  TmuxSession t;
+  CopySamples(t.folder());
+  const CommandResult train =
+      RunCommand({ALGARISMOS_BINARY, "train", "--patterns", t.folder() + "/DIGITOS.pad", "--hidden", "4",
+                  "--iterations", "300", "--seed", "2", "--out", t.folder() + "/QUATRO.RED", "--quiet"});
+  ASSERT_EQ(train.status, 0) << train.out;
+  t.Start("tmux-256color", {}, "draw --net QUATRO.RED --patterns DIGITOS.pad");
+  ASSERT_TRUE(t.WaitFor(ShowsWorkbench, "the workbench"));
+  t.Keys({"t"});
+  ASSERT_TRUE(t.WaitForText(2, 15, "Passo 1, alvo 0"));
+  EXPECT_EQ(t.PaneFormat("#{cursor_flag}"), "0") << "at " << t.PaneFormat("#{cursor_x},#{cursor_y}");
+  const Capture c = t.Screen();
+  EXPECT_EQ(c.Text(2, 16, 79), "Pesos:      h1     h2     h3     h4     h5     h6     h7     h8     h9     h10 ")
+      << c.Dump();
+  const struct {
+    int colour;
+    const char* words;
+  } legend[] = {{6, "\u2191 muito"}, {4, "\u2191 pouco"}, {5, "\u2193 pouco"}, {1, "\u2193 muito"}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(c.At(2, 17 + i).glyph, "\u2588") << i;
+    EXPECT_EQ(c.At(2, 17 + i).fg, legend[i].colour) << i;
+    EXPECT_EQ(c.Text(4, 17 + i, 7), legend[i].words) << i;
+  }
+  EXPECT_EQ(c.Text(2, 21, 8), "preto: 0");
+  EXPECT_EQ(c.Text(2, 22, 10), "saida     ");
+  EXPECT_EQ(c.Text(2, 23, 10), "\u03b4 oculto  ");
+  EXPECT_EQ(c.Text(70, 4, 7), "\u03b4 saida");
+  // Four values a row under h1..h4, each row in its own format; the
+  // outputs' ten terms in the table.
+  const std::regex output(" *-?\\d\\.\\d\\d"), term(" *-?\\d*\\.\\d{4}"), digitTerm(" *-?\\d\\.\\d{4}");
+  EXPECT_EQ(c.Text(40, 22, 41) + c.Text(40, 23, 41), std::string(3, ' ') + "-      -      -      -      -      -  " +
+                                                         std::string(3, ' ') + "-      -      -      -      -      -  ")
+      << c.Dump();
+  for (int n = 0; n < 4; ++n) {
+    EXPECT_TRUE(std::regex_match(c.Text(12 + 7 * n, 22, 6), output)) << c.Dump();
+    EXPECT_TRUE(std::regex_match(c.Text(12 + 7 * n, 23, 6), term)) << c.Dump();
+  }
+  for (int d = 0; d < kOutputs; ++d) EXPECT_TRUE(std::regex_match(c.Text(70, 5 + d, 7), digitTerm)) << c.Dump();
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& seen) { return seen.Contains("Rede nao salva. Sair sem salvar? (S/N)"); },
+                        "the question"));
   t.Keys({"s"});
   EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
 }

@@ -26,10 +26,13 @@ TEST(DataFilesTest, TheExtensionDecidesTheFormat) {
     const char* name;
     bool network;
   } kCases[] = {
-      {"NET.red", true},      {"NET.RED", true},      {"NET.Red", true},  {"NET.pad", false}, {"NET.PAD", false},
-      {"NET.DAT", false},     {"NET.REDX", true},     {"A.B.RED", false}, {"RED", true},      {"REDE", true},
-      {"NET.RE", false},      {"NET", false},         {"", false},        {"NET.", false},    {"./NET.RED", true},
-      {"a.b/NET.pad", false}, {"../x/NET.red", true},
+      {"NET.red", true},      {"NET.RED", true},    {"NET.Red", true},
+      {"NET.pad", false},     {"NET.PAD", false},   {"NET.DAT", false},
+      {"NET.REDX", false},    {"A.B.RED", true},    {"A.RED.PAD", false},
+      {"RED", false},         {"REDE", false},      {"NET.RE", false},
+      {"NET", false},         {"", false},          {"NET.", false},
+      {"NET.RED.", false},    {"./NET.RED", true},  {"a.b/NET.pad", false},
+      {"../x/NET.red", true}, {"a.red/NET", false},
   };
   for (const auto& c : kCases) EXPECT_EQ(IsNetworkFileName(c.name), c.network) << '"' << c.name << '"';
 }
@@ -103,8 +106,8 @@ TEST_F(DataFilesFileTest, RoundTripsByteForByte) {
   const struct {
     const char* name;
     bool network;
-  } kNames[] = {{"NET.red", true},  {"NET.RED", true},  {"NET.REDX", true}, {"NET.pad", false},
-                {"NET.PAD", false}, {"NET.DAT", false}, {"A.B.RED", false}};
+  } kNames[] = {{"NET.red", true},  {"NET.RED", true},  {"NET.REDX", false}, {"NET.pad", false},
+                {"NET.PAD", false}, {"NET.DAT", false}, {"A.B.RED", true}};
   for (const auto& c : kNames) {
     SaveDataFile(original, Path(c.name));
     const std::string saved = ReadBytes(Path(c.name));

@@ -442,7 +442,7 @@ TEST(Real6TermsTest, ExpKeepsItsBound) {
     }
     if (std::fabs(y.Value()) > 30) continue;
     const long double want = std::exp(static_cast<long double>(y));
-    const double error = static_cast<double>(std::fabs(lanes::Exp(y.Value()) - want) / want);
+    const double error = static_cast<double>(std::fabs(static_cast<long double>(lanes::Exp(y.Value())) - want) / want);
     worst = std::max(worst, error);
     ASSERT_LE(error, lanes::kExpError) << std::hexfloat << y.Value();
   }
@@ -463,7 +463,9 @@ TEST(Real6TermsTest, OneLessSquareKeepsTheLongDoubleRounding) {
     if (y * y >= 0.5L)
       ASSERT_EQ(got, static_cast<double>(want)) << std::hexfloat << y.Value();
     else
-      ASSERT_LE(std::fabs(got - want), (2 * lanes::kU + 0x1p-64) * want) << std::hexfloat << y.Value();
+      ASSERT_LE(std::fabs(static_cast<long double>(got) - want),
+                static_cast<long double>(2 * lanes::kU + 0x1p-64) * want)
+          << std::hexfloat << y.Value();
   }
 }
 

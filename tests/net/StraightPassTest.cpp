@@ -400,7 +400,7 @@ TEST(StraightPassTest, DoubleAndExtendedExpAgreeClosely) {
   for (Real6 x : ActivationArguments()) {
     if (std::fabs(x.Value()) > 30) continue;
     const long double extended = std::exp(-static_cast<long double>(x));
-    const long double plain = std::exp(-x.Value());
+    const auto plain = static_cast<long double>(std::exp(-x.Value()));
     ASSERT_LE(std::fabs(plain - extended), std::ldexp(extended, -52)) << Hex(x);
   }
 }

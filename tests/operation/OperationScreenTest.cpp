@@ -166,10 +166,10 @@ struct DialogCase {
   Setting which;
   const char* keys;    // the whole dialog, Enter or ESC ending each line
   const char* status;  // the status line after it, from column 33
-  long double value;   // the setting afterwards
+  double value;        // the setting afterwards
 };
 
-long double SettingValue(const OperationState& op, Setting which) {
+double SettingValue(const OperationState& op, Setting which) {
   switch (which) {
     case Setting::Noise:
       return op.NoiseLevel.Value();

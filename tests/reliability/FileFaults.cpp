@@ -14,6 +14,7 @@ namespace {
 
 bool armed = false;
 FileFault fault;
+std::function<void()> onCreation;
 long injected = 0;
 
 template <class F>
@@ -60,7 +61,12 @@ bool Fail(int err) {
 
 // Whether opening path (relative to dirfd) with flags is a creation the
 // armed fault fails (errno then set).
+bool OlderFileSystem() { return armed && (fault.at == FaultAt::OldFileSystem || fault.at == FaultAt::NoLinks); }
+
 bool CreateFaulted(int dirfd, const char* path, int flags) {
+  if (armed && fault.at == FaultAt::Unnamed && (flags & O_TMPFILE) == O_TMPFILE && AtInFolder(dirfd, path))
+    return Fail(fault.err);
+  if (OlderFileSystem() && (flags & O_TMPFILE) == O_TMPFILE && AtInFolder(dirfd, path)) return Fail(EOPNOTSUPP);
   if (!armed || fault.at != FaultAt::Create || !(flags & (O_WRONLY | O_RDWR | O_CREAT)) || !AtInFolder(dirfd, path))
     return false;
   return Fail(fault.err);
@@ -68,7 +74,7 @@ bool CreateFaulted(int dirfd, const char* path, int flags) {
 
 // Whether this call is one the armed fault fails (errno then set).
 bool Faulted(FaultAt at, int fd) {
-  if (!armed || fault.at != at || !FdInFolder(fd)) return false;
+  if (!armed || fault.at != at || fault.err == 0 || !FdInFolder(fd)) return false;
   if (at == FaultAt::Write && fault.passWrites > 0) {
     --fault.passWrites;
     return false;
@@ -83,7 +89,22 @@ void ArmFileFault(const FileFault& f) {
   injected = 0;
   armed = true;
 }
-void DisarmFileFault() { armed = false; }
+void DisarmFileFault() {
+  armed = false;
+  onCreation = nullptr;
+}
+void WatchCreation(std::function<void()> during) { onCreation = std::move(during); }
+
+// Calls the watcher of a creation that made fd, once.
+int Created(int dirfd, const char* path, int flags, int fd) {
+  const bool makes = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+  if (fd >= 0 && armed && onCreation && makes && AtInFolder(dirfd, path)) {
+    const std::function<void()> during = std::move(onCreation);
+    onCreation = nullptr;
+    during();
+  }
+  return fd;
+}
 long FaultsInjected() { return injected; }
 
 }  // namespace alg::test
@@ -115,7 +136,7 @@ int openat(int dirfd, const char* path, int flags, ...) {
   }
   if (alg::test::CreateFaulted(dirfd, path, flags)) return -1;
   static const auto next = alg::test::Next<int (*)(int, const char*, int, ...)>("openat");
-  return next(dirfd, path, flags, mode);
+  return alg::test::Created(dirfd, path, flags, next(dirfd, path, flags, mode));
 }
 
 // What a fortified build calls for an openat whose flags are not known
@@ -130,6 +151,20 @@ ssize_t write(int fd, const void* bytes, size_t n) {
   if (alg::test::Faulted(FaultAt::Write, fd)) return -1;
   static const auto next = alg::test::Next<ssize_t (*)(int, const void*, size_t)>("write");
   return next(fd, bytes, n);
+}
+
+int renameat2(int from, const char* oldName, int to, const char* newName, unsigned flags) {
+  if (flags != 0 && alg::test::OlderFileSystem() && alg::test::AtInFolder(to, newName))
+    return alg::test::Fail(alg::test::fault.err), -1;
+  static const auto next = alg::test::Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+  return next(from, oldName, to, newName, flags);
+}
+
+int linkat(int from, const char* oldName, int to, const char* newName, int flags) {
+  if (alg::test::armed && alg::test::fault.at == FaultAt::NoLinks && alg::test::AtInFolder(to, newName))
+    return alg::test::Fail(EPERM), -1;
+  static const auto next = alg::test::Next<int (*)(int, const char*, int, const char*, int)>("linkat");
+  return next(from, oldName, to, newName, flags);
 }
 
 int fsync(int fd) {

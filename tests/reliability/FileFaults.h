@@ -5,14 +5,21 @@
 // as a full disk, a read-only file system or a refused folder would.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace alg::test {
 
 enum class FaultAt {
-  Create,  // opening a file for writing (a temporary file or the file itself)
-  Write,   // writing into a file of the folder
-  Sync,    // flushing such a file to the disk
+  Create,   // opening a file for writing (a temporary file or the file itself)
+  Write,    // writing into a file of the folder
+  Sync,     // flushing such a file to the disk
+  Unnamed,  // making an unnamed file (O_TMPFILE) there, as a file system without them
+  // An older file system: no unnamed files (EOPNOTSUPP) and no rename
+  // that refuses to replace (renameat2 with flags fails with err); with
+  // NoLinks no hard links either (linkat fails with EPERM).
+  OldFileSystem,
+  NoLinks,
 };
 
 struct FileFault {
@@ -25,6 +32,11 @@ struct FileFault {
 // Arms the fault until DisarmFileFault; counts what it failed.
 void ArmFileFault(const FileFault& fault);
 void DisarmFileFault();
+// Calls during once, right after a file is made in the armed fault's
+// folder (O_CREAT or O_TMPFILE), whatever the fault (a FaultAt::Write of
+// err 0 fails nothing): what the folder holds while a save is under way.
+// Arm the fault first; disarming forgets it.
+void WatchCreation(std::function<void()> during);
 // How many calls the armed faults failed since the last ArmFileFault.
 long FaultsInjected();
 

@@ -41,7 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint8_t kEsc = 27, kEnter = 13, kTab = 9, kBackspace = 8;
+constexpr uint8_t kEsc = 27, kEnter = 13, kBackspace = 8;
 // Under the address sanitizer the program runs about ten times slower:
 // fewer keys keep the default run to seconds there too.
 #ifdef __SANITIZE_ADDRESS__

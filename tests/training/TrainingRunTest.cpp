@@ -149,6 +149,21 @@ TEST(TrainingRun, AShortPatternFileIsSaidAndTheMenuIsBack) {
   EXPECT_FALSE(std::filesystem::exists("CURTO.RED"));
 }
 
+// A base rate that makes an iteration overflow stops the run, not the
+// program: the network of the last good iteration is saved as after ESC.
+TEST(TrainingRun, AnOverflowingRateStopsTheRunAndTheNetworkIsSaved) {
+  TempDirectory dir;
+  std::filesystem::copy_file(kSamplePatterns, "DIGITOS.pad");
+  HeadlessTraining hp("\r\r");
+  hp.device.Idle(3);
+  hp.device.Type("A1e30\r");
+  hp.device.Idle(100);
+  hp.device.Type(" ");  // after the box that says why
+  TrainingRun(hp.program, hp.display);
+  EXPECT_EQ(hp.device.KeysLeft(), 0u);
+  EXPECT_EQ(ReadWholeFile("DIGITOS.RED"), NetworkFileBytes(hp.net));
+}
+
 TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
   TempDirectory dir;
   std::filesystem::copy_file(kSamplePatterns, "DIGITOS.pad");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/Random.h"
+#include "base/RunError.h"
 #include "console/HeadlessDevice.h"
 #include "console/Popups.h"
 #include "graphics/GraphicsScreen.h"
@@ -267,10 +268,12 @@ TEST(TrainingScreen, AlfaDialogSetsTheBaseFromTheIterationAfterNext) {
     long double alfa;
     const char* shown;
   } cases[] = {
-      {"0.1", 0.1L, "0.10"},      {"0,3", 0.3L, "0.30"},  // the decimal comma of a Portuguese screen
-      {"x\r0,25", 0.25L, "0.25"},                         // no number: asked again, not taken as 0
-      {"0.1.2\r", 0.5L, "0.50"},                          // asked again, then left empty
-      {"", 0.5L, "0.50"},                                 // an empty line keeps the rate
+      {"0.1", 0.1L, "0.10"},
+      {"0,3", 0.3L, "0.30"},          // the decimal comma of a Portuguese screen
+      {"x\r0,25", 0.25L, "0.25"},     // no number: asked again, not taken as 0
+      {"1e39\r0,25", 0.25L, "0.25"},  // beyond the reals: asked again
+      {"0.1.2\r", 0.5L, "0.50"},      // asked again, then left empty
+      {"", 0.5L, "0.50"},             // an empty line keeps the rate
       {"1.25", 1.25L, "1.25"},
   };
   for (const auto& c : cases) {
@@ -313,6 +316,56 @@ TEST(TrainingScreen, AlfaDialogSetsTheBaseFromTheIterationAfterNext) {
   EXPECT_EQ(s.cursorX + 1, 35);
   EXPECT_EQ(s.cursorY + 1, 21);
   EXPECT_EQ(s.attr, 0x0F);
+}
+
+// A base rate so large that an iteration would leave the range of the
+// reals: that iteration is not taken, the run stops after the one before
+// with the network it left, and a box says why, in either display (the
+// smaller rate takes a few iterations to overflow, so that the graph G
+// opens first).
+TEST(TrainingScreen, AnIterationThatWouldOverflowIsNotTaken) {
+  const struct {
+    const char* keys;
+    long double alfa;
+  } cases[] = {{"A1e30\r", 1e30L}, {"A1e19\rG", 1e19L}};
+  for (const auto& c : cases) {
+    // The bare run with the same seed: the network after the last
+    // iteration that stays in range, and the number of the one that does
+    // not.
+    Bare bare(10);
+    bare.Run(5, 5, c.alfa);
+    std::string good;
+    int failed = 0;
+    for (int n = 6; failed == 0 && n < 100; ++n) {
+      good = NetworkFileBytes(bare.net);
+      try {
+        bare.Run(1);
+      } catch (const RunError& e) {
+        ASSERT_EQ(e.code, kRealOverflow);
+        failed = n;
+      }
+    }
+    ASSERT_GT(failed, 0) << c.keys;
+    Rig rig;
+    bool graphShown = false;
+    rig.device.onPoll = [&](int, const Screen&) { graphShown = graphShown || rig.graphics.open; };
+    rig.device.Idle(4);
+    rig.device.Type(c.keys);
+    rig.device.Idle(200);
+    rig.device.Type(" ");  // the box's key; no ESC: the run has stopped
+    TrainNetwork(rig.program, rig.display, 10);
+    EXPECT_EQ(rig.device.KeysLeft(), 0u) << c.keys;
+    EXPECT_EQ(NetworkFileBytes(rig.net), good) << c.keys;
+    const std::string box =
+        "│Iteracao " + std::to_string(failed) + " nao dada, treino parado (codigo 205: estouro de real) │";
+    const Screen& s = rig.device.reads.back();
+    EXPECT_NE(TextAt(s, 1, 13, 80).find(box), std::string::npos) << TextAt(s, 1, 13, 80);
+    EXPECT_EQ(TextAt(s, 20, 3, 41), "       ****  MODO DE TREINAMENTO ****    ") << c.keys;
+    EXPECT_EQ(graphShown, c.keys[std::string_view(c.keys).size() - 1] == 'G') << c.keys;
+    EXPECT_FALSE(rig.graphics.open) << c.keys;
+    // The box is gone again for the save's questions.
+    EXPECT_EQ(TextAt(rig.screen(), 23, 16, 21), "Erro Quadratico   :  ") << c.keys;
+  }
 }
 
 TEST(TrainingScreen, LowerCaseAndExtendedKeysActAsTheirLetters) {

@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "console/CellLook.h"
 #include "net/DataFiles.h"
 #include "net/Training.h"
 #include "support/HeadlessProgram.h"
@@ -425,14 +427,15 @@ TEST(Workbench, TeachingStepsAndTheirUndo) {
   for (int k = 0; k < kOutputs; ++k) {
     const int x = kStepColumn + kStepPitch * k;
     EXPECT_EQ(TextAt(s, x, kStepHiddenRow, 6), FormatReal(seen.hidden_out[std::size_t(k)], 6, 2)) << k;
-    // Six characters that read back as the term, to its shown digits.
-    for (const auto& [row, term] : {std::pair{kStepHiddenTermRow, terms.delta_h[std::size_t(k)]},
-                                    {kStepOutputTermRow, terms.delta_o[std::size_t(k)]}}) {
-      const std::string text = TextAt(s, x, row, 6);
-      const long double v = term, shown = std::stold(text);
-      EXPECT_NEAR(double(shown), double(v), std::fabs(double(v)) * 0.5 + 0.00005) << k << " '" << text << "'";
-      EXPECT_EQ(v == 0, shown == 0) << k;
-    }
+    // The output's term on its digit's row, as the outputs are written.
+    EXPECT_EQ(TextAt(s, kStepOutputTermColumn, kBenchTableTop + k, 7), FormatReal(terms.delta_o[std::size_t(k)], 7, 4))
+        << k;
+    // Six characters that read back as the hidden term, to their last
+    // decimal.
+    const std::string text = TextAt(s, x, kStepHiddenTermRow, 6);
+    const long double v = terms.delta_h[std::size_t(k)], shown = std::stold(text);
+    const int decimals = int(text.size() - text.find('.')) - 1;
+    EXPECT_NEAR(double(shown), double(v), 0.5 * std::pow(10.0, -decimals) + 1e-12) << k << " '" << text << "'";
   }
   // The map of the neuron that moved most: the drawn cells one way, the
   // others the other, both in the strong colours; a weaker one's in the
@@ -486,7 +489,74 @@ TEST(Workbench, TeachingStepsAndTheirUndo) {
   EXPECT_EQ(h.net.patterns, loaded.patterns);
 }
 
-// The maps' colours, rows 16..20, as one string.
+// The panel as a student reads it, with all ten neurons in use and with
+// four: the cursor hidden on a black cell; the neurons named as show
+// names them; every row labelled, its numbers in one format; the
+// outputs' terms beside their digits; a swatch for each colour of the
+// maps; under a neuron out of use its mark alone.
+TEST(Workbench, StepPanelNamesItsNeuronsRowsAndColours) {
+  const auto decimalsOf = [](const std::string& text) {
+    const std::size_t point = text.find('.');
+    return point == std::string::npos ? 0 : int(text.size() - point) - 1;
+  };
+  for (const int inUse : {kHidden, 4}) {
+    SCOPED_TRACE(std::to_string(inUse) + " neurons in use");
+    HeadlessProgram h;
+    LoadBundled(h.net, true);
+    for (std::size_t n = std::size_t(inUse); n < kHidden; ++n) {
+      for (auto& row : h.net.W_ih) row[n] = 0.0L;
+      h.net.W_ho[n].fill(0.0L);
+      h.net.bias_h[n] = 0.0L;
+    }
+    Bench b(h, true);
+    h.device.Type("\t\t\tt");
+    b.Feed();
+    ASSERT_EQ(b.w.steps.size(), 1u);
+    const Screen& s = h.screen();
+    EXPECT_TRUE(ForegroundIsBackground(s.At(s.cursorX, s.cursorY).attr))
+        << "the cursor shows at " << s.cursorX + 1 << "," << s.cursorY + 1;
+
+    EXPECT_EQ(TextAt(s, 2, kStepNeuronRow, 6), "Pesos:");
+    EXPECT_EQ(TextAt(s, 2, kStepHiddenRow, 6), "saida ");
+    EXPECT_EQ(TextAt(s, 2, kStepHiddenTermRow, 9), "δ oculto ");
+    EXPECT_EQ(TextAt(s, kStepOutputTermColumn, 4, 7), "δ saida");
+    const struct {
+      uint8_t colour;
+      const char* words;
+    } legend[] = {{kMovedUpMost, "↑ muito"},
+                  {kMovedUpLittle, "↑ pouco"},
+                  {kMovedDownLittle, "↓ pouco"},
+                  {kMovedDownMost, "↓ muito"}};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(s.At(1, kStepMapRow - 1 + i).ch, 0xDB) << i;
+      EXPECT_EQ(AttrAt(s, 2, kStepMapRow + i), legend[i].colour) << i;
+      EXPECT_EQ(TextAt(s, 4, kStepMapRow + i, 8), std::string(legend[i].words) + " ") << i;
+    }
+    EXPECT_EQ(TextAt(s, 2, kStepMapRow + 4, 9), "preto: 0 ");
+
+    std::set<int> termDecimals;
+    for (int n = 0; n < kHidden; ++n) {
+      const int x = kStepColumn + kStepPitch * n;
+      const std::string name = "h" + std::to_string(n + 1);
+      EXPECT_EQ(TextAt(s, x, kStepNeuronRow, 6), "  " + name + std::string(4 - name.size(), ' ')) << n;
+      const std::string output = TextAt(s, x, kStepHiddenRow, 6), term = TextAt(s, x, kStepHiddenTermRow, 6);
+      if (n >= inUse) {
+        EXPECT_EQ(output + term, "   -     -  ") << name;
+        continue;
+      }
+      EXPECT_EQ(decimalsOf(output), 2) << name << " '" << output << "'";
+      EXPECT_EQ(term.find('e'), std::string::npos) << name << " '" << term << "'";
+      termDecimals.insert(decimalsOf(term));
+    }
+    EXPECT_EQ(termDecimals.size(), 1u) << "the hidden terms in one format";
+    for (int d = 0; d < kOutputs; ++d) {
+      const std::string term = TextAt(s, kStepOutputTermColumn, kBenchTableTop + d, 7);
+      EXPECT_TRUE(term.find('e') == std::string::npos && decimalsOf(term) == 4) << d << " '" << term << "'";
+    }
+  }
+}
+
+// The maps' colours, rows 17..21, as one string.
 std::string MapColours(const Screen& s) {
   std::string out;
   for (int row = kStepMapRow; row < kStepMapRow + 5; ++row)
