@@ -12,7 +12,8 @@ constexpr TextPlace kCells = TextPlace::Cells, kStrokes = TextPlace::Strokes;
 // A row a text: its name, its place, the cells it may fill there, then the
 // text as the screens first showed it (code page 437 bytes), in English
 // and in Portuguese (both UTF-8). Where a line is centred or padded by the
-// screen, the room is the line's width and the texts need no blanks.
+// screen, the room is the line's width and the texts need no blanks. A
+// {} (the value the screen puts in) counts as its two characters.
 constexpr ScreenTextRow kRows[] = {
     // The presentation box: interior columns 7..71, texts from its column 3.
     {PresentationTitle, kCells, 63, " Trabalho Pr\x86tico de Redes Neurais ", " Neural Networks Coursework ",
@@ -49,7 +50,8 @@ constexpr ScreenTextRow kRows[] = {
      "***   ENTER THE PATTERNS OF THE DIGITS   ***", "***   ENTRAR COM OS PADRÕES DOS NÚMEROS   ***"},
     {EditorLegend, kCells, 72, "              Teclas permitidas : ESC, RET, TAB, \x1B, \x1A, \x19, \x18             ",
      "Keys: ESC, RET, TAB, ←, →, ↓, ↑", "Teclas permitidas: ESC, RET, TAB, ←, →, ↓, ↑"},
-    {EditorPrompt, kCells, 72, "                   Entre com o padrao do algarismo '{}'                  ",
+    // The prompt on 72 columns: its {} takes two, the digit one.
+    {EditorPrompt, kCells, 73, "                   Entre com o padrao do algarismo '{}'                  ",
      "Draw the pattern of the digit '{}'", "Entre com o padrão do algarismo '{}'"},
 
     // The dialogs' boxes grow to fit their texts.
@@ -163,7 +165,7 @@ constexpr ScreenTextRow kRows[] = {
      " ←→↓↑ move  RET marks  TAB/Shift+TAB digit  mouse: click, drag",
      " ←→↓↑ movem  RET marca  TAB/Shift+TAB algarismo  mouse: clique, arraste"},
     {BenchCommandsLegend, kCells, 73, "  <L>impa   <I>nverte   <R>uido   <N>ivel   <U>ref   <S>alva   ESC sai   ",
-     "  <L> clear   <I>nvert   <R> noise   <N> level   <U>ref   <S>ave   ESC quits",
+     "  <L> clear  <I>nvert  <R> noise  <N> level  <U>ref  <S>ave  ESC quits",
      "  <L>impa   <I>nverte   <R>uído   <N>ível   <U>ref   <S>alva   ESC sai"},
     {BenchTeachingKeysLegend, kCells, 73,
      " \x1B\x1A\x19\x18 RET mouse: desenho  TAB/Shift+TAB algarismo  <T>reina  <Z> desfaz  ",
