@@ -7,7 +7,7 @@ namespace alg {
 namespace {
 
 using enum TextId;
-constexpr TextPlace kCells = TextPlace::Cells, kStrokes = TextPlace::Strokes;
+constexpr TextPlace kCells = TextPlace::Cells, kStrokes = TextPlace::Strokes, kTerminal = TextPlace::Terminal;
 
 // A row a text: its name, its place, the cells it may fill there, then the
 // text as the screens first showed it (code page 437 bytes), in English
@@ -225,6 +225,15 @@ constexpr ScreenTextRow kRows[] = {
     {StepHiddenTerm, kCells, 8, " oculto", " hidden", " oculto"},
     // Over the outputs' error terms, from column 70.
     {StepOutputTerm, kCells, 10, " saida", " output", " saída"},
+
+    // Word-wrapped to the terminal's width.
+    {TooSmall, kTerminal, 200,
+     "algarismos precisa de um terminal de pelo menos 80x25; este tem {}. Aumente a janela do terminal. Ctrl+C "
+     "encerra o programa.",
+     "algarismos needs a terminal of at least 80x25; this one is {}. Make the terminal's window larger. Ctrl+C "
+     "ends the program.",
+     "algarismos precisa de um terminal de pelo menos 80x25; este tem {}. Aumente a janela do terminal. Ctrl+C "
+     "encerra o programa."},
 };
 static_assert(std::size(kRows) == std::size_t(TextId::Count), "a row for every text");
 constexpr bool RowsInOrder() {

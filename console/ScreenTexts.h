@@ -150,12 +150,14 @@ enum class TextId : uint16_t {
   StepOutput,
   StepHiddenTerm,
   StepOutputTerm,
+  // Instead of the screen while the terminal is too small ({} is its size).
+  TooSmall,
   Count
 };
 
 // Where a text is drawn: in the screen's cells, or by the error graph's
-// stroked font, which has glyphs for ASCII alone.
-enum class TextPlace : uint8_t { Cells, Strokes };
+// stroked font or straight on the terminal, both of which take ASCII alone.
+enum class TextPlace : uint8_t { Cells, Strokes, Terminal };
 
 // One row of the table: the text's name, the cells its place has room for
 // and the text in each language. The first texts are code page 437 bytes

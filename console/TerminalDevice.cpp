@@ -136,6 +136,7 @@ struct TerminalDevice::State {
   std::array<CellLook, kScreenCols * kScreenRows> shownLooks{};  // and how
   bool shownValid = false;                                       // false: everything must be drawn again
   CodePage shownPage = CodePage::Cp437;                          // the code page of what is shown
+  Language noticeLanguage = Language::Classic;                   // the language of the last screen drawn
   bool everShown = false;                                        // shown holds a screen (the last one drawn)
   uint64_t shownVersion = 0;                                     // Screen::version of the last showing
   int shownCursorX = -1, shownCursorY = -1;
@@ -196,7 +197,7 @@ struct TerminalDevice::State {
   void ShowNotice() {
     if (notice && noticeCols == COLS && noticeRows == LINES) return;
     werase(stdscr);
-    const std::vector<std::string> text = TooSmallNotice(COLS, LINES);
+    const std::vector<std::string> text = TooSmallNotice(COLS, LINES, noticeLanguage);
     const int top = (LINES - int(text.size())) / 2;
     for (std::size_t i = 0; i < text.size(); ++i) {
       const int left = (COLS - int(text[i].size())) / 2;
@@ -215,6 +216,7 @@ struct TerminalDevice::State {
   // everything must be drawn again.
   void Draw(const Screen& s) {
     if (raw) return;
+    noticeLanguage = s.language;
     if (TooSmall()) {
       ShowNotice();
       return;
