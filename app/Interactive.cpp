@@ -113,12 +113,14 @@ int RunAndReport(const std::function<void()>& session, const std::function<void(
     return 0;
   } catch (const Interrupted& e) {
     restore();
+    if (!e.note.empty()) std::fprintf(stderr, "%s\n", e.note.c_str());
     return ExitCodeForSignal(e.signal);
   } catch (const RunError& e) {
     restore();
     std::fprintf(stderr, "%s\n", RunErrorLine(e).c_str());
     if (const auto* advised = dynamic_cast<const AdvisedRunError*>(&e))
       std::fprintf(stderr, "%s\n", advised->advice.c_str());
+    if (!e.note.empty()) std::fprintf(stderr, "%s\n", e.note.c_str());
     return e.code;
   } catch (const ProgramAbort& e) {
     restore();

@@ -142,8 +142,8 @@ int RunTrainCommand(std::span<char* const> args) {
       TrainIteration(net, rng, t);
     } catch (const RunError& e) {
       if (e.code != kRealOverflow) throw;
-      throw RunError(e.code,
-                     "iteration " + std::to_string(n) + ", ALFA " + FormatSetting(alfa.Value()) + ": " + e.detail);
+      throw RunError(e.code, "iteration " + std::to_string(n) + ", ALFA " +
+                                 FormatSetting(static_cast<long double>(alfa.Value())) + ": " + e.detail);
     }
     if (!options.trace.empty())
       AddTraceRow(trace, {n, set + 1, t.TrainDigit, alfa.Value(), t.QuadError.Value(), t.Hit}, severalSets);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -81,6 +82,27 @@ bool IsMountedOn(const ResolvedName& file) {
          (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
 }
 
+// Puts the file named from in folder under entry, which nothing may have
+// yet: false when something has it. Nothing is ever replaced, however the
+// names change meanwhile. fail throws the run-time error of an errno.
+bool PlaceNamedNew(int folder, const std::string& from, const std::string& entry,
+                   const std::function<void(int)>& fail) {
+  if (::renameat2(folder, from.c_str(), folder, entry.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != ENOSYS && errno != EINVAL) fail(errno);
+  // Without that rename: a second name, which is never made over another.
+  if (::linkat(folder, from.c_str(), folder, entry.c_str(), 0) == 0) {
+    ::unlinkat(folder, from.c_str(), 0);
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // Nor hard links (some file systems have none): a look, then the rename.
+  struct stat st {};
+  if (::fstatat(folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
+  if (::renameat(folder, from.c_str(), folder, entry.c_str()) != 0) fail(errno);
+  return true;
+}
+
 // The new file of a save, beside the target in its folder: unnamed
 // (O_TMPFILE) where the file system allows, so that nothing is left
 // behind whatever ends the program, else under a name of the program's
@@ -133,19 +155,7 @@ class TempFile {
       if (errno == EEXIST) return false;
       Throw(errno);
     }
-    if (::renameat2(folder_, name_.c_str(), folder_, entry.c_str(), RENAME_NOREPLACE) == 0) return Placed();
-    if (errno == EEXIST) return false;
-    if (errno != ENOSYS && errno != EINVAL) Throw(errno);
-    // Without that rename: a second name, which is never made over another.
-    if (::linkat(folder_, name_.c_str(), folder_, entry.c_str(), 0) == 0) {
-      ::unlinkat(folder_, name_.c_str(), 0);
-      return Placed();
-    }
-    if (errno == EEXIST) return false;
-    // Nor hard links (some file systems have none): a look, then the rename.
-    struct stat st {};
-    if (::fstatat(folder_, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
-    if (::renameat(folder_, name_.c_str(), folder_, entry.c_str()) != 0) Throw(errno);
+    if (!PlaceNamedNew(folder_, name_, entry, [this](int err) { Throw(err); })) return false;
     return Placed();
   }
 
@@ -263,34 +273,96 @@ void SaveTarget::Save(std::string_view bytes) {
       if (!out_.Close()) ThrowRunError(kShortWrite, file_.name);
       return;
     default:
-      if (inPlace_) return WriteInPlace(bytes, false);
-      return Replace(bytes, false);
+      if (inPlace_) return WriteInPlace(bytes);
+      return Replace(bytes);
   }
 }
 
 void SaveTarget::Begin() {
   if (file_.kind == Kind::Stream) std::fflush(nullptr);
-  if (file_.kind == Kind::Stream || file_.kind == Kind::Special) return;
-  if (inPlace_) return WriteInPlace({}, true);
-  Replace({}, true);
+  if (file_.kind == Kind::Stream || file_.kind == Kind::Special || inPlace_) return;
+  const int folder = file_.folder.Get();
+  const bool regular = file_.kind == Kind::Regular;
+  const std::string partial = file_.entry + ".partial";
+  // What an earlier stopped job left goes; a folder of that name stays
+  // and refuses the job below.
+  struct stat st {};
+  if (::fstatat(folder, partial.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
+    ::unlinkat(folder, partial.c_str(), 0);
+  const int fd = ::openat(folder, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          regular ? file_.st.st_mode & 0777 : 0666);
+  if (fd < 0) {
+    const int err = errno;
+    // The folder stopped taking new files since it was judged.
+    if (regular && (err == EACCES || err == EPERM) && file_.st.st_nlink == 1) {
+      inPlace_ = true;
+      return;
+    }
+    Fail(err, file_);
+  }
+  out_ = FileDescriptor(fd);
+  partial_ = partial;
+  KeepOwnerAndMode(fd);
 }
 
-void SaveTarget::Append(std::string_view bytes) { WriteAll(out_.Get(), bytes, file_.name); }
+void SaveTarget::Append(std::string_view bytes) {
+  if (inPlace_) {
+    pending_ += bytes;
+    return;
+  }
+  WriteAll(out_.Get(), bytes, file_.name);
+}
 
 void SaveTarget::End() {
-  const bool file = file_.kind == Kind::Regular || file_.kind == Kind::Missing;
-  if (file && ::fsync(out_.Get()) != 0) ThrowRunError(kShortWrite, file_.name);
-  if (!out_.Close()) ThrowRunError(kShortWrite, file_.name);
+  if (inPlace_) return WriteInPlace(pending_);
+  if (partial_.empty()) {
+    if (!out_.Close()) ThrowRunError(kShortWrite, file_.name);
+    return;
+  }
+  if (::fsync(out_.Get()) != 0 || !out_.Close()) ThrowRunError(kShortWrite, file_.name);
+  // As a save places its new file: over the file judged, or under its
+  // name when nothing has it, else beside a newer file (NAME.1, ...).
+  const int folder = file_.folder.Get();
+  const auto fail = [this](int err) { Fail(err, file_); };
+  bool placed = false;
+  struct stat now {};
+  if (file_.kind == Kind::Regular && ::fstatat(folder, file_.entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (SameInode(now, file_.st)) {
+      if (::renameat(folder, partial_.c_str(), folder, file_.entry.c_str()) != 0) fail(errno);
+      placed = true;
+    }
+  } else {
+    placed = PlaceNamedNew(folder, partial_, file_.entry, fail);
+  }
+  for (int k = 1; !placed; ++k) {
+    if (k > 999) ThrowRunError(kAccessDenied, file_.name + kChanged);
+    aside_ = file_.entry + "." + std::to_string(k);
+    placed = PlaceNamedNew(folder, partial_, aside_, fail);
+  }
+  partial_.clear();
+  ::fsync(folder);
   ThrowIfSetAside();
 }
 
+std::string SaveTarget::Partial() const { return partial_.empty() ? std::string() : file_.path + ".partial"; }
+
+// The owner, group and mode of the file a new one replaces, as far as we
+// may: the group alone when the owner cannot be given, the mode after
+// both (a change of owner clears the set-id bits).
+void SaveTarget::KeepOwnerAndMode(int fd) const {
+  if (file_.kind != Kind::Regular) return;
+  if (::fchown(fd, file_.st.st_uid, file_.st.st_gid) != 0 && ::fchown(fd, -1, file_.st.st_gid) != 0) {
+    // neither may be given: the new file is the user's own
+  }
+  ::fchmod(fd, file_.st.st_mode & 07777);
+}
+
 // A new file of the bytes, in the target's folder and so on its file
-// system, renamed over the target in one step; with keepOpen it stays
-// open for more. When the target was replaced or made meanwhile (another
+// system, renamed over the target in one step. When the target was replaced or made meanwhile (another
 // program, another run writing the same output), the newer file is kept
 // and the result put beside it under the first free name of NAME.1,
 // NAME.2, ...: finished work is never thrown away.
-void SaveTarget::Replace(std::string_view bytes, bool keepOpen) {
+void SaveTarget::Replace(std::string_view bytes) {
   const int folder = file_.folder.Get();
   const bool regular = file_.kind == Kind::Regular;
   TempFile temp;
@@ -299,21 +371,13 @@ void SaveTarget::Replace(std::string_view bytes, bool keepOpen) {
   // umask takes more), never more than that.
   if (const int err = temp.Create(folder, regular ? file_.st.st_mode & 0777 : 0666); err != 0) {
     // The folder stopped taking new files since it was judged.
-    if (regular && (err == EACCES || err == EPERM) && file_.st.st_nlink == 1) return WriteInPlace(bytes, keepOpen);
+    if (regular && (err == EACCES || err == EPERM) && file_.st.st_nlink == 1) return WriteInPlace(bytes);
     Fail(err, file_);
   }
   FileDescriptor& out = temp.Out();
-  if (regular) {
-    // The replaced file's owner, group and mode, as far as we may: the
-    // group alone when the owner cannot be given, the mode after both
-    // (a change of owner clears the set-id bits).
-    if (::fchown(out.Get(), file_.st.st_uid, file_.st.st_gid) != 0 && ::fchown(out.Get(), -1, file_.st.st_gid) != 0) {
-      // neither may be given: the new file is the user's own
-    }
-    ::fchmod(out.Get(), file_.st.st_mode & 07777);
-  }
+  KeepOwnerAndMode(out.Get());
   WriteAll(out.Get(), bytes, file_.name);
-  if (!keepOpen && ::fsync(out.Get()) != 0) ThrowRunError(kShortWrite, file_.name);
+  if (::fsync(out.Get()) != 0) ThrowRunError(kShortWrite, file_.name);
 
   // Only the file that was judged is replaced: a name taken meanwhile, or
   // the judged file swapped for another (a link, say), is left alone.
@@ -339,10 +403,6 @@ void SaveTarget::Replace(std::string_view bytes, bool keepOpen) {
   // Make the rename itself durable; a folder that cannot be synced (one
   // open only to look names up in) does not undo a save that is complete.
   ::fsync(folder);
-  if (keepOpen) {
-    out_ = std::move(out);
-    return;
-  }
   if (!out.Close()) ThrowRunError(kShortWrite, file_.name);
   ThrowIfSetAside();
 }
@@ -358,7 +418,7 @@ void SaveTarget::ThrowIfSetAside() const {
 // disk fails before anything changes; a failure half-way (an I/O error)
 // would leave the file partly new, which is why this is only the way out
 // where the safe replacement cannot be done.
-void SaveTarget::WriteInPlace(std::string_view bytes, bool keepOpen) {
+void SaveTarget::WriteInPlace(std::string_view bytes) {
   FileDescriptor out = OpenJudged(file_, O_WRONLY);
   if (!bytes.empty() && ::fallocate(out.Get(), 0, 0, static_cast<off_t>(bytes.size())) != 0) {
     // A file system that cannot reserve room (ext2, some network ones):
@@ -377,10 +437,6 @@ void SaveTarget::WriteInPlace(std::string_view bytes, bool keepOpen) {
   }
   WriteAll(out.Get(), bytes, file_.name);
   if (::ftruncate(out.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowRunError(kShortWrite, file_.name);
-  if (keepOpen) {
-    out_ = std::move(out);
-    return;
-  }
   if (::fsync(out.Get()) != 0 || !out.Close()) ThrowRunError(kShortWrite, file_.name);
 }
 
@@ -403,7 +459,8 @@ FileDescriptor OpenToRead(const std::string& name, FifoWait wait = FifoWait::Blo
       return FileDescriptor(fd);
     }
     default: {
-      const bool refuse = wait == FifoWait::Refuse && S_ISFIFO(file.st.st_mode);
+      // Nor for a device's line to come up.
+      const bool refuse = wait == FifoWait::Refuse && !S_ISREG(file.st.st_mode);
       FileDescriptor fd = OpenJudged(file, O_RDONLY | (refuse ? O_NONBLOCK : 0));
       if (refuse) ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
       return fd;
@@ -411,13 +468,29 @@ FileDescriptor OpenToRead(const std::string& name, FifoWait wait = FifoWait::Blo
   }
 }
 
-// Reads up to limit bytes (all of them when the file ends first); one
-// more is asked for, to tell a file of exactly limit bytes from a longer one.
-std::string ReadUpTo(int fd, std::size_t limit, const std::string& name) {
+// Until a file that is not regular has bytes to read (or its end), with
+// whileWaiting called between looks.
+void WaitUntilReadable(int fd, const WhileWaiting& whileWaiting) {
+  struct stat st {};
+  if (!whileWaiting || (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))) return;
+  constexpr int kLookMs = 50;
+  for (;;) {
+    pollfd look{fd, POLLIN, 0};
+    const int n = ::poll(&look, 1, kLookMs);
+    if (n > 0 || (n < 0 && errno != EINTR)) return;  // the read says what came
+    whileWaiting();
+  }
+}
+
+// Reads up to want bytes (all of them when the file ends first), and no
+// more: a FIFO's writer that keeps it open is not waited for once they
+// are there.
+std::string ReadUpTo(int fd, std::size_t want, const std::string& name, const WhileWaiting& whileWaiting = {}) {
   std::string bytes;
   std::size_t got = 0;
-  while (got <= limit) {
-    if (bytes.size() < got + 1) bytes.resize(std::min(limit + 1, std::max<std::size_t>(4096, 2 * bytes.size())));
+  while (got < want) {
+    if (bytes.size() < got + 1) bytes.resize(std::min(want, std::max<std::size_t>(4096, 2 * bytes.size())));
+    WaitUntilReadable(fd, whileWaiting);
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ThrowRunError(errno == EISDIR ? kAccessDenied : kReadPastEnd, name);
@@ -430,13 +503,14 @@ std::string ReadUpTo(int fd, std::size_t limit, const std::string& name) {
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize, FifoWait wait) {
+std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize, FifoWait wait,
+                          const WhileWaiting& whileWaiting) {
   const FileDescriptor fd = OpenToRead(name, wait);
   if (fileSize != nullptr) {
     struct stat st {};
     *fileSize = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   }
-  std::string bytes = ReadUpTo(fd.Get(), size, name);
+  std::string bytes = ReadUpTo(fd.Get(), size, name, whileWaiting);
   if (bytes.size() < size) ThrowRunError(kReadPastEnd, name);
   bytes.resize(size);
   return bytes;
@@ -449,7 +523,9 @@ std::string LoadFileBytes(const std::string& name) {
   struct stat st {};
   if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) > kMaxTextFileSize)
     ThrowRunError(kHeapExhausted, name + ": larger than any text file of the program");
-  std::string bytes = ReadUpTo(fd.Get(), kMaxTextFileSize, name);
+  // One byte more than the largest, to tell a file of exactly that size
+  // from a longer one.
+  std::string bytes = ReadUpTo(fd.Get(), kMaxTextFileSize + 1, name);
   if (bytes.size() > kMaxTextFileSize)
     ThrowRunError(kHeapExhausted, name + ": larger than any text file of the program");
   return bytes;

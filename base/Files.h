@@ -77,24 +77,33 @@ class SaveTarget {
   // Writes bytes whole (see above); 101 when the disk is full or a write fails.
   void Save(std::string_view bytes);
 
-  // The same file written as a long job goes, what was written staying
-  // when the program stops half way: Begin makes it empty (a regular file
-  // by a new empty file renamed over it, or in place once judged), Append
-  // adds bytes, End flushes and closes it.
+  // The same file written as a long job goes: Begin opens NAME.partial
+  // beside a regular file (an earlier job's partial file of that name is
+  // replaced), Append adds bytes, End flushes it and puts it in the file's
+  // place as a save does (NAME.1, ... beside a file replaced meanwhile). A
+  // job stopped half way leaves the old file whole and what was written
+  // in Partial(). A stream or special file is written as the job goes; a
+  // file written in place (see above) gets the bytes at End.
   void Begin();
   void Append(std::string_view bytes);
   void End();
+  // Between Begin and End, the file that holds the job's bytes so far, as
+  // the messages name it; empty when there is none.
+  std::string Partial() const;
 
  private:
   explicit SaveTarget(ResolvedName file) : file_(std::move(file)) {}
-  void Replace(std::string_view bytes, bool keepOpen);
-  void WriteInPlace(std::string_view bytes, bool keepOpen);
+  void Replace(std::string_view bytes);
+  void WriteInPlace(std::string_view bytes);
   void ThrowIfSetAside() const;
+  void KeepOwnerAndMode(int fd) const;
 
   ResolvedName file_;
   FileDescriptor out_;    // a stream or special file opened to write; the file being written
   bool inPlace_ = false;  // a regular file whose folder takes no temporary file
   std::string aside_;     // the entry the result went to when the target changed meanwhile
+  std::string partial_;   // between Begin and End: the entry of the partial file in the folder
+  std::string pending_;   // between Begin and End in place: the bytes End writes
 };
 
 // Writes bytes to the file whole: SaveTarget::Judge(name).Save(bytes).
@@ -112,11 +121,15 @@ inline constexpr std::size_t kMaxTextFileSize = 64u << 20;
 // not found, 5 access denied (a folder too), 100 file shorter than size,
 // 203 a file longer than kMaxTextFileSize. fileSize, when given, gets the
 // whole file's size (0 for a device, a FIFO or a stream, whose size is
-// unknown). With FifoWait::Refuse a FIFO is opened without waiting for a
-// writer, and reads as empty when none is there.
+// unknown). With FifoWait::Refuse a FIFO (or a device) is opened without
+// waiting for a writer, and reads as empty when none is there; unless
+// whileWaiting is given: then a read of a file that is not regular waits
+// for bytes (or the writer's end), whileWaiting called every 50 ms or so
+// meanwhile. A screen looks at the keyboard there and throws to give up.
+using WhileWaiting = std::function<void()>;
 std::string LoadFileBytes(const std::string& name);
 std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize = nullptr,
-                          FifoWait wait = FifoWait::Block);
+                          FifoWait wait = FifoWait::Block, const WhileWaiting& whileWaiting = {});
 
 // A file a command reads or writes, named in messages by its role: an
 // option ("--kh") or what it is ("network", "pattern").

@@ -29,6 +29,7 @@ enum RunErrorCode : int {
 struct RunError : std::runtime_error {
   int code;            // exit code of the process, 1..255
   std::string detail;  // what failed, e.g. the file name
+  std::string note;    // a line said after the error's (what a stopped job left), or empty
   RunError(int c, std::string d);
 };
 

@@ -108,13 +108,13 @@ void RestoreDialogRows(Screen& s, const std::vector<uint8_t>& cells) {
 
 namespace {
 
-void ShowFileFailure(Console& c, std::string_view what, std::string_view shownName, int code, bool noReader) {
+void ShowFileFailure(Console& c, std::string_view what, std::string_view shownName, int code, std::string_view reason) {
   const Screen& s = c.screen;
   std::string text(what);
   text += shownName;
-  if (noReader) {
+  if (!reason.empty()) {
     text += " (";
-    text += Tr(s, TextId::FifoNoReader);
+    text += reason;
     text += ")";
   } else {
     text += Tr(s, TextId::FailureCode);
@@ -146,11 +146,53 @@ void ShowErrorBox(Console& c, std::string_view text) {
 }
 
 void ShowSaveFailure(Console& c, const SaveFailure& failure) {
-  ShowFileFailure(c, Tr(c.screen, TextId::WriteFailed), failure.shownName, failure.code, failure.noReader);
+  ShowFileFailure(c, Tr(c.screen, TextId::WriteFailed), failure.shownName, failure.code,
+                  failure.noReader ? Tr(c.screen, TextId::FifoNoReader) : "");
 }
 
-void ShowLoadFailure(Console& c, std::string_view shownName, int code) {
-  ShowFileFailure(c, Tr(c.screen, TextId::ReadFailed), shownName, code, false);
+void ShowLoadFailure(Console& c, std::string_view shownName, const RunError& e) {
+  const bool givenUp = dynamic_cast<const ReadGivenUp*>(&e) != nullptr;
+  ShowFileFailure(c, Tr(c.screen, TextId::ReadFailed), shownName, e.code,
+                  givenUp ? Tr(c.screen, TextId::ReadGivenUp) : "");
+}
+
+ReadWait::ReadWait(Console& c, std::string shownName) : c_(c), shownName_(std::move(shownName)) {}
+
+ReadWait::~ReadWait() {
+  if (under_.empty()) return;
+  Screen& s = c_.screen;
+  SetWindow(s, 1, kDialogTop, kScreenCols, kDialogBottom);
+  RestoreRect(s, under_);
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  s.attr = attr_;
+}
+
+WhileWaiting ReadWait::Hook() {
+  return [this] {
+    Screen& s = c_.screen;
+    if (under_.empty()) {
+      attr_ = s.attr;
+      SetWindow(s, 1, kDialogTop, kScreenCols, kDialogBottom);
+      under_ = SaveRect(s);
+      const std::string text = TrWith(s, TextId::WaitingForFile, shownName_);
+      const BoxColumns box = BoxFor(int(text.size()));
+      SetWindow(s, box.left, kDialogTop, box.right, kDialogBottom);
+      DrawFrame(s, "", FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
+      s.attr = kWhiteOnBlue;
+      ClearWindow(s);
+      Write(s, text);
+      s.attr = 0x11;
+      ClearToEol(s);
+      c_.device.Show(s);
+    }
+    while (KeyPressed(c_)) {
+      const uint8_t key = ReadKey(c_);
+      if (key == 0)
+        ReadKey(c_);  // an extended key's scan code is no ESC
+      else if (key == kEsc)
+        throw ReadGivenUp(shownName_);
+    }
+  };
 }
 
 void AskInPopup(Console& c, PopupStack& popups, std::string_view title, std::string_view prompt, uint8_t attr,

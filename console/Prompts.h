@@ -91,8 +91,36 @@ void ShowSaveFailure(Console& c, const SaveFailure& failure);
 // waits for a key.
 void ShowErrorBox(Console& c, std::string_view text);
 // The same box for a file that could not be read: "Erro ao ler NAME
-// (codigo 2: arquivo nao encontrado)".
-void ShowLoadFailure(Console& c, std::string_view shownName, int code);
+// (codigo 2: arquivo nao encontrado)", or "Erro ao ler NAME (leitura
+// interrompida)" for a read given up while it waited (ReadGivenUp).
+void ShowLoadFailure(Console& c, std::string_view shownName, const RunError& e);
+
+// A read a screen gave up with ESC while it waited for a FIFO's bytes.
+struct ReadGivenUp : RunError {
+  explicit ReadGivenUp(const std::string& shownName) : RunError(kAccessDenied, shownName + ": reading given up") {}
+};
+
+// A screen's read of a FIFO or a device, which may wait for bytes (see
+// ReadFileBytes), with the keyboard still read: once it waits, a box on
+// rows 12..14 says "Esperando NAME (ESC desiste)"; ESC gives the read up
+// (the hook throws ReadGivenUp), other keys are dropped, Ctrl+C and the
+// signals end the program as on every screen. The rows under the box come
+// back when this goes.
+class ReadWait {
+ public:
+  ReadWait(Console& c, std::string shownName);
+  ~ReadWait();
+  ReadWait(const ReadWait&) = delete;
+  ReadWait& operator=(const ReadWait&) = delete;
+  // What the read calls while it waits.
+  WhileWaiting Hook();
+
+ private:
+  Console& c_;
+  std::string shownName_;
+  std::vector<uint8_t> under_;  // the rows the box covers, once it shows
+  uint8_t attr_ = 0;
+};
 
 // The save dialog itself, with its title, for the kind of file ext names:
 // first the failure of an earlier save when there was one, then the name

@@ -65,6 +65,10 @@ constexpr ScreenTextRow kRows[] = {
     {ReadFailed, kCells, 20, "Erro ao ler ", "Cannot read ", "Erro ao ler "},
     {FailureCode, kCells, 10, " (codigo ", " (code ", " (código "},
     {FifoNoReader, kCells, 22, "FIFO sem leitor", "FIFO with no reader", "FIFO sem leitor"},
+    {ReadGivenUp, kCells, 22, "leitura interrompida", "reading given up", "leitura interrompida"},
+    // While a FIFO's writer is awaited, in a box as wide as it needs.
+    {WaitingForFile, kCells, 60, "Esperando {} (ESC desiste)", "Waiting for {} (ESC gives up)",
+     "Esperando {} (ESC desiste)"},
     {ErrorFileNotFound, kCells, 22, "arquivo nao encontrado", "file not found", "arquivo não encontrado"},
     {ErrorPathNotFound, kCells, 22, "caminho nao encontrado", "path not found", "caminho não encontrado"},
     {ErrorAccessDenied, kCells, 22, "acesso negado", "access denied", "acesso negado"},

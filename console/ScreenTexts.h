@@ -44,6 +44,8 @@ enum class TextId : uint16_t {
   ReadFailed,
   FailureCode,
   FifoNoReader,
+  ReadGivenUp,
+  WaitingForFile,  // {} is the file's name
   ErrorFileNotFound,
   ErrorPathNotFound,
   ErrorAccessDenied,

@@ -8,6 +8,7 @@
 // course. Knows nothing of the terminal library.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace alg {
@@ -17,6 +18,7 @@ namespace alg {
 // out.
 struct Interrupted {
   int signal;
+  std::string note = {};  // a line said once the terminal is back (what a stopped job left), or empty
 };
 
 // The exit code for an end by signal sig: 128 + sig, as shells report it.

@@ -98,21 +98,24 @@ std::string NetworkFileNote(const std::string& name, std::string_view head) {
   return {};
 }
 
-std::string LoadNetworkFile(NetworkState& net, const std::string& name, FifoWait wait) {
-  const std::string bytes = ReadFileBytes(name, kNetworkFileSize, nullptr, wait);
+std::string LoadNetworkFile(NetworkState& net, const std::string& name, FifoWait wait,
+                            const WhileWaiting& whileWaiting) {
+  const std::string bytes = ReadFileBytes(name, kNetworkFileSize, nullptr, wait, whileWaiting);
   ReadNetworkBytes(net, bytes);
   return NetworkFileNote(name, bytes);
 }
 
-std::string LoadPatternFile(NetworkState& net, const std::string& name, FifoWait wait) {
+std::string LoadPatternFile(NetworkState& net, const std::string& name, FifoWait wait,
+                            const WhileWaiting& whileWaiting) {
   std::uint64_t fileSize = 0;
-  const std::string bytes = ReadFileBytes(name, kPatternFileSize, &fileSize, wait);
+  const std::string bytes = ReadFileBytes(name, kPatternFileSize, &fileSize, wait, whileWaiting);
   ReadPatternBytes(net, bytes);
   return PatternFileNote(name, bytes, fileSize);
 }
 
-std::string LoadDataFile(NetworkState& net, const std::string& name, FifoWait wait) {
-  return IsNetworkFileName(name) ? LoadNetworkFile(net, name, wait) : LoadPatternFile(net, name, wait);
+std::string LoadDataFile(NetworkState& net, const std::string& name, FifoWait wait, const WhileWaiting& whileWaiting) {
+  return IsNetworkFileName(name) ? LoadNetworkFile(net, name, wait, whileWaiting)
+                                 : LoadPatternFile(net, name, wait, whileWaiting);
 }
 
 void SaveDataFile(const NetworkState& net, const std::string& name) {

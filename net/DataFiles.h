@@ -35,17 +35,20 @@ bool IsNetworkFileName(std::string_view name);
 // W_ih, W_ho, bias_h and bias_o, a pattern file fills patterns; nothing else
 // changes, and nothing at all when the load fails. Bytes past the format's
 // size are ignored; a shorter file stops with 100. Returns the file's
-// kind note (see PatternFileNote), empty when it has none. A screen reads
-// a FIFO without waiting for its writer (FifoWait::Refuse): none there
-// reads as an empty file.
-std::string LoadDataFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block);
+// kind note (see PatternFileNote), empty when it has none. A screen opens
+// a FIFO without waiting for its writer (FifoWait::Refuse) and waits for
+// its bytes with the keyboard still read (whileWaiting, see ReadFileBytes).
+std::string LoadDataFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block,
+                         const WhileWaiting& whileWaiting = {});
 
 // Writes the fields of the name's kind to the file, as a save writes it.
 void SaveDataFile(const NetworkState& net, const std::string& name);
 
 // The same, always as the given kind whatever the name says.
-std::string LoadNetworkFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block);
-std::string LoadPatternFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block);
+std::string LoadNetworkFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block,
+                            const WhileWaiting& whileWaiting = {});
+std::string LoadPatternFile(NetworkState& net, const std::string& name, FifoWait wait = FifoWait::Block,
+                            const WhileWaiting& whileWaiting = {});
 
 // What a file read as patterns or as a network plainly is instead, as a
 // line for the user, or empty. Both formats take any bytes, so the file

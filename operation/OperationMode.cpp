@@ -131,6 +131,11 @@ std::string StatusLine(const Screen& s, const OperationState& op, Setting which)
   return {};
 }
 
+void WriteStatusLine(Screen& s, const OperationState& op, Setting which) {
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  WriteAt(s, kStatusColumn, DialogOf(which).statusRow, kOpTextAttr, StatusLine(s, op, which));
+}
+
 void AskValue(Program& p, OperationState& op, Setting which) {
   Screen& s = p.console.screen;
   const SettingDialog& d = DialogOf(which);
@@ -139,8 +144,7 @@ void AskValue(Program& p, OperationState& op, Setting which) {
     if (v) Apply(op, which, *v);
     return v.has_value();
   });
-  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
-  WriteAt(s, kStatusColumn, d.statusRow, kOpTextAttr, StatusLine(s, op, which));
+  WriteStatusLine(s, op, which);
 }
 
 void InteractiveTest(Program& p, OperationState& op) {
@@ -229,12 +233,14 @@ void ClearScreen(Screen& s) {
 std::string LoadPatternsFor(Program& p, const std::string& networkFile) {
   std::string patternFile = PatternFileNameFor(networkFile);
   for (;;) {
+    const std::string shown = ShownName(patternFile).value_or(patternFile);
     try {
-      LoadPatternFile(p.net, patternFile, FifoWait::Refuse);
+      ReadWait wait(p.console, shown);
+      LoadPatternFile(p.net, patternFile, FifoWait::Refuse, wait.Hook());
       return patternFile;
     } catch (const RunError& e) {
       ClearScreen(p.console.screen);
-      ShowLoadFailure(p.console, ShownName(patternFile).value_or(patternFile), e.code);
+      ShowLoadFailure(p.console, shown, e);
     }
     patternFile = PickFile(p.console, "PAD");
     if (patternFile.empty()) return {};
@@ -250,13 +256,15 @@ void OperationMode(Program& p) {
   const std::string name = PickFile(p.console, "red");
   if (name.empty()) return;
   p.rng.Reseed();
+  const std::string shown = ShownName(name).value_or(name);
   try {
-    // No key leaves a screen that waits for a FIFO's writer.
-    LoadNetworkFile(p.net, name, FifoWait::Refuse);
+    // A FIFO's bytes are waited for with the keyboard read: ESC gives up.
+    ReadWait wait(p.console, shown);
+    LoadNetworkFile(p.net, name, FifoWait::Refuse, wait.Hook());
   } catch (const RunError& e) {
     // A damaged or unreadable network: said, and back to the menu.
     ClearScreen(s);
-    ShowLoadFailure(p.console, ShownName(name).value_or(name), e.code);
+    ShowLoadFailure(p.console, shown, e);
     return;
   }
   const std::string patternFile = LoadPatternsFor(p, name);

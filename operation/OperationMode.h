@@ -40,6 +40,9 @@ void AskValue(Program& p, OperationState& op, Setting which);
 // leaves it: the threshold's line always 5 characters longer than its
 // label, so a shorter value covers a longer one.
 std::string StatusLine(const Screen& s, const OperationState& op, Setting which);
+// Writes it in its place, from column 33 of its row (20, 21, 22), white
+// on black on the whole screen's window.
+void WriteStatusLine(Screen& s, const OperationState& op, Setting which);
 
 // Key O: digits typed one after another are recognised on fresh noisy
 // samples and shown on the grids; ESC writes the tallies on the message

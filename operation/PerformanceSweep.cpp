@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "console/Cp437.h"
+#include "console/Frames.h"
 #include "console/LineEditor.h"
+#include "console/Prompts.h"
 #include "console/ScreenTexts.h"
+#include "console/TerminalSignals.h"
 #include "net/DataFiles.h"
 #include "operation/OperationMode.h"
 #include "operation/SweepFiles.h"
@@ -42,8 +45,19 @@ void ClearAnswer(Screen& s) {
   ClearToEol(s);
 }
 
-// Said in the answer's place when a FIFO named at a prompt has no
-// reader: waiting for one would hold the screen, which no key can leave.
+// Why a typed name cannot be written, in the screens' error box over the
+// grids' rows, which come back after the key that closes it.
+void ShowNameFailure(Console& c, std::string_view shownName, int code) {
+  Screen& s = c.screen;
+  constexpr int kBoxTop = 12, kBoxBottom = 14;
+  SetWindow(s, 1, kBoxTop, kScreenCols, kBoxBottom);
+  const std::vector<uint8_t> under = SaveRect(s);
+  ShowSaveFailure(c, SaveFailure{std::string(shownName), code});
+  SetWindow(s, 1, kBoxTop, kScreenCols, kBoxBottom);
+  RestoreRect(s, under);
+  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  s.attr = kOpTextAttr;
+}
 
 // A file name at a prompt: the first 12 characters typed, as the file
 // system spells them, judged once and held in judged until the sweep
@@ -51,7 +65,9 @@ void ClearAnswer(Screen& s) {
 // loaded network or its patterns, the other statistics file as it was
 // judged, through a link or a hard link too), an existing pattern or
 // network file (the user's digits or trained network, lost without a
-// question) and a FIFO nobody reads are asked again.
+// question) and a FIFO nobody reads are asked again; so is a name that
+// cannot be written (a folder, a folder not there), once the error box
+// has said why.
 std::string ReadFileName(Console& c, RunOutputs& judged, std::span<const RunFile> taken) {
   for (;;) {
     const std::string typed = ReadAnswer(c);
@@ -65,6 +81,8 @@ std::string ReadFileName(Console& c, RunOutputs& judged, std::span<const RunFile
         GotoXY(c.screen, AnswerColumn(c.screen), kMessageRow);
         Write(c.screen, Tr(c.screen, TextId::FifoNoReader));
         if (ReadKey(c) == 0) ReadKey(c);
+      } catch (const RunError& e) {
+        ShowNameFailure(c, std::string_view(typed).substr(0, kMaxFileName), e.code);
       }
     }
     ClearAnswer(c.screen);
@@ -114,9 +132,13 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
   GotoXY(s, kPromptColumn, kMessageRow);
   ClearToEol(s);
   Write(s, Tr(s, TextId::SweepBpPrompt));
+  // The BP file's lines go to its name and ".partial" until the end: not
+  // when that is the KH file.
+  constexpr std::string_view kPartial = ".partial";
+  if (khName.size() > kPartial.size() && khName.ends_with(kPartial))
+    taken.push_back({"", khName.substr(0, khName.size() - kPartial.size())});
   const std::string bpName = ReadFileName(c, judged, taken);
 
-  SweepFiles files(std::move(judged.Target(khName)), std::move(judged.Target(bpName)), SweepWriting::AsStepsFinish);
   SweepHooks hooks;
   hooks.beforeStep = [&](int) {
     SetWindow(s, 1, 1, kScreenCols, kScreenRows);
@@ -124,6 +146,9 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
     GotoXY(s, 4, kMessageRow);
     Write(s, Centred(Tr(s, TextId::SweepHeader), kHeaderWidth));
     c.device.Show(s);  // the header stands while the step computes
+    // A look at the keyboard, which reads no key (those typed stay for
+    // the screen), so that Ctrl+C stops the sweep as a signal does.
+    KeyPressed(c);
   };
   hooks.afterStep = [&](int) {
     c.device.Sound(kBeepHz);
@@ -132,9 +157,22 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
     s.attr = kOpTextAttr;
     GotoXY(s, kPromptColumn, kMessageRow);
   };
-  PerformanceSweepSteps(p.net, p.rng, op, *count, files, hooks);
+  // A sweep stopped half way, by a signal or a failed write, says where
+  // its lines are once the terminal is back.
+  std::optional<SweepFiles> files;
+  try {
+    files.emplace(std::move(judged.Target(khName)), std::move(judged.Target(bpName)), SweepWriting::AsStepsFinish);
+    PerformanceSweepSteps(p.net, p.rng, op, *count, *files, hooks);
+  } catch (Interrupted& e) {
+    if (files) e.note = files->StoppedNote();
+    throw;
+  } catch (RunError& e) {
+    if (files) e.note = files->StoppedNote();
+    throw;
+  }
 
-  SetWindow(s, 1, 1, kScreenCols, kScreenRows);
+  // The threshold's status line shows the value the sweep left in force.
+  WriteStatusLine(s, op, Setting::Uref);
   s.attr = kOpTextAttr;
   GotoXY(s, 25, kMessageRow);
   Write(s, Tr(s, TextId::SweepEnd));

@@ -23,12 +23,15 @@ std::optional<int> SampleCountOf(std::string_view line);
 
 // The sweep on the operation screen's state, through the same steps and
 // files as `algarismos sweep`, the files written as the steps finish.
-// Uref is left at 1.00 and the tallies at the last step's counts. A
-// statistics file that cannot be created or written stops the program
-// with the run-time error and its code; the lines written before stay.
-// netFile and patternFile are the files the screen loaded (the pattern
-// file, when not given, the one of the network's name): a statistics
-// file's name that leads to either is asked again.
+// Uref is left at 1.00, its status line rewritten, and the tallies at the
+// last step's counts. A name that cannot be written (a folder, say) is
+// said in the error box and asked again; a statistics file that cannot be
+// written once the steps run stops the program with the run-time error
+// and its code, the old files whole and the lines written before in the
+// partial files the error's note names. netFile and patternFile are the
+// files the screen loaded (the pattern file, when not given, the one of
+// the network's name): a statistics file's name that leads to either is
+// asked again.
 void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile = "",
                       const std::string& patternFile = "");
 

@@ -1,5 +1,6 @@
 #include "operation/SweepFiles.h"
 
+#include <exception>
 #include <utility>
 
 namespace alg {
@@ -27,8 +28,39 @@ void SweepFiles::Finish() {
     bp_.Save(bpText_);
     return;
   }
-  kh_.End();
-  bp_.End();
+  // Both files are finished, whichever fails first: a KH file kept beside
+  // a newer one does not leave the BP file partial.
+  std::exception_ptr first;
+  for (SaveTarget* t : {&kh_, &bp_}) {
+    try {
+      t->End();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
+}
+
+std::vector<std::string> SweepFiles::Partials() const {
+  std::vector<std::string> names;
+  for (const SaveTarget* t : {&kh_, &bp_})
+    if (std::string partial = t->Partial(); !partial.empty()) names.push_back(std::move(partial));
+  return names;
+}
+
+std::string SweepFiles::StoppedNote() const {
+  std::vector<std::string> partials, files;
+  for (const SaveTarget* t : {&kh_, &bp_})
+    if (std::string partial = t->Partial(); !partial.empty()) {
+      partials.push_back(std::move(partial));
+      files.push_back(t->File().name);
+    }
+  if (partials.empty()) return {};
+  const auto both = [](const std::vector<std::string>& names) {
+    return names.size() == 1 ? names[0] : names[0] + " and " + names[1];
+  };
+  return "algarismos: the sweep stopped before its end; the lines it wrote are in " + both(partials) + ", and " +
+         both(files) + (files.size() == 1 ? " is as it was" : " are as they were");
 }
 
 void PerformanceSweepSteps(NetworkState& net, Random& rng, OperationState& op, int count, SweepFiles& files,

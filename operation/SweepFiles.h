@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/Files.h"
 #include "net/NetworkState.h"
@@ -13,9 +14,10 @@ namespace alg {
 
 // How the two statistics files reach the disk.
 enum class SweepWriting {
-  // Both made empty at the start, KH first, and a line appended to each
-  // as every step finishes: when the program stops half way, what was
-  // written stays. The operation screen's way.
+  // A line appended to each as every step finishes, into NAME.partial
+  // beside the file, and both put in place after the last step, KH first:
+  // when the program stops half way, the old files stay whole and what
+  // was written is in the partial ones. The operation screen's way.
   AsStepsFinish,
   // Kept in memory and saved whole after the last step, KH first: a file
   // is complete or left as it was. The sweep command's way.
@@ -31,8 +33,15 @@ class SweepFiles {
 
   // The lines of the step just done: KH, then BP.
   void Append(const OperationState& op);
-  // Closes KH, then BP (AsStepsFinish), or saves KH, then BP (WholeAtEnd).
+  // Puts KH, then BP in place (AsStepsFinish; the second also when the
+  // first fails, whose error is then thrown), or saves KH, then BP
+  // (WholeAtEnd).
   void Finish();
+  // The files holding what a sweep stopped half way wrote, KH first
+  // (AsStepsFinish, between the start and Finish), and the line that
+  // names them for the user; empty when there is none.
+  std::vector<std::string> Partials() const;
+  std::string StoppedNote() const;
   // The texts the two files got (WholeAtEnd).
   const std::string& KhText() const { return khText_; }
   const std::string& BpText() const { return bpText_; }

@@ -11,6 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/lint.sh
+# Nothing below may change the source tree (ctest checks its own run too).
+mkdir -p build
+scripts/tree-checksum.sh record build/source-tree-test.sha256
 cmake --preset release >/dev/null
 cmake --build --preset release
 for preset in default asan; do
@@ -26,3 +29,4 @@ for preset in default asan; do
 done
 # A short bounded run of every fuzz target.
 scripts/fuzz.sh 10
+scripts/tree-checksum.sh compare build/source-tree-test.sha256

@@ -96,12 +96,14 @@ void TrainingRun(Program& p, const TrainingDisplay& display) {
   s.attr = 0x00;
   SetWindow(s, 1, 1, 80, 25);
   ClearWindow(s);
+  const std::string shown = ShownName(PatternFileName).value_or(PatternFileName);
   try {
-    // No key leaves a screen that waits for a FIFO's writer.
-    LoadDataFile(p.net, PatternFileName, FifoWait::Refuse);
+    // A FIFO's bytes are waited for with the keyboard read: ESC gives up.
+    ReadWait wait(p.console, shown);
+    LoadDataFile(p.net, PatternFileName, FifoWait::Refuse, wait.Hook());
   } catch (const RunError& e) {
     // A damaged or unreadable file: said, and back to the menu.
-    ShowLoadFailure(p.console, ShownName(PatternFileName).value_or(PatternFileName), e.code);
+    ShowLoadFailure(p.console, shown, e);
     return;
   }
   const int HiddenCount = AskHiddenCount(p);

@@ -250,6 +250,17 @@ TEST(OptionsTest, CloseNamesOfMistypedWords) {
       EXPECT_EQ(close.value_or("(none)"), c.close) << c.word;
     }
   }
+  // Words of five letters or more may be two apart, shorter ones one; two
+  // names equally close are no suggestion, unless a closer one follows.
+  const std::vector<std::string> options = {"alfa", "seen", "seek", "seed", "samples"};
+  const struct {
+    const char* word;
+    const char* close;
+  } near[] = {
+      {"alpha", "alfa"}, {"alph", nullptr}, {"seex", nullptr}, {"seedd", "seed"}, {"sam", "samples"},
+  };
+  for (const auto& c : near)
+    EXPECT_EQ(CloseName(c.word, options).value_or("(none)"), c.close ? c.close : "(none)") << c.word;
 }
 
 // The marks of an option's help stand for the values the program uses.

@@ -35,6 +35,18 @@ TEST(RunAndReport, EveryEndRestoresFirstThenReports) {
       {"Ctrl+C", [] { throw Interrupted{SIGINT}; }, 130, "|", "|"},
       {"SIGTERM", [] { throw Interrupted{SIGTERM}; }, 143, "|", "|"},
       {"SIGHUP", [] { throw Interrupted{SIGHUP}; }, 129, "|", "|"},
+      {"SIGTERM with a note",
+       [] {
+         throw Interrupted{SIGTERM, "left a.partial"};
+       },
+       143, "|", "|left a.partial\n"},
+      {"run-time error with a note",
+       [] {
+         RunError e(kShortWrite, "b");
+         e.note = "left b.partial";
+         throw e;
+       },
+       101, "|", "|Runtime error 101: b: disk full\nleft b.partial\n"},
       {"unusable terminal", [] { throw TerminalUnusable("algarismos: unknown terminal type 'x'"); }, 1, "|",
        "|algarismos: unknown terminal type 'x'\n"},
       {"other exception", [] { throw std::logic_error("boom"); }, 70, "|", "|algarismos: internal error: boom\n"},

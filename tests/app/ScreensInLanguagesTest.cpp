@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Shell.h"
+#include "base/RunError.h"
 #include "console/FilePicker.h"
 #include "console/Prompts.h"
 #include "console/ScreenTexts.h"
@@ -77,7 +78,10 @@ const std::map<std::string, Drawing>& Drawings() {
        [](HeadlessProgram& h) {
          UntilItWaits([&] { SavePatternsDialog(h.console, ".pad", {"pattern", {}, [] { return std::string(); }}); });
        }},
-      {"error box", [](HeadlessProgram& h) { UntilItWaits([&] { ShowLoadFailure(h.console, "DIGITOS.PAD", 2); }); }},
+      {"error box",
+       [](HeadlessProgram& h) {
+         UntilItWaits([&] { ShowLoadFailure(h.console, "DIGITOS.PAD", RunError(kFileNotFound, "DIGITOS.PAD")); });
+       }},
       {"picker",
        [](HeadlessProgram& h) {
          std::ofstream("DIGITOS.PAD") << std::string(540, '\x01');

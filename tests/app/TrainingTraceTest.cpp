@@ -50,5 +50,29 @@ TEST(TrainingTraceTest, TheCommentNamesEveryFileSoThatItReadsBack) {
   EXPECT_FALSE(ReadTraceComment("algarismos noise patterns=DIGITOS.pad"));
 }
 
+// Columns found by their names in any order and letter case; a column
+// named twice is read where it first stands, the other left alone.
+TEST(TrainingTraceTest, ColumnsAreFoundByNameAndTheFirstOfTwinsCounts) {
+  const struct {
+    const char* text;
+    int iteration, digit;
+    double error;
+    bool hit;
+  } cases[] = {
+      {"iteration,digit,alfa,quadratic_error,hit\n7,3,0.5,0.25,1\n", 7, 3, 0.25, true},
+      {"HIT,Quadratic error,Iteration\nno,0.75,9\n", 9, 0, 0.75, false},
+      {"iteration,quadratic_error,hit,hit\n4,0.5,1,0\n", 4, 0, 0.5, true},
+      {"iteration,quadratic_error,hit,iteration,digit,digit\n5,0.5,0,6,2,8\n", 5, 2, 0.5, false},
+  };
+  for (const auto& c : cases) {
+    const Trace t = ReadTrace(c.text, "t.csv");
+    ASSERT_EQ(t.rows.size(), 1u) << c.text;
+    EXPECT_EQ(t.rows[0].iteration, c.iteration) << c.text;
+    EXPECT_EQ(t.rows[0].digit, c.digit) << c.text;
+    EXPECT_EQ(t.rows[0].quadraticError, c.error) << c.text;
+    EXPECT_EQ(t.rows[0].hit, c.hit) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace alg

@@ -228,7 +228,7 @@ TEST_F(SaveLayerTest, AHardLinkWrittenAsStepsFinishLeavesItsOtherName) {
 
 // Written in place (a folder the user may not write, a file they may):
 // the file ends as long as what was written, whether it was longer or
-// shorter before, and a long job's file starts empty.
+// shorter before, and a long job's file gets its bytes at its end.
 TEST_F(SaveLayerTest, InPlaceWritesEndAtTheirLength) {
   fs::create_directories(Path("ro"));
   for (const char* name : {"long.txt", "short.txt", "steps.txt"}) {
@@ -245,6 +245,8 @@ TEST_F(SaveLayerTest, InPlaceWritesEndAtTheirLength) {
     SaveTarget steps = SaveTarget::Judge(Path("ro/steps.txt"));
     steps.Begin();
     steps.Append("line\r\n");
+    EXPECT_EQ(ReadBytes(Path("ro/steps.txt")), std::string(1000, 'x'));  // whole until the end
+    EXPECT_EQ(steps.Partial(), "");
     steps.End();
     EXPECT_EQ(ReadBytes(Path("ro/steps.txt")), "line\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(Path("ro")), {}), 3);

@@ -3,6 +3,7 @@
 // jobs, and their mistakes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -363,6 +364,10 @@ TEST_F(ExperimentCommandsTest, CrossvalIsTheSameForAnyJobsAndItsNetworksTrainAga
            {{"crossval", "--patterns", Path("RUI.pad"), "--patterns", Path("ANA.pad"), "--csv", Path("ana.PAD")},
             "--csv " + Path("ana.PAD") + " is the pattern file"},
            twice("ANA.pad", "ANA.pad"),
+           {{"crossval", "--patterns", Path("RUI.pad"), "--patterns", Path("ANA.pad"), "--patterns", Path("HARD.pad"),
+             "--iterations", "1", "--seeds", "1", "--samples", "1", "--csv", Path("twice.csv")},
+            "algarismos crossval: --patterns " + Path("ANA.pad") + " and --patterns " + Path("HARD.pad") +
+                " name the same file"},
            twice("ANA.pad", "ana.PAD"),
            twice("LINKED.pad", "ANA.pad"),
            twice("ANA.pad", "HARD.pad")}) {
@@ -372,6 +377,49 @@ TEST_F(ExperimentCommandsTest, CrossvalIsTheSameForAnyJobsAndItsNetworksTrainAga
     EXPECT_FALSE(fs::exists(Path("twice.csv")));
   }
   EXPECT_EQ(test::ReadWholeFile(Path("ANA.pad")), pad);
+}
+
+// The "all" rows of crossval, with two files and three seeds: at each
+// seed the mean over the two files, then the mean, low and high of those
+// over the seeds. A file name with a double quote is one CSV field.
+TEST_F(ExperimentCommandsTest, CrossvalsAllIsTheMeanOverTheFilesAtEachSeed) {
+  const std::string samples = std::string(ALGARISMOS_SOURCE_DIR) + "/samples/";
+  fs::copy_file(samples + "ANA.pad", Path("ANA.pad"));
+  fs::copy_file(samples + "RUI.pad", Path("R\"UI.pad"));
+  const Outcome o =
+      Run({"crossval", "--patterns", Path("ANA.pad"), "--patterns", Path("R\"UI.pad"), "--hidden", "3", "--iterations",
+           "300", "--seeds", "3", "--samples", "2", "--seed", "4", "--csv", Path("x.csv"), "--quiet"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string csv = test::ReadWholeFile(Path("x.csv"));
+  std::string quoted = "\"";
+  for (char c : Path("R\"UI.pad")) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  quoted += "\"";
+  const std::string heads[] = {"1," + Path("ANA.pad") + ",", "2," + quoted + ",", "all,,"};
+  // Of each file (and of all): run -> "test stage" -> the three counts.
+  std::map<std::string, std::map<std::string, std::vector<double>>> rows[3];
+  std::istringstream lines(csv);
+  for (std::string line; std::getline(lines, line);)
+    for (int h = 0; h < 3; ++h) {
+      if (!line.starts_with(heads[h])) continue;
+      std::vector<std::string> f;
+      std::istringstream fields(line.substr(heads[h].size()));
+      for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
+      ASSERT_EQ(f.size(), 8u) << line;
+      rows[h][f[0]][f[2] + " " + f[3]] = {std::stod(f[5]), std::stod(f[6]), std::stod(f[7])};
+    }
+  ASSERT_EQ(rows[0].size(), 6u) << csv;  // 3 runs, mean, low, high
+  ASSERT_EQ(rows[1].size(), 6u) << csv;
+  ASSERT_EQ(rows[2].size(), 3u) << csv;
+  for (const char* kind : {"clean bp", "clean kh", "noisy bp", "noisy kh"})
+    for (std::size_t outcome = 0; outcome < 3; ++outcome) {
+      std::vector<double> perSeed;
+      for (const char* run : {"0", "1", "2"})
+        perSeed.push_back((rows[0][run][kind][outcome] + rows[1][run][kind][outcome]) / 2);
+      const double mean = (perSeed[0] + perSeed[1] + perSeed[2]) / 3;
+      EXPECT_NEAR(rows[2]["mean"][kind][outcome], mean, 1e-5 * (1 + mean)) << kind << " " << outcome;
+      EXPECT_EQ(rows[2]["low"][kind][outcome], *std::min_element(perSeed.begin(), perSeed.end())) << kind;
+      EXPECT_EQ(rows[2]["high"][kind][outcome], *std::max_element(perSeed.begin(), perSeed.end())) << kind;
+    }
 }
 
 // What a PDF chart says, as poppler reads it: its text top to bottom, and

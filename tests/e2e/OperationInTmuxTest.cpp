@@ -1,11 +1,14 @@
 // Menu item 3 in a real terminal, on a network trained in the set-up from
 // the bundled digits: the noise setting, a few digits and their tallies,
 // then a sweep of 50 samples a threshold into two files.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -18,6 +21,8 @@
 
 namespace alg::e2e {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kRed = 1, kGrey = 7;
 
@@ -109,6 +114,7 @@ TEST(OperationInTmux, NoisyDigitsThenASweepIntoTwoFiles) {
                         "the end of the sweep", std::chrono::seconds(30)));
   ExpectStatistics(test::ReadWholeFile(t.folder() + "/kh.txt"), 50, "kh.txt");
   ExpectStatistics(test::ReadWholeFile(t.folder() + "/bp.txt"), 50, "bp.txt");
+  EXPECT_FALSE(fs::exists(t.folder() + "/kh.txt.partial") || fs::exists(t.folder() + "/bp.txt.partial"));
 
   t.Keys({"Escape"});
   ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
@@ -216,6 +222,121 @@ TEST(OperationInTmux, AFifoAtThePromptNeitherHoldsTheScreenNorTheSignal) {
   ASSERT_GT(pid, 0);
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   EXPECT_EQ(t.WaitForExit(), 143) << t.ErrorOutput();
+}
+
+// SIGTERM or Ctrl+C part way through a sweep over the statistics files of
+// an earlier one: those stay whole, the lines of the steps done are in the
+// partial files beside them, and the program says where they are.
+TEST(OperationInTmux, ASweepStoppedKeepsTheOldFilesAndNamesThePartialOnes) {
+  for (const bool ctrlC : {false, true}) {
+    SCOPED_TRACE(ctrlC ? "Ctrl+C" : "SIGTERM");
+    TmuxSession t;
+    TrainedNetwork(t.folder());
+    const std::string f = t.folder() + "/";
+    std::string old;
+    for (int m = 1; m <= 40; ++m) old += "old line " + std::to_string(m) + "\r\n";
+    test::WriteFile(f + "kh.txt", old);
+    test::WriteFile(f + "bp.txt", old);
+    t.Start();
+    ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+    t.Keys({"Down", "Down", "Enter"});
+    ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor(ShowsOperation, "the operation screen"));
+    t.Keys({"d", "32767", "Enter", "kh.txt", "Enter", "bp.txt", "Enter"});
+    const auto lines = [](const std::string& name) {
+      const std::string text = test::ReadWholeFile(name);
+      return std::count(text.begin(), text.end(), '\n');
+    };
+    ASSERT_TRUE(
+        t.WaitFor([&](const Capture&) { return fs::exists(f + "bp.txt.partial") && lines(f + "bp.txt.partial") > 0; },
+                  "a step's lines written"));
+    if (ctrlC) {
+      t.Keys({"C-c"});
+    } else {
+      const int pid = t.ProgramPid();
+      ASSERT_GT(pid, 0);
+      ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    }
+    EXPECT_EQ(t.WaitForExit(), ctrlC ? 130 : 143);
+    EXPECT_EQ(test::ReadWholeFile(f + "kh.txt"), old);
+    EXPECT_EQ(test::ReadWholeFile(f + "bp.txt"), old);
+    const auto kh = lines(f + "kh.txt.partial"), bp = lines(f + "bp.txt.partial");
+    EXPECT_GE(kh, 1);
+    EXPECT_LT(kh, 40);
+    EXPECT_TRUE(bp == kh || bp == kh - 1) << kh << " " << bp;
+    EXPECT_EQ(t.ErrorOutput(),
+              "algarismos: the sweep stopped before its end; the lines it wrote are in kh.txt.partial and "
+              "bp.txt.partial, and kh.txt and bp.txt are as they were\n");
+  }
+}
+
+// A folder named at the sweep's prompt: the error box says why over the
+// grids, a key brings them back and the name is asked again.
+TEST(OperationInTmux, AFolderAtTheSweepsPromptIsSaidAndAskedAgain) {
+  TmuxSession t;
+  TrainedNetwork(t.folder());
+  fs::create_directory(t.folder() + "/dir");
+  t.Start();
+  ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsOperation, "the operation screen"));
+  const Capture grids = t.Screen();
+  t.Keys({"d", "2", "Enter", "dir", "Enter"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("Erro ao gravar dir (codigo 5: acesso negado)"); },
+                        "the error box"));
+  t.Keys({"Space"});
+  ASSERT_TRUE(t.WaitForText(15, 24, "nome do arq. saida KH?  "));
+  const Capture back = t.Screen();
+  for (int row = 12; row <= 14; ++row) EXPECT_EQ(back.Row(row), grids.Row(row)) << "row " << row;
+  t.Keys({"kh.txt", "Enter", "bp.txt", "Enter"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Text(1, 24, 80) == std::string(80, ' '); },
+                        "the end of the sweep", std::chrono::seconds(30)));
+  ExpectStatistics(test::ReadWholeFile(t.folder() + "/kh.txt"), 2, "kh.txt");
+  // The threshold's status line shows the 1.00 the sweep left.
+  EXPECT_EQ(t.Screen().Text(33, 21, 14), "Uref  :  1.00 ");
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
+// The pattern file is a FIFO whose writer never writes: the screen says it
+// waits, ESC gives up and the error box says so; after a key the picker
+// offers the pattern files there are (none), and Enter is the menu.
+TEST(OperationInTmux, AFifoPatternFileIsWaitedForUntilEsc) {
+  TmuxSession t;
+  TrainedNetwork(t.folder());
+  const std::string fifo = t.folder() + "/DIGITOS.PAD";
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const int writer = ::open(fifo.c_str(), O_RDWR);  // held open, never written
+  ASSERT_GE(writer, 0);
+  t.Start();
+  ASSERT_TRUE(t.WaitForText(22, 5, " Trabalho Pråtico de Redes Neurais "));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(t.WaitForText(29, 3, "DIGITOS.RED"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(
+      t.WaitFor([](const Capture& c) { return c.Contains("Esperando DIGITOS.PAD (ESC desiste)"); }, "the wait said"));
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("Erro ao ler DIGITOS.PAD (leitura interrompida)"); },
+                        "the error box"));
+  t.Keys({"Space"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("Nenhum"); }, "the pattern files' picker"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForText(36, 10, " Opçòes "));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+  ::close(writer);
 }
 
 // Two quick ESCs at a prompt are two presses of ESC, each refusing the

@@ -43,10 +43,12 @@ std::string SettingsBefore() {
 }
 
 // The files a session's folder may hold: the two data files, the sweep's
-// two and what the pane's shell writes (stderr, stty, exit code).
+// two (partial while it works) and what the pane's shell writes (stderr,
+// stty, exit code).
 void ExpectNoStrayFile(const TmuxSession& t) {
-  static const std::set<std::string> allowed = {"DIGITOS.pad", "DIGITOS.RED", "kh.txt",  "bp.txt",
-                                                "stderr.txt",  "stty.txt",    "exit.txt"};
+  static const std::set<std::string> allowed = {"DIGITOS.pad", "DIGITOS.RED",    "kh.txt",
+                                                "bp.txt",      "kh.txt.partial", "bp.txt.partial",
+                                                "stderr.txt",  "stty.txt",       "exit.txt"};
   for (const fs::directory_entry& e : fs::directory_iterator(t.folder()))
     EXPECT_TRUE(allowed.count(e.path().filename().string())) << "left behind: " << e.path();
 }

@@ -1,10 +1,13 @@
 // The operation screen on the headless device: the screen after loading,
 // the settings dialogs, the key loop and the interactive test.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "base/RunError.h"
 #include "console/HeadlessDevice.h"
@@ -135,18 +138,84 @@ TEST(OperationMode, AShortNetworkFileIsSaidAndTheMenuIsBack) {
   EXPECT_EQ(NetworkFileBytes(hp.net), NetworkFileBytes(NetworkState{}));
 }
 
-// NET1.PAD is a FIFO nobody writes: the screen does not wait for a writer
-// (no key would reach it) but says the file is short and asks for
-// another, as for any file it cannot read.
-TEST(OperationMode, APatternFifoWithoutAWriterIsSaidNotWaitedFor) {
+// NET1.PAD is a FIFO: the screen waits for its bytes with the keyboard
+// read and says so; ESC gives up, the error box says it, and the picker
+// offers the pattern files there are (none). A writer that comes with the
+// bytes ends the wait, and the box's rows are the screen's again.
+TEST(OperationMode, AFifoPatternFileIsWaitedForWithTheKeyboardRead) {
+  struct Watching : HeadlessDevice {
+    using HeadlessDevice::HeadlessDevice;
+    std::vector<std::string> looks;  // row 13 at each look at the keyboard
+    std::function<void()> atSecondLook;
+    bool KeyPressed(const Screen& s) override {
+      looks.push_back(TextAt(s, 1, 13, 80));
+      if (looks.size() == 2 && atSecondLook) atSecondLook();
+      return HeadlessDevice::KeyPressed(s);
+    }
+  };
+  const struct {
+    const char* what;
+    bool writer;  // one holds the FIFO open and never writes
+  } giveUps[] = {{"a writer that never writes", true}, {"no writer", false}};
+  for (const auto& c : giveUps) {
+    SCOPED_TRACE(c.what);
+    test::TempDirectory folder;
+    test::SaveHandNetwork(HandNetwork::Correct, "NET1");
+    std::filesystem::remove("NET1.PAD");
+    ASSERT_EQ(::mkfifo("NET1.PAD", 0666), 0);
+    const int held = c.writer ? ::open("NET1.PAD", O_RDWR) : -1;
+    Watching device("\r");
+    device.Idle(2);
+    device.Type("\x1b \r");  // give up, the box's key, "Nenhum"
+    Console console{device};
+    ResetScreen(console.screen);
+    PopupStack popups;
+    NetworkState net;
+    Random rng = Random::Fixed(1);
+    Program program{console, popups, net, rng};
+    OperationMode(program);
+    EXPECT_EQ(device.KeysLeft(), 0u);
+    ASSERT_GE(device.looks.size(), 3u);
+    EXPECT_NE(device.looks[1].find("Esperando NET1.PAD (ESC desiste)"), std::string::npos) << device.looks[1];
+    EXPECT_EQ(net.patterns, NetworkState{}.patterns);
+    if (held >= 0) ::close(held);
+  }
+  test::TempDirectory folder;
+  test::SaveHandNetwork(HandNetwork::Correct, "NET1");
+  const std::string patterns = test::ReadWholeFile("NET1.PAD");
+  std::filesystem::remove("NET1.PAD");
+  ASSERT_EQ(::mkfifo("NET1.PAD", 0666), 0);
+  const int writer = ::open("NET1.PAD", O_RDWR);
+  ASSERT_GE(writer, 0);
+  Watching device("\r");
+  device.Idle(5);
+  device.Type("\x1b");
+  device.atSecondLook = [&] { ASSERT_EQ(::write(writer, patterns.data(), patterns.size()), ssize_t(patterns.size())); };
+  Console console{device};
+  ResetScreen(console.screen);
+  PopupStack popups;
+  NetworkState net;
+  Random rng = Random::Fixed(1);
+  Program program{console, popups, net, rng};
+  OperationMode(program);
+  ::close(writer);
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  EXPECT_EQ(net.patterns, test::BlockPatterns());
+  EXPECT_NE(device.looks.back().find("Esperando NET1.PAD"), std::string::npos);
+  EXPECT_EQ(TextAt(console.screen, 1, 13, 80).find("Esperando"), std::string::npos);
+  EXPECT_EQ(TextAt(console.screen, 26, 1, 27), "****  MODO DE OPERACAO ****");
+}
+
+// Given up, the error box says so.
+TEST(OperationMode, AFifoGivenUpIsSaidInTheErrorBox) {
   test::TempDirectory folder;
   test::SaveHandNetwork(HandNetwork::Correct, "NET1");
   std::filesystem::remove("NET1.PAD");
   ASSERT_EQ(::mkfifo("NET1.PAD", 0666), 0);
-  test::HeadlessProgram hp("\r");
+  test::HeadlessProgram hp("\r\x1b");
   EXPECT_THROW(OperationMode(hp.program), ScriptExhausted);
   const std::string row = TextAt(hp.screen(), 1, 13, 80);
-  EXPECT_NE(row.find("Erro ao ler NET1.PAD (codigo 100: arquivo curto demais)"), std::string::npos) << row;
+  EXPECT_NE(row.find("Erro ao ler NET1.PAD (leitura interrompida)"), std::string::npos) << row;
 }
 
 // The pattern editor saves NET1.pad; the network NET1.RED brings it in as

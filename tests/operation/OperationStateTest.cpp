@@ -1,9 +1,11 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 
 namespace alg {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Digit d's pattern: background everywhere but ink at element d.
 PatternSet OneInkEach() {
@@ -257,22 +261,74 @@ TEST_F(SweepFilesTest, ACountOfOne) {
     }
 }
 
+// Over the files of an earlier sweep: those stay whole while the steps'
+// lines reach the partial files beside them, which take their place at
+// the end.
 TEST_F(SweepFilesTest, LinesAreOnDiskAsEachStepFinishes) {
+  WriteBytes(Path("kh.txt"), "an older sweep\r\n");
+  WriteBytes(Path("bp.txt.partial"), "what a stopped sweep left\r\n");
   std::vector<int> before, after;
   SweepHooks hooks;
   hooks.beforeStep = [&](int m) { before.push_back(m); };
   hooks.afterStep = [&](int m) {
     after.push_back(m);
     // Step m's lines come after this hook; those of the steps before are there.
-    const std::string kh = ReadBytes(Path("kh.txt")), bp = ReadBytes(Path("bp.txt"));
+    const std::string kh = ReadBytes(Path("kh.txt.partial")), bp = ReadBytes(Path("bp.txt.partial"));
     EXPECT_EQ(std::count(kh.begin(), kh.end(), '\n'), m - 1);
     EXPECT_EQ(std::count(bp.begin(), bp.end(), '\n'), m - 1);
+    EXPECT_EQ(ReadBytes(Path("kh.txt")), "an older sweep\r\n");
+    EXPECT_FALSE(fs::exists(Path("bp.txt")));
   };
   Sweep(3, 0.0L, 1, hooks);
   std::vector<int> steps(40);
   for (int m = 1; m <= 40; ++m) steps[m - 1] = m;
   EXPECT_EQ(before, steps);
   EXPECT_EQ(after, steps);
+  Lines("kh.txt", 3);
+  EXPECT_FALSE(fs::exists(Path("kh.txt.partial")) || fs::exists(Path("bp.txt.partial")));
+}
+
+// A statistics file replaced while the sweep ran is kept: the lines go
+// beside it, the other file is put in place all the same, and the sweep
+// ends saying where.
+TEST_F(SweepFilesTest, AFileReplacedMeanwhileIsKeptAndTheLinesGoBeside) {
+  WriteBytes(Path("kh.txt"), "old\r\n");
+  OperationState op;
+  SweepFiles files(SaveTarget::Judge(Path("kh.txt")), SaveTarget::Judge(Path("bp.txt")), SweepWriting::AsStepsFinish);
+  files.Append(op);
+  WriteBytes(Path("newer.txt"), "newer\r\n");
+  ASSERT_EQ(::rename(Path("newer.txt").c_str(), Path("kh.txt").c_str()), 0);
+  try {
+    files.Finish();
+    ADD_FAILURE() << "no run-time error";
+  } catch (const SavedElsewhere& e) {
+    EXPECT_EQ(e.detail, Path("kh.txt") + " changed while the command ran; the result is in " + Path("kh.txt.1"));
+  }
+  EXPECT_EQ(ReadBytes(Path("kh.txt")), "newer\r\n");
+  EXPECT_EQ(ReadBytes(Path("kh.txt.1")), "0.000 0 0 0\r\n");
+  EXPECT_EQ(ReadBytes(Path("bp.txt")), "0.000 0 0 0\r\n");
+  EXPECT_FALSE(fs::exists(Path("kh.txt.partial")) || fs::exists(Path("bp.txt.partial")));
+}
+
+// Stopped half way: the partial files are named, as the user is told.
+TEST_F(SweepFilesTest, AStoppedSweepNamesItsPartialFiles) {
+  ASSERT_EQ(::symlink("real-kh.txt", Path("kh.txt").c_str()), 0);
+  OperationState op;
+  SweepFiles files(SaveTarget::Judge(Path("kh.txt")), SaveTarget::Judge(Path("bp.txt")), SweepWriting::AsStepsFinish);
+  files.Append(op);
+  EXPECT_EQ(files.Partials(), (std::vector<std::string>{Path("real-kh.txt.partial"), Path("bp.txt.partial")}));
+  EXPECT_EQ(ReadBytes(Path("real-kh.txt.partial")), "0.000 0 0 0\r\n");
+  EXPECT_EQ(files.StoppedNote(), "algarismos: the sweep stopped before its end; the lines it wrote are in " +
+                                     Path("real-kh.txt.partial") + " and " + Path("bp.txt.partial") + ", and " +
+                                     Path("kh.txt") + " and " + Path("bp.txt") + " are as they were");
+  files.Finish();
+  EXPECT_EQ(files.Partials(), std::vector<std::string>{});
+  EXPECT_EQ(files.StoppedNote(), "");
+  // A device is written as the sweep goes: only the file has a partial one.
+  SweepFiles one(SaveTarget::Judge(Path("k2.txt")), SaveTarget::Judge("/dev/null"), SweepWriting::AsStepsFinish);
+  EXPECT_EQ(one.StoppedNote(), "algarismos: the sweep stopped before its end; the lines it wrote are in " +
+                                   Path("k2.txt.partial") + ", and " + Path("k2.txt") + " is as it was");
+  EXPECT_EQ(ReadBytes(Path("real-kh.txt")), "0.000 0 0 0\r\n");
 }
 
 TEST_F(SweepFilesTest, FilesThatCannotBeCreatedOrSaved) {

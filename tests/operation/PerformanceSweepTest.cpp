@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "base/RunError.h"
+#include "console/Frames.h"
 #include "console/HeadlessDevice.h"
 #include "net/DataFiles.h"
 #include "operation/HandNetworks.h"
@@ -104,8 +105,11 @@ TEST(PerformanceSweep, AsksAgainForBadCountsAndNamesThenWritesBothFiles) {
   EXPECT_EQ(TextAt(s, 4, 24, 21), std::string(21, ' '));  // what the header left
   EXPECT_TRUE(RunHasAttr(s, 4, 24, 21, 0x1F));
 
-  // Uref stays at the last step's 1.00, the tallies at its counts.
+  // Uref stays at the last step's 1.00, which its status line shows, and
+  // the tallies at the last step's counts.
   EXPECT_EQ(t.op.Uref.Value(), 1.0);
+  EXPECT_EQ(TextAt(s, 33, 21, 14), "Uref  :  1.00 ");
+  EXPECT_TRUE(RunHasAttr(s, 33, 21, 14, 0x0F));
   EXPECT_EQ(t.op.tot, 1);
   EXPECT_EQ(t.op.acer_bp + t.op.duvi_kh, 2);
 }
@@ -233,18 +237,60 @@ TEST(PerformanceSweep, ThePromptsOnTheMessageRow) {
   }
 }
 
-TEST(PerformanceSweep, AFileThatCannotBeWrittenStopsAndKeepsWhatWasWritten) {
-  {
-    Sweep t("3\rnodir/kh\rbp\r");
-    try {
-      t.Run();
-      FAIL() << "no run-time error";
-    } catch (const RunError& e) {
-      EXPECT_EQ(e.code, 3);
-      EXPECT_EQ(e.detail, "nodir/kh");
+// A name that cannot be written, a folder or one in a folder not there,
+// is said in the error box over the grids; after a key the grids are back
+// and the name is asked again.
+TEST(PerformanceSweep, ANameThatCannotBeWrittenIsSaidAndAskedAgain) {
+  const struct {
+    const char* name;
+    const char* box;
+  } cases[] = {
+      {".", "Erro ao gravar . (codigo 5: acesso negado)"},
+      {"dir", "Erro ao gravar dir (codigo 5: acesso negado)"},
+      {"nodir/kh", "Erro ao gravar nodir/kh (codigo 3: caminho nao encontrado)"},
+  };
+  for (const auto& c : cases) {
+    for (const char* prompt : {"KH", "BP"}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + prompt);
+      const bool atKh = prompt == std::string("KH");
+      const std::string before = std::string("3\r") + (atKh ? "" : "kh\r") + c.name + "\r";
+      {
+        Sweep t(before);
+        std::filesystem::create_directory("dir");
+        const std::vector<uint8_t> grids = [&] {
+          SetWindow(t.hp.screen(), 1, 12, 80, 14);
+          return SaveRect(t.hp.screen());
+        }();
+        EXPECT_THROW(t.Run(), ScriptExhausted);
+        const std::string row = TextAt(t.hp.screen(), 1, 13, 80);
+        EXPECT_NE(row.find(c.box), std::string::npos) << row;
+        Sweep again(before + " " + (atKh ? "kh\rbp\r" : "bp\r"));
+        std::filesystem::create_directory("dir");
+        again.Run();
+        EXPECT_EQ(again.hp.device.KeysLeft(), 0u);
+        SetWindow(again.hp.screen(), 1, 12, 80, 14);
+        EXPECT_EQ(SaveRect(again.hp.screen()), grids);
+        EXPECT_EQ(ReadWholeFile("kh"), ExpectedLines(3, true));
+        EXPECT_EQ(ReadWholeFile("bp"), ExpectedLines(3, false));
+        EXPECT_TRUE(std::filesystem::is_directory("dir"));
+      }
     }
-    EXPECT_FALSE(std::filesystem::exists("bp"));
   }
+}
+
+// The lines go to NAME.partial until the end: a BP name whose partial
+// file is the KH file is asked again.
+TEST(PerformanceSweep, ABpNameWhosePartialFileIsTheKhFileIsAskedAgain) {
+  Sweep t("1\rx.partial\rx\rbp\r");
+  t.Run();
+  EXPECT_EQ(t.hp.device.KeysLeft(), 0u);
+  EXPECT_EQ(ReadWholeFile("x.partial"), ExpectedLines(1, true));
+  EXPECT_EQ(ReadWholeFile("bp"), ExpectedLines(1, false));
+  EXPECT_FALSE(std::filesystem::exists("x"));
+}
+
+// What was written before a failed write is kept in the partial file.
+TEST(PerformanceSweep, AFileThatCannotBeWrittenStopsAndKeepsWhatWasWritten) {
   {
     Sweep t("3\rkh\r/dev/full\r");
     try {
@@ -254,7 +300,8 @@ TEST(PerformanceSweep, AFileThatCannotBeWrittenStopsAndKeepsWhatWasWritten) {
       EXPECT_EQ(e.code, 101);
       EXPECT_EQ(e.detail, "/dev/full");
     }
-    EXPECT_EQ(ReadWholeFile("kh"), "-0.950 3 0 0\r\n");
+    EXPECT_FALSE(std::filesystem::exists("kh"));
+    EXPECT_EQ(ReadWholeFile("kh.partial"), "-0.950 3 0 0\r\n");
   }
 }
 

@@ -159,8 +159,10 @@ TEST(FaultInjection, TrainedNetworkSave) {
   }
 }
 
-// The sweep writes its lines as the steps finish: a fault stops it with
-// the run-time error, and the lines written before stay.
+// The sweep writes its lines as the steps finish, over the files of an
+// earlier one: a fault stops it with the run-time error, those files stay
+// whole, and the lines written before are in the partial files beside
+// them, which the error's note names.
 TEST(FaultInjection, SweepStatisticsFiles) {
   const struct {
     const char* what;
@@ -168,26 +170,32 @@ TEST(FaultInjection, SweepStatisticsFiles) {
     int err;
     long passWrites;
     int code;
-    const char* failing;  // the file named in the error
-    int khLines, bpLines;
+    const char* failing;   // the file named in the error
+    int khLines, bpLines;  // in the partial files; -1 none
   } cases[] = {
       {"no space left at the third step's BP line", FaultAt::Write, ENOSPC, 5, 101, "bp.txt", 3, 2},
       {"no space left at the first line", FaultAt::Write, ENOSPC, 0, 101, "kh.txt", 0, 0},
+      {"no space left at the flush after the last step", FaultAt::Sync, ENOSPC, 0, 101, "kh.txt", 40, 40},
       {"a read-only file system", FaultAt::Create, EROFS, 0, 5, "kh.txt", -1, -1},
       {"permission denied", FaultAt::Create, EACCES, 0, 5, "kh.txt", -1, -1},
   };
+  const std::string old = "an older sweep\r\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Folder folder;
+    WriteFile("kh.txt", old);
+    WriteFile("bp.txt", old);
     WatchedProgram run;
     run.d.Type("\rD1\rkh.txt\rbp.txt\r");
     ArmFileFault({c.at, c.err, folder.Absolute(), c.passWrites});
+    std::string note;
     try {
       OperationMode(run.p);
       ADD_FAILURE() << "the sweep went on";
     } catch (const RunError& e) {
       EXPECT_EQ(e.code, c.code);
       EXPECT_EQ(e.detail, c.failing);
+      note = e.note;
     }
     DisarmFileFault();
     const auto lines = [](const char* name) -> int {
@@ -197,10 +205,14 @@ TEST(FaultInjection, SweepStatisticsFiles) {
       for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++n;
       return n;
     };
-    EXPECT_EQ(lines("kh.txt"), c.khLines);
-    EXPECT_EQ(lines("bp.txt"), c.bpLines);
+    EXPECT_EQ(ReadWholeFile("kh.txt"), old);
+    EXPECT_EQ(ReadWholeFile("bp.txt"), old);
+    EXPECT_EQ(lines("kh.txt.partial"), c.khLines);
+    EXPECT_EQ(lines("bp.txt.partial"), c.bpLines);
+    EXPECT_EQ(note.find("kh.txt.partial and bp.txt.partial") != std::string::npos, c.khLines >= 0) << note;
     EXPECT_EQ(ReadWholeFile("DIGITOS.pad"), folder.pad);
     EXPECT_EQ(ReadWholeFile("DIGITOS.RED"), folder.red);
+    EXPECT_TRUE(NoTemporaryFile("."));
   }
 }
 

@@ -1,6 +1,8 @@
 // Menu item 2 on the headless device: the hidden-neuron question, the
 // network file's name, and the save of the trained network, a failed one
 // included.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -149,19 +151,46 @@ TEST(TrainingRun, AShortPatternFileIsSaidAndTheMenuIsBack) {
   EXPECT_FALSE(std::filesystem::exists("CURTO.RED"));
 }
 
-// A base rate that makes an iteration overflow stops the run, not the
-// program: the network of the last good iteration is saved as after ESC.
-TEST(TrainingRun, AnOverflowingRateStopsTheRunAndTheNetworkIsSaved) {
+// The pattern file picked is a FIFO by the time it is read (it took the
+// listed file's place): the screen waits for its bytes with the keyboard
+// read, ESC gives up, the error box says so and the menu is back.
+TEST(TrainingRun, AFifoPatternFileIsWaitedForAndGivenUpWithEsc) {
   TempDirectory dir;
-  std::filesystem::copy_file(kSamplePatterns, "DIGITOS.pad");
-  HeadlessTraining hp("\r\r");
-  hp.device.Idle(3);
-  hp.device.Type("A1e30\r");
-  hp.device.Idle(100);
-  hp.device.Type(" ");  // after the box that says why
-  TrainingRun(hp.program, hp.display);
-  EXPECT_EQ(hp.device.KeysLeft(), 0u);
-  EXPECT_EQ(ReadWholeFile("DIGITOS.RED"), NetworkFileBytes(hp.net));
+  std::ofstream("FILA.PAD") << std::string(540, '\x01');
+  struct Swapping : HeadlessDevice {
+    using HeadlessDevice::HeadlessDevice;
+    std::vector<std::string> looks;  // row 13 at each look at the keyboard
+    bool swapped = false;
+    uint8_t ReadKey(const Screen& s) override {
+      if (!swapped) {
+        std::filesystem::remove("FILA.PAD");
+        swapped = ::mkfifo("FILA.PAD", 0666) == 0;
+      }
+      return HeadlessDevice::ReadKey(s);
+    }
+    bool KeyPressed(const Screen& s) override {
+      looks.push_back(TextAt(s, 1, 13, 80));
+      return HeadlessDevice::KeyPressed(s);
+    }
+  } device("\r");
+  device.Idle(1);
+  device.Type("\x1b ");
+  Console console{device};
+  ResetScreen(console.screen);
+  PopupStack popups;
+  NetworkState net;
+  Random rng = Random::Fixed(1);
+  Program program{console, popups, net, rng};
+  GraphicsScreen graphics{console};
+  TrainingDisplay display{graphics};
+  TrainingRun(program, display);
+  ASSERT_TRUE(device.swapped);
+  EXPECT_EQ(device.KeysLeft(), 0u);
+  ASSERT_FALSE(device.looks.empty());
+  EXPECT_NE(device.looks[0].find("Esperando FILA.PAD (ESC desiste)"), std::string::npos) << device.looks[0];
+  const std::string row = TextAt(console.screen, 1, 13, 80);
+  EXPECT_NE(row.find("Erro ao ler FILA.PAD (leitura interrompida)"), std::string::npos) << row;
+  EXPECT_FALSE(std::filesystem::exists("FILA.RED"));
 }
 
 TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
@@ -256,6 +285,21 @@ TEST(TrainingRun, TheQuestionNamesTheFileALinkLeadsTo) {
   TrainingRun(yes.program, yes.display);
   EXPECT_EQ(ReadWholeFile("nets/OLDNETWORK.RED"), NetworkFileBytes(yes.net));
   EXPECT_TRUE(std::filesystem::is_symlink("DIGITOS.RED"));
+}
+
+// A base rate that makes an iteration overflow stops the run, not the
+// program: the network of the last good iteration is saved as after ESC.
+TEST(TrainingRun, AnOverflowingRateStopsTheRunAndTheNetworkIsSaved) {
+  TempDirectory dir;
+  std::filesystem::copy_file(kSamplePatterns, "DIGITOS.pad");
+  HeadlessTraining hp("\r\r");
+  hp.device.Idle(3);
+  hp.device.Type("A1e30\r");
+  hp.device.Idle(100);
+  hp.device.Type(" ");  // after the box that says why
+  TrainingRun(hp.program, hp.display);
+  EXPECT_EQ(hp.device.KeysLeft(), 0u);
+  EXPECT_EQ(ReadWholeFile("DIGITOS.RED"), NetworkFileBytes(hp.net));
 }
 
 }  // namespace

@@ -666,5 +666,35 @@ TEST(Workbench, SavesTheNetworkButNeverOverThePatternFile) {
   EXPECT_TRUE(b.w.quit);
 }
 
+// The guard of G goes by the loaded pattern file itself, whatever it is
+// called: named like a network file, or reached through a link, it is
+// refused and stays as it was.
+TEST(Workbench, TheNetworksSaveKeepsThePatternFileWhateverItsName) {
+  const struct {
+    const char* patternFile;
+    const char* link;   // a link of that name to it, or none
+    const char* typed;  // at G's dialog
+    const char* box;
+  } cases[] = {
+      {"PADROES.RED", nullptr, "PADROES", "Erro ao gravar PADROES.RED (codigo 5: acesso negado)"},
+      {"digitos.txt", "LINK.RED", "LINK", "Erro ao gravar LINK.RED (codigo 5: acesso negado)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.patternFile);
+    test::TempDirectory dir;
+    std::filesystem::copy_file(ALGARISMOS_SOURCE_DIR "/samples/DIGITOS.pad", c.patternFile);
+    if (c.link) std::filesystem::create_symlink(c.patternFile, c.link);
+    const std::string patterns = test::ReadWholeFile(c.patternFile);
+    HeadlessProgram h;
+    LoadPatternFile(h.net, c.patternFile);
+    LoadNetworkFile(h.net, ALGARISMOS_SOURCE_DIR "/samples/DIGITOS.RED");
+    Bench b(h, true, 0.0L, TeachingSetup{0.5L, c.patternFile});
+    h.device.Type(std::string("G") + c.typed + "\r");
+    EXPECT_THROW(b.Feed(), ScriptExhausted);
+    EXPECT_TRUE(ScreenHas(h.screen(), c.box));
+    EXPECT_EQ(test::ReadWholeFile(c.patternFile), patterns);
+  }
+}
+
 }  // namespace
 }  // namespace alg
