@@ -47,8 +47,9 @@ TEST(ScreenTexts, EveryTextFitsItsPlaceInEveryLanguage) {
       EXPECT_FALSE(chars->empty() && !row.classic.empty()) << where << " is empty";
       EXPECT_LE(int(chars->size()), row.room) << where << " is longer than its place";
       for (const char32_t u : *chars) {
-        if (row.place != TextPlace::Cells)
+        if (row.place != TextPlace::Cells) {
           EXPECT_TRUE(u >= 0x20 && u < 0x7F) << where << ": the stroked font and the terminal take ASCII alone";
+        }
         EXPECT_TRUE(ByteOf(CodePageOf(language), u))
             << where << ": U+" << std::hex << unsigned(u) << " is not in its code page";
       }
