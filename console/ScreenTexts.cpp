@@ -180,6 +180,9 @@ constexpr ScreenTextRow kRows[] = {
      "  <L> clear <I>nvert <R> noise <N> level <U>ref <S>ave <G> net  ESC quits",
      "  <L>impa <I>nverte <R>uído <N>ível <U>ref <S>alva <G>rava rede  ESC sai"},
     {BenchDigit, kCells, 10, "Algarismo ", "Digit ", "Algarismo "},
+    // Over the digit's name: "Mao 3/54"; after the hand's file name.
+    {BenchHand, kCells, 6, "Mao ", "Hand ", "Mão "},
+    {BenchOtherHand, kCells, 28, "  (PgUp/PgDn: outra mao)", "  (PgUp/PgDn: another hand)", "  (PgUp/PgDn: outra mão)"},
     {BenchDistance, kCells, 4, "Dist", "Dist", "Dist"},
     {BenchNoNetwork1, kCells, 63, "Sem rede: com --net ARQUIVO.RED as saidas",
      "No network: with --net FILE.RED the outputs", "Sem rede: com --net ARQUIVO.RED as saídas"},
@@ -212,6 +215,8 @@ constexpr ScreenTextRow kRows[] = {
     {BenchLeaveBoth, kCells, 74, "Padroes e rede nao salvos. Sair sem salvar? (S/N)",
      "Patterns and network not saved. Leave without saving? (Y/N)",
      "Padrões e rede não salvos. Sair sem salvar? (S/N)"},
+    {BenchChangeHand, kCells, 74, "Padroes nao salvos. Mudar de mao sem salvar? (S/N)",
+     "Patterns not saved. Change hands without saving? (Y/N)", "Padrões não salvos. Mudar de mão sem salvar? (S/N)"},
     // The step line from column 2: "Passo 12, alvo 3  Erro quadratico
     // 0.1234 -> 0.0123", up to the decisions in column 56.
     {StepNumber, kCells, 8, "Passo ", "Step ", "Passo "},

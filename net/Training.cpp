@@ -389,6 +389,10 @@ Real6 QuadraticError(const std::array<Real6, kOutputs>& y, int digit) {
   return sum;
 }
 
+Real6 StretchedAlfa(Real6 alfaBase, long n, long total) {
+  return alfaBase * (1.0L - static_cast<long double>(n) / (static_cast<long double>(total) + 1.0L));
+}
+
 std::optional<int16_t> AdvanceIteration(TrainingState& t) {
   ++t.Iteration;
   t.ALFA = t.AlfaBase * (1.0L - static_cast<long double>(t.Iteration) / (kTrainingIterations + 1.0L));

@@ -82,6 +82,15 @@ void UpdateInputWeights(NetworkState& net, const Pattern& x, const std::array<Re
 // starts again at 0).
 std::optional<int16_t> AdvanceIteration(TrainingState& t);
 
+// The most iterations of one run of the command line; a run longer than
+// the screen's stretches the rate's decay over its whole length.
+inline constexpr long kMaxTrainingIterations = 10000000;
+
+// ALFA of iteration n (from 2 on) of a run of total iterations, total
+// above 20000: AlfaBase x (1 - n / (total + 1)), what AdvanceIteration
+// gives a run of 20000 with total in place of 20000.
+Real6 StretchedAlfa(Real6 alfaBase, long n, long total);
+
 // Whether all 20000 iterations are done.
 inline bool TrainingDone(const TrainingState& t) { return t.Iteration == kTrainingIterations + 1; }
 

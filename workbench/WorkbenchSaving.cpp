@@ -27,11 +27,21 @@ void SaveGrids(Program& p, WorkbenchState& w) {
 }
 
 void SaveNetwork(Program& p, WorkbenchState& w) {
-  const SaveJob job{"network", {{"pattern", w.teaching.patternFile}}, [&] { return NetworkFileBytes(p.net); }};
+  // Not over the digits shown, nor over any other hand of the folder.
+  std::vector<RunFile> inputs = {{"pattern", w.teaching.patternFile}};
+  for (const std::string& hand : w.pages.files) inputs.push_back({"pattern", hand});
+  const SaveJob job{"network", inputs, [&] { return NetworkFileBytes(p.net); }};
   if (!SaveDataDialog(p.console, Tr(p.console.screen, TextId::SaveNetworkTitle), ".RED",
                       Tr(p.console.screen, TextId::BenchAbandonNetwork), std::nullopt, job))
     return;
   w.savedNetwork = NetworkFileBytes(p.net);
+}
+
+bool MayChangeHand(Program& p) {
+  const std::string_view question = Tr(p.console.screen, TextId::BenchChangeHand);
+  const int width = int(question.size()) + 4;
+  const int left = (kScreenCols - width) / 2 + 1;
+  return AskYesNo(p.console, left, 12, left + width - 1, 14, 2, question);
 }
 
 bool MayLeave(Program& p, WorkbenchState& w) {
