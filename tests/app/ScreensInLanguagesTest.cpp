@@ -62,6 +62,13 @@ const std::map<std::string, Drawing>& Drawings() {
          LoadNetworkFile(h.net, ALGARISMOS_SOURCE_DIR "/samples/DIGITOS.RED");
          OpenWorkbench(h.program, true, 0.0L);
        }},
+      {"step panel",
+       [](HeadlessProgram& h) {
+         LoadPatternFile(h.net, ALGARISMOS_SOURCE_DIR "/samples/DIGITOS.pad");
+         LoadNetworkFile(h.net, ALGARISMOS_SOURCE_DIR "/samples/DIGITOS.RED");
+         WorkbenchState w = OpenWorkbench(h.program, true, 0.0L);
+         WorkbenchInput(h.program, w, InputEvent{std::nullopt, 'T'});
+       }},
       {"question",
        [](HeadlessProgram& h) {
          DrawOperationScreen(h.screen());
@@ -112,7 +119,7 @@ std::vector<std::string> Drawn(const std::string& name, Language language) {
 
 // A screen's expected rows, 1-based, written without their trailing
 // blanks. On a whole screen every other row is blank; the workbench's bars
-// are left to its own tests.
+// and the numbers beside them are left to its own tests.
 struct Expected {
   std::string screen;
   Language language;
@@ -474,6 +481,46 @@ const std::vector<Expected> kExpected = {
          {17, " ocultos             1.00 -1.00 -0.99 -0.90  1.00  1.00 -1.00 -1.00 -1.00  1.00"},
          {19, " Decisão BP    : 0                     Uref  :  0.00  ║ nas barras"},
          {20, " Decisão BP+KH : 0                     Ruído :  0% (0 pontos)"},
+         {24, "    ←→↓↑ RET mouse: desenho  TAB/Shift+TAB algarismo  <T>reina  <Z> desfaz"},
+         {25, "     <L>impa <I>nverte <R>uído <N>ível <U>ref <S>alva <G>rava rede  ESC sai"},
+     }},
+    {"step panel",
+     Language::En,
+     false,
+     {
+         {1, "                       ****  THE DIGITS' WORKBENCH  ****"},
+         {2, "                       ---------------------------------"},
+         {3, " Net not saved  Network outputs (BP)           BP+KH inputs                 Dist"},
+         {4, " Digit 0        -1        0        +1          -2        0        +2 δ output"},
+         {15, " Step 1, target 0  Quadratic error 0.0016 -> 0.0016    BP: 0      BP+KH: 0"},
+         {16, " Weights:    h1     h2     h3     h4     h5     h6     h7     h8     h9     h10"},
+         {17, " █ ↑ big   ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀"},
+         {18, " █ ↑ small ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀"},
+         {19, " █ ↓ small ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀"},
+         {20, " █ ↓ big   ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀"},
+         {21, " black: 0  ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀"},
+         {22, " output      1.00  -1.00  -0.99  -0.90   1.00   1.00  -1.00  -1.00  -1.00   1.00"},
+         {23, " δ hidden   .0000 -.0000  .0000 -.0001  .0000  .0000 -.0000 -.0000  .0000  .0000"},
+         {24, "    ←→↓↑ RET mouse: drawing  TAB/Shift+TAB digit  <T>rain  <Z> undo"},
+         {25, "     <L> clear <I>nvert <R> noise <N> level <U>ref <S>ave <G> net  ESC quits"},
+     }},
+    {"step panel",
+     Language::Pt,
+     false,
+     {
+         {1, "                      ****  BANCADA DOS ALGARISMOS  ****"},
+         {2, "                      ----------------------------------"},
+         {3, " Rede não salva Saídas da rede (BP)            Entradas do BP+KH            Dist"},
+         {4, " Algarismo 0    -1        0        +1          -2        0        +2 δ saída"},
+         {15, " Passo 1, alvo 0  Erro quadrático 0.0016 -> 0.0016     BP: 0      BP+KH: 0"},
+         {16, " Pesos:      h1     h2     h3     h4     h5     h6     h7     h8     h9     h10"},
+         {17, " █ ↑ muito ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀"},
+         {18, " █ ↑ pouco ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀"},
+         {19, " █ ↓ pouco ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀"},
+         {20, " █ ↓ muito ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀"},
+         {21, " preto: 0  ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀ ▀▀▀▀▀▀"},
+         {22, " saída       1.00  -1.00  -0.99  -0.90   1.00   1.00  -1.00  -1.00  -1.00   1.00"},
+         {23, " δ oculto   .0000 -.0000  .0000 -.0001  .0000  .0000 -.0000 -.0000  .0000  .0000"},
          {24, "    ←→↓↑ RET mouse: desenho  TAB/Shift+TAB algarismo  <T>reina  <Z> desfaz"},
          {25, "     <L>impa <I>nverte <R>uído <N>ível <U>ref <S>alva <G>rava rede  ESC sai"},
      }},
