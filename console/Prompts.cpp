@@ -217,12 +217,13 @@ void SavePatternsDialog(Console& c, std::string_view ext, const SaveJob& job) {
 }
 
 bool SaveJudged(const std::string& fileName, std::string_view shownName, const SaveJob& job,
-                const std::function<bool(std::string_view shownName)>& ask) {
+                const std::function<bool(std::string_view shownName)>& ask, CodePage page) {
   SaveTarget target = JudgeScreenSave({"", fileName, job.writes}, job.keep);
   if (target.Exists()) {
     // Through a link, the question names the file that would be lost.
     const std::string replaced = ReplacedName(target);
-    const std::string shown = replaced == fileName ? std::string(shownName) : ShownName(replaced).value_or(replaced);
+    const std::string shown =
+        replaced == fileName ? std::string(shownName) : ShownName(replaced, page).value_or(replaced);
     if (!ask(shown)) return false;
   }
   target.Save(job.bytes());
@@ -259,14 +260,17 @@ bool SaveDataDialog(Console& c, std::string_view title, std::string_view ext, st
       continue;
     }
     const std::string shownName = base + std::string(ext);
-    const std::string fileName = Cp437ToUtf8(shownName);
+    const std::string fileName = PageToUtf8(s.codePage, shownName);
 
     const std::vector<uint8_t> under = SaveDialogRows(s);
     try {
-      const bool saved = SaveJudged(fileName, shownName, job, [&](std::string_view shown) {
-        const BoxColumns box = BoxFor(int(TrWith(s, TextId::OverwriteQuestion, shown).size()));
-        return ConfirmOverwrite(c, box.left, kDialogTop, box.right, kDialogBottom, 1, shown);
-      });
+      const bool saved = SaveJudged(
+          fileName, shownName, job,
+          [&](std::string_view shown) {
+            const BoxColumns box = BoxFor(int(TrWith(s, TextId::OverwriteQuestion, shown).size()));
+            return ConfirmOverwrite(c, box.left, kDialogTop, box.right, kDialogBottom, 1, shown);
+          },
+          s.codePage);
       if (saved) return true;
     } catch (const NoReaderError&) {
       ShowSaveFailure(c, {shownName, kAccessDenied, true});

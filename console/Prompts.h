@@ -61,7 +61,7 @@ struct SaveJob {
 // the save (the guard's refusal is 5, a FIFO nobody reads a NoReaderError).
 // The question box is drawn by ask with the name to show.
 bool SaveJudged(const std::string& fileName, std::string_view shownName, const SaveJob& job,
-                const std::function<bool(std::string_view shownName)>& ask);
+                const std::function<bool(std::string_view shownName)>& ask, CodePage page = CodePage::Cp437);
 
 // The dialog " Salve padrao no arquivo ": asks a base name of one to
 // eight characters without a dot or a slash (anything else just clears

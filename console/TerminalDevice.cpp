@@ -311,6 +311,7 @@ struct TerminalDevice::State {
   // while the notice hides the screen are dropped.
   bool ReadInput(const Screen& s) {
     bool any = false;
+    decoder.SetCodePage(s.codePage);
     for (;;) {
       wint_t wc = 0;
       const int r = wget_wch(input, &wc);

@@ -233,7 +233,7 @@ void ClearScreen(Screen& s) {
 std::string LoadPatternsFor(Program& p, const std::string& networkFile) {
   std::string patternFile = PatternFileNameFor(networkFile);
   for (;;) {
-    const std::string shown = ShownName(patternFile).value_or(patternFile);
+    const std::string shown = ShownName(patternFile, p.console.screen.codePage).value_or(patternFile);
     try {
       ReadWait wait(p.console, shown);
       LoadPatternFile(p.net, patternFile, FifoWait::Refuse, wait.Hook());
@@ -256,7 +256,7 @@ void OperationMode(Program& p) {
   const std::string name = PickFile(p.console, "red");
   if (name.empty()) return;
   p.rng.Reseed();
-  const std::string shown = ShownName(name).value_or(name);
+  const std::string shown = ShownName(name, p.console.screen.codePage).value_or(name);
   try {
     // A FIFO's bytes are waited for with the keyboard read: ESC gives up.
     ReadWait wait(p.console, shown);

@@ -71,7 +71,7 @@ void ShowNameFailure(Console& c, std::string_view shownName, int code) {
 std::string ReadFileName(Console& c, RunOutputs& judged, std::span<const RunFile> taken) {
   for (;;) {
     const std::string typed = ReadAnswer(c);
-    std::string name = Cp437ToUtf8(std::string_view(typed).substr(0, kMaxFileName));
+    std::string name = PageToUtf8(c.screen.codePage, std::string_view(typed).substr(0, kMaxFileName));
     if (name.find_first_not_of(" \t") != std::string::npos) {
       const RunFile output[] = {{"", name}};
       try {

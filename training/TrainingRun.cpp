@@ -35,17 +35,22 @@ std::optional<int> HiddenCountOf(const std::string& line) {
 // and only an empty name confirmed with S gives the network up. The
 // pattern file trained on is never replaced, through a link neither.
 void SaveTrainedNetwork(Program& p, const std::string& name, const std::string& patternFile, int hidden) {
-  const std::string shown = ShownName(name).value_or(name);
+  const std::string shown = ShownName(name, p.console.screen.codePage).value_or(name);
   const SaveJob job{"network", {{"pattern", patternFile}}, [&] { return NetworkFileBytes(p.net); }};
   std::optional<SaveFailure> failed;
   try {
-    if (SaveJudged(name, shown, job, [&](std::string_view replaced) {
-          // The question's own box (columns 23..57), wider about its
-          // centre for the longer name of a file a link leads to.
-          const int extra = std::max(0, int(replaced.size()) + 22 - 35);
-          const int left = std::max(1, 23 - (extra + 1) / 2), right = std::min(kScreenCols, 57 + extra / 2);
-          return ConfirmOverwrite(p.console, left, 12, right, 14, 2, replaced);
-        }))
+    if (SaveJudged(
+            name, shown, job,
+            [&](std::string_view replaced) {
+              // The question's own box (columns 23..57), wider about its
+              // centre for a longer question: the longer name of a file a
+              // link leads to, or a language's longer words.
+              const std::string question = TrWith(p.console.screen, TextId::OverwriteQuestion, replaced);
+              const int extra = std::max(0, int(question.size()) + 4 - 35);
+              const int left = std::max(1, 23 - (extra + 1) / 2), right = std::min(kScreenCols, 57 + extra / 2);
+              return ConfirmOverwrite(p.console, left, 12, right, 14, 2, replaced);
+            },
+            p.console.screen.codePage))
       return;
   } catch (const NoReaderError&) {
     failed = SaveFailure{shown, kAccessDenied, true};
@@ -96,7 +101,7 @@ void TrainingRun(Program& p, const TrainingDisplay& display) {
   s.attr = 0x00;
   SetWindow(s, 1, 1, 80, 25);
   ClearWindow(s);
-  const std::string shown = ShownName(PatternFileName).value_or(PatternFileName);
+  const std::string shown = ShownName(PatternFileName, p.console.screen.codePage).value_or(PatternFileName);
   try {
     // A FIFO's bytes are waited for with the keyboard read: ESC gives up.
     ReadWait wait(p.console, shown);
