@@ -33,6 +33,30 @@ TEST(LanguagesInTmux, TheOptionOrTheProgramsVariableAloneChoose) {
   }
 }
 
+TEST(LanguagesInTmux, TheWorkbenchToo) {
+  const struct {
+    std::vector<std::string> env;
+    std::string arguments, title;
+  } cases[] = {
+      {{"LANG=pt_BR.UTF-8"}, "draw --lang en", "****  THE DIGITS' WORKBENCH  ****"},
+      {{"ALGARISMOS_LANG=pt"}, "draw", "****  BANCADA DOS ALGARISMOS  ****"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    TmuxSession t;
+    t.Start("tmux-256color", c.env, c.arguments);
+    ASSERT_TRUE(t.WaitFor([&](const Capture& s) { return s.Contains(c.title); }, c.title));
+    t.Keys({"Escape"});
+    EXPECT_EQ(t.WaitForExit(), 0);
+  }
+  // In Portuguese the keys' legend has its accents.
+  TmuxSession t;
+  t.Start("tmux-256color", {}, "draw --lang pt");
+  ASSERT_TRUE(t.WaitForText(6, 25, "<L>impa   <I>nverte   <R>uído   <N>ível"));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
 TEST(LanguagesInTmux, AnUnknownCodeIsAMistakeOnTheCommandLine) {
   TmuxSession t;
   t.Start("tmux-256color", {"ALGARISMOS_LANG=fr"});
