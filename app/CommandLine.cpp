@@ -27,6 +27,7 @@
 #include "base/RunError.h"
 #include "base/SaveSignals.h"
 #include "console/Popups.h"
+#include "console/ScreenTexts.h"
 #include "graphics/GraphicsScreen.h"
 #include "graphics/TerminalProbe.h"
 #include "net/NetworkState.h"
@@ -46,7 +47,7 @@ constexpr long kMaxPace = 1000000;
 
 constexpr const char* kProgramSynopsis = TrMark(
     "       algarismos [--seed S] [--text-pace N] [--graph-pace N]\n"
-    "                  [--graphics NAME] [--graphics-dir DIR]\n"
+    "                  [--graphics NAME] [--graphics-dir DIR] [--lang CODE]\n"
     "                               the interactive program (needs a terminal)\n");
 
 constexpr const char* kCommandHelpLine = TrMark(
@@ -68,6 +69,9 @@ constexpr OptionSpec kProgramOptionTable[] = {
          "auto)")},
     {"graphics-dir", true, "DIR",
      TrMark("folder of the graph's font files (also ALGARISMOS_GRAPHICS_DIR; default /usr/share/hershey-fonts)")},
+    {"lang", true, "CODE",
+     TrMark("the screens' language: classic (the first texts, the default), en or pt (also ALGARISMOS_LANG; LANG "
+            "is not heard)")},
 };
 
 constexpr CommandHelp kProgramHelp = {"algarismos", kProgramSynopsis, kProgramOptionTable};
@@ -170,6 +174,7 @@ int RunInteractiveProgram(const ProgramSettings& settings) {
         Random rng = settings.seed ? Random::Fixed(*settings.seed) : Random::TimeOfDay();
         GraphicsScreen graphics(c, settings.graphics, terminal);
         Program p{c, popups, *net, rng};
+        SetScreenLanguage(c.screen, settings.language);
         RunShell(p, TrainingDisplay{graphics, settings.pace});
         CloseGraphics(graphics);
       },
@@ -274,6 +279,7 @@ std::optional<std::string> ReadProgramSettings(const ParsedOptions& options, con
           "--seed needs a whole number from {range}, not '{text}'",
           {{"range", TrFill("{low} to {high}", {{"low", "0"}, {"high", "18446744073709551615"}})}, {"text", text}});
   }
+  if (auto complaint = ReadLanguage(options, getenv(kLanguageVariable), settings.language)) return complaint;
   if (auto complaint = ReadPace(options, "text-pace", getenv, kTextPaceVariable, settings.pace.text)) return complaint;
   return ReadPace(options, "graph-pace", getenv, kGraphPaceVariable, settings.pace.graph);
 }

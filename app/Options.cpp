@@ -102,9 +102,14 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
     table.push_back(
         {specs[k].name, specs[k].hasValue ? required_argument : no_argument, nullptr, static_cast<int>(k) + 1});
   const int kHelp = static_cast<int>(specs.size()) + 1, kVersion = kHelp + 1, kLang = kVersion + 1;
+  // --lang on every command, for its messages; a table that names it
+  // itself (the screens' language too) reads it as its own option.
+  const bool ownLang =
+      std::none_of(specs.begin(), specs.end(), [](const OptionSpec& o) { return std::string_view(o.name) == "lang"; });
+  const int kLast = ownLang ? kLang : kVersion;
   table.push_back({"help", no_argument, nullptr, kHelp});
   table.push_back({"version", no_argument, nullptr, kVersion});
-  table.push_back({"lang", required_argument, nullptr, kLang});
+  if (ownLang) table.push_back({"lang", required_argument, nullptr, kLang});
   table.push_back({nullptr, 0, nullptr, 0});
 
   // getopt_long permutes its argument vector: work on a copy. optind = 0
@@ -121,13 +126,13 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
     const std::string given = previous < argc ? argv[previous] : "";
     std::string named = given.substr(0, given.find('='));
     // A shortened name is reported in full where the parser knows it.
-    if ((c == '?' || c == ':') && optopt > 0 && optopt <= kLang)
+    if ((c == '?' || c == ':') && optopt > 0 && optopt <= kLast)
       named = "--" + std::string(table[static_cast<std::size_t>(optopt - 1)].name);
     // An unknown letter after one dash: -x, also inside -hx.
-    if (c == '?' && !given.starts_with("--") && optopt > kLang && optopt < 128)
+    if (c == '?' && !given.starts_with("--") && optopt > kLast && optopt < 128)
       named = std::string("-") + static_cast<char>(optopt);
     if (c == '?') {
-      if (optopt > 0 && optopt <= kLang) return TrFill("option {option} takes no value", {{"option", named}});
+      if (optopt > 0 && optopt <= kLast) return TrFill("option {option} takes no value", {{"option", named}});
       if (const std::string matches = PrefixMatches(named, table); matches.find(',') != std::string::npos)
         return TrFill("option {option} is ambiguous ({matches})", {{"option", named}, {"matches", matches}});
       return TrFill("unknown option {option}", {{"option", named}}) + OptionSuggestion(named, table);
@@ -141,7 +146,7 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
       out.version = true;
       continue;
     }
-    if (c == kLang) {
+    if (ownLang && c == kLang) {
       // Chosen already, before the parse (AskedLanguage): only checked here.
       if (std::string_view(optarg).starts_with("--") && given.find('=') == std::string::npos)
         return TrFill("option {option} needs a value", {{"option", "--lang"}});
@@ -313,6 +318,14 @@ std::string Range(std::string_view low, std::string_view high) {
 std::string Range(long low, long high) { return Range(std::to_string(low), std::to_string(high)); }
 
 }  // namespace
+
+Complaint ReadLanguage(const ParsedOptions& parsed, const char* variable, Language& language) {
+  const LanguageChoice choice =
+      ChooseLanguage(parsed.Has("lang") ? std::optional<std::string>(parsed.Get("lang")) : std::nullopt, variable);
+  if (choice.complaint) return choice.complaint;
+  language = choice.language;
+  return std::nullopt;
+}
 
 Complaint ReadSeed(const ParsedOptions& parsed, std::optional<std::uint64_t>& seed) {
   if (!parsed.Has("seed")) return std::nullopt;

@@ -6,6 +6,8 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "base/Language.h"
+
 namespace alg {
 
 namespace {
@@ -17,9 +19,9 @@ bool translating = false;
 }  // namespace
 
 std::optional<MessageLanguage> MessageLanguageOfCode(std::string_view code) {
-  if (code == "en" || code == "classic") return MessageLanguage::English;
-  if (code == "pt") return MessageLanguage::Portuguese;
-  return std::nullopt;
+  const std::optional<Language> language = ParseLanguage(code);
+  if (!language) return std::nullopt;
+  return *language == Language::Pt ? MessageLanguage::Portuguese : MessageLanguage::English;
 }
 
 void ChooseMessages(MessageLanguage language, const std::string& folder) {

@@ -25,8 +25,8 @@ enum class MessageLanguage {
 
 // The language a --lang code names: en, pt or classic; nothing for another.
 std::optional<MessageLanguage> MessageLanguageOfCode(std::string_view code);
-// The codes, for a complaint: "en, pt or classic".
-inline constexpr const char* kMessageLanguageCodes = "en, pt or classic";
+// The codes, for a complaint, as the screens name them.
+inline constexpr const char* kMessageLanguageCodes = "classic, en or pt";
 
 // Turns the translations on, from the catalogues under folder
 // (folder/LL/LC_MESSAGES/algarismos.mo), in language.

@@ -80,7 +80,7 @@ TEST(MessagesLanguage, GettextsVariablesOrLangChooseTheLanguage) {
   }
   const Outcome wrong = RunIn(folder, {}, {"eval", "--lang", "fr"});
   EXPECT_EQ(wrong.status, 2);
-  EXPECT_EQ(FirstLine(wrong.err), "algarismos eval: --lang needs en, pt or classic, not 'fr'");
+  EXPECT_EQ(FirstLine(wrong.err), "algarismos eval: --lang needs classic, en or pt, not 'fr'");
 }
 
 // Asked for no language, or for English in a Portuguese locale, every
