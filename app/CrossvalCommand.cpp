@@ -138,8 +138,8 @@ Complaint ReadCrossvalOptions(const ParsedOptions& parsed, CrossvalOptions& x) {
   if (auto c = ReadCount(parsed, "folds", 2, files, x.folds)) return c;
   if (x.folds > 0) {
     if (files % x.folds != 0)
-      return "--folds " + std::to_string(x.folds) + " does not divide the " + std::to_string(files) +
-             " pattern files into folds of one size";
+      return TrFill("--folds {folds} does not divide the {count} pattern files into folds of one size",
+                    {{"folds", std::to_string(x.folds)}, {"count", std::to_string(files)}});
     x.foldSize = static_cast<int>(files / x.folds);
   }
   if (auto c = ReadCount(parsed, "hidden", 1, kHidden, x.hidden)) return c;

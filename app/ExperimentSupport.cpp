@@ -31,7 +31,8 @@ Complaint ExpandPatternFolders(std::vector<std::string>& names) {
     }
     std::vector<std::string> inside = RegularFilesIn(
         name, std::size_t(-1), [](std::string_view entry) { return DataKindOfName(entry) == DataKind::PatternFile; });
-    if (inside.empty()) return "--patterns " + name + " is a folder without a pattern file (*.pad)";
+    if (inside.empty())
+      return TrFill("--patterns {folder} is a folder without a pattern file (*.pad)", {{"folder", name}});
     std::sort(inside.begin(), inside.end());
     for (const std::string& entry : inside) files.push_back(name.back() == '/' ? name + entry : name + "/" + entry);
   }
@@ -141,8 +142,8 @@ Complaint ReadOptionsOf(const ParsedOptions& parsed, ExperimentOptions& o, Patte
   o.patternFiles = o.given;
   if (auto c = ExpandPatternFolders(o.patternFiles)) return c;
   if (files == PatternFiles::One && o.patternFiles.size() > 1)
-    return "--patterns " + o.given.front() + " holds " + std::to_string(o.patternFiles.size()) +
-           " pattern files; this command reads one";
+    return TrFill("--patterns {patterns} holds {count} pattern files; this command reads one",
+                  {{"patterns", o.given.front()}, {"count", std::to_string(o.patternFiles.size())}});
   if (!o.patternFiles.empty()) o.patternFile = o.patternFiles.front();
   if (auto c = ReadUref(parsed, o.Uref)) return c;
   if (auto c = ReadNoise(parsed, o.NoiseLevel)) return c;

@@ -17,6 +17,7 @@
 #include "app/TerminalCommand.h"
 #include "base/Messages.h"
 #include "e2e/TmuxSession.h"
+#include "handwriting/DigitFixtures.h"
 #include "support/TempDirectory.h"
 
 namespace alg::e2e {
@@ -153,6 +154,61 @@ TEST(MessagesLanguage, NumbersKeepTheirPointInPortuguese) {
     for (std::size_t k = c.headings; k < rows; ++k) EXPECT_EQ(portuguese[k].substr(5), english[k].substr(5)) << pt.out;
     if (c.headings == 3) {
       EXPECT_TRUE(portuguese.back().starts_with("certos: BP ")) << pt.out;
+    }
+  }
+}
+
+// The newer commands' reports and mistakes in Portuguese, and their
+// English ones as before, with accents counted as one column where a
+// column is kept.
+TEST(MessagesLanguage, ImportShowAndExperimentsSayTheirWordsInPortuguese) {
+  test::ScratchFolder folder("alg-e2e-language");
+  for (const char* sample : {"DIGITOS.pad", "DIGITOS.RED", "ANA.pad", "RUI.pad"})
+    fs::copy_file(fs::path(ALGARISMOS_SOURCE_DIR) / "samples" / sample, folder.path() / sample);
+  std::string uci;
+  std::array<int, 64> counts{};
+  for (int d = 0; d < 10; ++d) {
+    counts[std::size_t(9 + d)] = 16;
+    uci += test::UciLine(counts, d);
+  }
+  std::ofstream(folder.Path("uci.csv")) << uci;
+  const struct {
+    std::vector<std::string> args;
+    bool onOutput;  // else on the errors' stream
+    const char *english, *portuguese;
+  } cases[] = {
+      {{"import", "uci.csv", "--out", "hands", "--quiet"},
+       false,
+       "read uci.csv: 10 digits, uci-8x8\ndigit          0     1",
+       "lido uci.csv: 10 dígitos, uci-8x8\ndígito         0     1"},
+      {{"import", "uci.csv", "--out", "more", "--quiet"},
+       false,
+       "\nin hands       1     1",
+       "\nem mãos        1     1"},
+      {{"import", "uci.csv", "--out", "again", "--quiet"},
+       false,
+       "wrote 1 hand, H00001.pad, into again\n",
+       "escrita 1 mão, H00001.pad, em again\n"},
+      {{"show", "DIGITOS.RED", "--misses", "--patterns", "DIGITOS.pad"},
+       true,
+       "the digits DIGITOS.RED misses among the clean digits of 1 pattern file (DIGITOS.pad, Uref 0): BP ",
+       "os dígitos que DIGITOS.RED erra entre os dígitos limpos de 1 arquivo de padrões (DIGITOS.pad, Uref 0): BP "},
+      {{"confusion", "--net", "DIGITOS.RED", "--patterns", "DIGITOS.pad", "--patterns", "ANA.pad", "--noise", "10"},
+       false,
+       ": over many pattern files the matrix counts their clean digits",
+       ": com muitos arquivos de padrões a matriz conta seus dígitos limpos"},
+      {{"crossval", "--patterns", "DIGITOS.pad", "--patterns", "ANA.pad", "--patterns", "RUI.pad", "--folds", "2"},
+       false,
+       ": --folds 2 does not divide the 3 pattern files into folds of one size",
+       ": --folds 2 não divide os 3 arquivos de padrões em partes de um só tamanho"},
+  };
+  for (const auto& c : cases) {
+    for (const bool pt : {false, true}) {
+      if (c.args.front() == "import") fs::remove_all(folder.Path(c.args[3]));
+      const Outcome o =
+          RunIn(folder, pt ? std::vector<std::string>{"LANG=pt_BR.UTF-8"} : std::vector<std::string>{}, c.args);
+      const std::string& said = c.onOutput ? o.out : o.err;
+      EXPECT_NE(said.find(pt ? c.portuguese : c.english), std::string::npos) << c.args[0] << "\n" << said;
     }
   }
 }
