@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "base/Messages.h"
 #include "base/RunError.h"
 
 namespace alg {
@@ -308,8 +309,9 @@ ResolvedName ResolveName(const std::string& name, NameUse use) {
       if (errno != ENOENT) ThrowFolderError(errno, name);
       const std::vector<std::string> like = NamesLike(folder.Get(), entry);
       if (like.size() > 1)
-        ThrowRunError(kFileNotFound, name + " (" + walk.shown + like[0] + " and " + walk.shown + like[1] +
-                                         " differ only in letter case)");
+        ThrowRunError(kFileNotFound,
+                      TrFill("{file} ({first} and {second} differ only in letter case)",
+                             {{"file", name}, {"first", walk.shown + like[0]}, {"second", walk.shown + like[1]}}));
       if (like.size() == 1) entry = like[0];
       if (like.empty() || ::fstatat(folder.Get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         r.kind = ResolvedName::Kind::Missing;

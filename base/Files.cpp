@@ -22,7 +22,7 @@ using Kind = ResolvedName::Kind;
 
 // Said when the file a name stood for is no longer there under it: another
 // program replaced it, or a link was changed, since it was judged.
-constexpr const char* kChanged = ": changed since it was named";
+std::string Changed(const std::string& name) { return TrFill("{file}: changed since it was named", {{"file", name}}); }
 
 // The run-time error codes (listed in docs/commands.md) for a file that
 // cannot be opened, created, written or renamed.
@@ -60,7 +60,7 @@ FileDescriptor OpenJudged(const ResolvedName& file, int flags) {
   }
   FileDescriptor opened(fd);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !SameInode(st, file.st)) ThrowRunError(kAccessDenied, file.name + kChanged);
+  if (::fstat(fd, &st) != 0 || !SameInode(st, file.st)) ThrowRunError(kAccessDenied, Changed(file.name));
   return opened;
 }
 
@@ -216,7 +216,8 @@ void RefuseSystemFiles(const ResolvedName& f) {
   const char* system = fs.f_type == PROC_SUPER_MAGIC ? "proc" : fs.f_type == SYSFS_MAGIC ? "sys" : nullptr;
   if (system)
     ThrowRunError(kAccessDenied,
-                  f.name + ": on the system's " + system + " file system, whose files are settings, not outputs");
+                  TrFill("{file}: on the system's {system} file system, whose files are settings, not outputs",
+                         {{"file", f.name}, {"system", system}}));
 }
 
 }  // namespace
@@ -335,7 +336,7 @@ void SaveTarget::End() {
     placed = PlaceNamedNew(folder, partial_, file_.entry, fail);
   }
   for (int k = 1; !placed; ++k) {
-    if (k > 999) ThrowRunError(kAccessDenied, file_.name + kChanged);
+    if (k > 999) ThrowRunError(kAccessDenied, Changed(file_.name));
     aside_ = file_.entry + "." + std::to_string(k);
     placed = PlaceNamedNew(folder, partial_, aside_, fail);
   }
@@ -395,7 +396,7 @@ void SaveTarget::Replace(std::string_view bytes) {
   }
   if (!placed) {
     for (int k = 1; !placed; ++k) {
-      if (k > 999) ThrowRunError(kAccessDenied, file_.name + kChanged);
+      if (k > 999) ThrowRunError(kAccessDenied, Changed(file_.name));
       aside_ = file_.entry + "." + std::to_string(k);
       placed = temp.PlaceNew(aside_);
     }
@@ -430,10 +431,10 @@ void SaveTarget::WriteInPlace(std::string_view bytes) {
     const std::uint64_t size = bytes.size();
     if (::fstat(out.Get(), &st) != 0 || size > static_cast<std::uint64_t>(st.st_size) ||
         size > static_cast<std::uint64_t>(st.st_blocks) * 512)
-      ThrowRunError(kAccessDenied, file_.name +
-                                       ": its folder takes no new file and its file system cannot reserve "
-                                       "room for content longer than the old, which writing it in place "
-                                       "could lose");
+      ThrowRunError(kAccessDenied, TrFill("{file}: its folder takes no new file and its file system cannot reserve "
+                                          "room for content longer than the old, which writing it in place "
+                                          "could lose",
+                                          {{"file", file_.name}}));
   }
   WriteAll(out.Get(), bytes, file_.name);
   if (::ftruncate(out.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowRunError(kShortWrite, file_.name);
@@ -522,12 +523,12 @@ std::string LoadFileBytes(const std::string& name) {
   // file, say) is refused before its bytes would fill the memory.
   struct stat st {};
   if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) > kMaxTextFileSize)
-    ThrowRunError(kHeapExhausted, name + ": larger than any text file of the program");
+    ThrowRunError(kHeapExhausted, TrFill("{file}: larger than any text file of the program", {{"file", name}}));
   // One byte more than the largest, to tell a file of exactly that size
   // from a longer one.
   std::string bytes = ReadUpTo(fd.Get(), kMaxTextFileSize + 1, name);
   if (bytes.size() > kMaxTextFileSize)
-    ThrowRunError(kHeapExhausted, name + ": larger than any text file of the program");
+    ThrowRunError(kHeapExhausted, TrFill("{file}: larger than any text file of the program", {{"file", name}}));
   return bytes;
 }
 
@@ -559,13 +560,15 @@ bool MakeFolder(const std::string& name) {
     case Kind::Folder:
       return false;
     case Kind::Regular:
-      ThrowRunError(kPathNotFound, name + ": a file, not a folder");
+      ThrowRunError(kPathNotFound, TrFill("{folder}: a file, not a folder", {{"folder", name}}));
     case Kind::Special:
-      ThrowRunError(kPathNotFound, name + ": a device, FIFO or socket, not a folder");
+      ThrowRunError(kPathNotFound, TrFill("{folder}: a device, FIFO or socket, not a folder", {{"folder", name}}));
     case Kind::Stream:
-      ThrowRunError(kPathNotFound, name + ": an open stream, not a folder");
+      ThrowRunError(kPathNotFound, TrFill("{folder}: an open stream, not a folder", {{"folder", name}}));
     case Kind::Missing:
-      if (folder.links > 0) ThrowRunError(kPathNotFound, name + ": a link to " + folder.path + ", which is not there");
+      if (folder.links > 0)
+        ThrowRunError(kPathNotFound, TrFill("{folder}: a link to {target}, which is not there",
+                                            {{"folder", name}, {"target", folder.path}}));
       break;
   }
   if (::mkdirat(folder.folder.Get(), folder.entry.c_str(), 0777) != 0) Fail(errno, folder);

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "base/FileNames.h"
+#include "base/Messages.h"
 #include "base/RunError.h"
 
 namespace alg {
@@ -56,7 +57,8 @@ struct NoReaderError : RunError {
 // exit code 1 and this line.
 struct SavedElsewhere : RunError {
   SavedElsewhere(const std::string& name, const std::string& aside)
-      : RunError(kSavedElsewhere, name + " changed while the command ran; the result is in " + aside) {}
+      : RunError(kSavedElsewhere, TrFill("{file} changed while the command ran; the result is in {aside}",
+                                         {{"file", name}, {"aside", aside}})) {}
 };
 
 // One output, looked up and judged once and held until it is written.
