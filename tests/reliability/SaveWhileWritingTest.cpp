@@ -153,5 +153,44 @@ TEST(SaveWhileWriting, OlderFileSystemsReplaceNothing) {
   }
 }
 
+// A file put in the target's place in the last moment, after the save's
+// last look at it and before the rename, is kept, and the result goes
+// beside it: for a save, with and without an unnamed temporary file, and
+// for a long job's file put in place at its end.
+TEST(SaveWhileWriting, AFileReplacedRightBeforeTheRenameIsKept) {
+  const struct {
+    bool job, unnamed;
+  } kSaves[] = {{false, true}, {false, false}, {true, true}};
+  for (const auto& save : kSaves) {
+    SCOPED_TRACE(std::string(save.job ? "job" : "save") + (save.unnamed ? ", unnamed" : ", named"));
+    TempDirectory dir;
+    const std::string folder = fs::canonical(dir.path()).string();
+    WriteFile("KH.TXT", "old lines");
+    SaveTarget target = SaveTarget::Judge("KH.TXT");
+    Arm(folder, save.unnamed, nullptr);
+    WatchRenameOnto("KH.TXT", [] {
+      WriteFile("newer", "someone else's");
+      fs::rename("newer", "KH.TXT");
+    });
+    int code = 0;
+    try {
+      if (save.job) {
+        target.Begin();
+        target.Append("result");
+        target.End();
+      } else {
+        target.Save("result");
+      }
+    } catch (const RunError& e) {
+      code = e.code;
+    }
+    DisarmFileFault();
+    EXPECT_EQ(code, kSavedElsewhere);
+    EXPECT_EQ(ReadWholeFile("KH.TXT"), "someone else's");
+    EXPECT_EQ(ReadWholeFile("KH.TXT.1"), "result");
+    EXPECT_EQ(Others(folder, "").size(), 2u);
+  }
+}
+
 }  // namespace
 }  // namespace alg::test
