@@ -559,21 +559,17 @@ std::string LoadFileBytes(const std::string& name) {
 bool SaveNewFile(const std::string& name, std::string_view bytes) {
   const ResolvedName file = ResolveName(name);
   if (file.kind != Kind::Missing || file.links > 0) return false;
-  const int fd =
-      ::openat(file.folder.Get(), file.entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == EEXIST) return false;
-    Fail(errno, file);
-  }
-  FileDescriptor out(fd);
-  try {
-    WriteAll(fd, bytes, name);
-    if (::fsync(fd) != 0 || !out.Close()) ThrowRunError(kShortWrite, name);
-  } catch (const RunError&) {
-    ::unlinkat(file.folder.Get(), file.entry.c_str(), 0);
-    throw;
-  }
+  // Written as every save is, in a temporary file put in place at the
+  // end: a program stopped half way leaves no partial new file.
+  TempFile temp;
+  temp.fail = [&file](int err) { Fail(err, file); };
+  if (const int err = temp.Create(file.folder.Get(), 0666); err != 0) Fail(err, file);
+  FileDescriptor& out = temp.Out();
+  WriteAll(out.Get(), bytes, name);
+  if (::fsync(out.Get()) != 0) ThrowRunError(kShortWrite, name);
+  if (!temp.PlaceNew(file.entry)) return false;
   ::fsync(file.folder.Get());
+  if (!out.Close()) ThrowRunError(kShortWrite, name);
   return true;
 }
 

@@ -89,10 +89,14 @@ TEST(SaveWhileWriting, SignalsLeaveNoTemporaryFile) {
   struct Stop {
     int sig;
     bool unnamed;
+    bool fresh = false;  // a new file (SaveNewFile) rather than KH.TXT replaced
   };
-  const Stop kStops[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, false}, {SIGTERM, true}, {SIGKILL, true}};
+  const Stop kStops[] = {{SIGTERM, false},      {SIGHUP, false},      {SIGINT, false},
+                         {SIGTERM, true},       {SIGKILL, true},      {SIGTERM, false, true},
+                         {SIGKILL, true, true}};
   for (const Stop& stop : kStops) {
-    SCOPED_TRACE(std::string(strsignal(stop.sig)) + (stop.unnamed ? ", unnamed" : ", named"));
+    SCOPED_TRACE(std::string(strsignal(stop.sig)) + (stop.unnamed ? ", unnamed" : ", named") +
+                 (stop.fresh ? ", new file" : ""));
     TempDirectory dir;
     const std::string folder = fs::canonical(dir.path()).string();
     WriteFile("KH.TXT", "old lines");
@@ -103,7 +107,10 @@ TEST(SaveWhileWriting, SignalsLeaveNoTemporaryFile) {
       const EndSignalsRemoveTemporaries signals;
       Arm(folder, stop.unnamed, [&] { ::raise(stop.sig); });
       try {
-        SaveFileBytes("KH.TXT", std::string(100000, 'n'));
+        if (stop.fresh)
+          SaveNewFile("NEW.TXT", std::string(100000, 'n'));
+        else
+          SaveFileBytes("KH.TXT", std::string(100000, 'n'));
       } catch (...) {
       }
       ::_exit(0);
