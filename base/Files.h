@@ -55,8 +55,10 @@ struct NoReaderError : RunError {
 // it, under the first free name of NAME.1, NAME.2, ...; the run ends with
 // exit code 1 and this line.
 struct SavedElsewhere : RunError {
-  SavedElsewhere(const std::string& name, const std::string& aside)
-      : RunError(kSavedElsewhere, name + " changed while the command ran; the result is in " + aside) {}
+  SavedElsewhere(const std::string& name, const std::string& resultName)
+      : RunError(kSavedElsewhere, name + " changed while the command ran; the result is in " + resultName),
+        aside(resultName) {}
+  std::string aside;  // the name the result went under
 };
 
 // One output, looked up and judged once and held until it is written.

@@ -149,6 +149,16 @@ void ShowSaveFailure(Console& c, const SaveFailure& failure) {
   ShowFileFailure(c, "Erro ao gravar ", failure.shownName, failure.code, failure.noReader ? "FIFO sem leitor" : "");
 }
 
+void ShowSavedElsewhere(Console& c, std::string_view shownName, const SavedElsewhere& e) {
+  // The result's name is the file's with ".N" added.
+  const std::size_t dot = e.aside.rfind('.');
+  std::string text(shownName);
+  text += " mudou; gravado em ";
+  text += shownName;
+  text += std::string_view(e.aside).substr(dot == std::string::npos ? e.aside.size() : dot);
+  ShowErrorBox(c, text);
+}
+
 void ShowLoadFailure(Console& c, std::string_view shownName, const RunError& e) {
   const bool givenUp = dynamic_cast<const ReadGivenUp*>(&e) != nullptr;
   ShowFileFailure(c, "Erro ao ler ", shownName, e.code, givenUp ? "leitura interrompida" : "");
@@ -261,6 +271,10 @@ bool SaveDataDialog(Console& c, std::string_view title, std::string_view ext, st
         return ConfirmOverwrite(c, box.left, kDialogTop, box.right, kDialogBottom, 1, shown);
       });
       if (saved) return true;
+    } catch (const SavedElsewhere& e) {
+      ShowSavedElsewhere(c, shownName, e);
+      RestoreDialogRows(s, under);
+      return true;
     } catch (const NoReaderError&) {
       ShowSaveFailure(c, {shownName, kAccessDenied, true});
     } catch (const RunError& e) {
