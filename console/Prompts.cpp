@@ -130,10 +130,10 @@ void ShowFileFailure(Console& c, std::string_view what, std::string_view shownNa
 
 }  // namespace
 
-// An extended key's scan code is read with its 0, so that it does not end
-// up in the next name.
-void ShowErrorBox(Console& c, std::string_view text) {
-  Screen& s = c.screen;
+namespace {
+
+// The message box on the dialog's rows, wide enough for text.
+void DrawTextBox(Screen& s, std::string_view text) {
   const BoxColumns box = BoxFor(int(text.size()));
   SetWindow(s, box.left, kDialogTop, box.right, kDialogBottom);
   DrawFrame(s, "", FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
@@ -142,6 +142,14 @@ void ShowErrorBox(Console& c, std::string_view text) {
   Write(s, text);
   s.attr = 0x11;
   ClearToEol(s);
+}
+
+}  // namespace
+
+// An extended key's scan code is read with its 0, so that it does not end
+// up in the next name.
+void ShowErrorBox(Console& c, std::string_view text) {
+  DrawTextBox(c.screen, text);
   if (ReadKey(c) == 0) ReadKey(c);
 }
 
@@ -182,15 +190,7 @@ WhileWaiting ReadWait::Hook() {
       attr_ = s.attr;
       SetWindow(s, 1, kDialogTop, kScreenCols, kDialogBottom);
       under_ = SaveRect(s);
-      const std::string text = "Esperando " + shownName_ + " (ESC desiste)";
-      const BoxColumns box = BoxFor(int(text.size()));
-      SetWindow(s, box.left, kDialogTop, box.right, kDialogBottom);
-      DrawFrame(s, "", FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
-      s.attr = kWhiteOnBlue;
-      ClearWindow(s);
-      Write(s, text);
-      s.attr = 0x11;
-      ClearToEol(s);
+      DrawTextBox(s, "Esperando " + shownName_ + " (ESC desiste)");
       c_.device.Show(s);
     }
     while (KeyPressed(c_)) {

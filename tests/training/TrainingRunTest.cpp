@@ -193,6 +193,18 @@ TEST(TrainingRun, AFifoPatternFileIsWaitedForAndGivenUpWithEsc) {
   EXPECT_FALSE(std::filesystem::exists("FILA.RED"));
 }
 
+// Menu item 2 on a device of the test's own, which sees what the run
+// shows, at full speed; net gets the trained network.
+void TrainOn(HeadlessDevice& d, NetworkState& net) {
+  Console c(d);
+  ResetScreen(c.screen);
+  PopupStack popups;
+  Random rng = Random::Fixed(3);
+  GraphicsScreen graphics(c);
+  Program p{c, popups, net, rng};
+  TrainingRun(p, TrainingDisplay{graphics, TrainingPace{0, 0}});
+}
+
 TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
   TempDirectory dir;
   std::filesystem::copy_file(kSamplePatterns, "DIGITOS.pad");
@@ -217,20 +229,13 @@ TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
   // whether to give the network up, N keeps it; then a name that works.
   {
     Seen d;
-    Console c(d);
-    ResetScreen(c.screen);
-    PopupStack popups;
     NetworkState net;
-    Random rng = Random::Fixed(3);
-    GraphicsScreen graphics(c);
-    Program p{c, popups, net, rng};
-    const TrainingDisplay display{graphics, TrainingPace{0, 0}};
     TypeRun(d, "\r");
     d.Type(" ");   // after the failure's message
     d.Type("\r");  // no name: give up?
     d.Type("n");   // no
     d.Type("OUTRA\r");
-    TrainingRun(p, display);
+    TrainOn(d, net);
     EXPECT_EQ(d.KeysLeft(), 0u);
     EXPECT_TRUE(shows(d.rows, "Erro ao gravar DIGITOS.RED (codigo "));
     EXPECT_TRUE(shows(d.rows, "Descartar a rede treinada ? (S/N)"));
@@ -268,17 +273,10 @@ TEST(TrainingRun, AFileReplacedMeanwhileIsKeptAndTheSaveSaid) {
       return HeadlessDevice::ReadKey(s);
     }
   } d;
-  Console c(d);
-  ResetScreen(c.screen);
-  PopupStack popups;
   NetworkState net;
-  Random rng = Random::Fixed(3);
-  GraphicsScreen graphics(c);
-  Program p{c, popups, net, rng};
-  const TrainingDisplay display{graphics, TrainingPace{0, 0}};
   TypeRun(d, "\r");
   d.Type("s ");
-  TrainingRun(p, display);
+  TrainOn(d, net);
   EXPECT_EQ(d.KeysLeft(), 0u);
   EXPECT_NE(d.row13.find("DIGITOS.RED mudou; gravado em DIGITOS.RED.1"), std::string::npos) << d.row13;
   EXPECT_EQ(ReadWholeFile("DIGITOS.RED"), "someone else's");
