@@ -57,8 +57,9 @@ struct NoReaderError : RunError {
 struct SavedElsewhere : RunError {
   SavedElsewhere(const std::string& name, const std::string& resultName)
       : RunError(kSavedElsewhere, name + " changed while the command ran; the result is in " + resultName),
-        aside(resultName) {}
-  std::string aside;  // the name the result went under
+        changed(name), aside(resultName) {}
+  std::string changed;  // the file's name as given
+  std::string aside;    // the name the result went under
 };
 
 // One output, looked up and judged once and held until it is written.
