@@ -357,8 +357,8 @@ void SaveTarget::End() {
   const int folder = file_.folder.Get();
   const auto fail = [this](int err) { Fail(err, file_); };
   bool placed = false;
-  const Over over = file_.kind == Kind::Regular ? PlaceOverJudged(folder, partial_, file_.entry, file_.st, fail)
-                                                : Over::Gone;
+  const Over over =
+      file_.kind == Kind::Regular ? PlaceOverJudged(folder, partial_, file_.entry, file_.st, fail) : Over::Gone;
   if (over == Over::Placed)
     placed = true;
   else if (over == Over::Gone)

@@ -57,7 +57,8 @@ struct NoReaderError : RunError {
 struct SavedElsewhere : RunError {
   SavedElsewhere(const std::string& name, const std::string& resultName)
       : RunError(kSavedElsewhere, name + " changed while the command ran; the result is in " + resultName),
-        changed(name), aside(resultName) {}
+        changed(name),
+        aside(resultName) {}
   std::string changed;  // the file's name as given
   std::string aside;    // the name the result went under
 };

@@ -91,9 +91,8 @@ TEST(SaveWhileWriting, SignalsLeaveNoTemporaryFile) {
     bool unnamed;
     bool fresh = false;  // a new file (SaveNewFile) rather than KH.TXT replaced
   };
-  const Stop kStops[] = {{SIGTERM, false},      {SIGHUP, false},      {SIGINT, false},
-                         {SIGTERM, true},       {SIGKILL, true},      {SIGTERM, false, true},
-                         {SIGKILL, true, true}};
+  const Stop kStops[] = {{SIGTERM, false}, {SIGHUP, false},        {SIGINT, false},      {SIGTERM, true},
+                         {SIGKILL, true},  {SIGTERM, false, true}, {SIGKILL, true, true}};
   for (const Stop& stop : kStops) {
     SCOPED_TRACE(std::string(strsignal(stop.sig)) + (stop.unnamed ? ", unnamed" : ", named") +
                  (stop.fresh ? ", new file" : ""));
@@ -165,9 +164,7 @@ TEST(SaveWhileWriting, OlderFileSystemsReplaceNothing) {
 // beside it: for a save, with and without an unnamed temporary file, and
 // for a long job's file put in place at its end.
 TEST(SaveWhileWriting, AFileReplacedRightBeforeTheRenameIsKept) {
-  const struct {
-    bool job, unnamed;
-  } kSaves[] = {{false, true}, {false, false}, {true, true}};
+  const struct { bool job, unnamed; } kSaves[] = {{false, true}, {false, false}, {true, true}};
   for (const auto& save : kSaves) {
     SCOPED_TRACE(std::string(save.job ? "job" : "save") + (save.unnamed ? ", unnamed" : ", named"));
     TempDirectory dir;
