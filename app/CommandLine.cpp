@@ -11,6 +11,7 @@
 #include "app/DrawCommand.h"
 #include "app/EvalCommand.h"
 #include "app/HiddenCommand.h"
+#include "app/ImportCommand.h"
 #include "app/Interactive.h"
 #include "app/NoiseCommand.h"
 #include "app/PlotCommand.h"
@@ -219,6 +220,7 @@ std::span<const BatchCommand> BatchCommands() {
       {"plot", RunPlotCommand, {&kPlotSweepCommand, &kPlotCurveCommand}},
       {"show", RunShowCommand, {&kShowCommand}},
       {"draw", RunDrawCommand, {&kDrawCommand}},
+      {"import", RunImportCommand, {&kImportCommand}},
   };
   return commands;
 }

@@ -14,6 +14,7 @@
 #include "base/RunError.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
+#include "net/PatternEvaluation.h"
 #include "net/Training.h"
 #include "plot/Figure.h"
 
@@ -23,7 +24,10 @@ namespace {
 
 constexpr OptionSpec kConfusionOptions[] = {
     kNetOption,
-    kPatternsOption,
+    {"patterns", true, "FILE",
+     "its pattern file (default: the network's name with .PAD); a folder of them (its *.pad files), or several "
+     "--patterns, gives the matrix of all their clean digits",
+     Need::Optional, true},
     kNoiseOption,
     kUrefOption,
     {"samples", true, "N", "noisy samples of each digit, 1 to 1000000 (default 100)"},
@@ -43,26 +47,54 @@ const CommandHelp kConfusionCommand = {"algarismos confusion", kConfusionUsage, 
 int RunConfusionCommand(std::span<char* const> args) {
   ParsedOptions parsed;
   ExperimentOptions o;
-  if (const auto done = StartCommand(args, kConfusionCommand, parsed, o, ReadExperimentOptions)) return *done;
+  if (const auto done = StartCommand(args, kConfusionCommand, parsed, o, ReadManyFilesExperimentOptions)) return *done;
   if (const auto code = SayMissingPatterns(kConfusionCommand.who, parsed, o.netFile, o.patternFile)) return *code;
 
   NetworkState net;
+  // Many files: the clean digits of them all, each decided once.
+  const bool many = o.patternFiles.size() > 1;
+  if (many && (parsed.Has("noise") || parsed.Has("samples")))
+    return CommandMistake(kConfusionCommand,
+                          "over many pattern files the matrix counts their clean digits: no --noise, no --samples");
+  std::vector<PatternSet> sets;
   WithFileAdvice(kConfusionCommand.who, parsed, [&] {
     SayFileNote(LoadNetworkFile(net, o.netFile));
-    SayFileNote(LoadPatternFile(net, o.patternFile));
+    if (many)
+      sets = LoadPatternSets(o.patternFiles);
+    else
+      SayFileNote(LoadPatternFile(net, o.patternFile));
   });
   const int k = NoisyPixelCount(o.NoiseLevel);
-  ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
-  const Confusion c = WithNumbersOf(o.netFile, [&] {
-    return MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
-                            [&](int done, int total) { progress.Show(done, total); });
-  });
+  Confusion c;
+  if (many) {
+    for (const PatternSet& set : sets) {
+      net.patterns = set;
+      for (int d = 0; d < kDigits; ++d) {
+        const PatternEvaluation e = WithNumbersOf(o.netFile, [&] { return EvaluatePattern(net, set[d], o.Uref); });
+        ++c.bp[d][std::size_t(e.bp ? *e.bp : kDigits)];
+        ++c.kh[d][std::size_t(e.kh ? *e.kh : kDigits)];
+      }
+    }
+    o.samples = int(o.patternFiles.size());
+  } else {
+    ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
+    c = WithNumbersOf(o.netFile, [&] {
+      return MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
+                              [&](int done, int total) { progress.Show(done, total); });
+    });
+  }
 
   // --percent: each row in per cent of its digit's samples, in the table
   // with one decimal, in the picture whole ("<1" for a few samples).
   const bool percent = parsed.Has("percent");
   auto share = [&](int n) { return 100.0 * n / o.samples; };
-  const std::string parameters = Parameters("confusion", o, true) + (percent ? " percent" : "");
+  std::string parameters = Parameters("confusion", o, true) + (percent ? " percent" : "");
+  if (many) {
+    parameters = "algarismos confusion net=" + NameOnDisk(o.netFile);
+    for (const std::string& g : o.given) parameters += " patterns=" + NameOnDisk(g);
+    parameters +=
+        " clean files=" + std::to_string(o.samples) + " uref=" + FormatSetting(o.Uref) + (percent ? " percent" : "");
+  }
   std::string csv = "# " + parameters + "\nstage,digit";
   for (int d = 0; d < kDigits; ++d) csv += ",decided_" + std::to_string(d);
   csv += ",no_decision\n";
@@ -80,9 +112,11 @@ int RunConfusionCommand(std::span<char* const> args) {
   if (!o.plotFile.empty()) {
     Figure f;
     f.title = {"Confusion matrices" + std::string(percent ? " (per cent of each true digit)" : ""),
-               "net " + NameOnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) +
-                   " pixels), Uref " + FormatSetting(o.Uref) + ", " + std::to_string(o.samples) +
-                   " samples per digit, seed " + std::to_string(o.seed)};
+               many ? "net " + NameOnDisk(o.netFile) + ", the clean digits of " + std::to_string(o.samples) +
+                          " pattern files, Uref " + FormatSetting(o.Uref)
+                    : "net " + NameOnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" +
+                          std::to_string(k) + " pixels), Uref " + FormatSetting(o.Uref) + ", " +
+                          std::to_string(o.samples) + " samples per digit, seed " + std::to_string(o.seed)};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
     for (const auto& [stage, m] : {std::pair{"BP", &c.bp}, std::pair{"BP+KH", &c.kh}}) {
       MatrixPanel p;

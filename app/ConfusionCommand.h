@@ -17,9 +17,10 @@ int RunConfusionCommand(std::span<char* const> args);
 extern const CommandHelp kConfusionCommand;
 
 inline constexpr const char* kConfusionUsage =
-    "       algarismos confusion --net FILE [--patterns FILE] [--noise P] [--uref U]\n"
-    "                        [--samples N] [--seed S] [--jobs J] [--csv FILE]\n"
-    "                        [--plot FILE.png] [--percent] [--quiet]\n"
-    "                               the confusion matrix of each stage\n";
+    "       algarismos confusion --net FILE [--patterns FILE ...] [--noise P]\n"
+    "                        [--uref U] [--samples N] [--seed S] [--jobs J]\n"
+    "                        [--csv FILE] [--plot FILE.png] [--percent] [--quiet]\n"
+    "                               the confusion matrix of each stage; over many\n"
+    "                               files (or a folder), of their clean digits\n";
 
 }  // namespace alg

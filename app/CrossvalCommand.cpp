@@ -25,11 +25,15 @@ constexpr int kDefaultCrossSeeds = 3, kDefaultCrossSamples = 50;
 
 constexpr OptionSpec kCrossvalOptions[] = {
     {"patterns", true, "FILE",
-     "a pattern file, one person's digits: two or more, each held out in turn while the network trains on the others",
+     "a pattern file, one person's digits, or a folder of them (its *.pad files in the byte order of their names): "
+     "two or more, each held out in turn while the network trains on the others",
      Need::Required, true},
     {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10)"},
     {"iterations", true, "N", "training iterations of each network, 1 to 20000 (default 20000)"},
     {"seeds", true, "K", "networks trained for each held-out file, each from its own seed, 1 to 1000 (default 3)"},
+    {"folds", true, "K",
+     "hold out K groups of consecutive files instead of each file, K from 2 to the files' number and dividing it "
+     "(default: each file alone)"},
     kNoiseOption,
     kUrefOption,
     {"samples", true, "N", "noisy samples of each held-out digit for each network, 1 to 1000000 (default 50)"},
@@ -93,12 +97,26 @@ std::array<Spread, 3> SpreadOver(const std::vector<HeldOutRun>& runs, int sets, 
 struct CrossvalOptions {
   ExperimentOptions o;
   int seeds = kDefaultCrossSeeds, hidden = kHidden, iterations = kTrainingIterations;
+  int folds = 0;     // --folds, 0 for each file alone
+  int foldSize = 1;  // files held out together
+
+  int Groups() const { return static_cast<int>(o.patternFiles.size()) / foldSize; }
+  // What the table and the chart call held-out group g: its file, or its
+  // first and last file.
+  std::string GroupName(int g, bool shortName) const {
+    auto name = [&](int k) {
+      const std::string onDisk = NameOnDisk(o.patternFiles[static_cast<std::size_t>(k)]);
+      return shortName ? std::filesystem::path(onDisk).filename().string() : onDisk;
+    };
+    if (foldSize == 1) return name(g);
+    return name(g * foldSize) + ".." + std::filesystem::path(name(g * foldSize + foldSize - 1)).filename().string();
+  }
 };
 
 Complaint ReadCrossvalOptions(const ParsedOptions& parsed, CrossvalOptions& x) {
   ExperimentOptions& o = x.o;
   o.samples = kDefaultCrossSamples;
-  if (auto c = ReadExperimentOptions(parsed, o)) return c;
+  if (auto c = ReadManyFilesExperimentOptions(parsed, o)) return c;
   if (o.patternFiles.size() < 2)
     return "two --patterns files or more are needed: each is held out while the network trains on the others";
   // One file named twice (another spelling, a link) would test a held-out
@@ -110,6 +128,14 @@ Complaint ReadCrossvalOptions(const ParsedOptions& parsed, CrossvalOptions& x) {
         return "--patterns " + o.patternFiles[j] + " and --patterns " + o.patternFiles[i] +
                " name the same file: held out, its digits would be tested on a network trained on them";
   if (auto c = ReadCount(parsed, "seeds", 1, 1000, x.seeds)) return c;
+  const long files = static_cast<long>(o.patternFiles.size());
+  if (auto c = ReadCount(parsed, "folds", 2, files, x.folds)) return c;
+  if (x.folds > 0) {
+    if (files % x.folds != 0)
+      return "--folds " + std::to_string(x.folds) + " does not divide the " + std::to_string(files) +
+             " pattern files into folds of one size";
+    x.foldSize = static_cast<int>(files / x.folds);
+  }
   if (auto c = ReadCount(parsed, "hidden", 1, kHidden, x.hidden)) return c;
   return ReadCount(parsed, "iterations", 1, kTrainingIterations, x.iterations);
 }
@@ -145,7 +171,7 @@ std::string CrossvalParameters(const CrossvalOptions& x) {
   parameters += " hidden=" + std::to_string(x.hidden) + " iterations=" + std::to_string(x.iterations) +
                 " noise=" + FormatSetting(o.NoiseLevel) + " uref=" + FormatSetting(o.Uref) +
                 " samples=" + std::to_string(o.samples) + " seeds=" + std::to_string(x.seeds) +
-                " seed=" + std::to_string(o.seed);
+                (x.folds > 0 ? " folds=" + std::to_string(x.folds) : std::string()) + " seed=" + std::to_string(o.seed);
   return parameters;
 }
 
@@ -156,13 +182,13 @@ std::string CrossvalParameters(const CrossvalOptions& x) {
 std::string CrossvalTable(const CrossvalOptions& x, const std::string& parameters, const std::vector<HeldOutRun>& runs,
                           const HeldOutSpreads& spreads) {
   const ExperimentOptions& o = x.o;
-  const int count = static_cast<int>(o.patternFiles.size());
+  const int count = x.Groups();
   std::string csv = "# " + parameters + "\nheld_out,patterns,run,seed,test,stage,samples,correct,no_decision,wrong\n";
   auto addRows = [&](const std::string& head, auto&& counts) {
     for (const HeldOutTest test : kHeldOutTests)
       for (const bool competitive : {false, true}) {
         csv += head + "," + (test == HeldOutTest::Clean ? "clean" : "noisy") + "," + (competitive ? "kh" : "bp") + "," +
-               std::to_string(test == HeldOutTest::Clean ? kDigits : kDigits * o.samples);
+               std::to_string((test == HeldOutTest::Clean ? kDigits : kDigits * o.samples) * x.foldSize);
         for (const std::string& c : counts(test, competitive)) csv += "," + c;
         csv += "\n";
       }
@@ -170,8 +196,7 @@ std::string CrossvalTable(const CrossvalOptions& x, const std::string& parameter
   for (int set = 0; set <= count; ++set) {
     const bool all = set == count;
     // The first two columns: the held-out set's number and name.
-    const std::string heldOut =
-        all ? "all," : std::to_string(set + 1) + "," + CsvField(NameOnDisk(o.patternFiles[set]));
+    const std::string heldOut = all ? "all," : std::to_string(set + 1) + "," + CsvField(x.GroupName(set, false));
     if (!all)
       for (const HeldOutRun& r : runs) {
         if (r.heldOut != set) continue;
@@ -200,7 +225,7 @@ std::string CrossvalTable(const CrossvalOptions& x, const std::string& parameter
 // held-out set and one for their mean.
 Figure CrossvalChart(const CrossvalOptions& x, const std::string& parameters, const HeldOutSpreads& spreads) {
   const ExperimentOptions& o = x.o;
-  const int count = static_cast<int>(o.patternFiles.size()), k = NoisyPixelCount(o.NoiseLevel);
+  const int count = x.Groups(), k = NoisyPixelCount(o.NoiseLevel);
   Figure f;
   f.layout = PanelLayout::Stacked;
   f.height = kCrossvalChartHeight;
@@ -229,9 +254,7 @@ Figure CrossvalChart(const CrossvalOptions& x, const std::string& parameters, co
     p.yMax = 104;
     p.yTick = 20;
     for (int set = 0; set <= count; ++set)
-      p.xNames.emplace_back(set, set == count
-                                     ? std::string("mean")
-                                     : std::filesystem::path(NameOnDisk(o.patternFiles[set])).filename().string());
+      p.xNames.emplace_back(set, set == count ? std::string("mean") : x.GroupName(set, true));
     // The legend's one order (OutcomeLines): BP's outcomes, then BP+KH's.
     for (const bool competitive : {false, true})
       for (int outcome = 0; outcome < 3; ++outcome) {
@@ -241,7 +264,7 @@ Figure CrossvalChart(const CrossvalOptions& x, const std::string& parameters, co
                                      : std::string();
         Series s = OutcomeBars(name, kOutcomes[outcome], competitive, kBarWidth);
         const double offset = ((competitive ? 3 : 0) + outcome - 2.5) * kBarWidth;
-        const double samples = test == HeldOutTest::Clean ? kDigits : kDigits * o.samples;
+        const double samples = (test == HeldOutTest::Clean ? kDigits : kDigits * o.samples) * x.foldSize;
         for (int set = 0; set <= count; ++set) {
           const Spread& spread = spreads.Of(set, test, competitive)[static_cast<std::size_t>(outcome)];
           s.x.push_back(set + offset);
@@ -267,19 +290,13 @@ int RunCrossvalCommand(std::span<char* const> args) {
   ExperimentOptions& o = x.o;
 
   std::vector<PatternSet> sets;
-  WithFileAdvice(kCrossvalCommand.who, parsed, [&] {
-    for (const std::string& file : o.patternFiles) {
-      NetworkState loaded;
-      SayFileNote(LoadPatternFile(loaded, file));
-      sets.push_back(loaded.patterns);
-    }
-  });
+  WithFileAdvice(kCrossvalCommand.who, parsed, [&] { sets = LoadPatternSets(o.patternFiles); });
   ProgressBar progress("crossval", "runs", std::chrono::seconds(1), o.quiet);
   const std::vector<HeldOutRun> runs =
-      MeasureHeldOutSets(sets, x.hidden, x.iterations, x.seeds, NoisyPixelCount(o.NoiseLevel), o.Uref, o.samples,
-                         o.seed, o.jobs, [&](int done, int total) { progress.Show(done, total); });
+      MeasureHeldOutFolds(sets, x.foldSize, x.hidden, x.iterations, x.seeds, NoisyPixelCount(o.NoiseLevel), o.Uref,
+                          o.samples, o.seed, o.jobs, [&](int done, int total) { progress.Show(done, total); });
 
-  const HeldOutSpreads spreads(runs, static_cast<int>(sets.size()), x.seeds);
+  const HeldOutSpreads spreads(runs, x.Groups(), x.seeds);
   const std::string parameters = CrossvalParameters(x);
   const std::string csv = CrossvalTable(x, parameters, runs, spreads);
   if (!o.plotFile.empty()) SaveFigure(CrossvalChart(x, parameters, spreads), o.outputs.Target(o.plotFile));

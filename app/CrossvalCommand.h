@@ -19,10 +19,10 @@ extern const CommandHelp kCrossvalCommand;
 inline constexpr const char* kCrossvalUsage =
     "       algarismos crossval --patterns FILE --patterns FILE\n"
     "                        [--patterns FILE ...] [--hidden N] [--iterations N]\n"
-    "                        [--seeds K] [--noise P] [--uref U] [--samples N]\n"
-    "                        [--seed S] [--jobs J] [--csv FILE] [--plot FILE.png]\n"
-    "                        [--quiet]\n"
-    "                               each person's digits tested on a network trained\n"
-    "                               on the others'\n";
+    "                        [--seeds K] [--folds K] [--noise P] [--uref U]\n"
+    "                        [--samples N] [--seed S] [--jobs J] [--csv FILE]\n"
+    "                        [--plot FILE.png] [--quiet]\n"
+    "                               each person's digits (or each fold of files)\n"
+    "                               tested on a network trained on the others'\n";
 
 }  // namespace alg

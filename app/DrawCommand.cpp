@@ -22,13 +22,16 @@ namespace {
 
 struct DrawOptions {
   std::string netFile, patternFile;
+  std::vector<std::string> patternFiles;  // a folder's, or the one file
   Real6 Uref = 0.0L;
   Real6 alfa = kDefaultAlfaBase;
   std::optional<std::uint64_t> seed;
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"patterns", true, "FILE", "the ten digits to start from (default: ten blank grids)"},
+    {"patterns", true, "FILE",
+     "the ten digits to start from, or a folder of pattern files (its *.pad files in the byte order of their "
+     "names) paged with PgUp and PgDn (default: ten blank grids)"},
     {"net", true, "FILE", "the network file whose outputs are shown (default: none)"},
     {"uref", true, "U", "the competitive stage's threshold, -1 to 1 (default 0)"},
     {"alfa", true, "A",
@@ -41,6 +44,11 @@ constexpr OptionSpec kOptions[] = {
 Complaint ReadOptions(const ParsedOptions& parsed, DrawOptions& o) {
   if (auto c = ReadFileName(parsed, "net", o.netFile)) return c;
   if (auto c = ReadFileName(parsed, "patterns", o.patternFile)) return c;
+  if (!o.patternFile.empty()) {
+    o.patternFiles = {o.patternFile};
+    if (auto c = ExpandPatternFolders(o.patternFiles)) return c;
+    o.patternFile = o.patternFiles.front();
+  }
   if (auto c = ReadUref(parsed, o.Uref)) return c;
   if (auto c = ReadReal(parsed, "alfa", o.alfa)) return c;
   return ReadSeed(parsed, o.seed);
@@ -60,8 +68,16 @@ int RunDrawCommand(std::span<char* const> args) {
   for (Pattern& p : net->patterns) p.fill(kBackground);
   // Their notes are said once the screen is left, where they can be read.
   std::vector<std::string> notes;
+  // A folder's hands are paged with PgUp and PgDn, the first shown first.
+  HandPages pages;
   WithFileAdvice(kDrawCommand.who, parsed, [&] {
-    if (!o.patternFile.empty()) notes.push_back(LoadPatternFile(*net, o.patternFile));
+    if (o.patternFiles.size() > 1) {
+      pages.files = o.patternFiles;
+      pages.sets = LoadPatternSets(o.patternFiles);
+      net->patterns = pages.sets.front();
+    } else if (!o.patternFile.empty()) {
+      notes.push_back(LoadPatternFile(*net, o.patternFile));
+    }
     if (!o.netFile.empty()) notes.push_back(LoadNetworkFile(*net, o.netFile));
   });
 
@@ -75,7 +91,7 @@ int RunDrawCommand(std::span<char* const> args) {
         PopupStack popups;
         Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
         Program p{c, popups, *net, rng};
-        Workbench(p, !o.netFile.empty(), o.Uref, TeachingSetup{o.alfa, o.patternFile});
+        Workbench(p, !o.netFile.empty(), o.Uref, TeachingSetup{o.alfa, o.patternFile}, pages);
       },
       options);
   for (const std::string& note : notes) SayFileNote(note);

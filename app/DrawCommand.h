@@ -24,6 +24,7 @@ inline constexpr const char* kDrawUsage =
     "                       [--seed S]\n"
     "                               the workbench: draw digits with the keys or the\n"
     "                               mouse, watch both decisions as you draw, and\n"
-    "                               teach the network one training step at a time\n";
+    "                               teach the network one training step at a time;\n"
+    "                               a --patterns folder's hands paged with PgUp/PgDn\n";
 
 }  // namespace alg

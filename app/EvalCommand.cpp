@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
@@ -16,7 +17,8 @@ namespace {
 
 struct EvalOptions {
   std::string netFile;
-  std::string patternFile;
+  std::string patternFile;                // the first
+  std::vector<std::string> given, files;  // every --patterns as named, and their files
   Real6 Uref = 0.0L;
   bool json = false;
 };
@@ -28,16 +30,22 @@ struct EvalRow : PatternEvaluation {
 
 constexpr OptionSpec kOptions[] = {
     {"net", true, "FILE", "the network file", Need::Required},
-    {"patterns", true, "FILE", "the pattern file", Need::Required},
+    {"patterns", true, "FILE",
+     "the pattern file, or a folder of them (its *.pad files in the byte order of their names); with more than "
+     "one file, a summary of both stages over all their digits",
+     Need::Required, true},
     {"uref", true, "U", "the competitive stage's threshold, -1 to 1 (default 0)"},
-    {"json", false, nullptr, "one JSON object with the exact values instead of the table"},
+    {"json", false, nullptr, "one JSON object with the exact values instead of the table (every file's)"},
 };
 
 // Reads the parsed options; a complaint when they are wrong.
 Complaint ReadOptions(const ParsedOptions& parsed, EvalOptions& options) {
   options.json = parsed.Has("json");
   if (auto c = ReadFileName(parsed, "net", options.netFile)) return c;
-  if (auto c = ReadFileName(parsed, "patterns", options.patternFile)) return c;
+  if (auto c = ReadFileNames(parsed, "patterns", options.given)) return c;
+  options.files = options.given;
+  if (auto c = ExpandPatternFolders(options.files)) return c;
+  options.patternFile = options.files.front();
   return ReadUref(parsed, options.Uref);
 }
 
@@ -63,17 +71,91 @@ std::string JsonList(const std::array<Real6, N>& values) {
   return out + "]";
 }
 
-void PrintJson(const EvalOptions& options, const std::array<EvalRow, kDigits>& rows) {
-  std::printf("{\"uref\": %s, \"patterns\": [\n", Number(options.Uref).c_str());
+using FileRows = std::array<EvalRow, kDigits>;
+
+// One file's ten objects, each line indented by indent.
+void PrintJsonRows(const FileRows& rows, const char* indent) {
   for (const EvalRow& r : rows) {
     std::printf(
-        "  {\"digit\": %d, \"bp\": %s, \"kh\": %s, \"kh_decided\": %s,\n"
-        "   \"hidden_out\": %s,\n   \"bp_out\": %s,\n   \"kh_net\": %s,\n   \"kh_out\": %s}%s\n",
-        r.digit, DecisionText(r.bp, "null").c_str(), DecisionText(r.kh, "null").c_str(),
-        r.kh_decided ? "true" : "false", JsonList(r.hidden_out).c_str(), JsonList(r.bp_out).c_str(),
-        JsonList(r.kh_net).c_str(), JsonList(r.kh_out).c_str(), r.digit + 1 < kDigits ? "," : "");
+        "%s{\"digit\": %d, \"bp\": %s, \"kh\": %s, \"kh_decided\": %s,\n"
+        "%s \"hidden_out\": %s,\n%s \"bp_out\": %s,\n%s \"kh_net\": %s,\n%s \"kh_out\": %s}%s\n",
+        indent, r.digit, DecisionText(r.bp, "null").c_str(), DecisionText(r.kh, "null").c_str(),
+        r.kh_decided ? "true" : "false", indent, JsonList(r.hidden_out).c_str(), indent, JsonList(r.bp_out).c_str(),
+        indent, JsonList(r.kh_net).c_str(), indent, JsonList(r.kh_out).c_str(), r.digit + 1 < kDigits ? "," : "");
+  }
+}
+
+// A name as a JSON string.
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+void PrintJson(const EvalOptions& options, const std::vector<FileRows>& files) {
+  if (files.size() == 1) {
+    std::printf("{\"uref\": %s, \"patterns\": [\n", Number(options.Uref).c_str());
+    PrintJsonRows(files.front(), "  ");
+    std::printf("]}\n");
+    return;
+  }
+  std::printf("{\"uref\": %s, \"files\": [\n", Number(options.Uref).c_str());
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    std::printf("  {\"name\": %s, \"patterns\": [\n", JsonString(NameOnDisk(options.files[k])).c_str());
+    PrintJsonRows(files[k], "    ");
+    std::printf("  ]}%s\n", k + 1 < files.size() ? "," : "");
   }
   std::printf("]}\n");
+}
+
+// Correct, undecided and wrong answers of one stage.
+struct Tally {
+  int correct = 0, undecided = 0, wrong = 0;
+  void Add(Decision d, int digit) {
+    if (!d)
+      ++undecided;
+    else if (*d == digit)
+      ++correct;
+    else
+      ++wrong;
+  }
+};
+
+// Over many files: per digit and in all, correct, undecided and wrong for
+// both stages.
+void PrintSummary(const EvalOptions& options, const std::vector<FileRows>& files) {
+  std::array<Tally, kDigits + 1> bp{}, kh{};
+  for (const FileRows& rows : files)
+    for (const EvalRow& r : rows)
+      for (const int at : {r.digit, kDigits}) {
+        bp[std::size_t(at)].Add(r.bp, r.digit);
+        kh[std::size_t(at)].Add(r.kh, r.digit);
+      }
+  std::string from;
+  for (const std::string& g : options.given) from += (from.empty() ? "" : ", ") + NameOnDisk(g);
+  std::printf("network %s, %zu pattern files (%s), Uref %g\n", options.netFile.c_str(), files.size(), from.c_str(),
+              options.Uref.Value());
+  std::printf("        BP (the network)             BP+KH (the competitive stage)\n");
+  std::printf("digit   correct undecided   wrong   correct undecided   wrong\n");
+  for (std::size_t d = 0; d <= kDigits; ++d) {
+    const std::string label = d < kDigits ? std::to_string(d) : "all";
+    std::printf("%5s %9d %9d %7d %9d %9d %7d\n", label.c_str(), bp[d].correct, bp[d].undecided, bp[d].wrong,
+                kh[d].correct, kh[d].undecided, kh[d].wrong);
+  }
+  const double total = double(files.size()) * kDigits;
+  std::printf("correct: BP %.1f %%, BP+KH %.1f %% of %zu digits\n", 100.0 * bp[kDigits].correct / total,
+              100.0 * kh[kDigits].correct / total, files.size() * kDigits);
 }
 
 void PrintTable(const EvalOptions& options, const std::array<EvalRow, kDigits>& rows) {
@@ -100,17 +182,26 @@ int RunEvalCommand(std::span<char* const> args) {
   NetworkState net;
   // The names decide nothing here: --net is a network file and
   // --patterns a pattern file whatever they are called.
+  std::vector<PatternSet> sets;
   WithFileAdvice(kEvalCommand.who, parsed, [&] {
     SayFileNote(LoadNetworkFile(net, options.netFile));
-    SayFileNote(LoadPatternFile(net, options.patternFile));
+    sets = LoadPatternSets(options.files);
   });
-  std::array<EvalRow, kDigits> rows;
-  for (int d = 0; d < kDigits; ++d)
-    rows[d] = WithNumbersOf(options.netFile, [&] { return Evaluate(net, d, options.Uref); });
+  std::vector<FileRows> files;
+  files.reserve(sets.size());
+  for (const PatternSet& set : sets) {
+    net.patterns = set;
+    FileRows rows;
+    for (int d = 0; d < kDigits; ++d)
+      rows[d] = WithNumbersOf(options.netFile, [&] { return Evaluate(net, d, options.Uref); });
+    files.push_back(rows);
+  }
   if (options.json)
-    PrintJson(options, rows);
+    PrintJson(options, files);
+  else if (files.size() == 1)
+    PrintTable(options, files.front());
   else
-    PrintTable(options, rows);
+    PrintSummary(options, files);
   return 0;
 }
 

@@ -21,6 +21,35 @@ std::optional<std::string> CheckOutputNames(RunOutputs& outputs, std::initialize
   return outputs.Judge(std::span(names.begin(), names.size()), std::span(inputs.begin(), inputs.size()));
 }
 
+Complaint ExpandPatternFolders(std::vector<std::string>& names) {
+  std::vector<std::string> files;
+  for (const std::string& name : names) {
+    std::error_code failed;
+    if (!std::filesystem::is_directory(name, failed)) {
+      files.push_back(name);
+      continue;
+    }
+    std::vector<std::string> inside = RegularFilesIn(
+        name, std::size_t(-1), [](std::string_view entry) { return DataKindOfName(entry) == DataKind::PatternFile; });
+    if (inside.empty()) return "--patterns " + name + " is a folder without a pattern file (*.pad)";
+    std::sort(inside.begin(), inside.end());
+    for (const std::string& entry : inside) files.push_back(name.back() == '/' ? name + entry : name + "/" + entry);
+  }
+  names = std::move(files);
+  return std::nullopt;
+}
+
+std::vector<PatternSet> LoadPatternSets(const std::vector<std::string>& files) {
+  std::vector<PatternSet> sets;
+  sets.reserve(files.size());
+  NetworkState net;
+  for (const std::string& file : files) {
+    SayFileNote(LoadPatternFile(net, file));
+    sets.push_back(net.patterns);
+  }
+  return sets;
+}
+
 void WriteStandardOutput(const std::string& text) { SaveTarget::Judge(std::string(kStandardOutput)).Save(text); }
 
 void SayFileNote(const std::string& note) {
@@ -96,11 +125,21 @@ std::string FormatSetting(long double v) {
   return text;
 }
 
-Complaint ReadExperimentOptions(const ParsedOptions& parsed, ExperimentOptions& o) {
+namespace {
+
+// Whether a command reads the digits of many pattern files, or of one.
+enum class PatternFiles { One, Many };
+
+Complaint ReadOptionsOf(const ParsedOptions& parsed, ExperimentOptions& o, PatternFiles files) {
   o.quiet = parsed.Has("quiet");
   if (auto c = ReadFileName(parsed, "net", o.netFile)) return c;
   if (!o.netFile.empty()) o.patternFile = PatternFileNameFor(o.netFile);
-  if (auto c = ReadFileNames(parsed, "patterns", o.patternFiles)) return c;
+  if (auto c = ReadFileNames(parsed, "patterns", o.given)) return c;
+  o.patternFiles = o.given;
+  if (auto c = ExpandPatternFolders(o.patternFiles)) return c;
+  if (files == PatternFiles::One && o.patternFiles.size() > 1)
+    return "--patterns " + o.given.front() + " holds " + std::to_string(o.patternFiles.size()) +
+           " pattern files; this command reads one";
   if (!o.patternFiles.empty()) o.patternFile = o.patternFiles.front();
   if (auto c = ReadUref(parsed, o.Uref)) return c;
   if (auto c = ReadNoise(parsed, o.NoiseLevel)) return c;
@@ -122,6 +161,16 @@ Complaint ReadExperimentOptions(const ParsedOptions& parsed, ExperimentOptions& 
   for (std::size_t i = 1; i < o.patternFiles.size(); ++i) inputs.push_back({"pattern", o.patternFiles[i]});
   if (auto c = o.outputs.Judge(outputs, inputs)) return c;
   return ReadPictureName(parsed, "plot", o.plotFile);
+}
+
+}  // namespace
+
+Complaint ReadExperimentOptions(const ParsedOptions& parsed, ExperimentOptions& o) {
+  return ReadOptionsOf(parsed, o, PatternFiles::One);
+}
+
+Complaint ReadManyFilesExperimentOptions(const ParsedOptions& parsed, ExperimentOptions& o) {
+  return ReadOptionsOf(parsed, o, PatternFiles::Many);
 }
 
 void WriteTable(ExperimentOptions& o, const std::string& csv) {

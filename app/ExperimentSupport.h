@@ -28,6 +28,16 @@ namespace alg {
 std::optional<std::string> CheckOutputNames(RunOutputs& outputs, std::initializer_list<RunFile> names,
                                             std::initializer_list<RunFile> inputs);
 
+// Every --patterns value that names a folder replaced by the folder's
+// pattern files (names ending in .pad, in any letter case), in the byte
+// order of their names as `ls` lists them in the C locale; a file stays
+// as it is. A folder without a pattern file is the complaint.
+Complaint ExpandPatternFolders(std::vector<std::string>& names);
+
+// The digits of every pattern file, each read once, one set a file in one
+// array, in the order of the names.
+std::vector<PatternSet> LoadPatternSets(const std::vector<std::string>& files);
+
 // A text written to standard output as a save writes a stream.
 void WriteStandardOutput(const std::string& text);
 
@@ -91,7 +101,8 @@ inline constexpr int kDefaultExperimentSamples = 100;
 // options as read.
 struct ExperimentOptions {
   std::string netFile, patternFile, csvFile, plotFile;
-  std::vector<std::string> patternFiles;  // every --patterns, the first also patternFile
+  std::vector<std::string> given;         // every --patterns as named, folders too
+  std::vector<std::string> patternFiles;  // their files, the first also patternFile
   Real6 Uref = 0.0L;                      // the operation screen starts at 0
   Real6 NoiseLevel = 10.0L;               // confusion and hidden; noise goes through every k
   int samples = kDefaultExperimentSamples;
@@ -123,8 +134,12 @@ inline constexpr OptionSpec kPlotOption = {
 inline constexpr OptionSpec kQuietOption = {"quiet", false, nullptr, "no progress bar"};
 
 // The options every experiment reads; the pattern file defaults to the
-// network's when there is one (hidden and crossval train their own).
+// network's when there is one (hidden and crossval train their own). A
+// --patterns folder stands for its pattern files: a command of one file
+// refuses a folder of several, one of many files (confusion, crossval)
+// reads its options with ReadManyFilesExperimentOptions.
 Complaint ReadExperimentOptions(const ParsedOptions& parsed, ExperimentOptions& o);
+Complaint ReadManyFilesExperimentOptions(const ParsedOptions& parsed, ExperimentOptions& o);
 
 // The table, when it was asked for (or no chart was).
 void WriteTable(ExperimentOptions& o, const std::string& csv);

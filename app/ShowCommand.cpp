@@ -15,6 +15,8 @@
 #include "base/FileNames.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
+#include "net/Recognition.h"
+#include "plot/Figure.h"
 #include "plot/NetworkPicture.h"
 
 namespace alg {
@@ -22,8 +24,13 @@ namespace alg {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
+    {"net", true, "FILE", "the network file to show (default: FILE)"},
     {"patterns", true, "FILE",
-     "with a network file: its decisions on the clean digits of this pattern file (default: none, the summary alone)"},
+     "with a network file: its decisions on the clean digits of this pattern file (default: none, the summary alone); "
+     "with --misses also a folder of them (its *.pad files in the byte order of their names)"},
+    {"misses", false, nullptr,
+     "with a network file and --patterns: only the digits a stage got wrong or left undecided, each grid with "
+     "both answers (--plot draws them)"},
     {"uref", true, "U", "the competitive stage's threshold for those decisions, -1 to 1 (default 0)"},
     {"plot", true, "FILE",
      "with a network file: its weights as a picture, of the type its name ends in: {pictures}, instead of the text "
@@ -309,6 +316,109 @@ std::string HammingText(const PatternSet& patterns) {
   return out;
 }
 
+namespace {
+
+// A digit one of the stages did not read right.
+struct Miss {
+  std::string file;  // its pattern file, as named
+  int digit;
+  Pattern grid;
+  StageDecisions said;
+};
+
+std::vector<Miss> FindMisses(NetworkState& net, const std::vector<std::string>& files, Real6 Uref) {
+  std::vector<Miss> misses;
+  const std::vector<PatternSet> sets = LoadPatternSets(files);
+  for (std::size_t k = 0; k < sets.size(); ++k)
+    for (int d = 0; d < kDigits; ++d) {
+      const StageDecisions s = DecideSample(net, sets[k][d], Uref);
+      if (s.bp != d || s.kh != d) misses.push_back({files[k], d, sets[k][d], s});
+    }
+  return misses;
+}
+
+// A pattern file's name without its folders and extension: "H00121".
+std::string Stem(const std::string& file) {
+  std::string name = file.substr(file.rfind('/') + 1);
+  return name.substr(0, name.rfind('.'));
+}
+
+constexpr int kMissesAcross = 7;       // grids in a band of the text, 11 columns each
+constexpr std::size_t kMissLabel = 8;  // characters of a file's stem above its grid
+
+std::string MissesText(const std::vector<Miss>& misses, std::size_t files, const std::string& net,
+                       const std::string& from, Real6 Uref) {
+  int bp = 0, kh = 0;
+  for (const Miss& m : misses) {
+    bp += m.said.bp != m.digit;
+    kh += m.said.kh != m.digit;
+  }
+  std::string out = "the digits " + net + " misses among the clean digits of " + std::to_string(files) +
+                    (files == 1 ? " pattern file" : " pattern files") + " (" + from + ", Uref " + FormatSetting(Uref) +
+                    "): BP " + std::to_string(bp) + ", BP+KH " + std::to_string(kh) + " of " +
+                    std::to_string(files * kDigits) + "\n";
+  out += "each: its file and digit, then what BP and BP+KH answered (- none)\n";
+  auto cell = [](std::string text) {
+    text.resize(11, ' ');
+    return text;
+  };
+  for (std::size_t at = 0; at < misses.size(); at += kMissesAcross) {
+    const std::size_t end = std::min(misses.size(), at + kMissesAcross);
+    std::string names, answers;
+    for (std::size_t k = at; k < end; ++k) {
+      names += cell(Stem(misses[k].file).substr(0, kMissLabel) + ":" + std::to_string(misses[k].digit));
+      answers += cell(DecisionText(misses[k].said.bp) + " " + DecisionText(misses[k].said.kh));
+    }
+    for (std::string* line : {&names, &answers})
+      while (!line->empty() && line->back() == ' ') line->pop_back();
+    out += "\n" + names + "\n" + answers + "\n";
+    for (int row = 0; row < kGridRows; ++row) {
+      std::string line;
+      for (std::size_t k = at; k < end; ++k) {
+        std::string grid;
+        for (int col = 0; col < kGridColumns; ++col)
+          grid += misses[k].grid[std::size_t(kGridColumns) * std::size_t(row) + std::size_t(col)] == kInk ? '#' : '.';
+        line += cell(grid);
+      }
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      out += line + "\n";
+    }
+  }
+  return out;
+}
+
+// The misses as a picture: a grid of ink for each, its file and digit
+// under it and the two answers under those.
+Figure MissesFigure(const std::vector<Miss>& misses, const std::string& title, const std::string& subtitle) {
+  constexpr int kAcross = 10, kCellWidth = 96, kCellHeight = 150, kTop = 70;
+  Figure f;
+  f.title = {title, subtitle};
+  const int bands = std::max<int>(1, int((misses.size() + kAcross - 1) / kAcross));
+  f.width = kAcross * kCellWidth + 40;
+  f.height = kTop + bands * kCellHeight;
+  f.textSize = 0.55;
+  for (std::size_t k = 0; k < misses.size(); ++k) {
+    const Miss& m = misses[k];
+    MatrixPanel p;
+    for (int row = 0; row < kGridRows; ++row) {
+      std::vector<double> values;
+      for (int col = 0; col < kGridColumns; ++col)
+        values.push_back(m.grid[std::size_t(kGridColumns) * std::size_t(row) + std::size_t(col)] == kInk ? 1.0 : 0.0);
+      p.value.push_back(values);
+    }
+    p.title = Stem(m.file) + ": " + std::to_string(m.digit);
+    p.note = "BP " + DecisionText(m.said.bp) + "  KH " + DecisionText(m.said.kh);
+    const double column = double(k % kAcross), band = std::floor(double(k) / kAcross);
+    const double x0 = (20 + column * kCellWidth + 24) / f.width, x1 = x0 + 48.0 / f.width;
+    const double top = f.height - kTop - band * kCellHeight - 8;
+    p.box = Box{x0, x1, (top - 72) / f.height, top / f.height};
+    f.matrices.push_back(std::move(p));
+  }
+  return f;
+}
+
+}  // namespace
+
 int RunShowCommand(std::span<char* const> args) {
   // The file comes first (show FILE --patterns P) or after the options;
   // the parser stops at the first operand, so a leading one is taken out.
@@ -324,6 +434,10 @@ int RunShowCommand(std::span<char* const> args) {
     file = parsed.operands.front();
     parsed.operands.erase(parsed.operands.begin());
   }
+  if (parsed.Has("net")) {
+    if (!file.empty()) return Usage("--net " + parsed.Get("net") + " and " + file + ": one file to show");
+    file = parsed.Get("net");
+  }
   if (file.empty()) return Usage("the file to show is missing");
   if (!parsed.operands.empty()) return Usage("unexpected argument '" + parsed.operands.front() + "'");
   Real6 Uref = 0.0L;
@@ -333,10 +447,35 @@ int RunShowCommand(std::span<char* const> args) {
   const std::string patterns = parsed.Get("patterns");
   std::string plot;
   if (auto c = ReadPictureName(parsed, "plot", plot)) return Usage(*c);
+  std::vector<std::string> patternFiles;
+  if (parsed.Has("patterns")) patternFiles = {patterns};
+  if (auto c = ExpandPatternFolders(patternFiles)) return Usage(*c);
+  const bool misses = parsed.Has("misses");
+  if (misses && (!IsNetworkFileName(file) || !parsed.Has("patterns")))
+    return Usage("--misses goes with a network file and --patterns");
+  if (!misses && patternFiles.size() > 1)
+    return Usage("--patterns " + patterns + " holds " + std::to_string(patternFiles.size()) +
+                 " pattern files; without --misses show reads one");
   RunOutputs outputs;
-  if (parsed.Has("plot"))
-    if (auto c = CheckOutputNames(outputs, {{"--plot", plot}}, {{"network", file}, {"pattern", patterns}}))
-      return Usage(*c);
+  if (parsed.Has("plot")) {
+    std::vector<RunFile> inputs = {{"network", file}};
+    for (const std::string& p : patternFiles) inputs.push_back({"pattern", p});
+    if (auto c = outputs.Judge(std::vector<RunFile>{{"--plot", plot}}, inputs)) return Usage(*c);
+  }
+  if (misses) {
+    WithNumbersOf(file, [&] {
+      SayFileNote(LoadNetworkFile(net, file));
+      const std::vector<Miss> found = FindMisses(net, patternFiles, Uref);
+      out = MissesText(found, patternFiles.size(), NameOnDisk(file), NameOnDisk(patterns), Uref);
+      if (parsed.Has("plot"))
+        SaveFigure(MissesFigure(found, "The digits " + NameOnDisk(file) + " misses",
+                                "clean digits of " + NameOnDisk(patterns) + ", Uref " + FormatSetting(Uref) +
+                                    ": each grid, its file and digit, then the answers (- none)"),
+                   outputs.Target(plot));
+    });
+    WriteStandardOutput(out);
+    return 0;
+  }
   if (!IsNetworkFileName(file)) {
     if (parsed.Has("patterns")) return Usage("--patterns goes with a network file");
     if (parsed.Has("plot")) return Usage("--plot goes with a network file");

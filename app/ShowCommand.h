@@ -53,6 +53,10 @@ inline constexpr const char* kShowUsage =
     "       algarismos show FILE [--patterns FILE] [--uref U] [--plot FILE.png]\n"
     "                       [--no-color]\n"
     "                               a pattern file's grids, or a network file's\n"
-    "                               summary and its weights as maps\n";
+    "                               summary and its weights as maps\n"
+    "       algarismos show --net FILE --patterns FILE --misses [--uref U]\n"
+    "                       [--plot FILE.png]\n"
+    "                               the clean digits (of a folder too) a stage\n"
+    "                               got wrong, with both answers\n";
 
 }  // namespace alg

@@ -21,6 +21,9 @@ inline constexpr const char* kSweepUsage =
     "       algarismos sweep --net FILE [--patterns FILE] [--noise P] --samples N\n"
     "                        [--seed S] --kh FILE --bp FILE [--plot FILE.png]\n"
     "                        [--quiet]\n"
-    "                               the 40-threshold sweep into two statistics files\n";
+    "                               the 40-threshold sweep into two statistics\n"
+    "                               files; with a --patterns folder, of its clean\n"
+    "                               digits (no --samples), --plot the error-reject\n"
+    "                               curve\n";
 
 }  // namespace alg

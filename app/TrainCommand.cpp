@@ -24,14 +24,17 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"patterns", true, "FILE",
-     "a pattern file; with several, each iteration draws one of them, then one of its digits, both at random",
+     "a pattern file, or a folder of them (its *.pad files in the byte order of their names); with several, each "
+     "iteration draws one of them, then one of its digits, both at random",
      Need::Required, true},
     {"out", true, "FILE", "the trained network's file", Need::Required},
     {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10); not with --from, whose network has its own"},
     {"from", true, "FILE",
      "a network file to go on training instead of random starting weights (default: none; its neurons never in "
      "use stay so)"},
-    {"iterations", true, "N", "iterations, 1 to 20000 (default 20000)"},
+    {"iterations", true, "N",
+     "iterations, 1 to 10000000 (default 20000); up to 20000 the screen's run, stopped early below it; above, the "
+     "rate's decay stretched over all N: ALFA = A x (1 - n / (N + 1))"},
     {"seed", true, "S",
      "the random draws' seed, 0 to 2^64 - 1, for the same network every time (default: from the clock, named in "
      "the summary and the trace)"},
@@ -42,14 +45,18 @@ constexpr OptionSpec kOptions[] = {
     {"trace", true, "FILE",
      "a CSV file, one row per iteration: iteration, the pattern file's number (with more than one), digit, alfa, "
      "quadratic error, hit; - for standard output (default: none)"},
+    {"trace-every", true, "K",
+     "keep only every K-th row of the trace (iterations K, 2K, ...), 1 to 10000000, for long runs (default 1)"},
     {"quiet", false, nullptr, "no progress bar and no summary"},
 };
 
 struct TrainOptions {
+  std::vector<std::string> given;     // the --patterns as named, folders too, for the trace's comment
   std::vector<std::string> patterns;  // one set of digits each, 1 for the first in the trace
   std::string out, initialOut, trace, from;
   int hidden = kHidden;
   int iterations = kTrainingIterations;
+  int traceEvery = 1;
   std::optional<std::uint64_t> seed;
   Real6 alfa = kDefaultAlfaBase;
   bool quiet = false;
@@ -59,14 +66,17 @@ struct TrainOptions {
 // The options into their values; a complaint when one is wrong.
 Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
   options.quiet = parsed.Has("quiet");
-  if (auto c = ReadFileNames(parsed, "patterns", options.patterns)) return c;
+  if (auto c = ReadFileNames(parsed, "patterns", options.given)) return c;
+  options.patterns = options.given;
+  if (auto c = ExpandPatternFolders(options.patterns)) return c;
   if (auto c = ReadFileName(parsed, "out", options.out)) return c;
   if (auto c = ReadFileName(parsed, "initial-out", options.initialOut)) return c;
   if (auto c = ReadFileName(parsed, "trace", options.trace)) return c;
   if (auto c = ReadFileName(parsed, "from", options.from)) return c;
   if (!options.from.empty() && parsed.Has("hidden")) return "--hidden cannot go with --from: the network has its own";
   if (auto c = ReadCount(parsed, "hidden", 1, kHidden, options.hidden)) return c;
-  if (auto c = ReadCount(parsed, "iterations", 1, kTrainingIterations, options.iterations)) return c;
+  if (auto c = ReadCount(parsed, "iterations", 1, kMaxTrainingIterations, options.iterations)) return c;
+  if (auto c = ReadCount(parsed, "trace-every", 1, kMaxTrainingIterations, options.traceEvery)) return c;
   if (auto c = ReadSeed(parsed, options.seed)) return c;
   if (auto c = ReadReal(parsed, "alfa", options.alfa)) return c;
   for (const char* network : {"out", "initial-out"})
@@ -102,12 +112,7 @@ int RunTrainCommand(std::span<char* const> args) {
   NetworkState net;
   // --patterns is a pattern file whatever its name says.
   std::vector<PatternSet> sets;
-  WithFileAdvice(kTrainCommand.who, parsed, [&] {
-    for (const std::string& p : options.patterns) {
-      SayFileNote(LoadPatternFile(net, p));
-      sets.push_back(net.patterns);
-    }
-  });
+  WithFileAdvice(kTrainCommand.who, parsed, [&] { sets = LoadPatternSets(options.patterns); });
   const bool severalSets = sets.size() > 1;
   // Without --seed a seed is drawn, and named, so that the run can be
   // repeated.
@@ -121,12 +126,12 @@ int RunTrainCommand(std::span<char* const> args) {
 
   std::string trace;
   if (!options.trace.empty()) {
-    trace.reserve(static_cast<std::size_t>(options.iterations) * 40);
+    trace.reserve(static_cast<std::size_t>(options.iterations / options.traceEvery) * 40);
     // The run's parameters first, as on every CSV file of the program.
-    trace = TraceComment({options.patterns, std::to_string(options.hidden), options.from,
-                          std::to_string(options.iterations),
-                          FormatSetting(static_cast<long double>(options.alfa.Value())), std::to_string(seed)}) +
-            TraceHeader(severalSets);
+    trace =
+        TraceComment({options.given, std::to_string(options.hidden), options.from, std::to_string(options.iterations),
+                      FormatSetting(static_cast<long double>(options.alfa.Value())), std::to_string(seed)}) +
+        TraceHeader(severalSets);
   }
   // The hits of the last kWindow iterations, for the summary.
   constexpr int kWindow = 100;
@@ -145,12 +150,14 @@ int RunTrainCommand(std::span<char* const> args) {
       throw RunError(e.code, "iteration " + std::to_string(n) + ", ALFA " +
                                  FormatSetting(static_cast<long double>(alfa.Value())) + ": " + e.detail);
     }
-    if (!options.trace.empty())
+    if (!options.trace.empty() && n % options.traceEvery == 0)
       AddTraceRow(trace, {n, set + 1, t.TrainDigit, alfa.Value(), t.QuadError.Value(), t.Hit}, severalSets);
     bool& slot = lastHits[static_cast<std::size_t>(n % kWindow)];
     hitsInWindow += (t.Hit ? 1 : 0) - (slot ? 1 : 0);
     slot = t.Hit;
     AdvanceIteration(t);
+    // A run longer than the screen's decays over its whole length.
+    if (options.iterations > kTrainingIterations) t.ALFA = StretchedAlfa(t.AlfaBase, n + 1L, options.iterations);
     if (n % 256 == 0 || n == options.iterations) progress.Show(n, options.iterations);
   }
 

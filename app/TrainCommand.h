@@ -26,7 +26,7 @@ inline constexpr const char* kTrainUsage =
     "       algarismos train --patterns FILE [--patterns FILE ...] --out FILE\n"
     "                        [--hidden N] [--iterations N] [--seed S] [--alfa A]\n"
     "                        [--from FILE] [--initial-out FILE] [--trace FILE]\n"
-    "                        [--quiet]\n"
+    "                        [--trace-every K] [--quiet]\n"
     "                               trains a network on pattern files and saves it\n";
 
 }  // namespace alg

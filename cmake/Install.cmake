@@ -89,7 +89,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # charts' cairo driver (loaded by PLplot at run time), and the
 # font of the error graph's texts.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, libncursesw6 (>= 6.1), libtinfo6 (>= 6.1), libpng16-16 (>= 1.6), libsixel1 (>= 1.8), libplplot17, plplot-driver-cairo, hershey-fonts-data")
+    "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1, libncursesw6 (>= 6.1), libtinfo6 (>= 6.1), libpng16-16 (>= 1.6), zlib1g (>= 1:1.2.3.3), libsixel1 (>= 1.8), libplplot17, plplot-driver-cairo, hershey-fonts-data")
 # The completion is loaded by bash-completion, which a plain bash lacks.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "bash-completion")
 set(CPACK_STRIP_FILES ON)

@@ -145,28 +145,39 @@ std::vector<HiddenRun> MeasureHiddenSizes(const PatternSet& patterns, int lowHid
 std::vector<HeldOutRun> MeasureHeldOutSets(std::span<const PatternSet> sets, int hidden, int iterations, int seeds,
                                            int k, Real6 Uref, int samples, std::uint64_t seed, int jobs,
                                            const ProgressHook& progress) {
+  return MeasureHeldOutFolds(sets, 1, hidden, iterations, seeds, k, Uref, samples, seed, jobs, progress);
+}
+
+std::vector<HeldOutRun> MeasureHeldOutFolds(std::span<const PatternSet> sets, int foldSize, int hidden, int iterations,
+                                            int seeds, int k, Real6 Uref, int samples, std::uint64_t seed, int jobs,
+                                            const ProgressHook& progress) {
   std::vector<HeldOutRun> runs;
-  const int count = static_cast<int>(sets.size());
-  for (int j = 0; j < count; ++j)
+  const int count = static_cast<int>(sets.size()), folds = count / foldSize;
+  for (int j = 0; j < folds; ++j)
     for (int s = 0; s < seeds; ++s) runs.push_back({j, s, DeriveSeed(seed, j, s), {}, {}});
   RunParallel(
       static_cast<int>(runs.size()), jobs,
       [&](int i) {
         HeldOutRun& run = runs[static_cast<std::size_t>(i)];
+        const int first = run.heldOut * foldSize, end = first + foldSize;
         std::vector<PatternSet> others;
         for (int j = 0; j < count; ++j)
-          if (j != run.heldOut) others.push_back(sets[static_cast<std::size_t>(j)]);
+          if (j < first || j >= end) others.push_back(sets[static_cast<std::size_t>(j)]);
         NetworkState net;
         Random rng = Random::Fixed(run.seed);
         TrainOnSets(net, rng, hidden, iterations, others);
-        net.patterns = sets[static_cast<std::size_t>(run.heldOut)];
-        for (int digit = 0; digit < kDigits; ++digit) {
-          const StageDecisions d = DecideSample(net, net.patterns[digit], Uref);
-          run.clean.bp.Add(d.bp, digit);
-          run.clean.kh.Add(d.kh, digit);
-          // As in MeasureHiddenSizes: the samples' generators do not
-          // depend on the training's draws.
-          run.noisy.Add(MeasureDigit(net, digit, k, Uref, samples, DeriveSeed(run.seed, k, digit)));
+        for (int q = 0; q < foldSize; ++q) {
+          net.patterns = sets[static_cast<std::size_t>(first) + static_cast<std::size_t>(q)];
+          for (int digit = 0; digit < kDigits; ++digit) {
+            const StageDecisions d = DecideSample(net, net.patterns[digit], Uref);
+            run.clean.bp.Add(d.bp, digit);
+            run.clean.kh.Add(d.kh, digit);
+            // As in MeasureHiddenSizes: the samples' generators do not
+            // depend on the training's draws; each set of a fold has its
+            // own, the first the one a fold of one set has.
+            run.noisy.Add(MeasureDigit(net, digit, k, Uref, samples,
+                                       DeriveSeed(run.seed, k, digit + kDigits * std::uint64_t(q))));
+          }
         }
       },
       progress);

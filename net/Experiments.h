@@ -71,13 +71,14 @@ std::vector<HiddenRun> MeasureHiddenSizes(const PatternSet& patterns, int lowHid
                                           Real6 Uref, int samples, std::uint64_t seed, int jobs,
                                           const ProgressHook& progress = {});
 
-// One set of digits held out with one seed: a network trained on all the
-// other sets (TrainOnSets), then measured on the held-out set.
+// One set of digits (or one fold of sets) held out with one seed: a
+// network trained on all the other sets (TrainOnSets), then measured on
+// the held-out ones.
 struct HeldOutRun {
-  int heldOut = 0;         // the set left out of the training, 0 for the first
+  int heldOut = 0;         // the set (or fold) left out of the training, 0 for the first
   int seedIndex = 0;       // 0..seeds-1
   std::uint64_t seed = 0;  // the run's own seed
-  Tallies clean;           // the held-out set's ten digits as they are, once each
+  Tallies clean;           // the held-out sets' ten digits as they are, once each
   Tallies noisy;           // samples noisy copies of each of them
 };
 // Every set held out in turn (at least two sets), seeds seeds each, in
@@ -85,6 +86,12 @@ struct HeldOutRun {
 std::vector<HeldOutRun> MeasureHeldOutSets(std::span<const PatternSet> sets, int hidden, int iterations, int seeds,
                                            int k, Real6 Uref, int samples, std::uint64_t seed, int jobs,
                                            const ProgressHook& progress = {});
+// The same with the sets in folds, folds consecutive sets each (it
+// divides their number): each fold held out in turn, fold by fold, seed by
+// seed. With folds of one set each, MeasureHeldOutSets itself.
+std::vector<HeldOutRun> MeasureHeldOutFolds(std::span<const PatternSet> sets, int foldSize, int hidden, int iterations,
+                                            int seeds, int k, Real6 Uref, int samples, std::uint64_t seed, int jobs,
+                                            const ProgressHook& progress = {});
 
 // What a network file holds, in a few numbers.
 struct WeightRange {

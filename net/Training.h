@@ -53,6 +53,12 @@ TrainingState ContinueTraining(Real6 alfaBase);
 // a hit to HitCount. Leaves Iteration and ALFA for AdvanceIteration.
 void TrainIteration(NetworkState& net, Random& rng, TrainingState& t);
 
+// TrainIteration, or where it would leave the range of the reals (a run
+// error 205), none: the weights and biases then as they were before it,
+// and false (the digit drawn, t and the working fields as the overflow
+// left them). Any other error goes on.
+bool TrainIterationOrNone(NetworkState& net, Random& rng, TrainingState& t);
+
 // The error terms of an iteration, as its updates used them.
 struct ErrorTerms {
   std::array<Real6, kOutputs> delta_o{};  // ((1 - y^2) x 0.5) x (target - y)
@@ -81,6 +87,15 @@ void UpdateInputWeights(NetworkState& net, const Pattern& x, const std::array<Re
 // iterations the hit count of the window just closed (HitCount then
 // starts again at 0).
 std::optional<int16_t> AdvanceIteration(TrainingState& t);
+
+// The most iterations of one run of the command line; a run longer than
+// the screen's stretches the rate's decay over its whole length.
+inline constexpr long kMaxTrainingIterations = 10000000;
+
+// ALFA of iteration n (from 2 on) of a run of total iterations, total
+// above 20000: AlfaBase x (1 - n / (total + 1)), what AdvanceIteration
+// gives a run of 20000 with total in place of 20000.
+Real6 StretchedAlfa(Real6 alfaBase, long n, long total);
 
 // Whether all 20000 iterations are done.
 inline bool TrainingDone(const TrainingState& t) { return t.Iteration == kTrainingIterations + 1; }

@@ -4,7 +4,8 @@
 #   scripts/setup.sh run   what building and running the program needs
 #                          (scripts/run.sh)
 #   scripts/setup.sh       that and what the tests, the lint and the
-#                          package check need (scripts/test.sh, CI)
+#                          package check need (scripts/test.sh, CI),
+#                          and the real digits of the tests
 #   scripts/setup.sh pictures
 #                          what remaking the workbench's pictures in docs/
 #                          needs (scripts/workbench-pictures.sh)
@@ -13,7 +14,7 @@ set -euo pipefail
 run_packages=(
   g++ cmake ninja-build pkg-config
   libncurses-dev
-  libpng-dev libsixel-dev hershey-fonts-data
+  libpng-dev zlib1g-dev libsixel-dev hershey-fonts-data
   libplplot-dev plplot-driver-cairo  # the charts the commands write
 )
 test_packages=(
@@ -51,4 +52,22 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# The tests' real handwriting: the UCI optical digits' test part (1797
+# digits, 8x8) that Debian ships inside python3-sklearn, taken out of the
+# package without installing it, into the build tree (never committed).
+uci_digits="$(cd "$(dirname "$0")/.." && pwd)/build/datasets/uci-digits.csv.gz"
+if [ "${1:-all}" = all ] && [ ! -s "$uci_digits" ]; then
+  echo "setup: extracting $uci_digits from python3-sklearn" >&2
+  unpack=$(mktemp -d)
+  trap 'rm -rf "$unpack"' EXIT
+  chmod 755 "$unpack"  # apt's download user writes into it
+  (cd "$unpack" && apt-get download -qq python3-sklearn >/dev/null 2>&1 || {
+    if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+    "${sudo[@]}" apt-get update -qq && apt-get download -qq python3-sklearn >/dev/null
+  })
+  dpkg-deb -x "$unpack"/python3-sklearn_*.deb "$unpack/root"
+  mkdir -p "$(dirname "$uci_digits")"
+  cp "$unpack/root/usr/lib/python3/dist-packages/sklearn/datasets/data/digits.csv.gz" "$uci_digits"
 fi

@@ -1,6 +1,7 @@
 #include "workbench/Workbench.h"
 
 #include <cstddef>
+#include <utility>
 
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
@@ -29,8 +30,9 @@ const WorkbenchStep* ShownStep(const WorkbenchState& w) {
   return last.digit == w.digit && last.pattern == w.grids[std::size_t(w.digit)] ? &last : nullptr;
 }
 
-WorkbenchState OpenWorkbench(Program& p, bool withNetwork, Real6 Uref, const TeachingSetup& teaching) {
+WorkbenchState OpenWorkbench(Program& p, bool withNetwork, Real6 Uref, const TeachingSetup& teaching, HandPages pages) {
   WorkbenchState w;
+  w.pages = std::move(pages);
   w.grids = p.net.patterns;
   w.stored = p.net.patterns;
   w.withNetwork = withNetwork;
@@ -52,9 +54,9 @@ void WorkbenchInput(Program& p, WorkbenchState& w, const InputEvent& e) {
   if (!w.quit) Redraw(p, w);
 }
 
-void Workbench(Program& p, bool withNetwork, Real6 Uref, const TeachingSetup& teaching) {
+void Workbench(Program& p, bool withNetwork, Real6 Uref, const TeachingSetup& teaching, HandPages pages) {
   MouseReporting mouse(p.console.device);
-  WorkbenchState w = OpenWorkbench(p, withNetwork, Uref, teaching);
+  WorkbenchState w = OpenWorkbench(p, withNetwork, Uref, teaching, std::move(pages));
   while (!w.quit) WorkbenchInput(p, w, ReadInput(p.console));
 }
 

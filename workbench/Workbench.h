@@ -41,6 +41,8 @@ constexpr int kBenchKhDecisionRow = 20;
 constexpr int kBenchStatusColumn = 40;  // Uref on row 19, the noise level on row 20
 constexpr int kBenchChangedRow = 22;
 constexpr int kBenchNetChangedColumn = 40;  // the network's notice, beside the digits'
+constexpr int kBenchHandRow = 3;            // "Mao 3/54", over the digit's name
+constexpr int kBenchHandFileRow = 23;       // the hand's file, under the notices
 
 // The step's panel, over rows 15..23 while the grid is the one of the
 // last step: its line; the hidden neurons h1..h10 named over their maps
@@ -109,6 +111,14 @@ struct TeachingSetup {
   std::string patternFile;
 };
 
+// Hands to page through with PgUp and PgDn (draw --patterns FOLDER): each
+// pattern file's name and digits, the first the one shown first; with
+// none or one, no paging.
+struct HandPages {
+  std::vector<std::string> files;
+  std::vector<PatternSet> sets;
+};
+
 struct WorkbenchState {
   PatternSet grids{};                       // the ten digits being drawn
   PatternSet stored{};                      // the ten digits as loaded or last saved
@@ -128,6 +138,9 @@ struct WorkbenchState {
   std::string savedNetwork;                                       // the network file's bytes as loaded or last saved
   bool networkChanged = false;                                    // NetworkUnsaved, as of the last drawing
   std::optional<int> stepFailure;  // the run-time error code of a step that could not be taken
+  HandPages pages;                 // the hands PgUp and PgDn turn to
+  std::size_t hand = 0;            // the hand shown, of pages
+  bool extendedKey = false;        // the last byte was 0: the next is an extended key's scan code
   bool quit = false;
 };
 
@@ -155,7 +168,8 @@ void DrawBar(Screen& s, int column, int row, long double v, long double range, u
 int HiddenShade(long double y);
 
 // The screen's state for p.net (see Workbench), drawn.
-WorkbenchState OpenWorkbench(Program& p, bool withNetwork, Real6 Uref, const TeachingSetup& teaching = {});
+WorkbenchState OpenWorkbench(Program& p, bool withNetwork, Real6 Uref, const TeachingSetup& teaching = {},
+                             HandPages pages = {});
 // What one key byte or mouse report does; the screen is drawn again
 // unless it made w.quit.
 void WorkbenchInput(Program& p, WorkbenchState& w, const InputEvent& e);
@@ -164,6 +178,6 @@ void WorkbenchInput(Program& p, WorkbenchState& w, const InputEvent& e);
 // (all background for blank grids), its weights the network when
 // withNetwork. The mouse reporting is on while it runs. Leaves
 // p.net.patterns as last saved and the weights as the steps left them.
-void Workbench(Program& p, bool withNetwork, Real6 Uref, const TeachingSetup& teaching = {});
+void Workbench(Program& p, bool withNetwork, Real6 Uref, const TeachingSetup& teaching = {}, HandPages pages = {});
 
 }  // namespace alg

@@ -202,6 +202,15 @@ void DrawWorkbench(Screen& s, const WorkbenchState& w) {
     if (w.withNetwork) DrawHidden(s, w);
     DrawStatus(s, w);
   }
+  // Which hand of a folder is shown, and its file's name.
+  if (w.pages.sets.size() > 1) {
+    PutAt(s, 2, kBenchHandRow, "Mao " + std::to_string(w.hand + 1) + "/" + std::to_string(w.pages.sets.size()),
+          kBenchTextAttr);
+    // Short of the last column, where the hidden cursor rests.
+    if (!stepShown)
+      PutAt(s, 2, kBenchHandFileRow, (w.pages.files[w.hand] + "  (PgUp/PgDn: outra mao)").substr(0, kScreenCols - 3),
+            kBenchDimAttr);
+  }
   // The hardware cursor rests on a black cell, where it is hidden.
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
   if (stepShown)

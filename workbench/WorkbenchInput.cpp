@@ -96,9 +96,36 @@ void OnWorkbenchMouse(WorkbenchState& w, const MouseReport& m) {
   w.column = at->column;
 }
 
+// The hand delta away (PgUp -1, PgDn +1) in place of the digits shown,
+// after asking when they were changed; nothing beyond the first or the
+// last.
+void ChangeHand(Program& p, WorkbenchState& w, int delta) {
+  const std::vector<PatternSet>& hands = w.pages.sets;
+  const long next = long(w.hand) + delta;
+  if (hands.size() < 2 || next < 0 || next >= long(hands.size())) return;
+  if (Unsaved(w) && !MayChangeHand(p)) return;
+  w.hand = std::size_t(next);
+  w.grids = w.stored = p.net.patterns = hands[w.hand];
+  w.teaching.patternFile = w.pages.files[w.hand];
+}
+
 void OnWorkbenchKey(Program& p, WorkbenchState& w, uint8_t key) {
   Pattern& g = CurrentGrid(w);
   w.stepFailure.reset();
+  // An extended key: its scan code stands for the arrow it is (and
+  // Shift+TAB), or turns the page of hands; no other is a command, so
+  // that Delete or Home, whose codes are letters, does nothing.
+  if (w.extendedKey) {
+    w.extendedKey = false;
+    if (key == kScanPageUp || key == kScanPageDown) {
+      ChangeHand(p, w, key == kScanPageUp ? -1 : 1);
+      return;
+    }
+    if (key != kScanUp && key != kScanDown && key != kScanLeft && key != kScanRight && key != kScanShiftTab) return;
+  } else if (key == 0) {
+    w.extendedKey = true;
+    return;
+  }
   switch (UpCase(key)) {
     case kEsc:
       w.quit = MayLeave(p, w);

@@ -16,6 +16,7 @@ constexpr std::string_view kAbandonNetSave = "Desistir de salvar a rede? (S/N)";
 constexpr std::string_view kLeaveUnsaved = "Padroes nao salvos. Sair sem salvar? (S/N)";
 constexpr std::string_view kLeaveUnsavedNet = "Rede nao salva. Sair sem salvar? (S/N)";
 constexpr std::string_view kLeaveUnsavedBoth = "Padroes e rede nao salvos. Sair sem salvar? (S/N)";
+constexpr std::string_view kChangeHandUnsaved = "Padroes nao salvos. Mudar de mao sem salvar? (S/N)";
 
 }  // namespace
 
@@ -36,9 +37,18 @@ void SaveGrids(Program& p, WorkbenchState& w) {
 }
 
 void SaveNetwork(Program& p, WorkbenchState& w) {
-  const SaveJob job{"network", {{"pattern", w.teaching.patternFile}}, [&] { return NetworkFileBytes(p.net); }};
+  // Not over the digits shown, nor over any other hand of the folder.
+  std::vector<RunFile> inputs = {{"pattern", w.teaching.patternFile}};
+  for (const std::string& hand : w.pages.files) inputs.push_back({"pattern", hand});
+  const SaveJob job{"network", inputs, [&] { return NetworkFileBytes(p.net); }};
   if (!SaveDataDialog(p.console, kNetSaveTitle, ".RED", kAbandonNetSave, std::nullopt, job)) return;
   w.savedNetwork = NetworkFileBytes(p.net);
+}
+
+bool MayChangeHand(Program& p) {
+  const int width = int(kChangeHandUnsaved.size()) + 4;
+  const int left = (kScreenCols - width) / 2 + 1;
+  return AskYesNo(p.console, left, 12, left + width - 1, 14, 2, kChangeHandUnsaved);
 }
 
 bool MayLeave(Program& p, WorkbenchState& w) {

@@ -21,5 +21,8 @@ void SaveNetwork(Program& p, WorkbenchState& w);
 
 // ESC: whether to leave; at once when nothing is unsaved, else asks first.
 bool MayLeave(Program& p, WorkbenchState& w);
+// Whether the changed digits may be left for another hand (PgUp, PgDn):
+// the question, yes or no.
+bool MayChangeHand(Program& p);
 
 }  // namespace alg

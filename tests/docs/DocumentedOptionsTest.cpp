@@ -25,7 +25,8 @@ const fs::path kSource = ALGARISMOS_SOURCE_DIR;
 std::string CommandWords(const CommandHelp& c) {
   std::istringstream words(std::string(c.usage));
   std::string command, w;
-  while (words >> w && w.front() != '-' && w.front() != '[' && w != "FILE") command += (command.empty() ? "" : " ") + w;
+  while (words >> w && w.front() != '-' && w.front() != '[' && !w.starts_with("FILE"))
+    command += (command.empty() ? "" : " ") + w;
   return command;
 }
 

@@ -58,7 +58,7 @@ TEST(CommandLine, HelpVersionAndBadArguments) {
       {{"eval", "--help"}, {}, 0, "usage:\n       algarismos eval --net FILE", ""},
       {{"-h"}, {}, 0, "algarismos CMD --help", ""},
       {{"-V"}, {}, 0, "algarismos 0.", ""},
-      {{"sweep", "-h"}, {}, 0, "--samples N           samples at each threshold, 1 to 32767 (required)", ""},
+      {{"sweep", "-h"}, {}, 0, "--samples N           samples at each threshold, 1 to 32767; needed", ""},
       {{"show", "--help"}, {}, 0, "--uref U", ""},
       {{"plot", "-h"}, {}, 0, "--trace FILE", ""},
       {{"hidden", "-V"}, {}, 0, "algarismos 0.", ""},

@@ -57,6 +57,8 @@ TEST(Completion, CommandsOptionsAndFiles) {
       {{"eval", "--patterns", ""}, {"C.pad", "sub"}, {}, true},
       {{"show", ""}, {"A.RED", "b.red", "C.pad", "sub"}, {}, true},
       {{"samples", ""}, {"sub"}, {}, true},
+      {{"import", ""}, {"A.RED", "b.red", "C.pad", "kh.txt", "sub"}, {}, true},
+      {{"import", "C.pad", "--"}, {"--out", "--format", "--limit", "--threshold", "--quiet"}, {"--net"}},
       {{"plot", ""}, {"sweep", "curve"}, {}, true},
       {{"plot", "curve", "--"}, {"--trace", "--out"}, {"--kh", "--bp"}},
       {{"plot", "sweep", "--kh", "kh.txt", "--"}, {"--bp", "--out"}, {"--kh", "--trace"}},

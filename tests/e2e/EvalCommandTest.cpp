@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "net/DataFiles.h"
@@ -72,6 +73,38 @@ TEST_F(EvalCommandTest, TableShowsBothDecisionsPerDigit) {
   const Outcome undecided = Eval(Net() + " " + Patterns() + " --uref 0.5");
   ASSERT_EQ(undecided.exit_code, 0) << undecided.err;
   EXPECT_NE(undecided.out.find("\n    7   7   - "), std::string::npos) << undecided.out;
+}
+
+TEST_F(EvalCommandTest, ManyFilesGiveOneSummaryOfBothStages) {
+  // A folder of the fixture's digits twice and once shifted by one, so
+  // that every digit there is another's; a file of another kind beside.
+  std::filesystem::create_directory(Path("hands"));
+  const std::string digits = ReadBytes(Path("digits.red"));
+  WriteBytes(Path("hands/b.pad"), digits);
+  WriteBytes(Path("hands/A.PAD"), digits);
+  WriteBytes(Path("hands/c.pad"), digits.substr(54) + digits.substr(0, 54));
+  WriteBytes(Path("hands/notes.txt"), "not a pattern file");
+  // Above the best net input the competition decides nothing.
+  const Outcome run = Eval(Net() + " --patterns " + Path("hands") + " --uref 0.5");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find(", 3 pattern files ("), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n    4         2         0       1         0         3       0\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\n  all        20         0      10         0        30       0\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("correct: BP 66.7 %, BP+KH 0.0 % of 30 digits"), std::string::npos) << run.out;
+
+  // The JSON names each file, in the byte order of the names.
+  const Outcome json = Eval(Net() + " --patterns " + Path("hands") + " --json");
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  const auto a = json.out.find("hands/A.PAD\""), b = json.out.find("hands/b.pad\""), c = json.out.find("hands/c.pad\"");
+  EXPECT_TRUE(a != std::string::npos && a < b && b < c && c != std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("{\"digit\": 9, \"bp\": 0,"), std::string::npos) << json.out;
+
+  std::filesystem::create_directory(Path("empty"));
+  const Outcome empty = Eval(Net() + " --patterns " + Path("empty"));
+  EXPECT_EQ(empty.exit_code, 2);
+  EXPECT_NE(empty.err.find("is a folder without a pattern file"), std::string::npos) << empty.err;
 }
 
 TEST_F(EvalCommandTest, JsonGivesTheExactValues) {

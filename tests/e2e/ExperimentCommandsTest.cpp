@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -128,6 +129,51 @@ TEST_F(ExperimentCommandsTest, ConfusionAndHiddenWriteTheirTables) {
   EXPECT_NE(csv.find("\nhidden,run,seed,stage,correct,no_decision,wrong\n3,0,"), std::string::npos) << csv;
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2 + 2 * 2);
   EXPECT_TRUE(fs::exists(Path("hidden.png")));
+}
+
+TEST_F(ExperimentCommandsTest, ConfusionOverAFolderCountsItsCleanDigits) {
+  // The digits twice, and once shifted by one so that each is the next.
+  fs::create_directory(Path("hands"));
+  const std::string digits = test::ReadWholeFile(Path("NET.PAD"));
+  for (const char* name : {"hands/a.pad", "hands/b.PAD"}) std::ofstream(Path(name), std::ios::binary) << digits;
+  std::ofstream(Path("hands/c.pad"), std::ios::binary) << digits.substr(54) + digits.substr(0, 54);
+  const Outcome c = Run({"confusion", "--net", Path("NET.RED"), "--patterns", Path("hands")});
+  ASSERT_EQ(c.status, 0) << c.err;
+  EXPECT_NE(c.out.find(" clean files=3 "), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("\nbp,3,0,0,0,2,1,0,0,0,0,0,0\n"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("\nkh,9,1,0,0,0,0,0,0,0,0,2,0\n"), std::string::npos) << c.out;
+  // No noise there; and a command of one file takes no folder of three.
+  const Outcome noisy = Run({"confusion", "--net", Path("NET.RED"), "--patterns", Path("hands"), "--noise", "10"});
+  EXPECT_EQ(noisy.status, 2);
+  EXPECT_NE(noisy.err.find("no --noise, no --samples"), std::string::npos) << noisy.err;
+  const Outcome one = Run({"noise", "--net", Path("NET.RED"), "--patterns", Path("hands")});
+  EXPECT_EQ(one.status, 2);
+  EXPECT_NE(one.err.find("holds 3 pattern files; this command reads one"), std::string::npos) << one.err;
+}
+
+TEST_F(ExperimentCommandsTest, ShowMissesDrawsTheDigitsAStageGotWrong) {
+  // The digits as trained, and shifted by one: each of the latter is read
+  // as the next digit.
+  fs::create_directory(Path("hands"));
+  const std::string digits = test::ReadWholeFile(Path("NET.PAD"));
+  std::ofstream(Path("hands/a.pad"), std::ios::binary) << digits;
+  std::ofstream(Path("hands/shifted.pad"), std::ios::binary) << digits.substr(54) + digits.substr(0, 54);
+  const Outcome o =
+      Run({"show", "--net", Path("NET.RED"), "--patterns", Path("hands"), "--misses", "--plot", Path("misses.png")});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("): BP 10, BP+KH 10 of 20\n"), std::string::npos) << o.out;
+  // The first band: seven of the shifted file's digits, each answered as
+  // the next, the grid of digit 0 being digit 1's.
+  EXPECT_NE(o.out.find("\nshifted:0  shifted:1  shifted:2"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("\n1 1        2 2        3 3"), std::string::npos) << o.out;
+  std::string one;
+  for (int col = 0; col < kGridColumns; ++col) one += digits[std::size_t(54 + col)] == 1 ? '#' : '.';
+  EXPECT_NE(o.out.find("3 3        4 4        5 5        6 6        7 7\n" + one), std::string::npos) << o.out;
+  EXPECT_EQ(o.out.find("a:"), std::string::npos) << o.out;
+  EXPECT_TRUE(fs::exists(Path("misses.png")));
+  const Outcome alone = Run({"show", "--net", Path("NET.RED"), "--misses"});
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_NE(alone.err.find("--misses goes with a network file and --patterns"), std::string::npos) << alone.err;
 }
 
 TEST_F(ExperimentCommandsTest, PlotSweepDrawsTheSweepsFiles) {
@@ -436,6 +482,55 @@ std::vector<std::string> Legend(const std::string& pdfText) {
       for (const char* outcome : {"correct", "no decision", "wrong"})
         if (line == std::string(stage) + outcome) legend.push_back(line);
   return legend;
+}
+
+TEST_F(ExperimentCommandsTest, CrossvalFoldsHoldOutGroupsOfFilesFromAFolder) {
+  const std::string samples = std::string(ALGARISMOS_SOURCE_DIR) + "/samples/";
+  fs::create_directory(Path("hands"));
+  const char* hands[] = {"DIGITOS.pad", "ANA.pad", "RUI.pad", "DIGITOS.pad"};
+  for (int k = 0; k < 4; ++k) fs::copy_file(samples + hands[k], Path("hands/h" + std::to_string(k + 1) + ".pad"));
+  auto crossval = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = {
+        "crossval", "--patterns", Path("hands"), "--hidden", "4", "--iterations", "500", "--seeds",
+        "1",        "--samples",  "2",           "--seed",   "3", "--jobs",       "2"};
+    args.insert(args.end(), more.begin(), more.end());
+    return Run(args);
+  };
+  // Folds of one file are the files themselves.
+  const Outcome files = crossval({}), ones = crossval({"--folds", "4"});
+  ASSERT_EQ(files.status, 0) << files.err;
+  ASSERT_EQ(ones.status, 0) << ones.err;
+  EXPECT_EQ(ones.out.substr(ones.out.find('\n')), files.out.substr(files.out.find('\n')));
+  EXPECT_NE(ones.out.find(" folds=4 "), std::string::npos) << ones.out.substr(0, 300);
+
+  // Two folds of two: the first held out is h1 and h2, tested on both
+  // files' digits by a network trained on h3 and h4 alone.
+  const Outcome two = crossval({"--folds", "2"});
+  ASSERT_EQ(two.status, 0) << two.err;
+  const std::string head = "1," + Path("hands/h1.pad") + "..h2.pad,0,";
+  const auto row = two.out.find("\n" + head);
+  ASSERT_NE(row, std::string::npos) << two.out;
+  std::istringstream fields(two.out.substr(row + 1 + head.size()));
+  std::string seed, test, stage, count, correct, undecided, wrong;
+  for (std::string* f : {&seed, &test, &stage, &count, &correct, &undecided, &wrong})
+    std::getline(fields, *f, f == &wrong ? '\n' : ',');
+  EXPECT_EQ(test + "," + stage + "," + count, "clean,bp,20");
+  ASSERT_EQ(Run({"train", "--patterns", Path("hands/h3.pad"), "--patterns", Path("hands/h4.pad"), "--hidden", "4",
+                 "--iterations", "500", "--seed", seed, "--out", Path("FOLD.RED"), "--quiet"})
+                .status,
+            0);
+  NetworkState again;
+  LoadNetworkFile(again, Path("FOLD.RED"));
+  StageTally bp;
+  for (const char* held : {"hands/h1.pad", "hands/h2.pad"}) {
+    LoadPatternFile(again, Path(held));
+    for (int d = 0; d < kDigits; ++d) bp.Add(DecideSample(again, again.patterns[d], 0.0L).bp, d);
+  }
+  EXPECT_EQ(correct + "," + undecided + "," + wrong,
+            std::to_string(bp.acer) + "," + std::to_string(bp.duvi) + "," + std::to_string(bp.erro));
+  const Outcome three = crossval({"--folds", "3"});
+  EXPECT_EQ(three.status, 2);
+  EXPECT_NE(three.err.find("--folds 3 does not divide the 4 pattern files"), std::string::npos) << three.err;
 }
 
 TEST_F(ExperimentCommandsTest, EveryChartListsTheStagesInOneOrderAndTheSweepNamesItsRun) {

@@ -93,6 +93,10 @@ class SetupScriptTest : public testing::Test {
     WriteScript(root_ / "bin/dpkg-query", "exit 1");
     WriteScript(root_ / "bin/id", "echo 0");
     WriteScript(root_ / "bin/apt-get", "echo \"$*\" >> " + ShellQuote((root_ / "apt.txt").string()));
+    // The package's files as dpkg-deb -x DEB DIR would unpack them.
+    WriteScript(root_ / "bin/dpkg-deb",
+                "d=\"$3/usr/lib/python3/dist-packages/sklearn/datasets/data\"; mkdir -p \"$d\"; echo uci > "
+                "\"$d/digits.csv.gz\"");
   }
 
   // The packages apt-get was asked to install, as one line.
@@ -125,6 +129,8 @@ TEST_F(SetupScriptTest, RunNeedsTheProgramsPackagesAndTheTestsTheRest) {
     EXPECT_EQ(run.find(tool), std::string::npos) << tool << " in" << run;
     EXPECT_NE(all.find(tool), std::string::npos) << tool << " in" << all;
   }
+  // The tests' real digits, taken out of the package, only for the tests.
+  EXPECT_EQ(ReadText(root_ / "build/datasets/uci-digits.csv.gz"), "uci\n");
 }
 
 }  // namespace

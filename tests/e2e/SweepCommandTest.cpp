@@ -12,6 +12,7 @@
 
 #include "e2e/TmuxSession.h"
 #include "net/DataFiles.h"
+#include "net/Recognition.h"
 #include "net/Training.h"
 #include "operation/SweepFiles.h"
 #include "support/TempDirectory.h"
@@ -118,6 +119,48 @@ TEST_F(SweepCommandTest, ASeedGivesTheScreensFilesEveryTime) {
   other[7] = "78";
   ASSERT_EQ(Sweep(other).status, 0);
   EXPECT_NE(test::ReadWholeFile(Path("bp.txt")), bp);
+}
+
+TEST_F(SweepCommandTest, AFolderIsSweptOverItsCleanDigitsEachOnceAtEveryThreshold) {
+  // The digits twice, and once shifted so that each is the next digit's.
+  std::filesystem::create_directory(Path("hands"));
+  const std::string digits = test::ReadWholeFile(Path("NET.PAD"));
+  const std::string shifted = digits.substr(54) + digits.substr(0, 54);
+  for (const auto& [name, bytes] :
+       {std::pair{"hands/a.pad", digits}, std::pair{"hands/b.pad", digits}, std::pair{"hands/c.pad", shifted}})
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  const Outcome o = Sweep({"--net", Path("NET.RED"), "--patterns", Path("hands"), "--kh", Path("KH.TXT"), "--bp",
+                           Path("BP.TXT"), "--plot", Path("sweep.png")});
+  ASSERT_EQ(o.status, 0) << o.err;
+  // What the two stages decide on each of the 30 digits, at each threshold.
+  std::string kh, bp;
+  NetworkState net = *net_;
+  for (int m = 1; m <= 40; ++m) {
+    const Real6 Uref = static_cast<long double>(m) / 20.0L - 1.0L;
+    int counts[2][3] = {};
+    for (const std::string* file : {&digits, &digits, &shifted}) {
+      ReadPatternBytes(net, *file);
+      for (int d = 0; d < kDigits; ++d) {
+        const StageDecisions s = DecideSample(net, net.patterns[d], Uref);
+        ++counts[0][!s.kh ? 1 : *s.kh == d ? 0 : 2];
+        ++counts[1][!s.bp ? 1 : *s.bp == d ? 0 : 2];
+      }
+    }
+    char line[64];
+    for (int stage = 0; stage < 2; ++stage) {
+      std::snprintf(line, sizeof line, "%5.3f %d %d %d\r\n", Uref.Value(), counts[stage][0], counts[stage][1],
+                    counts[stage][2]);
+      (stage == 0 ? kh : bp) += line;
+    }
+  }
+  EXPECT_EQ(test::ReadWholeFile(Path("KH.TXT")), kh);
+  EXPECT_EQ(test::ReadWholeFile(Path("BP.TXT")), bp);
+  EXPECT_TRUE(std::filesystem::exists(Path("sweep.png")));
+  // Its samples are the clean digits: no --samples, no --noise.
+  const Outcome samples = Sweep({"--net", Path("NET.RED"), "--patterns", Path("hands"), "--samples", "10", "--kh",
+                                 Path("K2.TXT"), "--bp", Path("B2.TXT")});
+  EXPECT_EQ(samples.status, 2);
+  EXPECT_NE(samples.err.find("--samples goes with one pattern file"), std::string::npos) << samples.err;
 }
 
 TEST_F(SweepCommandTest, WrongOptionsChangeNothing) {

@@ -181,6 +181,49 @@ TEST_F(TrainCommand, TraceOfTwoFilesReplaysToTheSameNetwork) {
   EXPECT_TRUE(NetworkFileBytes(net) == ReadAll(Path("two.RED")));
 }
 
+TEST_F(TrainCommand, AFolderIsItsPatternFilesInTheOrderOfTheirNames) {
+  std::filesystem::create_directory(Path("hands"));
+  std::filesystem::copy_file(kSamples + "ANA.pad", Path("hands/b.pad"));
+  std::filesystem::copy_file(kSamples + "RUI.pad", Path("hands/A.PAD"));
+  std::filesystem::copy_file(kSamples + "DIGITOS.pad", Path("hands/c.pad"));
+  std::ofstream(Path("hands/notes.txt")) << "not a pattern file\n";
+  const std::vector<std::string> run = {"train", "--seed", "3", "--iterations", "400", "--quiet"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> all = run;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  ASSERT_EQ(Run(with({"--patterns", Path("hands"), "--out", Path("folder.RED")})).status, 0);
+  ASSERT_EQ(Run(with({"--patterns", Path("hands/A.PAD"), "--patterns", Path("hands/b.pad"), "--patterns",
+                      Path("hands/c.pad"), "--out", Path("files.RED")}))
+                .status,
+            0);
+  EXPECT_TRUE(ReadAll(Path("folder.RED")) == ReadAll(Path("files.RED")));
+  // Each of the folder's files is an input no output may be.
+  const Outcome onto = Run(with({"--patterns", Path("hands"), "--out", Path("n.RED"), "--trace", Path("hands/b.pad")}));
+  EXPECT_EQ(onto.status, 2);
+  EXPECT_NE(onto.err.find("--trace " + Path("hands/b.pad") + " is the pattern file"), std::string::npos) << onto.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("n.RED")));
+}
+
+TEST_F(TrainCommand, ARunLongerThanTheScreensStretchesTheDecayAndTracesEveryKth) {
+  const Outcome o = Run({"train", "--patterns", kSamples + "DIGITOS.pad", "--out", Path("long.RED"), "--seed", "1",
+                         "--iterations", "30000", "--trace", Path("t.csv"), "--trace-every", "10000", "--quiet"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::istringstream trace(ReadAll(Path("t.csv")));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(trace, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u) << ReadAll(Path("t.csv"));
+  EXPECT_EQ(lines[1], "iteration,digit,alfa,quadratic_error,hit");
+  for (std::size_t k = 0; k < 3; ++k) {
+    const long n = 10000 * long(k + 1);
+    char alfa[40];
+    std::snprintf(alfa, sizeof alfa, ",%.17g,", Real6(0.5L * (1.0L - n / 30001.0L)).Value());
+    EXPECT_TRUE(lines[k + 2].starts_with(std::to_string(n) + ",")) << lines[k + 2];
+    EXPECT_NE(lines[k + 2].find(alfa), std::string::npos) << lines[k + 2] << " lacks " << alfa;
+  }
+}
+
 TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
   const std::string pad = kSamples + "DIGITOS.pad", out = Path("x.RED");
   const struct {
@@ -192,8 +235,9 @@ TEST_F(TrainCommand, RefusesBadOptionsAndWritesNothing) {
       {{"--patterns", pad, "--out", out, "--hidden", "0"}, "--hidden needs a whole number from 1 to 10"},
       {{"--patterns", pad, "--out", out, "--hidden", "11"}, "--hidden needs"},
       {{"--patterns", pad, "--out", out, "--hidden", "2.5"}, "--hidden needs"},
-      {{"--patterns", pad, "--out", out, "--iterations", "0"}, "--iterations needs a whole number from 1 to 20000"},
-      {{"--patterns", pad, "--out", out, "--iterations", "20001"}, "--iterations needs"},
+      {{"--patterns", pad, "--out", out, "--iterations", "0"}, "--iterations needs a whole number from 1 to 10000000"},
+      {{"--patterns", pad, "--out", out, "--iterations", "10000001"}, "--iterations needs"},
+      {{"--patterns", pad, "--out", out, "--trace-every", "0"}, "--trace-every needs a whole number from 1"},
       {{"--patterns", pad, "--out", out, "--seed", "-1"}, "--seed needs a whole number"},
       {{"--patterns", pad, "--out", out, "--alfa", "fast"}, "--alfa needs a number, not 'fast'"},
       {{"--patterns", pad, "--out", out, "--alfa", "1e40"}, "--alfa 1e40 is beyond the range"},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/CellLook.h"
+#include "console/KeyBytes.h"
 #include "net/DataFiles.h"
 #include "net/Training.h"
 #include "support/HeadlessProgram.h"
@@ -694,6 +695,65 @@ TEST(Workbench, TheNetworksSaveKeepsThePatternFileWhateverItsName) {
     EXPECT_TRUE(ScreenHas(h.screen(), c.box));
     EXPECT_EQ(test::ReadWholeFile(c.patternFile), patterns);
   }
+}
+
+}  // namespace
+}  // namespace alg
+
+namespace alg {
+namespace {
+
+TEST(Workbench, PgUpAndPgDnPageThroughTheHandsOfAFolder) {
+  HeadlessProgram h;
+  HandPages pages;
+  for (int k = 0; k < 3; ++k) {
+    PatternSet set;
+    for (Pattern& p : set) p.fill(kBackground);
+    set[0][std::size_t(k)] = kInk;  // hand k: cell k of digit 0 inked
+    pages.sets.push_back(set);
+    pages.files.push_back("hands/H0000" + std::to_string(k + 1) + ".pad");
+  }
+  h.net.patterns = pages.sets[0];
+  MouseReporting mouse(h.device);
+  WorkbenchState w = OpenWorkbench(h.program, false, 0.0L, {}, pages);
+  auto feed = [&] {
+    while (h.device.KeysLeft() > 0 && !w.quit) WorkbenchInput(h.program, w, ReadInput(h.console));
+  };
+  EXPECT_EQ(TextAt(h.screen(), 2, kBenchHandRow, 7), "Mao 1/3");
+  EXPECT_EQ(TextAt(h.screen(), 2, kBenchHandFileRow, 40), "hands/H00001.pad  (PgUp/PgDn: outra mao)");
+  // PgDn twice, then a third time at the last hand: nothing more; PgUp back.
+  h.device.TypeExtended(kScanPageDown);
+  feed();
+  EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({1}));
+  EXPECT_EQ(TextAt(h.screen(), 2, kBenchHandRow, 7), "Mao 2/3");
+  h.device.TypeExtended(kScanPageDown);
+  h.device.TypeExtended(kScanPageDown);
+  h.device.TypeExtended(kScanPageUp);
+  feed();
+  EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({1}));
+  EXPECT_EQ(w.teaching.patternFile, "hands/H00002.pad");
+  // The extended keys whose codes are letters are no commands: Delete
+  // (S) saves nothing, and PgUp (I) inverts nothing; the plain I does.
+  h.device.TypeExtended(kScanDelete);
+  feed();
+  EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({1}));
+  EXPECT_FALSE(Unsaved(w));
+  // A changed hand is left only when the question says so.
+  h.device.Type("I");
+  h.device.TypeExtended(kScanPageUp);
+  EXPECT_THROW(feed(), ScriptExhausted);
+  EXPECT_EQ(TextAt(h.screen(), 16, 13, 50), "Padroes nao salvos. Mudar de mao sem salvar? (S/N)");
+  // (Asked again, where the script ended in it.)
+  h.device.TypeExtended(kScanPageUp);
+  h.device.Type("n");
+  feed();
+  EXPECT_EQ(TextAt(h.screen(), 2, kBenchHandRow, 7), "Mao 2/3");
+  h.device.TypeExtended(kScanPageUp);
+  h.device.Type("s");
+  feed();
+  EXPECT_EQ(TextAt(h.screen(), 2, kBenchHandRow, 7), "Mao 1/3");
+  EXPECT_EQ(GridOnScreen(h.screen()), BlankWith({0}));
+  EXPECT_FALSE(Unsaved(w));
 }
 
 }  // namespace
