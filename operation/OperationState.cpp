@@ -46,10 +46,11 @@ StageDecisions RecognizeSample(NetworkState& net, Random& rng, OperationState& o
 
 namespace {
 
-// The rest of RecognizeSample once the sample's outputs are in net.
-void DecideAndCount(NetworkState& net, OperationState& op, int digit) {
+// The rest of RecognizeSample once the sample's outputs are in net and
+// its net inputs of the competition made (CompetitiveNetInputsOfTwo).
+void DecideAndCount(NetworkState& net, OperationState& op, int digit, const CompetitiveInputs& inputs) {
   const Decision bp = BpDecision(net);
-  CompetitiveStage(net, op.Uref);
+  CompetitiveStage(net, op.Uref, net.hidden_out, inputs);
   const Decision kh = KhDecision(net);
   if (op.tot < std::numeric_limits<int16_t>::max()) {
     CountOutcome(OutcomeOf(bp, digit), op.acer_bp, op.duvi_bp, op.erro_bp);
@@ -88,16 +89,18 @@ bool RecognizePair(NetworkState& net, Random& rng, OperationState& op, int k) {
   op.samples[a] = sampleA;
   net.hidden_out = hiddenA;
   net.bp_out = outA;
+  CompetitiveInputs inputsA, inputsB;
   try {
-    DecideAndCount(net, op, a);
+    CompetitiveNetInputsOfTwo(net, hiddenA, hiddenB, inputsA, inputsB);
   } catch (...) {
     rng = afterA;  // where the sample's own stage stopped, one at a time
     throw;
   }
+  DecideAndCount(net, op, a, inputsA);
   op.samples[b] = sampleB;
   net.hidden_out = hiddenB;
   net.bp_out = outB;
-  DecideAndCount(net, op, b);
+  DecideAndCount(net, op, b, inputsB);
   return true;
 }
 
