@@ -139,15 +139,19 @@ template <class L>
 }
 
 // Two samples' net inputs, their two chains of steps side by side: the
-// normalised weights checked (and made) and copied once for both.
+// normalised weights checked (and made) and copied once for both, or not
+// at all when the caller holds them (the last call's, unchanged).
 template <class L>
 [[gnu::always_inline]] inline void CompetitiveNetInputsOfTwoIn(NetworkState& net, const std::array<Real6, kHidden>& a,
                                                                const std::array<Real6, kHidden>& b,
-                                                               CompetitiveInputs& ra, CompetitiveInputs& rb) {
+                                                               CompetitiveInputs& ra, CompetitiveInputs& rb,
+                                                               bool held) {
   net.kh_in = a;
-  if (!SameBits(net, normalised)) Normalise<L>(net, normalised);
+  if (!held) {
+    if (!SameBits(net, normalised)) Normalise<L>(net, normalised);
+    net.kh_weights = normalised.kh_weights;
+  }
   const Normalised& n = normalised;
-  net.kh_weights = n.kh_weights;
   ra.input = rb.input = n.input;
   for (int i = 0; i < kHidden; ++i) {
     NetInputStep<L>(ra.input, net.kh_weights[i], a[i]);
@@ -173,17 +177,18 @@ int CompetitiveNetInputsOnPath(NetworkState& net, Real6* bestOut) {
 
 ALG_TARGET_AVX512 void CompetitiveNetInputsOfTwo512(NetworkState& net, const std::array<Real6, kHidden>& a,
                                                    const std::array<Real6, kHidden>& b, CompetitiveInputs& ra,
-                                                   CompetitiveInputs& rb) {
-  CompetitiveNetInputsOfTwoIn<lanes::Layout512>(net, a, b, ra, rb);
+                                                   CompetitiveInputs& rb, bool held) {
+  CompetitiveNetInputsOfTwoIn<lanes::Layout512>(net, a, b, ra, rb, held);
 }
 ALG_TARGET_AVX2 void CompetitiveNetInputsOfTwo256(NetworkState& net, const std::array<Real6, kHidden>& a,
                                                  const std::array<Real6, kHidden>& b, CompetitiveInputs& ra,
-                                                 CompetitiveInputs& rb) {
-  CompetitiveNetInputsOfTwoIn<lanes::Layout256>(net, a, b, ra, rb);
+                                                 CompetitiveInputs& rb, bool held) {
+  CompetitiveNetInputsOfTwoIn<lanes::Layout256>(net, a, b, ra, rb, held);
 }
 void CompetitiveNetInputsOfTwo128(NetworkState& net, const std::array<Real6, kHidden>& a,
-                                  const std::array<Real6, kHidden>& b, CompetitiveInputs& ra, CompetitiveInputs& rb) {
-  CompetitiveNetInputsOfTwoIn<lanes::Layout128>(net, a, b, ra, rb);
+                                  const std::array<Real6, kHidden>& b, CompetitiveInputs& ra, CompetitiveInputs& rb,
+                                  bool held) {
+  CompetitiveNetInputsOfTwoIn<lanes::Layout128>(net, a, b, ra, rb, held);
 }
 
 // The lengths again as the formulas order them, unit by unit and term by
@@ -210,10 +215,11 @@ int CompetitiveNetInputs(NetworkState& net, Real6* bestOut) {
 }
 
 void CompetitiveNetInputsOfTwo(NetworkState& net, const std::array<Real6, kHidden>& a,
-                               const std::array<Real6, kHidden>& b, CompetitiveInputs& ra, CompetitiveInputs& rb) {
+                               const std::array<Real6, kHidden>& b, CompetitiveInputs& ra, CompetitiveInputs& rb,
+                               bool held) {
   try {
     OnActivePath(CompetitiveNetInputsOfTwo512, CompetitiveNetInputsOfTwo256, CompetitiveNetInputsOfTwo128)(net, a, b,
-                                                                                                          ra, rb);
+                                                                                                          ra, rb, held);
   } catch (const RunError& e) {
     if (e.code != kRealOverflow) throw;
     OverflowInFormulaOrder(net, e);

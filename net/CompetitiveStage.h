@@ -32,9 +32,13 @@ struct CompetitiveInputs {
 // The net inputs of two samples' hidden activations a and b at once, as
 // two calls of CompetitiveNetInputs would make them. Writes kh_in (a's)
 // and kh_weights, not kh_out; an overflow stops it before either sample's
-// inputs, as the first call would stop.
+// inputs, as the first call would stop. `held` says that this thread's
+// last call of the stage (either form) was on this network, and that
+// neither its output weights and biases nor its kh_weights have changed
+// since: its normalised weights are then taken as they are, unchecked.
 void CompetitiveNetInputsOfTwo(NetworkState& net, const std::array<Real6, kHidden>& a,
-                               const std::array<Real6, kHidden>& b, CompetitiveInputs& ra, CompetitiveInputs& rb);
+                               const std::array<Real6, kHidden>& b, CompetitiveInputs& ra, CompetitiveInputs& rb,
+                               bool held = false);
 
 // The decision of CompetitiveStage from a sample's net inputs made
 // before (kh_weights already the normalised weights): kh_in its hidden
