@@ -176,13 +176,13 @@ int CompetitiveNetInputsOnPath(NetworkState& net, Real6* bestOut) {
 }
 
 ALG_TARGET_AVX512 void CompetitiveNetInputsOfTwo512(NetworkState& net, const std::array<Real6, kHidden>& a,
-                                                   const std::array<Real6, kHidden>& b, CompetitiveInputs& ra,
-                                                   CompetitiveInputs& rb, bool held) {
+                                                    const std::array<Real6, kHidden>& b, CompetitiveInputs& ra,
+                                                    CompetitiveInputs& rb, bool held) {
   CompetitiveNetInputsOfTwoIn<lanes::Layout512>(net, a, b, ra, rb, held);
 }
 ALG_TARGET_AVX2 void CompetitiveNetInputsOfTwo256(NetworkState& net, const std::array<Real6, kHidden>& a,
-                                                 const std::array<Real6, kHidden>& b, CompetitiveInputs& ra,
-                                                 CompetitiveInputs& rb, bool held) {
+                                                  const std::array<Real6, kHidden>& b, CompetitiveInputs& ra,
+                                                  CompetitiveInputs& rb, bool held) {
   CompetitiveNetInputsOfTwoIn<lanes::Layout256>(net, a, b, ra, rb, held);
 }
 void CompetitiveNetInputsOfTwo128(NetworkState& net, const std::array<Real6, kHidden>& a,
@@ -218,8 +218,8 @@ void CompetitiveNetInputsOfTwo(NetworkState& net, const std::array<Real6, kHidde
                                const std::array<Real6, kHidden>& b, CompetitiveInputs& ra, CompetitiveInputs& rb,
                                bool held) {
   try {
-    OnActivePath(CompetitiveNetInputsOfTwo512, CompetitiveNetInputsOfTwo256, CompetitiveNetInputsOfTwo128)(net, a, b,
-                                                                                                          ra, rb, held);
+    OnActivePath(CompetitiveNetInputsOfTwo512, CompetitiveNetInputsOfTwo256, CompetitiveNetInputsOfTwo128)(
+        net, a, b, ra, rb, held);
   } catch (const RunError& e) {
     if (e.code != kRealOverflow) throw;
     OverflowInFormulaOrder(net, e);
