@@ -358,6 +358,47 @@ ResolvedName ResolveName(const std::string& name, NameUse use) {
   }
 }
 
+std::string_view NameLookups::EntryOf(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+int NameLookups::FolderOf(const std::string& name) {
+  const std::string prefix = FolderPrefix(name);
+  if (looked_ && prefix == prefix_) return folder_.Get();
+  prefix_ = prefix;
+  looked_ = true;
+  folder_ = FileDescriptor();
+  try {
+    // "h/" is the folder h itself, held as the walk found it.
+    ResolvedName folder = ResolveName(prefix.empty() ? "./" : prefix, NameUse::Input);
+    if (folder.kind == ResolvedName::Kind::Folder) folder_ = std::move(folder.file);
+  } catch (const RunError&) {
+    // Each name of it then goes the whole way, which says what is wrong.
+  }
+  return folder_.Get();
+}
+
+ResolvedName NameLookups::LookUp(const std::string& name) {
+  const std::string_view entry = EntryOf(name);
+  const int folder = name.find('\0') == std::string::npos ? FolderOf(name) : -1;
+  struct stat st {};
+  if (folder >= 0 && !entry.empty() && entry != "." && entry != ".." &&
+      ::fstatat(folder, std::string(entry).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+    ResolvedName r;
+    r.kind = ResolvedName::Kind::Regular;
+    r.name = name;
+    r.path = name;
+    r.entry = entry;
+    r.st = st;
+    return r;
+  }
+  ResolvedName r = ResolveName(name, NameUse::Input);
+  r.folder = FileDescriptor();
+  r.file = FileDescriptor();
+  return r;
+}
+
 bool SameFile(const ResolvedName& a, const ResolvedName& b) {
   using Kind = ResolvedName::Kind;
   const bool sameInode = a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino;

@@ -446,6 +446,57 @@ TEST_F(SaveLayerTest, ReadsGoToTheEnd) {
   EXPECT_EQ(LoadFileBytes(Path("trace.csv")), "iteration\n");  // found in another case
 }
 
+// Many names read and looked up one after another, their folder looked up
+// once: each gives what its own whole lookup gives, the bytes and size of
+// a read, the run-time error, the kind and inode of a lookup, whatever the
+// name is (a file, a link, another letter case, missing, a folder, short,
+// named from the current folder); and a lookup holds nothing open.
+TEST_F(SaveLayerTest, ManyNamesInOneFolderAreEachWhatTheirOwnLookUpIs) {
+  fs::create_directories(Path("hands/sub"));
+  WriteBytes(Path("hands/a.pad"), "0123456789");
+  WriteBytes(Path("hands/Cased.pad"), "cased file");
+  WriteBytes(Path("hands/short.pad"), "0123");
+  WriteBytes(Path("other.pad"), "other file");
+  Link("a.pad", "hands/link.pad");
+  Link("../other.pad", "hands/out.pad");
+  Link("nowhere", "hands/dangling.pad");
+  const std::string names[] = {
+      Path("hands/a.pad"),    Path("hands/cased.PAD"),    Path("hands/short.pad"), Path("hands/link.pad"),
+      Path("hands/out.pad"),  Path("hands/dangling.pad"), Path("hands/none.pad"),  Path("hands/sub"),
+      Path("hands/"),         Path("hands/sub/../a.pad"), Path("hands//a.pad"),    Path("nofolder/a.pad"),
+      Path("hands/a.pad/x"),  Path("other.pad"),          Path("hands/a.pad"),
+  };
+  FileReads reads;
+  NameLookups lookups;
+  for (const std::string& name : names) {
+    std::uint64_t wholeSize = 0, batchSize = 0;
+    std::string whole, batch;
+    const int wholeCode = CodeOf([&] { whole = ReadFileBytes(name, 10, &wholeSize); });
+    const int batchCode = CodeOf([&] { batch = reads.Read(name, 10, &batchSize); });
+    EXPECT_EQ(batchCode, wholeCode) << name;
+    EXPECT_EQ(batch, whole) << name;
+    EXPECT_EQ(batchSize, wholeSize) << name;
+
+    std::optional<ResolvedName> own, looked;
+    EXPECT_EQ(CodeOf([&] { own = ResolveName(name, NameUse::Input); }),
+              CodeOf([&] { looked = lookups.LookUp(name); }))
+        << name;
+    if (!own || !looked) continue;
+    EXPECT_EQ(looked->kind, own->kind) << name;
+    EXPECT_EQ(looked->entry, own->entry) << name;
+    EXPECT_EQ(looked->st.st_ino, own->st.st_ino) << name;
+    EXPECT_EQ(looked->st.st_dev, own->st.st_dev) << name;
+    EXPECT_FALSE(looked->folder || looked->file) << name;
+  }
+  // In the current folder, by the name alone.
+  const fs::path previous = fs::current_path();
+  fs::current_path(Path("hands"));
+  EXPECT_EQ(reads.Read("a.pad", 10), "0123456789");
+  EXPECT_EQ(CodeOf([&] { reads.Read("none.pad", 10); }), kFileNotFound);
+  EXPECT_EQ(lookups.LookUp("Cased.pad").kind, ResolvedName::Kind::Regular);
+  fs::current_path(previous);
+}
+
 // "-" is standard output only where a command writes: read, it is the
 // name of a file like any other, which the guard does not take for the
 // output stream either.
