@@ -122,11 +122,9 @@ Complaint ReadCrossvalOptions(const ParsedOptions& parsed, CrossvalOptions& x) {
   // One file named twice (another spelling, a link) would test a held-out
   // copy on digits the network trained on: files are told apart by what
   // they are, as the outputs are.
-  for (std::size_t i = 0; i < o.patternFiles.size(); ++i)
-    for (std::size_t j = 0; j < i; ++j)
-      if (SameFile(o.patternFiles[j], o.patternFiles[i]))
-        return "--patterns " + o.patternFiles[j] + " and --patterns " + o.patternFiles[i] +
-               " name the same file: held out, its digits would be tested on a network trained on them";
+  if (const auto same = FirstSameFiles(o.patternFiles))
+    return "--patterns " + o.patternFiles[same->first] + " and --patterns " + o.patternFiles[same->second] +
+           " name the same file: held out, its digits would be tested on a network trained on them";
   if (auto c = ReadCount(parsed, "seeds", 1, 1000, x.seeds)) return c;
   const long files = static_cast<long>(o.patternFiles.size());
   if (auto c = ReadCount(parsed, "folds", 2, files, x.folds)) return c;

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace alg {
 
@@ -127,7 +129,7 @@ class NameLookups {
   // case or not there, a stream, a folder that could not be looked up)
   // goes the whole way, with its errors. The quick look's path is the
   // name as given.
-  ResolvedName LookUp(const std::string& name);
+  ResolvedName LookUp(const std::string& name, NameUse use = NameUse::Input);
   // The folder holding name's last entry, looked up unless it is the last
   // one asked for, as a descriptor to open that entry in; -1 when it
   // cannot be looked up (the name's own lookup says why).
@@ -150,5 +152,10 @@ class NameLookups {
 bool SameFile(const ResolvedName& a, const ResolvedName& b);
 // The same for two names; a name that cannot be looked up is no file.
 bool SameFile(const std::string& a, const std::string& b);
+// The first two of the names that are one file as SameFile tells it,
+// taking i = 1, 2, ... and for each j = 0 .. i - 1: (j, i), or nothing.
+// Each name looked up once (NameLookups), so thousands cost no more than
+// their lookups.
+std::optional<std::pair<std::size_t, std::size_t>> FirstSameFiles(const std::vector<std::string>& names);
 
 }  // namespace alg

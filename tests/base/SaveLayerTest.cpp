@@ -497,6 +497,42 @@ TEST_F(SaveLayerTest, ManyNamesInOneFolderAreEachWhatTheirOwnLookUpIs) {
   fs::current_path(previous);
 }
 
+// The first two names of a list that are one file, each name looked up
+// once, are the pair the comparison of every name with each before it
+// finds: a file and its link, hard link or other letter case, a name
+// given twice, two spellings of one name not there yet, a name whose
+// folder is missing (no file, but the same as itself).
+TEST_F(SaveLayerTest, TheFirstTwoNamesOfOneFileAreThoseEveryPairFinds) {
+  fs::create_directories(Path("hands"));
+  WriteBytes(Path("hands/a.pad"), "a");
+  WriteBytes(Path("hands/b.pad"), "b");
+  WriteBytes(Path("hands/c.pad"), "c");
+  Link("a.pad", "hands/to-a.pad");
+  fs::create_hard_link(Path("hands/b.pad"), Path("hands/hard-b.pad"));
+  const std::string a = Path("hands/a.pad"), b = Path("hands/b.pad"), c = Path("hands/c.pad");
+  const std::string toA = Path("hands/to-a.pad"), hardB = Path("hands/hard-b.pad"), casedC = Path("hands/C.PAD");
+  const std::string newX = Path("hands/new.pad"), newXCased = Path("hands/NEW.pad"), lost = Path("nowhere/x.pad");
+  const std::vector<std::vector<std::string>> lists = {
+      {a, b, c},
+      {a, b, toA},
+      {b, c, a, hardB},
+      {c, a, casedC, toA},
+      {a, b, c, b},
+      {newX, a, newXCased},
+      {lost, a, lost},
+      {lost, Path("nowhere/X.pad")},
+      {a, Path("hands//a.pad")},
+      {},
+  };
+  for (const auto& names : lists) {
+    std::optional<std::pair<std::size_t, std::size_t>> pairwise;
+    for (std::size_t i = 0; i < names.size() && !pairwise; ++i)
+      for (std::size_t j = 0; j < i && !pairwise; ++j)
+        if (SameFile(names[j], names[i])) pairwise = std::pair{j, i};
+    EXPECT_EQ(FirstSameFiles(names), pairwise) << names.size() << " names from " << (names.empty() ? "" : names[0]);
+  }
+}
+
 // "-" is standard output only where a command writes: read, it is the
 // name of a file like any other, which the guard does not take for the
 // output stream either.
