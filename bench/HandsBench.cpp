@@ -144,17 +144,16 @@ BENCHMARK(BM_EvalHands)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterati
 void BM_EvalOneHand(benchmark::State& state) { Repeat(state, Timing::Processor, Eval(TheHands().one)); }
 BENCHMARK(BM_EvalOneHand)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-// Ten samples of each held-out digit (the default is 50) keep a run on
-// one thread within seconds; the three seeds of each fold make 30
-// networks.
-std::vector<std::string> Crossval(const char* jobs) {
-  return {ALGARISMOS_PROGRAM, "crossval", "--patterns", TheHands().many, "--folds", "10", "--samples",
-          "10",               "--seed",   "1",          "--quiet",       "--jobs",  jobs};
+// The command's own defaults otherwise: three seeds of each fold make 30
+// networks, each tested on 50 noisy samples of every held-out digit.
+std::vector<std::string> Crossval(const std::string& jobs) {
+  return {ALGARISMOS_PROGRAM, "crossval", "--patterns", TheHands().many, "--folds", "10",
+          "--seed",           "1",        "--quiet",    "--jobs",        jobs};
 }
 void BM_CrossvalOneJob(benchmark::State& state) { Repeat(state, Timing::WallClock, Crossval("1")); }
 BENCHMARK(BM_CrossvalOneJob)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 void BM_CrossvalAllCores(benchmark::State& state) {
-  Repeat(state, Timing::WallClock, Crossval(std::to_string(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN))).c_str()));
+  Repeat(state, Timing::WallClock, Crossval(std::to_string(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)))));
 }
 BENCHMARK(BM_CrossvalAllCores)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
