@@ -615,9 +615,8 @@ std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t l
     // The listing tells most files' type itself; a link (to a regular
     // file, it counts) or a file system that does not tell is looked at.
     struct stat st {};
-    if (entry->d_type == DT_REG ||
-        ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
-         ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)))
+    if (entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                                    ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)))
       names.emplace_back(entry->d_name);
   }
   ::closedir(dir);
@@ -691,8 +690,7 @@ std::optional<std::string> RunOutputs::Judge(std::span<const RunFile> outputs, s
                                              FifoWait wait) {
   // Each name looked up once; empty names stand for nothing.
   std::vector<std::optional<ResolvedName>> out;
-  for (const RunFile& f : outputs)
-    out.push_back(f.name.empty() ? std::nullopt : std::optional(ResolveName(f.name)));
+  for (const RunFile& f : outputs) out.push_back(f.name.empty() ? std::nullopt : std::optional(ResolveName(f.name)));
   // The inputs are compared, never held: thousands of pattern files of a
   // folder, each looked at once in it.
   std::vector<std::optional<ResolvedName>> in;

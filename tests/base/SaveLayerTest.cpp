@@ -461,10 +461,10 @@ TEST_F(SaveLayerTest, ManyNamesInOneFolderAreEachWhatTheirOwnLookUpIs) {
   Link("../other.pad", "hands/out.pad");
   Link("nowhere", "hands/dangling.pad");
   const std::string names[] = {
-      Path("hands/a.pad"),    Path("hands/cased.PAD"),    Path("hands/short.pad"), Path("hands/link.pad"),
-      Path("hands/out.pad"),  Path("hands/dangling.pad"), Path("hands/none.pad"),  Path("hands/sub"),
-      Path("hands/"),         Path("hands/sub/../a.pad"), Path("hands//a.pad"),    Path("nofolder/a.pad"),
-      Path("hands/a.pad/x"),  Path("other.pad"),          Path("hands/a.pad"),
+      Path("hands/a.pad"),   Path("hands/cased.PAD"),    Path("hands/short.pad"), Path("hands/link.pad"),
+      Path("hands/out.pad"), Path("hands/dangling.pad"), Path("hands/none.pad"),  Path("hands/sub"),
+      Path("hands/"),        Path("hands/sub/../a.pad"), Path("hands//a.pad"),    Path("nofolder/a.pad"),
+      Path("hands/a.pad/x"), Path("other.pad"),          Path("hands/a.pad"),
   };
   FileReads reads;
   NameLookups lookups;
@@ -478,8 +478,7 @@ TEST_F(SaveLayerTest, ManyNamesInOneFolderAreEachWhatTheirOwnLookUpIs) {
     EXPECT_EQ(batchSize, wholeSize) << name;
 
     std::optional<ResolvedName> own, looked;
-    EXPECT_EQ(CodeOf([&] { own = ResolveName(name, NameUse::Input); }),
-              CodeOf([&] { looked = lookups.LookUp(name); }))
+    EXPECT_EQ(CodeOf([&] { own = ResolveName(name, NameUse::Input); }), CodeOf([&] { looked = lookups.LookUp(name); }))
         << name;
     if (!own || !looked) continue;
     EXPECT_EQ(looked->kind, own->kind) << name;

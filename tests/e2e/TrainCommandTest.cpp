@@ -214,8 +214,8 @@ TEST_F(TrainCommand, AFolderOfMoreHandsThanOpenFilesAllowed) {
   const char* hands[] = {"ANA.pad", "RUI.pad", "DIGITOS.pad"};
   for (int k = 0; k < 200; ++k)
     std::filesystem::copy_file(kSamples + hands[k % 3], Path("many/H" + std::to_string(1000 + k) + ".pad"));
-  const std::vector<std::string> run = {"train", "--patterns", Path("many"), "--seed", "5", "--iterations", "300",
-                                        "--quiet"};
+  const std::vector<std::string> run = {"train", "--patterns",   Path("many"), "--seed",
+                                        "5",     "--iterations", "300",        "--quiet"};
   auto limited = [&](const std::string& out) {
     std::vector<std::string> all = {"sh", "-c", "ulimit -n 40 && exec \"$0\" \"$@\"", ALGARISMOS_BINARY};
     all.insert(all.end(), run.begin(), run.end());
