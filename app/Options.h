@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Language.h"
+#include "base/Messages.h"
 #include "net/Real6.h"
 
 namespace alg {
@@ -87,9 +89,9 @@ int PrintUsage(std::string_view usage);
 // What every --help ends on: the parser takes a unique beginning of a
 // long option's name (no dashes in it, so that the completion, which
 // reads the options from the usage, takes it for none).
-inline constexpr const char* kShortenedOptions =
+inline constexpr const char* kShortenedOptions = TrMark(
     "       An option may be shortened to any beginning of its name that no other\n"
-    "       option of the command shares.\n";
+    "       option of the command shares.\n");
 
 // The program's version, for --version on every command; set once, by
 // the command line before anything is parsed.
@@ -126,6 +128,9 @@ std::optional<int> ParseCommand(std::span<char* const> args, const CommandHelp& 
 // to 30, not '31'".
 using Complaint = std::optional<std::string>;
 
+// --lang CODE, else the variable ALGARISMOS_LANG (getenv's value, null
+// when unset): the screens' language, classic when neither asks.
+Complaint ReadLanguage(const ParsedOptions& parsed, const char* variable, Language& language);
 // --seed S: 0 to 2^64 - 1.
 Complaint ReadSeed(const ParsedOptions& parsed, std::optional<std::uint64_t>& seed);
 // A seed from the clock, for a run without --seed that names its seed so

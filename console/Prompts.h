@@ -15,26 +15,28 @@
 
 namespace alg {
 
-// What a failed save's run-time error code means, in Portuguese for the
-// screen, ASCII only and at most 22 characters ("acesso negado", "disco
-// cheio"); empty for a code the program does not raise.
-std::string_view SaveErrorWords(int code);
+// What a failed save's run-time error code means, in the screen's
+// language, at most 22 characters ("acesso negado", "disco cheio");
+// empty for a code the program does not raise.
+std::string_view SaveErrorWords(const Screen& s, int code);
 
 // A framed yes/no question: a single-line box on the absolute corners
 // (left, top)-(right, bottom), the question from column textColumn of its
-// first interior row. Waits for S or N in either case, or Enter; true for
-// S, Enter and N mean no. Other keys are ignored, an extended key with its
+// first interior row. Waits for S (in English Y too) or N in either
+// case, or Enter; true for yes, Enter and N mean no. Other keys are ignored, an extended key with its
 // scan code.
 bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColumn, std::string_view question);
 
 // A setting's pop-up, as the operation screen has it: a 40x3 pop-up at
-// column 21, row 20 with the title, the prompt on its second line, and a
+// column 21, row 20 (wider for a longer prompt, about the same centre)
+// with the title, the prompt on its second line, and a
 // line of up to 12 characters read again until accept takes it (true) or
 // it is left empty; then the pop-up closes.
 void AskInPopup(Console& c, PopupStack& popups, std::string_view title, std::string_view prompt, uint8_t attr,
                 const std::function<bool(const std::string& line)>& accept);
 
-// The framed question "OVERWRITE <name> ? (S/N)": a single-line box on
+// The framed question "OVERWRITE <name> ? (S/N)" in the screen's
+// language: a single-line box on
 // the absolute corners (left, top)-(right, bottom), the question from
 // column textColumn of its first interior row, name shown as the code
 // page 437 text it is. Waits for S or N in either case, or Enter; true
@@ -59,7 +61,7 @@ struct SaveJob {
 // the save (the guard's refusal is 5, a FIFO nobody reads a NoReaderError).
 // The question box is drawn by ask with the name to show.
 bool SaveJudged(const std::string& fileName, std::string_view shownName, const SaveJob& job,
-                const std::function<bool(std::string_view shownName)>& ask);
+                const std::function<bool(std::string_view shownName)>& ask, CodePage page = CodePage::Cp437);
 
 // The dialog " Salve padrao no arquivo ": asks a base name of one to
 // eight characters without a dot or a slash (anything else just clears
@@ -67,7 +69,9 @@ bool SaveJudged(const std::string& fileName, std::string_view shownName, const S
 // appends ext, asks before replacing an existing file and saves (the
 // PatternSet, through save) under that name. It returns only once the file is written: a
 // refused overwrite asks for a name again, and so does a save that fails
-// (its message, with the error code, waits for a key first), so the
+// (its message, with the error code, waits for a key first; a file
+// replaced meanwhile is kept and the patterns saved beside it, which is
+// said, and the dialog is left as after a save), so the
 // patterns just drawn are never thrown away: "Erro ao gravar NAME
 // (codigo 5: acesso negado)", in a box wide enough for it. The typed name is code page
 // 437 text; the file system gets it as UTF-8.
@@ -84,6 +88,11 @@ struct SaveFailure {
 // negado)" or "Erro ao gravar NAME (FIFO sem leitor)", in a box on rows
 // 12..14 wide enough for it, and waits for a key.
 void ShowSaveFailure(Console& c, const SaveFailure& failure);
+// Says where a save went when its file was replaced meanwhile and kept
+// (SavedElsewhere): "NAME mudou; gravado em NAME.1" ("NAME changed;
+// saved as NAME.1" in English), NAME as the screen
+// shows it, in the same box; waits for a key. The save is done.
+void ShowSavedElsewhere(Console& c, std::string_view shownName, const SavedElsewhere& e);
 // The box of those two for any text of at most 76 characters, such as
 // "Iteracao 3 nao dada, treino parado (codigo 205: estouro de real)";
 // waits for a key.

@@ -356,12 +356,12 @@ void WriteDoubleReal(Screen& s, double value, int width, int decimals) {
   if (char* text = FixedExactly(value, decimals, end))
     WritePadded(s, line, text, end, width);
   else
-    Write(s, FormatReal(value, width, decimals));
+    Write(s, FormatReal(static_cast<long double>(value), width, decimals));
 }
 
 std::string RowText(const Screen& s, int row) {
   std::string out;
-  for (int c = 0; c < kScreenCols; ++c) AppendUtf8(out, Cp437ToUnicode(s.At(c, row).ch));
+  for (int c = 0; c < kScreenCols; ++c) AppendUtf8(out, GlyphOf(s.codePage, s.At(c, row).ch));
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include "console/FilePicker.h"
 #include "console/Frames.h"
 #include "console/Prompts.h"
+#include "console/ScreenTexts.h"
 #include "net/DataFiles.h"
 #include "support/HeadlessProgram.h"
 #include "support/ScreenProbe.h"
@@ -119,6 +120,20 @@ TEST(SavePatternsDialog, AcceptedBasesGetTheExtension) {
   SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p));
   ASSERT_EQ(FindFiles("PAD").size(), 1u);
   EXPECT_EQ(FindFiles("PAD")[0].shown, "d\x82.pad");
+}
+
+// On a Portuguese screen the cells are code page 860: a typed ã (0x84
+// there) names the file in UTF-8 as ã, and the picker shows it as typed.
+TEST(SavePatternsDialog, APortugueseScreensNameIsItsCodePages) {
+  TempDirectory dir;
+  HeadlessProgram p("S\x84O\r");
+  SetScreenLanguage(p.screen(), Language::Pt);
+  SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p));
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{"S\xC3\xA3O.pad"});
+  ASSERT_EQ(FindFiles("PAD", CodePage::Cp860).size(), 1u);
+  EXPECT_EQ(FindFiles("PAD", CodePage::Cp860)[0].shown, "S\x84O.pad");
+  // Code page 437 has no ã: the classic screens do not list the file.
+  EXPECT_TRUE(FindFiles("PAD").empty());
 }
 
 TEST(SavePatternsDialog, TitledBoxAroundTheLine) {
@@ -236,6 +251,35 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
     EXPECT_TRUE(std::filesystem::is_directory("PASTA.pad"));
     EXPECT_EQ(p.device.KeysLeft(), 0u);
   }
+}
+
+// A file replaced by another program while the dialog asked is kept, the
+// patterns go beside it, the box says where, and after a key the dialog
+// is left as after a save.
+TEST(SavePatternsDialog, AFileReplacedMeanwhileIsKeptAndTheSaveSaid) {
+  TempDirectory dir;
+  WriteFile("M.pad", "old");
+  const auto replacingFirst = [](HeadlessProgram& p) {
+    SaveJob job = SavingPatternsOf(p);
+    job.bytes = [&p] {
+      WriteFile("newer", "someone else's");
+      std::filesystem::rename("newer", "M.pad");
+      return PatternFileBytes(p.net);
+    };
+    return job;
+  };
+  {
+    HeadlessProgram p("M\rS");
+    EXPECT_THROW(SavePatternsDialog(p.console, ".pad", replacingFirst(p)), ScriptExhausted);
+    const std::string said = "M.pad mudou; gravado em M.pad.1";
+    EXPECT_EQ(TextAt(p.screen(), 24, 13, int(said.size())), said);
+  }
+  EXPECT_EQ(ReadWholeFile("M.pad"), "someone else's");
+  HeadlessProgram p("M\rSx");
+  DrawStairs(p.net);
+  SavePatternsDialog(p.console, ".pad", replacingFirst(p));
+  EXPECT_EQ(p.device.KeysLeft(), 0u);
+  EXPECT_EQ(ReadWholeFile("M.pad.2"), PatternFileBytes(p.net));
 }
 
 // In a shared folder the user may not write, their own file there can
