@@ -15,7 +15,6 @@
 #include <cstring>
 #include <memory>
 
-#include "base/Random.h"
 #include "bench/Yardsticks.h"
 
 namespace {
@@ -58,8 +57,8 @@ bool ReadNetwork(const char* name, Recognizer& r) {
 
 int Train(const std::int8_t (&patterns)[kDigits][kInputs], const char* out) {
   auto n = std::make_unique<Network<double>>();
-  alg::Random rng = alg::Random::Fixed(1);
-  auto weight = [&] { return (rng.Uniform(1001) - 500) / 1000.0; };
+  Draws rng(1);
+  auto weight = [&] { return (rng.Uniform<1001>() - 500) * 0.001; };
   for (auto& row : n->W_ih)
     for (double& w : row) w = weight();
   for (auto& row : n->W_ho)
@@ -68,9 +67,10 @@ int Train(const std::int8_t (&patterns)[kDigits][kInputs], const char* out) {
   for (double& v : n->bias_o) v = weight();
   for (int d = 0; d < kDigits; ++d)
     for (int i = 0; i < kInputs; ++i) n->x[d][i] = patterns[d][i];
+  constexpr double kFall = 0.5 / 20001.0;  // the rate's fall an iteration
   for (int iteration = 1; iteration <= 20000; ++iteration) {
-    Iteration(*n, rng.Uniform(kDigits));
-    n->alfa = 0.5 * (1.0 - (iteration + 1) / 20001.0);
+    Iteration(*n, rng.Uniform<kDigits>());
+    n->alfa = 0.5 - (iteration + 1) * kFall;
   }
   std::FILE* f = std::fopen(out, "wb");
   if (!f) return 1;
@@ -87,7 +87,7 @@ int Sweep(const std::int8_t (&patterns)[kDigits][kInputs], const char* net, cons
   if (!ReadNetwork(net, *r)) return 1;
   std::memcpy(r->patterns, patterns, sizeof r->patterns);
   Normalise(*r);
-  alg::Random rng = alg::Random::Fixed(1);
+  Draws rng(1);
   Tallies lines[40];
   Sweep(*r, rng, 11, 1000, lines);
   std::FILE* f = std::fopen(out, "wb");

@@ -116,7 +116,7 @@ BENCHMARK(BM_Recognition);
 void BM_RecognitionPlainDouble(benchmark::State& state) {
   const NetworkState net = TrainedLike();
   yardstick::Recognizer plain = Plain(net);
-  Random rng = Random::Fixed(2);
+  yardstick::Draws rng(2);
   const int k = static_cast<int>(std::nearbyint(static_cast<double>(kNoise) * 0.54));
   yardstick::Tallies tallies;
   int d = 0;
@@ -145,7 +145,7 @@ BENCHMARK(BM_SweepCompute)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SweepPlainDouble(benchmark::State& state) {
   const NetworkState net = TrainedLike();
   yardstick::Recognizer plain = Plain(net);
-  Random rng = Random::Fixed(3);
+  yardstick::Draws rng(3);
   const int k = static_cast<int>(std::nearbyint(static_cast<double>(kNoise) * 0.54));
   for (auto _ : state) benchmark::DoNotOptimize(yardstick::Sweep(plain, rng, k, kSweepSamples));
 }

@@ -61,11 +61,13 @@ void BM_TrainIterationPlain(benchmark::State& state) {
   for (int o = 0; o < kOutputs; ++o) plain->bias_o[o] = static_cast<T>(net.bias_o[o].Value());
   for (int d = 0; d < kDigits; ++d)
     for (int i = 0; i < kInputs; ++i) plain->x[d][i] = static_cast<T>(net.patterns[d][i]);
+  yardstick::Draws draws(11);
+  constexpr double kFall = 0.5 / (kTrainingIterations + 1.0);  // the rate's fall an iteration
   int iteration = 1;
   for (auto _ : state) {
-    yardstick::Iteration(*plain, rng.Uniform(kDigits));
+    yardstick::Iteration(*plain, draws.Uniform<kDigits>());
     iteration = iteration == kTrainingIterations ? 1 : iteration + 1;
-    plain->alfa = static_cast<T>(0.5 * (1.0 - iteration / (kTrainingIterations + 1.0)));
+    plain->alfa = static_cast<T>(0.5 - iteration * kFall);
     benchmark::DoNotOptimize(plain->quad_error);
   }
 }

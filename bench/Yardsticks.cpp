@@ -18,8 +18,7 @@ T Sigmoid(T x) {
 template <class T>
 void Step(Network<T>& n, int digit) {
   const T* x = n.x[digit];
-  T target[kOutputs], z[kHidden], y[kOutputs], s[kHidden], t[kOutputs], delta_o[kOutputs], delta_h[kHidden];
-  for (int o = 0; o < kOutputs; ++o) target[o] = o == digit ? T(1) : T(-1);
+  T z[kHidden], y[kOutputs], s[kHidden], t[kOutputs], delta_o[kOutputs], delta_h[kHidden];
   for (int h = 0; h < kHidden; ++h) s[h] = n.bias_h[h];
   for (int i = 0; i < kInputs; ++i)
     for (int h = 0; h < kHidden; ++h) s[h] += n.W_ih[i][h] * x[i];
@@ -28,23 +27,35 @@ void Step(Network<T>& n, int digit) {
   for (int h = 0; h < kHidden; ++h)
     for (int o = 0; o < kOutputs; ++o) t[o] += n.W_ho[h][o] * z[h];
   for (int o = 0; o < kOutputs; ++o) y[o] = Sigmoid(t[o]);
-  for (int o = 0; o < kOutputs; ++o) delta_o[o] = (T(1) - y[o] * y[o]) * T(0.5) * (target[o] - y[o]);
-  for (int o = 0; o < kOutputs; ++o) n.bias_o[o] += n.alfa * delta_o[o];
-  for (int h = 0; h < kHidden; ++h)
-    for (int o = 0; o < kOutputs; ++o) n.W_ho[h][o] += n.alfa * delta_o[o] * z[h];
-  for (int h = 0; h < kHidden; ++h) delta_h[h] = 0;
-  for (int o = 0; o < kOutputs; ++o)
-    for (int h = 0; h < kHidden; ++h) delta_h[h] += delta_o[o] * n.W_ho[h][o];
-  for (int h = 0; h < kHidden; ++h) delta_h[h] = delta_h[h] * T(0.5) * (T(1) - z[h] * z[h]);
-  for (int i = 0; i < kInputs; ++i)
-    for (int h = 0; h < kHidden; ++h) n.W_ih[i][h] += n.alfa * delta_h[h] * x[i];
-  for (int h = 0; h < kHidden; ++h) n.bias_h[h] += n.alfa * delta_h[h];
   T quad = 0;
   int positive = 0;
   for (int o = 0; o < kOutputs; ++o) {
-    quad += (target[o] - y[o]) * (target[o] - y[o]);
+    const T e = (o == digit ? T(1) : T(-1)) - y[o];
+    delta_o[o] = (T(1) - y[o] * y[o]) * T(0.5) * e;
+    quad += e * e;
     positive += y[o] > 0;
   }
+  T step_o[kOutputs];
+  for (int o = 0; o < kOutputs; ++o) {
+    step_o[o] = n.alfa * delta_o[o];
+    n.bias_o[o] += step_o[o];
+  }
+  // The output weights updated row by row as they lie; each hidden
+  // neuron's error is then the sum along its own updated row.
+  for (int h = 0; h < kHidden; ++h)
+    for (int o = 0; o < kOutputs; ++o) n.W_ho[h][o] += step_o[o] * z[h];
+  for (int h = 0; h < kHidden; ++h) {
+    T sum = 0;
+    for (int o = 0; o < kOutputs; ++o) sum += delta_o[o] * n.W_ho[h][o];
+    delta_h[h] = sum * T(0.5) * (T(1) - z[h] * z[h]);
+  }
+  T step_h[kHidden];
+  for (int h = 0; h < kHidden; ++h) step_h[h] = n.alfa * delta_h[h];
+  for (int i = 0; i < kInputs; ++i) {
+    const T xi = x[i];
+    for (int h = 0; h < kHidden; ++h) n.W_ih[i][h] += step_h[h] * xi;
+  }
+  for (int h = 0; h < kHidden; ++h) n.bias_h[h] += step_h[h];
   n.quad_error = quad;
   n.hits += positive == 1 && y[digit] > 0;
 }
@@ -126,21 +137,18 @@ void ForwardAndCompetitionSideBySide(Recognizer& r, const std::int8_t* input, do
   Competition(r, net, Uref);
 }
 
-void Recognize(Recognizer& r, Random& rng, int digit, int k, double Uref, Tallies& t) {
+void Recognize(Recognizer& r, Draws& rng, int digit, int k, double Uref, Tallies& t) {
   std::int8_t sample[kInputs];
   std::memcpy(sample, r.patterns[digit], sizeof sample);
-  int position[kInputs];
+  // k distinct pixels inverted, a position drawn again while it is taken.
+  std::uint64_t taken = 0;
   for (int i = 0; i < k; ++i) {
     int p;
-    bool repeat;
-    do {
-      p = rng.Uniform(kInputs);
-      repeat = false;
-      for (int j = 0; j < i; ++j) repeat = repeat || position[j] == p;
-    } while (repeat);
-    position[i] = p;
+    do p = rng.Uniform<kInputs>();
+    while (taken >> p & 1);
+    taken |= std::uint64_t{1} << p;
+    sample[p] = static_cast<std::int8_t>(-sample[p]);
   }
-  for (int i = 0; i < k; ++i) sample[position[i]] = static_cast<std::int8_t>(-sample[position[i]]);
   ForwardAndCompetitionSideBySide(r, sample, Uref);
   int above = 0, bp = -1, kh = -1;
   for (int o = 0; o < kOutputs; ++o)
@@ -153,12 +161,12 @@ void Recognize(Recognizer& r, Random& rng, int digit, int k, double Uref, Tallie
   ++t.kh[kh < 0 ? 1 : kh == digit ? 0 : 2];
 }
 
-Tallies Sweep(Recognizer& r, Random& rng, int k, int samples, Tallies* lines) {
+Tallies Sweep(Recognizer& r, Draws& rng, int k, int samples, Tallies* lines) {
   Tallies t;
   for (int m = 1; m <= 40; ++m) {
     t = Tallies();
     const double Uref = m / 20.0 - 1.0;
-    for (int n = 0; n < samples; ++n) Recognize(r, rng, rng.Uniform(kDigits), k, Uref, t);
+    for (int n = 0; n < samples; ++n) Recognize(r, rng, rng.Uniform<kDigits>(), k, Uref, t);
     if (lines) lines[m - 1] = t;
   }
   return t;

@@ -8,13 +8,47 @@
 //   unit length once for the network (as the program keeps them);
 // - one recognition of a noisy sample (the noise, both stages, the
 //   tallies) and a whole sweep of 40 thresholds, likewise.
+// What a user minding speed does beyond the formulas: the generator
+// inline with the range of each draw known where it is drawn (no
+// division), every loop over the weights in the order they lie in memory,
+// the rate's schedule without a division, the noisy sample's pixels
+// marked in a word.
 #pragma once
 
 #include <cstdint>
 
-#include "base/Random.h"
-
 namespace alg::yardstick {
+
+// The program's generator (base/Random.h, a 32-bit permuted congruential
+// generator), written out inline: the same numbers from the same seed as
+// Random::Fixed(seed). Uniform<N>() is Random::Uniform(N) with N known at
+// compile time, so that both remainders become multiplications.
+class Draws {
+ public:
+  explicit Draws(std::uint64_t seed) {
+    Next();
+    state_ += seed;
+    Next();
+  }
+  template <std::uint32_t N>
+  int Uniform() {
+    constexpr std::uint32_t threshold = (0u - N) % N;
+    for (;;) {
+      const std::uint32_t r = Next();
+      if (r >= threshold) return static_cast<int>(r % N);
+    }
+  }
+
+ private:
+  std::uint32_t Next() {
+    const std::uint64_t old = state_;
+    state_ = old * 6364136223846793005u + 1442695040888963407u;
+    const auto xorshifted = static_cast<std::uint32_t>(((old >> 18) ^ old) >> 27);
+    const auto rot = static_cast<std::uint32_t>(old >> 59);
+    return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
+  }
+  std::uint64_t state_ = 0;
+};
 
 inline constexpr int kInputs = 54, kHidden = 10, kOutputs = 10, kDigits = 10;
 
@@ -67,11 +101,11 @@ struct Tallies {
 
 // One noisy sample of the digit, k of its pixels inverted (the same draws
 // as the program's), both decisions, tallied.
-void Recognize(Recognizer& r, Random& rng, int digit, int k, double Uref, Tallies& t);
+void Recognize(Recognizer& r, Draws& rng, int digit, int k, double Uref, Tallies& t);
 
 // The 40 thresholds m / 20 - 1 of a sweep, `samples` random digits each;
 // returns the tallies of the last threshold, and adds every threshold's
 // (the lines of the statistics files) to `lines` when it is not null.
-Tallies Sweep(Recognizer& r, Random& rng, int k, int samples, Tallies* lines = nullptr);
+Tallies Sweep(Recognizer& r, Draws& rng, int k, int samples, Tallies* lines = nullptr);
 
 }  // namespace alg::yardstick

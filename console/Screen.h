@@ -66,8 +66,18 @@ void WriteLn(Screen& s);
 // An integer padded on the left with blanks to at least width characters.
 void WriteInt(Screen& s, long value, int width = 0);
 // A real in fixed point with the given decimals (no point when 0), padded
-// on the left to at least width characters.
-void WriteReal(Screen& s, long double value, int width, int decimals);
+// on the left to at least width characters. Inline: a value that a double
+// holds (a Real6, an integer) goes on in a register as one, rather than
+// through the 80-bit format in memory; any other as it is.
+void WriteDoubleReal(Screen& s, double value, int width, int decimals);
+void WriteExtendedReal(Screen& s, long double value, int width, int decimals);
+inline void WriteReal(Screen& s, long double value, int width, int decimals) {
+  const auto d = static_cast<double>(value);
+  if (static_cast<long double>(d) == value)
+    WriteDoubleReal(s, d, width, decimals);
+  else
+    WriteExtendedReal(s, value, width, decimals);
+}
 
 // The texts WriteInt and WriteReal write.
 std::string FormatInt(long value, int width);

@@ -73,6 +73,8 @@ template <class L>
   }
 }
 
+inline constexpr std::uint64_t kJustBelowHalf = lanes::kHalf - 1;  // the dropped bits just below a halfway point
+
 #if !defined(__clang__)
 // s + t as AddExactTermRounded (t = w x exact, s a Real6), for eight lanes
 // in the 512-bit build, with the double sum truncated (rounded toward zero
@@ -98,7 +100,6 @@ template <class L>
 // so the window's bounds hold as they are (net/Lanes.h). Four operations
 // on top of the sum and its rounding, against AddExactTermRounded's
 // twelve.
-inline constexpr std::uint64_t kJustBelowHalf = lanes::kHalf - 1;
 // A pair as the first two lanes of eight, the others 0: a move of the
 // pair's register clears the rest of its vector (the compiler's own
 // widening goes through memory).
@@ -117,6 +118,38 @@ inline constexpr std::uint64_t kJustBelowHalf = lanes::kHalf - 1;
   return Value<D8>(RoundedBits(d));
 }
 #endif
+
+// The same truncated sums on the other paths, whose instructions have no
+// rounding of their own: the processor's rounding mode (MXCSR) is set
+// toward zero around the input layer's loop and set back after it. In the
+// loop every floating-point operation is a sum, a product w x exact in
+// any mode (40 bits by at most 8) or a comparison, which no mode changes.
+// The mode is set by an instruction that may write any memory, so no load
+// of a weight or bias (nor any sum made of them) goes before it; it is set
+// back by one that reads the stored sums, so every sum is made before it
+// and nothing made from them after it sees the mode.
+[[gnu::always_inline]] inline unsigned RoundingTowardZero() {
+  unsigned before;
+  asm volatile("stmxcsr %0" : "=m"(before));
+  const unsigned towardZero = before | 0x6000u;  // rounding control, bits 13 and 14
+  asm volatile("ldmxcsr %0" : : "m"(towardZero) : "memory");
+  return before;
+}
+template <class Sums>
+[[gnu::always_inline]] inline void RoundingBack(unsigned before, Sums& stored) {
+  asm volatile("ldmxcsr %1" : "+m"(stored) : "m"(before) : "memory");
+}
+template <class Sums>
+[[gnu::always_inline]] inline void RoundingBack(unsigned before, Sums& stored, Sums& more) {
+  asm volatile("ldmxcsr %2" : "+m"(stored), "+m"(more) : "m"(before) : "memory");
+}
+template <class D>
+[[gnu::always_inline]] inline D AddExactTermTowardZero(D s, D t, lanes::BitsOf<D>& unsure) {
+  using namespace lanes;
+  const D d = s + t;  // rounded toward zero: RoundingTowardZero
+  unsure |= ((Bits(d) & kDropped) ^ kJustBelowHalf) - 1;
+  return Value<D>(RoundedBits(d));
+}
 
 // The input layer's sums in double, a row of ten side by side; true when
 // every term is shown to be the long double's. With the weights inside
@@ -148,7 +181,13 @@ template <class L, bool kChecked>
   D8 tail{};
   U8 tailUnsure{};
   if constexpr (kTruncated) tail = Widened(s2);
+#else
+  constexpr bool kTruncated = false;
 #endif
+  // The other paths truncate in the rounding mode, set for the loop.
+  constexpr bool kTowardZero = !kChecked && !kTruncated;
+  [[maybe_unused]] unsigned mode = 0;
+  if constexpr (kTowardZero) mode = RoundingTowardZero();
   for (int i = 0; i < kInputs; ++i) {
     const double x = input[i];
     const Real6* w = net.W_ih[i].data();
@@ -163,7 +202,7 @@ template <class L, bool kChecked>
         Widen(wk, low[k], high[k]);
 #endif
       } else {
-        sw[k] = AddExactTermRounded(sw[k], DW(wk * x), uw[k]);
+        sw[k] = AddExactTermTowardZero(sw[k], DW(wk * x), uw[k]);
         Widen(wk, low[k], high[k]);
       }
     }
@@ -176,7 +215,7 @@ template <class L, bool kChecked>
       Widen(w2, low2, high2);
 #endif
     } else {
-      s2 = AddExactTermRounded(s2, D2(w2 * x), u2);
+      s2 = AddExactTermTowardZero(s2, D2(w2 * x), u2);
       Widen(w2, low2, high2);
     }
   }
@@ -189,6 +228,7 @@ template <class L, bool kChecked>
 #pragma GCC unroll 4
   for (std::size_t k = 0; k < kParts; ++k) Store(&s[k * kWide], sw[k]);
   Store(&s[8], s2);
+  if constexpr (kTowardZero) RoundingBack(mode, s);
   if (AnyTop(uw, u2)) return false;
   if constexpr (kChecked) return true;
   double lo = kWindowHigh, hi = 0.0;
@@ -205,6 +245,101 @@ template <class L, bool kChecked>
   return InWindow(lo, hi);
 }
 
+// InputSums for two patterns at once (the window and the truncated sums
+// of the 512-bit path as there): the weights are loaded and their window
+// kept once, and each pattern's sums take their terms as InputSums does.
+// True when every term of both is shown and the weights lie in the window.
+template <class L>
+[[gnu::always_inline]] inline bool InputSumsOfTwo(const NetworkState& net, const Pattern& a, const Pattern& b,
+                                                  std::array<Real6, kHidden>& sa, std::array<Real6, kHidden>& sb) {
+  using namespace lanes;
+  using DW = typename L::DW;
+  constexpr std::size_t kParts = L::kParts, kWide = L::kWide;
+  std::array<DW, kParts> swa, swb, low, high;
+  std::array<typename L::UW, kParts> uw{};
+#pragma GCC unroll 4
+  for (std::size_t k = 0; k < kParts; ++k) {
+    swa[k] = swb[k] = Load<DW>(&net.bias_h[k * kWide]);
+    low[k] = DW{} + kWindowHigh;
+    high[k] = DW{};
+  }
+  D2 s2a = Load<D2>(&net.bias_h[8]), s2b = s2a, low2 = D2{} + kWindowHigh, high2{};
+  U2 u2{};
+#if !defined(__clang__)
+  constexpr bool kTruncated = std::is_same_v<DW, D8>;
+  D8 tail{};
+  U8 tailUnsure{};
+  if constexpr (kTruncated) {
+    // The two patterns' last two lanes as lanes 0-1 and 2-3 of one vector.
+    tail = __builtin_shufflevector(Widened(s2a), Widened(s2b), 0, 1, 8, 9, 2, 3, 4, 5);
+  }
+#else
+  constexpr bool kTruncated = false;
+#endif
+  [[maybe_unused]] unsigned mode = 0;
+  if constexpr (!kTruncated) mode = RoundingTowardZero();
+  for (int i = 0; i < kInputs; ++i) {
+    const double xa = a[i], xb = b[i];
+    const Real6* w = net.W_ih[i].data();
+#pragma GCC unroll 4
+    for (std::size_t k = 0; k < kParts; ++k) {
+      const DW wk = Load<DW>(w + k * kWide);
+#if !defined(__clang__)
+      if constexpr (kTruncated) {
+        swa[k] = AddExactTermTruncated(swa[k], DW(wk * xa), uw[k]);
+        swb[k] = AddExactTermTruncated(swb[k], DW(wk * xb), uw[k]);
+      } else
+#endif
+      {
+        swa[k] = AddExactTermTowardZero(swa[k], DW(wk * xa), uw[k]);
+        swb[k] = AddExactTermTowardZero(swb[k], DW(wk * xb), uw[k]);
+      }
+      Widen(wk, low[k], high[k]);
+    }
+    const D2 w2 = Load<D2>(w + 8);
+#if !defined(__clang__)
+    if constexpr (kTruncated) {
+      const D8 w4 = __builtin_shufflevector(Widened(w2), Widened(w2), 0, 1, 8, 9, 2, 3, 4, 5);
+      const D8 x4 = D8{xa, xa, xb, xb, 0.0, 0.0, 0.0, 0.0};
+      tail = AddExactTermTruncated(tail, D8(w4 * x4), tailUnsure);
+    } else
+#endif
+    {
+      s2a = AddExactTermTowardZero(s2a, D2(w2 * xa), u2);
+      s2b = AddExactTermTowardZero(s2b, D2(w2 * xb), u2);
+    }
+    Widen(w2, low2, high2);
+  }
+#if !defined(__clang__)
+  if constexpr (kTruncated) {
+    s2a = __builtin_shufflevector(tail, tail, 0, 1);
+    s2b = __builtin_shufflevector(tail, tail, 2, 3);
+    uw[0] |= tailUnsure;
+  }
+#endif
+#pragma GCC unroll 4
+  for (std::size_t k = 0; k < kParts; ++k) {
+    Store(&sa[k * kWide], swa[k]);
+    Store(&sb[k * kWide], swb[k]);
+  }
+  Store(&sa[8], s2a);
+  Store(&sb[8], s2b);
+  if constexpr (!kTruncated) RoundingBack(mode, sa, sb);
+  if (AnyTop(uw, u2)) return false;
+  double lo = kWindowHigh, hi = 0.0;
+  for (std::size_t k = 0; k < kParts; ++k)
+    for (std::size_t j = 0; j < kWide; ++j) {
+      lo = low[k][j] < lo ? low[k][j] : lo;
+      hi = high[k][j] > hi ? high[k][j] : hi;
+    }
+  for (std::size_t j = 0; j < 2; ++j) {
+    lo = low2[j] < lo ? low2[j] : lo;
+    hi = high2[j] > hi ? high2[j] : hi;
+  }
+  for (const Real6 bias : net.bias_h) Widen(bias.Value(), lo, hi);
+  return InWindow(lo, hi);
+}
+
 // Each neuron's running sum takes its terms in the formula's order and is
 // rounded after each one. The ten sums of a layer are independent, so they
 // advance side by side, term i of every neuron before term i + 1: the same
@@ -212,6 +347,25 @@ template <class L, bool kChecked>
 // terms is done in double (net/Lanes.h), which gives the long double's
 // Real6 wherever it can tell; a step it is unsure of is done again from the
 // sums before it, in long double.
+// The hidden activations of the sums s, then the output layer.
+template <class L>
+[[gnu::always_inline]] inline void OutputLayer(NetworkState& net, const std::array<Real6, kHidden>& s) {
+  Activations<L>(s, net.hidden_out);
+
+  std::array<Real6, kOutputs> t = net.bias_o;
+  for (int h = 0; h < kHidden; ++h) {
+    const Real6 z = net.hidden_out[h];
+    StepOfTerms<L>(
+        t,
+        [&](std::size_t o, auto to, auto& u) ALG_INLINE {
+          using D = decltype(to);
+          return lanes::AddProductTerm(to, D(lanes::Load<D>(&net.W_ho[h][o]) * z.Value()), u);
+        },
+        [&](std::size_t o, Real6 to) { return to + net.W_ho[h][o] * z; });
+  }
+  Activations<L>(t, net.bp_out);
+}
+
 template <class L>
 [[gnu::always_inline]] inline bool ForwardPassIn(NetworkState& net, const Pattern& input) {
   // The input layer is all done in double first, with one flag for its 540
@@ -227,21 +381,25 @@ template <class L>
       for (int h = 0; h < kHidden; ++h) s[h] = s[h] + net.W_ih[i][h] * x;
     }
   }
-  Activations<L>(s, net.hidden_out);
-
-  std::array<Real6, kOutputs> t = net.bias_o;
-  for (int h = 0; h < kHidden; ++h) {
-    const Real6 z = net.hidden_out[h];
-    StepOfTerms<L>(
-        t,
-        [&](std::size_t o, auto to, auto& u) ALG_INLINE {
-          using D = decltype(to);
-          return lanes::AddProductTerm(to, D(lanes::Load<D>(&net.W_ho[h][o]) * z.Value()), u);
-        },
-        [&](std::size_t o, Real6 to) { return to + net.W_ho[h][o] * z; });
-  }
-  Activations<L>(t, net.bp_out);
+  OutputLayer<L>(net, s);
   return inWindow;
+}
+
+// Two patterns through the same network: their input sums side by side,
+// two chains of additions in flight where one waits on each rounding.
+// Only where both are shown in double with the weights in the window;
+// false leaves the rest to ForwardPass, one pattern after the other.
+template <class L>
+[[gnu::always_inline]] inline bool ForwardPassesIn(NetworkState& net, const Pattern& a, const Pattern& b,
+                                                   std::array<Real6, kHidden>& hiddenA,
+                                                   std::array<Real6, kOutputs>& outA) {
+  std::array<Real6, kHidden> sa, sb;
+  if (!InputSumsOfTwo<L>(net, a, b, sa, sb)) return false;
+  OutputLayer<L>(net, sa);
+  hiddenA = net.hidden_out;
+  outA = net.bp_out;
+  OutputLayer<L>(net, sb);
+  return true;
 }
 
 ALG_TARGET_AVX512 bool ForwardPass512(NetworkState& net, const Pattern& input) {
@@ -251,6 +409,19 @@ ALG_TARGET_AVX2 bool ForwardPass256(NetworkState& net, const Pattern& input) {
   return ForwardPassIn<lanes::Layout256>(net, input);
 }
 bool ForwardPass128(NetworkState& net, const Pattern& input) { return ForwardPassIn<lanes::Layout128>(net, input); }
+
+ALG_TARGET_AVX512 bool ForwardPasses512(NetworkState& net, const Pattern& a, const Pattern& b,
+                                        std::array<Real6, kHidden>& hiddenA, std::array<Real6, kOutputs>& outA) {
+  return ForwardPassesIn<lanes::Layout512>(net, a, b, hiddenA, outA);
+}
+ALG_TARGET_AVX2 bool ForwardPasses256(NetworkState& net, const Pattern& a, const Pattern& b,
+                                      std::array<Real6, kHidden>& hiddenA, std::array<Real6, kOutputs>& outA) {
+  return ForwardPassesIn<lanes::Layout256>(net, a, b, hiddenA, outA);
+}
+bool ForwardPasses128(NetworkState& net, const Pattern& a, const Pattern& b, std::array<Real6, kHidden>& hiddenA,
+                      std::array<Real6, kOutputs>& outA) {
+  return ForwardPassesIn<lanes::Layout128>(net, a, b, hiddenA, outA);
+}
 
 }  // namespace
 
@@ -295,6 +466,11 @@ bool ForwardPass(NetworkState& net, Pattern input) {
     if (e.code != kRealOverflow) throw;
     OverflowInFormulaOrder(net, input, e);
   }
+}
+
+bool ForwardPasses(NetworkState& net, const Pattern& a, const Pattern& b, std::array<Real6, kHidden>& hiddenA,
+                   std::array<Real6, kOutputs>& outA) {
+  return OnActivePath(ForwardPasses512, ForwardPasses256, ForwardPasses128)(net, a, b, hiddenA, outA);
 }
 
 }  // namespace alg

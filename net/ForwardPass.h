@@ -21,4 +21,14 @@ Real6 Activation(Real6 x);
 // look at the window).
 bool ForwardPass(NetworkState& net, Pattern input);
 
+// Two patterns through the network as ForwardPass(net, a) and then
+// ForwardPass(net, b) would run them, a's outputs left in hiddenA and outA,
+// b's in net, when both are shown in double with every input weight in
+// the window: the sweep's samples by twos. False when not (hidden_out and
+// bp_out then hold anything: run the patterns one at a time). An overflow
+// of either throws; its message may not be the one of the two patterns
+// run one at a time, which is the caller's to give.
+bool ForwardPasses(NetworkState& net, const Pattern& a, const Pattern& b, std::array<Real6, kHidden>& hiddenA,
+                   std::array<Real6, kOutputs>& outA);
+
 }  // namespace alg

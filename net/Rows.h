@@ -171,9 +171,13 @@ template <class L>
 }
 
 // One step of a layer's ten side-by-side sums: when any term is unsure,
-// the whole step is done again from the values before it with exact(j,
-// value before), the formula in long double, in lane order (so an
-// overflow stops at the value the formulas in their order stop at).
+// the step goes again through the lanes in their order, each unsure one
+// done from its value before with exact(j, value before), the formula in
+// long double, and each other one taking its value in double, which is
+// shown to be that same formula's: so an overflow (only an unsure lane
+// can overflow) stops at the value the formulas in their order stop at,
+// the lanes before it written and the others not, as when every lane is
+// done again in long double. An unsure step has one unsure lane as a rule.
 template <class L, class Fast, class Exact>
 [[gnu::always_inline]] inline void StepOfTerms(std::array<Real6, 10>& sums, Fast fast, Exact exact) {
   const RowInDouble<L> r = TermsOfRow<L>(sums, fast);
@@ -181,8 +185,15 @@ template <class L, class Fast, class Exact>
     StoreRow(sums, r);
     return;
   }
-  const std::array<Real6, 10> before = sums;
-  for (std::size_t j = 0; j < 10; ++j) sums[j] = exact(j, before[j]);
+  const unsigned unsure = lanes::TopBits(r.u, r.u2);
+  std::array<Real6, 10> shown;
+  StoreRow(shown, r);
+  for (std::size_t j = 0; j < 10; ++j) {
+    if (unsure >> j & 1)
+      sums[j] = exact(j, sums[j]);
+    else
+      sums[j] = shown[j];
+  }
 }
 
 // Lanes of a row that a step leaves alone: the top bit set in each.

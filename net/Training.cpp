@@ -153,10 +153,17 @@ template <class L, bool kChecked>
 // a sum below 2^-128 through only both at 2^-128 together (with one of them
 // kept, such a sum is a cancellation, |d| < |p|, that AddStepInWindow
 // sends to the long double), and the test of the windows fails then.
+// The input weights as they were before an update that may overflow.
+struct KeptInputWeights {
+  decltype(NetworkState::W_ih) W_ih;
+  bool kept = false;
+};
+
 template <class L>
 [[gnu::always_inline]] inline void UpdateInputWeightsIn(NetworkState& net, const Pattern& x,
                                                         const std::array<Real6, kHidden>& delta_h, Real6 alfaReal,
-                                                        int hidden, bool weightsInWindow) {
+                                                        int hidden, bool weightsInWindow,
+                                                        KeptInputWeights* keptOutside = nullptr) {
   const long double alfa = alfaReal;
   // W_ih[i][h] + (ALFA x delta_h[h]) x x[i]. For an element of +-1 the
   // last product is exact, and the long double product ALFA x delta_h[h]
@@ -184,6 +191,12 @@ template <class L>
     const double m = step < 0 ? -step : step;
     stepsInWindow = stepsInWindow && (m == 0.0 || (m >= kStepLow && m <= kStepHigh));
   }
+  // Inside the windows no term can overflow (above); outside them one
+  // may, and a caller that takes the iteration back keeps the weights.
+  if (keptOutside && !(weightsInWindow && stepsInWindow)) {
+    keptOutside->W_ih = net.W_ih;
+    keptOutside->kept = true;
+  }
   std::array<std::uint16_t, kInputs> later;
   const unsigned anyLater =
       weightsInWindow && stepsInWindow
@@ -206,7 +219,7 @@ template <class L>
 // cannot.
 template <class L>
 [[gnu::always_inline]] inline ErrorTerms TrainOnPatternIn(NetworkState& net, const Pattern& x, int digit,
-                                                          TrainingState& t) {
+                                                          TrainingState& t, KeptInputWeights* keptOutside) {
   std::array<Real6, kOutputs> target;
   target.fill(-1.0L);
   t.TrainDigit = digit;
@@ -290,7 +303,7 @@ template <class L>
     }
   }
 
-  UpdateInputWeightsIn<L>(net, x, delta_h, t.ALFA, t.HiddenCount, weightsInWindow);
+  UpdateInputWeightsIn<L>(net, x, delta_h, t.ALFA, t.HiddenCount, weightsInWindow, keptOutside);
   // The hidden biases' steps, the double products ALFA x delta_h[h].
   std::array<double, kHidden> plus;
   for (int h = 0; h < kHidden; ++h) plus[h] = t.ALFA.Value() * delta_h[h].Value();
@@ -353,14 +366,22 @@ void UpdateInputWeights128(NetworkState& net, const Pattern& x, const std::array
   UpdateInputWeightsIn<lanes::Layout128>(net, x, delta_h, alfa, hidden, weightsInWindow);
 }
 
-ALG_TARGET_AVX512 ErrorTerms TrainOnPattern512(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
-  return TrainOnPatternIn<lanes::Layout512>(net, x, digit, t);
+ALG_TARGET_AVX512 ErrorTerms TrainOnPattern512(NetworkState& net, const Pattern& x, int digit, TrainingState& t,
+                                               KeptInputWeights* keptOutside) {
+  return TrainOnPatternIn<lanes::Layout512>(net, x, digit, t, keptOutside);
 }
-ALG_TARGET_AVX2 ErrorTerms TrainOnPattern256(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
-  return TrainOnPatternIn<lanes::Layout256>(net, x, digit, t);
+ALG_TARGET_AVX2 ErrorTerms TrainOnPattern256(NetworkState& net, const Pattern& x, int digit, TrainingState& t,
+                                             KeptInputWeights* keptOutside) {
+  return TrainOnPatternIn<lanes::Layout256>(net, x, digit, t, keptOutside);
 }
-ErrorTerms TrainOnPattern128(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
-  return TrainOnPatternIn<lanes::Layout128>(net, x, digit, t);
+ErrorTerms TrainOnPattern128(NetworkState& net, const Pattern& x, int digit, TrainingState& t,
+                             KeptInputWeights* keptOutside) {
+  return TrainOnPatternIn<lanes::Layout128>(net, x, digit, t, keptOutside);
+}
+
+ErrorTerms TrainOnPatternOnPath(NetworkState& net, const Pattern& x, int digit, TrainingState& t,
+                                KeptInputWeights* keptOutside) {
+  return OnActivePath(TrainOnPattern512, TrainOnPattern256, TrainOnPattern128)(net, x, digit, t, keptOutside);
 }
 
 }  // namespace
@@ -372,12 +393,38 @@ void UpdateInputWeights(NetworkState& net, const Pattern& x, const std::array<Re
 }
 
 ErrorTerms TrainOnPattern(NetworkState& net, const Pattern& x, int digit, TrainingState& t) {
-  return OnActivePath(TrainOnPattern512, TrainOnPattern256, TrainOnPattern128)(net, x, digit, t);
+  return TrainOnPatternOnPath(net, x, digit, t, nullptr);
 }
 
 void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
   const int digit = rng.Uniform(kDigits);
   TrainOnPattern(net, net.patterns[digit], digit, t);
+}
+
+// What an iteration writes before it can overflow, kept: the output biases
+// and weights and the hidden biases, small, every iteration; the input
+// weights only where their update can overflow at all, outside the
+// windows (UpdateInputWeightsIn: inside them every term stays below
+// 2^114, and so does a hidden bias with its step). Nothing after the
+// hidden biases can overflow (the error is at most 40).
+bool TrainIterationOrNone(NetworkState& net, Random& rng, TrainingState& t) {
+  const int digit = rng.Uniform(kDigits);
+  const auto outputWeights = net.W_ho;
+  const auto hiddenBiases = net.bias_h;
+  const auto outputBiases = net.bias_o;
+  thread_local KeptInputWeights input;
+  input.kept = false;
+  try {
+    TrainOnPatternOnPath(net, net.patterns[digit], digit, t, &input);
+    return true;
+  } catch (const RunError& e) {
+    if (e.code != kRealOverflow) throw;
+  }
+  if (input.kept) net.W_ih = input.W_ih;
+  net.W_ho = outputWeights;
+  net.bias_h = hiddenBiases;
+  net.bias_o = outputBiases;
+  return false;
 }
 
 Real6 QuadraticError(const std::array<Real6, kOutputs>& y, int digit) {

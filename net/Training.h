@@ -53,6 +53,12 @@ TrainingState ContinueTraining(Real6 alfaBase);
 // a hit to HitCount. Leaves Iteration and ALFA for AdvanceIteration.
 void TrainIteration(NetworkState& net, Random& rng, TrainingState& t);
 
+// TrainIteration, or where it would leave the range of the reals (a run
+// error 205), none: the weights and biases then as they were before it,
+// and false (the digit drawn, t and the working fields as the overflow
+// left them). Any other error goes on.
+bool TrainIterationOrNone(NetworkState& net, Random& rng, TrainingState& t);
+
 // The error terms of an iteration, as its updates used them.
 struct ErrorTerms {
   std::array<Real6, kOutputs> delta_o{};  // ((1 - y^2) x 0.5) x (target - y)

@@ -1,7 +1,13 @@
 #include "operation/OperationState.h"
 
+#include <array>
 #include <cstdio>
 #include <limits>
+
+#include "base/RunError.h"
+#include "net/CompetitiveStage.h"
+#include "net/Decisions.h"
+#include "net/ForwardPass.h"
 
 namespace alg {
 
@@ -38,14 +44,77 @@ StageDecisions RecognizeSample(NetworkState& net, Random& rng, OperationState& o
   return d;
 }
 
+namespace {
+
+// The rest of RecognizeSample once the sample's outputs are in net.
+void DecideAndCount(NetworkState& net, OperationState& op, int digit) {
+  const Decision bp = BpDecision(net);
+  CompetitiveStage(net, op.Uref);
+  const Decision kh = KhDecision(net);
+  if (op.tot < std::numeric_limits<int16_t>::max()) {
+    CountOutcome(OutcomeOf(bp, digit), op.acer_bp, op.duvi_bp, op.erro_bp);
+    CountOutcome(OutcomeOf(kh, digit), op.acer_kh, op.duvi_kh, op.erro_kh);
+    ++op.tot;
+  }
+}
+
+// Two samples as two RecognizeSample of random digits would take them, the
+// forward passes of both side by side (ForwardPasses): the same draws, the
+// same samples kept, decisions, counts and working fields, in the same
+// order. False, with the generator as it was, where the passes cannot go
+// side by side or stop on an overflow: the samples then go one at a time,
+// which gives the overflow of the one the formulas reach first.
+bool RecognizePair(NetworkState& net, Random& rng, OperationState& op, int k) {
+  const Random before = rng;
+  const int a = rng.Uniform(kDigits);
+  const Pattern sampleA = NoisyPattern(net.patterns[a], rng, k);
+  const Random afterA = rng;
+  const int b = rng.Uniform(kDigits);
+  const Pattern sampleB = NoisyPattern(net.patterns[b], rng, k);
+  std::array<Real6, kHidden> hiddenA;
+  std::array<Real6, kOutputs> outA;
+  bool both = false;
+  try {
+    both = ForwardPasses(net, sampleA, sampleB, hiddenA, outA);
+  } catch (const RunError&) {
+    both = false;
+  }
+  if (!both) {
+    rng = before;
+    return false;
+  }
+  const std::array<Real6, kHidden> hiddenB = net.hidden_out;
+  const std::array<Real6, kOutputs> outB = net.bp_out;
+  op.samples[a] = sampleA;
+  net.hidden_out = hiddenA;
+  net.bp_out = outA;
+  try {
+    DecideAndCount(net, op, a);
+  } catch (...) {
+    rng = afterA;  // where the sample's own stage stopped, one at a time
+    throw;
+  }
+  op.samples[b] = sampleB;
+  net.hidden_out = hiddenB;
+  net.bp_out = outB;
+  DecideAndCount(net, op, b);
+  return true;
+}
+
+}  // namespace
+
 void SweepStep(NetworkState& net, Random& rng, OperationState& op, int m, int count) {
   op.Uref = static_cast<long double>(m) / 20.0L - 1.0L;
   op.acer_bp = op.duvi_bp = op.erro_bp = 0;
   op.acer_kh = op.duvi_kh = op.erro_kh = 0;
   op.tot = 0;
   const int k = NoisyPixelCount(op.NoiseLevel);
-  do RecognizeSample(net, rng, op, rng.Uniform(kDigits), k);
-  while (op.tot != count);
+  // By twos while two are still to come and counted.
+  do {
+    if (count - op.tot >= 2 && op.tot <= std::numeric_limits<int16_t>::max() - 2 && RecognizePair(net, rng, op, k))
+      continue;
+    RecognizeSample(net, rng, op, rng.Uniform(kDigits), k);
+  } while (op.tot != count);
 }
 
 std::string KhSweepLine(const OperationState& op) { return SweepLine(op.Uref, op.acer_kh, op.duvi_kh, op.erro_kh); }

@@ -6,12 +6,22 @@
 # over the runs; for every benchmark the median of its times, which is
 # this machine's figure only.
 #   scripts/bench.sh [RUNS] [PROGRAM...]   (RUNS 5; every bench_* program)
+#   scripts/bench.sh goals [RUNS]          the speed goals alone: the whole
+#                                          processes on every lane path the
+#                                          processor runs, and the training
+#                                          screen, each ratio beside its goal
 #   scripts/bench.sh --help                this text
+# BENCH_CPU=N runs every program on processor N alone (taskset).
 set -euo pipefail
 usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; }
 case "${1:-}" in
   -h | --help) usage; exit 0 ;;
 esac
+goals=false
+if [ "${1:-}" = goals ]; then
+  goals=true
+  shift
+fi
 if [ $# -gt 0 ] && ! [[ $1 =~ ^[1-9][0-9]*$ ]]; then
   echo "bench.sh: RUNS is a whole number from 1, not '$1'" >&2
   usage >&2
@@ -25,9 +35,19 @@ programs=("$@")
 build=build/default/bench
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+pin=()
+[ -n "${BENCH_CPU:-}" ] && pin=(taskset -c "$BENCH_CPU")
 
 # min median max of the numbers on stdin, one a line.
 spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%s %s %s\n", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
+
+# RUNS runs of a program, one after the other, into $tmp/out (colours off).
+runs_of() {
+  for ((i = 0; i < runs; i++)); do
+    "${pin[@]}" "$build/$1" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true 2>/dev/null |
+      sed 's/\x1b\[[0-9;]*m//g'
+  done > "$tmp/out"
+}
 
 # The widest vectors the processor has: the exact arithmetic runs its rows
 # of ten in them (ALGARISMOS_LANES can name a narrower path), and the
@@ -38,16 +58,62 @@ case " $flags " in
   *" avx2 "*) width="256-bit vectors (AVX2)" ;;
   *) width="128-bit vectors (SSE2)" ;;
 esac
-echo "$(date -u +%Y-%m-%d) $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $width, $(nproc) cores${ALGARISMOS_LANES:+, ALGARISMOS_LANES=$ALGARISMOS_LANES}, load $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each"
+echo "$(date -u +%Y-%m-%d) $(uname -m), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $width, $(nproc) cores${ALGARISMOS_LANES:+, ALGARISMOS_LANES=$ALGARISMOS_LANES}${BENCH_CPU:+, pinned to processor $BENCH_CPU}, load $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each"
+
+if $goals; then
+  for p in bench_processes bench_training; do
+    if [ ! -x "$build/$p" ]; then
+      echo "$p: not built (the benchmarks need Google Benchmark at configure time)" >&2
+      exit 1
+    fi
+  done
+  # goal LABEL PAIR GOAL: the ratio of PAIR ("A / B") in $tmp/out.
+  goal() {
+    local found
+    found=$(grep -F "$2: " "$tmp/out" | sed 's/.*: //' || true)
+    if [ -z "$found" ]; then
+      printf '  %-44s %6s %6s %6s  (not measured)\n' "$1" - - -
+      return
+    fi
+    read -r lo mid hi < <(echo "$found" | spread)
+    printf '  %-44s %6s %6s %6s  goal <= %s\n' "$1" "$lo" "$mid" "$hi" "$3"
+  }
+  printf '%-46s %6s %6s %6s\n' "goal (whole processes, processor time)" min median max
+  train=BM_TrainProcess/iterations:10/manual_time
+  sweep=BM_SweepProcess/iterations:10/manual_time
+  for path in avx512 avx2 sse2; do
+    # The paths this processor runs: a name it cannot run takes the widest.
+    case $path in
+      avx512) [[ " $flags " == *" avx512f "* ]] || continue ;;
+      avx2) [[ " $flags " == *" avx2 "* ]] || continue ;;
+    esac
+    ALGARISMOS_LANES=$path runs_of bench_processes
+    case $path in
+      avx512)
+        goal "$path train / plain double train" "$train / BM_TrainProcessDouble/iterations:10/manual_time" 1.6
+        goal "$path train / FANN train" "$train / BM_TrainProcessFann/iterations:10/manual_time" 0.8
+        goal "$path sweep / plain double sweep" "$sweep / BM_SweepProcessDouble/iterations:10/manual_time" 1.6
+        ;;
+      avx2)
+        goal "$path train / FANN train" "$train / BM_TrainProcessFann/iterations:10/manual_time" 1.0
+        goal "$path sweep / plain double sweep" "$sweep / BM_SweepProcessDouble/iterations:10/manual_time" 2.2
+        ;;
+      sse2)
+        goal "$path train / FANN train" "$train / BM_TrainProcessFann/iterations:10/manual_time" 1.4
+        ;;
+    esac
+  done
+  runs_of bench_training
+  goal "training screen at full pace / bare training" "BM_TrainingScreenRun / BM_BareTrainingRun" 1.10
+  exit 0
+fi
+
 for p in "${programs[@]}"; do
   if [ ! -x "$build/$p" ]; then
     echo "$p: not built (the benchmarks need Google Benchmark at configure time)"
     continue
   fi
-  for ((i = 0; i < runs; i++)); do
-    "$build/$p" --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true 2>/dev/null |
-      sed 's/\x1b\[[0-9;]*m//g'
-  done > "$tmp/out"
+  runs_of "$p"
   echo
   printf '%-50s %6s %6s %6s\n' "$p" min median max
   # Ratio lines: "A / B: 1.234".

@@ -82,34 +82,15 @@ void AlfaDialog(Program& p, TrainingState& t, int hidden) {
   DrawTrainingScreen(s, hidden);
 }
 
-// The weights an iteration changes, kept before it so that one that
-// overflows is not taken.
-struct KeptWeights {
-  decltype(NetworkState::W_ih) W_ih;
-  decltype(NetworkState::W_ho) W_ho;
-  decltype(NetworkState::bias_h) bias_h;
-  decltype(NetworkState::bias_o) bias_o;
-};
-
 // An iteration that would leave the range of the reals (a huge base
 // rate) is not taken: the weights and the loop's values go back to the
 // last good iteration, and the run stops there, said in a box, with that
 // network to save as after ESC.
 bool IterationTaken(Program& p, TrainingState& t) {
-  const KeptWeights weights{p.net.W_ih, p.net.W_ho, p.net.bias_h, p.net.bias_o};
   const TrainingState kept = t;
-  try {
-    TrainIteration(p.net, p.rng, t);
-    return true;
-  } catch (const RunError& e) {
-    if (e.code != kRealOverflow) throw;
-    p.net.W_ih = weights.W_ih;
-    p.net.W_ho = weights.W_ho;
-    p.net.bias_h = weights.bias_h;
-    p.net.bias_o = weights.bias_o;
-    t = kept;
-    return false;
-  }
+  if (TrainIterationOrNone(p.net, p.rng, t)) return true;
+  t = kept;
+  return false;
 }
 
 void SayOverflowStop(Console& c, const TrainingState& t, int hidden) {

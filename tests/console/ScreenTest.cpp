@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <random>
+#include <string>
 
 #include "support/ScreenProbe.h"
 
@@ -193,6 +194,48 @@ TEST(Screen, FixedPointTextIsTheLibrarysAtTiesSignsAndEnds) {
     const long double v = static_cast<long double>(screen(rng)) / 3;
     ASSERT_EQ(FormatReal(v, 0, 4), LibraryText(v, 4)) << double(v);
   }
+}
+
+// WriteInt and WriteReal write their numbers straight into the cells: the
+// same cells, cursor and scrolling as writing the formatted text, at the
+// edge of a window, with widths beyond a row and the library's own texts.
+TEST(Screen, NumbersWriteTheCellsOfTheirFormattedText) {
+  struct Case {
+    long double value;
+    int width, decimals;
+  } reals[] = {{0.5L, 6, 4},   {-0.25L, 9, 3},   {12.345678L, 6, 4},
+               {-0.0L, 3, 0},  {1e30L, 4, 2},    {std::numeric_limits<long double>::infinity(), 5, 1},
+               {2.5L, 170, 1}, {0.03125L, 0, 19}};
+  const long ints[] = {0, 7, -12, 20000, std::numeric_limits<long>::min(), std::numeric_limits<long>::max()};
+  // Columns where the text fits, ends on the window's edge, or wraps and
+  // scrolls the window.
+  for (int column : {1, 14, 17}) {
+    for (const Case& c : reals) {
+      Screen written = FreshScreen(), formatted = FreshScreen();
+      for (Screen* s : {&written, &formatted}) {
+        SetWindow(*s, 3, 2, 22, 4);
+        GotoXY(*s, column, 3);
+      }
+      WriteReal(written, c.value, c.width, c.decimals);
+      Write(formatted, FormatReal(c.value, c.width, c.decimals));
+      EXPECT_EQ(written.cells, formatted.cells) << double(c.value) << " at " << column;
+      EXPECT_EQ(CursorColumn(written), CursorColumn(formatted));
+      EXPECT_EQ(CursorRow(written), CursorRow(formatted));
+    }
+    for (const long v : ints)
+      for (int width : {0, 3, 12, 200}) {
+        Screen written = FreshScreen(), formatted = FreshScreen();
+        for (Screen* s : {&written, &formatted}) {
+          SetWindow(*s, 3, 2, 22, 4);
+          GotoXY(*s, column, 3);
+        }
+        WriteInt(written, v, width);
+        Write(formatted, FormatInt(v, width));
+        EXPECT_EQ(written.cells, formatted.cells) << v << " at " << column;
+        EXPECT_EQ(CursorColumn(written), CursorColumn(formatted));
+      }
+  }
+  EXPECT_EQ(FormatInt(std::numeric_limits<long>::min(), 0), std::to_string(std::numeric_limits<long>::min()));
 }
 
 TEST(Screen, UpCaseChangesOnlyAsciiLetters) {

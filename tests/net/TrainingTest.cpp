@@ -452,6 +452,44 @@ TEST(TrainingTest, OverflowInTheHiddenErrorSumsNamesTheFormulasFirst) {
 // the schedule's end to large ones, and one so large that the weights
 // overflow; patterns with elements other than +-1.
 // ALGARISMOS_LONG_SWEEP=100 in the environment runs a hundred times as many.
+// An iteration that overflows is not taken: every weight and bias as it
+// was. Here the input update overflows, after the output biases and the
+// other input weights have changed: the hidden outputs are 0 (no weights),
+// every output 0, the hidden errors -2 and -2^-120 (output weights of 1
+// and of 2^-120), and ALFA 1.5 x 2^126 steps neuron 0's input weights by
+// 3 x 2^126, beyond the largest real, and neuron 1's by 96.
+TEST(TrainingTest, AnIterationThatOverflowsIsNotTaken) {
+  NetworkState before;
+  for (Pattern& p : before.patterns) p.fill(kInk);
+  before.W_ho[0].fill(1.0L);
+  before.W_ho[1].fill(0x1p-120L);
+  NetworkState taken = before, notTaken = before;
+  TrainingState t = ContinueTraining(0x1.8p126L), u = t;
+  Random rng = Random::Fixed(1), other = Random::Fixed(1);
+  try {
+    TrainIteration(taken, other, u);
+    ADD_FAILURE() << "the iteration must overflow";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code, kRealOverflow);
+  }
+  EXPECT_NE(taken.W_ih, before.W_ih);  // what TrainIterationOrNone takes back
+  EXPECT_NE(taken.bias_o, before.bias_o);
+  EXPECT_FALSE(TrainIterationOrNone(notTaken, rng, t));
+  EXPECT_EQ(notTaken.W_ih, before.W_ih);
+  EXPECT_EQ(notTaken.W_ho, before.W_ho);
+  EXPECT_EQ(notTaken.bias_h, before.bias_h);
+  EXPECT_EQ(notTaken.bias_o, before.bias_o);
+  // In range, it is TrainIteration.
+  NetworkState a = before, b = before;
+  TrainingState ta = ContinueTraining(0.5L), tb = ta;
+  Random ra = Random::Fixed(2), rb = Random::Fixed(2);
+  EXPECT_TRUE(TrainIterationOrNone(a, ra, ta));
+  TrainIteration(b, rb, tb);
+  EXPECT_EQ(a.W_ih, b.W_ih);
+  EXPECT_EQ(a.W_ho, b.W_ho);
+  EXPECT_EQ(Hex(ta.QuadError), Hex(tb.QuadError));
+}
+
 TEST(TrainingTest, IterationAgreesBitForBitWithTheFormulas) {
   const char* text = std::getenv("ALGARISMOS_LONG_SWEEP");
   const int factor = text && std::atoi(text) > 0 ? std::atoi(text) : 1;

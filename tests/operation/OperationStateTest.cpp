@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,6 +156,80 @@ TEST(RecognitionTest, TalliesCarryOnAcrossNetworksAndRuns) {
   EXPECT_EQ(Tallies(op), (std::vector<int>{2, 1, 0, 3, 0, 0, 3}));
   RecognizeSample(wrong, rng, op, 4);
   EXPECT_EQ(Tallies(op), (std::vector<int>{2, 1, 1, 3, 0, 1, 4}));
+}
+
+// A sweep's step as it has always run: one RecognizeSample after another.
+void StepOneAtATime(NetworkState& net, Random& rng, OperationState& op, int m, int count) {
+  op.Uref = static_cast<long double>(m) / 20.0L - 1.0L;
+  op.acer_bp = op.duvi_bp = op.erro_bp = op.acer_kh = op.duvi_kh = op.erro_kh = op.tot = 0;
+  const int k = NoisyPixelCount(op.NoiseLevel);
+  do RecognizeSample(net, rng, op, rng.Uniform(kDigits), k);
+  while (op.tot != count);
+}
+
+// SweepStep takes its samples by twos where it can: the same counts,
+// samples, working fields and draws as one at a time, with an odd count,
+// with a weight outside the input layer's window (one at a time again),
+// and with outputs that overflow for some samples and not others (hidden
+// neurons 0 and 1 are 1 where elements 0 and 1 are inked, else 0; both
+// inked overflow every output), where the first sample stops in its
+// forward pass or else in its competition (the lengths of the output
+// weights overflow): an overflow comes no later, the outputs' sums being
+// unable to overflow once the lengths did not.
+TEST(RecognitionTest, SweepStepByTwosIsOneAtATime) {
+  NetworkState trained;
+  Random weights = Random::Fixed(9);
+  for (auto& row : trained.W_ih)
+    for (Real6& w : row) w = (weights.Uniform(2001) - 1000) / 700.0L;
+  for (auto& row : trained.W_ho)
+    for (Real6& w : row) w = (weights.Uniform(2001) - 1000) / 700.0L;
+  for (Pattern& p : trained.patterns)
+    for (std::int8_t& cell : p) cell = weights.Uniform(2) ? kInk : kBackground;
+  NetworkState outside = trained;
+  outside.W_ih[5][3] = 0x1p120L;
+  NetworkState overflowing;
+  overflowing.patterns = OneInkEach();
+  overflowing.W_ih[0][0] = overflowing.W_ih[1][1] = 40.0L;  // activation 1 inked, 0 not
+  overflowing.bias_h[0] = overflowing.bias_h[1] = 40.0L;
+  for (int o = 0; o < kOutputs; ++o) overflowing.W_ho[0][o] = overflowing.W_ho[1][o] = 0x1.8p126L;
+  const struct {
+    const char* what;
+    const NetworkState& net;
+    int count;
+  } cases[] = {{"trained, 7", trained, 7},
+               {"trained, 8", trained, 8},
+               {"a weight outside", outside, 5},
+               {"overflowing", overflowing, 9}};
+  std::set<std::string> stops;  // the overflows' messages
+  for (const auto& c : cases)
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+      NetworkState netA = c.net, netB = c.net;
+      Random rngA = Random::Fixed(seed), rngB = Random::Fixed(seed);
+      OperationState opA, opB;
+      opA.NoiseLevel = opB.NoiseLevel = 30.0L;
+      std::string stopA, stopB;
+      try {
+        StepOneAtATime(netA, rngA, opA, 21, c.count);
+      } catch (const RunError& e) {
+        stopA = e.detail;
+      }
+      try {
+        SweepStep(netB, rngB, opB, 21, c.count);
+      } catch (const RunError& e) {
+        stopB = e.detail;
+      }
+      const std::string what = std::string(c.what) + ", seed " + std::to_string(seed);
+      if (!stopA.empty()) stops.insert(stopA);
+      EXPECT_EQ(stopB, stopA) << what;
+      EXPECT_EQ(Tallies(opB), Tallies(opA)) << what;
+      EXPECT_EQ(opB.samples, opA.samples) << what;
+      EXPECT_EQ(netB.hidden_out, netA.hidden_out) << what;
+      EXPECT_EQ(netB.bp_out, netA.bp_out) << what;
+      EXPECT_EQ(netB.kh_out, netA.kh_out) << what;
+      EXPECT_EQ(netB.kh_decided, netA.kh_decided) << what;
+      EXPECT_EQ(rngB.Uniform(1000000), rngA.Uniform(1000000)) << what;
+    }
+  EXPECT_GE(stops.size(), 2u) << "an overflow in the forward pass and one in the competition";
 }
 
 TEST(RecognitionTest, SweepLines) {
