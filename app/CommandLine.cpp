@@ -25,6 +25,7 @@
 #include "base/RunError.h"
 #include "base/SaveSignals.h"
 #include "console/Popups.h"
+#include "console/ScreenTexts.h"
 #include "graphics/GraphicsScreen.h"
 #include "graphics/TerminalProbe.h"
 #include "net/NetworkState.h"
@@ -40,7 +41,7 @@ constexpr long kMaxPace = 1000000;
 
 constexpr const char* kProgramSynopsis =
     "       algarismos [--seed S] [--text-pace N] [--graph-pace N]\n"
-    "                  [--graphics NAME] [--graphics-dir DIR]\n"
+    "                  [--graphics NAME] [--graphics-dir DIR] [--lang CODE]\n"
     "                               the interactive program (needs a terminal)\n";
 
 constexpr const char* kCommandHelpLine =
@@ -61,6 +62,9 @@ constexpr OptionSpec kProgramOptionTable[] = {
      "auto)"},
     {"graphics-dir", true, "DIR",
      "folder of the graph's font files (also ALGARISMOS_GRAPHICS_DIR; default /usr/share/hershey-fonts)"},
+    {"lang", true, "CODE",
+     "the screens' language: classic (the first texts, the default), en or pt (also ALGARISMOS_LANG; LANG "
+     "is not heard)"},
 };
 
 constexpr CommandHelp kProgramHelp = {"algarismos", kProgramSynopsis, kProgramOptionTable};
@@ -161,6 +165,7 @@ int RunInteractiveProgram(const ProgramSettings& settings) {
         Random rng = settings.seed ? Random::Fixed(*settings.seed) : Random::TimeOfDay();
         GraphicsScreen graphics(c, settings.graphics, terminal);
         Program p{c, popups, *net, rng};
+        SetScreenLanguage(c.screen, settings.language);
         RunShell(p, TrainingDisplay{graphics, settings.pace});
         CloseGraphics(graphics);
       },
@@ -260,6 +265,7 @@ std::optional<std::string> ReadProgramSettings(const ParsedOptions& options, con
     settings.seed = ParseSeed(text);
     if (!settings.seed) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + text + "'";
   }
+  if (auto complaint = ReadLanguage(options, getenv(kLanguageVariable), settings.language)) return complaint;
   if (auto complaint = ReadPace(options, "text-pace", getenv, kTextPaceVariable, settings.pace.text)) return complaint;
   return ReadPace(options, "graph-pace", getenv, kGraphPaceVariable, settings.pace.graph);
 }

@@ -21,9 +21,10 @@ int RunCommandLine(int argc, char** argv, const char* version);
 // The interactive program's settings, from its options and the
 // environment (an option wins over its variable).
 struct ProgramSettings {
-  GraphicsSettings graphics;          // --graphics, --graphics-dir; ALGARISMOS_GRAPHICS(_DIR)
-  std::optional<std::uint64_t> seed;  // --seed S: the random generator fixed, else the time of day
-  TrainingPace pace;                  // --text-pace, --graph-pace; ALGARISMOS_TEXT_PACE, ALGARISMOS_GRAPH_PACE
+  GraphicsSettings graphics;              // --graphics, --graphics-dir; ALGARISMOS_GRAPHICS(_DIR)
+  std::optional<std::uint64_t> seed;      // --seed S: the random generator fixed, else the time of day
+  TrainingPace pace;                      // --text-pace, --graph-pace; ALGARISMOS_TEXT_PACE, ALGARISMOS_GRAPH_PACE
+  Language language = Language::Classic;  // --lang CODE; ALGARISMOS_LANG: the screens' language
 };
 
 // The options of the interactive program, for ParseOptions.

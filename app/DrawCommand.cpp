@@ -1,5 +1,6 @@
 #include "app/DrawCommand.h"
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "base/Random.h"
 #include "base/RunError.h"
 #include "console/Popups.h"
+#include "console/ScreenTexts.h"
 #include "graphics/TerminalProbe.h"
 #include "net/DataFiles.h"
 #include "net/NetworkState.h"
@@ -26,6 +28,7 @@ struct DrawOptions {
   Real6 Uref = 0.0L;
   Real6 alfa = kDefaultAlfaBase;
   std::optional<std::uint64_t> seed;
+  Language language = Language::Classic;
 };
 
 constexpr OptionSpec kOptions[] = {
@@ -37,6 +40,7 @@ constexpr OptionSpec kOptions[] = {
     {"alfa", true, "A",
      "the learning rate of a step (key T): any number from -1.7e38 to 1.7e38, a 6-byte real (default {alfa})"},
     {"seed", true, "S", "the noise key's random draws' seed, 0 to 2^64 - 1 (default: the time of day)"},
+    {"lang", true, "CODE", "the screen's language: classic (the default), en or pt (also ALGARISMOS_LANG)"},
 };
 
 // As eval, the operation screen and train read them, so that all compute
@@ -51,6 +55,7 @@ Complaint ReadOptions(const ParsedOptions& parsed, DrawOptions& o) {
   }
   if (auto c = ReadUref(parsed, o.Uref)) return c;
   if (auto c = ReadReal(parsed, "alfa", o.alfa)) return c;
+  if (auto c = ReadLanguage(parsed, std::getenv(kLanguageVariable), o.language)) return c;
   return ReadSeed(parsed, o.seed);
 }
 
@@ -91,6 +96,7 @@ int RunDrawCommand(std::span<char* const> args) {
         PopupStack popups;
         Random rng = o.seed ? Random::Fixed(*o.seed) : Random::TimeOfDay();
         Program p{c, popups, *net, rng};
+        SetScreenLanguage(c.screen, o.language);
         Workbench(p, !o.netFile.empty(), o.Uref, TeachingSetup{o.alfa, o.patternFile}, pages);
       },
       options);

@@ -21,7 +21,7 @@ int RunDrawCommand(std::span<char* const> args);
 extern const CommandHelp kDrawCommand;
 inline constexpr const char* kDrawUsage =
     "       algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--alfa A]\n"
-    "                       [--seed S]\n"
+    "                       [--seed S] [--lang CODE]\n"
     "                               the workbench: draw digits with the keys or the\n"
     "                               mouse, watch both decisions as you draw, and\n"
     "                               teach the network one training step at a time;\n"

@@ -294,6 +294,14 @@ std::string Range(long low, long high) { return std::to_string(low) + " to " + s
 
 }  // namespace
 
+Complaint ReadLanguage(const ParsedOptions& parsed, const char* variable, Language& language) {
+  const LanguageChoice choice =
+      ChooseLanguage(parsed.Has("lang") ? std::optional<std::string>(parsed.Get("lang")) : std::nullopt, variable);
+  if (choice.complaint) return choice.complaint;
+  language = choice.language;
+  return std::nullopt;
+}
+
 Complaint ReadSeed(const ParsedOptions& parsed, std::optional<std::uint64_t>& seed) {
   if (!parsed.Has("seed")) return std::nullopt;
   const std::string text = parsed.Get("seed");

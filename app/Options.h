@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Language.h"
 #include "net/Real6.h"
 
 namespace alg {
@@ -126,6 +127,9 @@ std::optional<int> ParseCommand(std::span<char* const> args, const CommandHelp& 
 // to 30, not '31'".
 using Complaint = std::optional<std::string>;
 
+// --lang CODE, else the variable ALGARISMOS_LANG (getenv's value, null
+// when unset): the screens' language, classic when neither asks.
+Complaint ReadLanguage(const ParsedOptions& parsed, const char* variable, Language& language);
 // --seed S: 0 to 2^64 - 1.
 Complaint ReadSeed(const ParsedOptions& parsed, std::optional<std::uint64_t>& seed);
 // A seed from the clock, for a run without --seed that names its seed so

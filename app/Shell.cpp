@@ -1,8 +1,12 @@
 #include "app/Shell.h"
 
+#include <algorithm>
+#include <string>
+
 #include "console/Frames.h"
 #include "console/KeyBytes.h"
 #include "console/Popups.h"
+#include "console/ScreenTexts.h"
 #include "editor/PatternEditor.h"
 #include "operation/OperationMode.h"
 #include "training/TrainingRun.h"
@@ -10,24 +14,41 @@
 namespace alg {
 
 const std::array<std::string_view, 3> MenuItemText = {
-    "Entrar com o Padr\xA0o",
-    "Treinar a Rede",
-    "Opera\x87\xA0o",
+    Tr(Language::Classic, TextId::MenuItem1),
+    Tr(Language::Classic, TextId::MenuItem2),
+    Tr(Language::Classic, TextId::MenuItem3),
 };
 
 namespace {
 
 constexpr uint8_t kRightArrow = 0x1A;
+// The version mark starts at inner column 49, after the third credit line.
+constexpr int kVersionColumn = 49;
 
-// The credit lines: the program's makers by role. Each starts with a blank;
-// the third is padded so that the version mark starts at inner column 49.
-constexpr std::string_view kCredit1 = " Equipe do projeto algarismos";
-constexpr std::string_view kCredit2 = " Colaboradores e revisores";
-constexpr std::string_view kCredit3 = " Professor(a) da disciplina      ";
-constexpr std::string_view kVersionMark = "Versao 2";
+std::string_view ItemText(const Screen& s, int n) {
+  constexpr TextId kItems[] = {TextId::MenuItem1, TextId::MenuItem2, TextId::MenuItem3};
+  return Tr(s, kItems[n - 1]);
+}
 
-// The bar of item n: one row at 2n + 10, columns 30..50.
-void SetItemBar(Screen& s, int n) { SetWindow(s, 30, 2 * n + 10, 50, 2 * n + 10); }
+// The menu's box, centred, as wide as its longest item needs: the items
+// from its third interior column, their bars three cells in from its
+// sides, one blank either side of the longest item.
+struct MenuBox {
+  int left, right;
+};
+MenuBox MenuBoxOf(const Screen& s) {
+  std::size_t longest = 0;
+  for (int n = 1; n <= 3; ++n) longest = std::max(longest, ItemText(s, n).size());
+  const int width = std::max(int(longest) + 8, int(Tr(s, TextId::MenuTitle).size()) + 4);
+  const int left = (kScreenCols - width) / 2 + 1;
+  return {left, left + width - 1};
+}
+
+// The bar of item n: one row at 2n + 10, within the box.
+void SetItemBar(Screen& s, int n) {
+  const MenuBox box = MenuBoxOf(s);
+  SetWindow(s, box.left + 3, 2 * n + 10, box.right - 3, 2 * n + 10);
+}
 
 }  // namespace
 
@@ -43,30 +64,31 @@ void ShowPresentation(Console& c) {
 
   s.attr = 0x1F;
   SetWindow(s, 6, 5, 72, 20);
-  DrawFrame(s, " Trabalho Pr\x86tico de Redes Neurais ", FrameStyles[0], 0x1F, 0x1F);
+  DrawFrame(s, Tr(s, TextId::PresentationTitle), FrameStyles[0], 0x1F, 0x1F);
   ClearWindow(s);
 
   GotoXY(s, 3, 2);
-  Write(s, "Reconhecimento de Algarismos pelo M\x82todo de Backpropagation");
+  Write(s, Tr(s, TextId::PresentationLine1));
   WriteLn(s);
-  Write(s, "            e Backpropagation + Kohonen");
+  Write(s, Tr(s, TextId::PresentationLine2));
   WriteLn(s);
   GotoXY(s, 3, 5);
-  Write(s, "Nome dos Componentes do Grupo :");
+  Write(s, Tr(s, TextId::PresentationGroup));
   GotoXY(s, 15, 7);
   WriteChar(s, kRightArrow);
-  Write(s, kCredit1);
+  Write(s, Tr(s, TextId::PresentationCredit1));
   WriteLn(s);
   GotoXY(s, 15, 9);
   WriteChar(s, kRightArrow);
-  Write(s, kCredit2);
+  Write(s, Tr(s, TextId::PresentationCredit2));
   WriteLn(s);
   GotoXY(s, 3, 11);
-  Write(s, "Nome do Professor Orientador :");
+  Write(s, Tr(s, TextId::PresentationTeacher));
   GotoXY(s, 15, 13);
   WriteChar(s, kRightArrow);
-  Write(s, kCredit3);
-  Write(s, kVersionMark);
+  Write(s, Tr(s, TextId::PresentationCredit3));
+  Write(s, std::string(std::size_t(std::max(0, kVersionColumn - CursorColumn(s))), ' '));
+  Write(s, Tr(s, TextId::PresentationVersion));
   WriteLn(s);
 
   // Blue on blue hides the cursor while waiting.
@@ -80,16 +102,14 @@ void DrawMenu(Screen& s) {
   SetWindow(s, 1, 1, 80, 25);
   s.attr = 0x0F;
   ClearWindow(s);
-  SetWindow(s, 27, 10, 53, 18);
-  DrawFrame(s,
-            " Op\x87\x95"
-            "es ",
-            FrameStyles[0], 0x1F, 0x1F);
+  const MenuBox box = MenuBoxOf(s);
+  SetWindow(s, box.left, 10, box.right, 18);
+  DrawFrame(s, Tr(s, TextId::MenuTitle), FrameStyles[0], 0x1F, 0x1F);
   s.attr = 0x1F;
   ClearWindow(s);
   for (int i = 1; i <= 3; ++i) {
     GotoXY(s, 3, 2 * i);
-    Write(s, MenuItemText[std::size_t(i - 1)]);
+    Write(s, ItemText(s, i));
     WriteLn(s);
   }
 }
@@ -99,13 +119,13 @@ void HighlightMenuItem(Screen& s, int current, int previous) {
   s.attr = 0x1F;
   ClearWindow(s);
   GotoXY(s, 1, 1);
-  Write(s, MenuItemText[std::size_t(previous - 1)]);
+  Write(s, ItemText(s, previous));
 
   SetItemBar(s, current);
   s.attr = 0x4E;
   ClearWindow(s);
   GotoXY(s, 1, 1);
-  Write(s, MenuItemText[std::size_t(current - 1)]);
+  Write(s, ItemText(s, current));
   // Red on red after the text hides the cursor that stands right after it.
   s.attr = 0x44;
   ClearToEol(s);

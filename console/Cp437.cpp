@@ -27,7 +27,53 @@ constexpr std::array<char32_t, 128> kHigh = {0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x0
                                              0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
                                              0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
+// The bytes where code page 860 shows another letter than 437.
+struct PageLetter {
+  uint8_t byte;
+  char32_t glyph;
+};
+constexpr std::array<PageLetter, 16> kCp860Letters = {{
+    {0x84, 0x00E3},
+    {0x86, 0x00C1},
+    {0x89, 0x00CA},
+    {0x8B, 0x00CD},
+    {0x8C, 0x00D4},
+    {0x8E, 0x00C3},
+    {0x8F, 0x00C2},
+    {0x91, 0x00C0},
+    {0x92, 0x00C8},
+    {0x94, 0x00F5},
+    {0x96, 0x00DA},
+    {0x98, 0x00CC},
+    {0x99, 0x00D5},
+    {0x9D, 0x00D9},
+    {0x9F, 0x00D3},
+    {0xA9, 0x00D2},
+}};
+
 }  // namespace
+
+char32_t GlyphOf(CodePage page, uint8_t b) {
+  if (page == CodePage::Cp860)
+    for (const PageLetter& letter : kCp860Letters)
+      if (letter.byte == b) return letter.glyph;
+  return Cp437ToUnicode(b);
+}
+
+std::optional<uint8_t> ByteOf(CodePage page, char32_t u) {
+  if (u >= 0x20 && u < 0x7F) return uint8_t(u);
+  for (int b = 1; b < 256; ++b) {
+    if (b >= 0x20 && b < 0x7F) continue;
+    if (GlyphOf(page, uint8_t(b)) == u) return uint8_t(b);
+  }
+  return std::nullopt;
+}
+
+std::string PageToUtf8(CodePage page, std::string_view bytes) {
+  std::string out;
+  for (unsigned char b : bytes) AppendUtf8(out, GlyphOf(page, b));
+  return out;
+}
 
 char32_t Cp437ToUnicode(uint8_t b) {
   if (b < 0x20) return kLow[b];

@@ -8,6 +8,7 @@
 #include "console/Cp437.h"
 #include "console/Frames.h"
 #include "console/KeyBytes.h"
+#include "console/ScreenTexts.h"
 
 namespace alg {
 namespace {
@@ -101,7 +102,7 @@ std::string PickFromScrolledList(Console& c, const std::vector<FoundFile>& files
   const int n = int(files.size());
   const int rows = kPickerMaxFiles;
   SetWindow(s, 22, 1, 45, rows + 4);
-  DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
+  DrawFrame(s, Tr(s, TextId::PickerTitle), FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
   s.attr = kWhiteOnBlue;
   ClearWindow(s);
   int top = 1, current = 1;  // the first name shown, the highlighted one
@@ -136,13 +137,13 @@ std::string PickFromScrolledList(Console& c, const std::vector<FoundFile>& files
 
 }  // namespace
 
-std::optional<std::string> ShownName(std::string_view fileSystemName) {
+std::optional<std::string> ShownName(std::string_view fileSystemName, CodePage page) {
   std::string shown;
   std::size_t i = 0;
   while (i < fileSystemName.size()) {
     const std::optional<char32_t> u = NextUtf8(fileSystemName, i);
     if (!u) return std::nullopt;
-    const std::optional<uint8_t> glyph = UnicodeToCp437(*u);
+    const std::optional<uint8_t> glyph = ByteOf(page, *u);
     if (!glyph) return std::nullopt;
     shown += char(*glyph);
     if (int(shown.size()) > kPickerSlot) return std::nullopt;
@@ -150,16 +151,16 @@ std::optional<std::string> ShownName(std::string_view fileSystemName) {
   return shown;
 }
 
-std::vector<FoundFile> FindFiles(std::string_view ext) {
+std::vector<FoundFile> FindFiles(std::string_view ext, CodePage page) {
   const auto listed = [&](std::string_view name) {
-    return !name.empty() && name[0] != '.' && ExtensionMatches(name, ext) && ShownName(name).has_value();
+    return !name.empty() && name[0] != '.' && ExtensionMatches(name, ext) && ShownName(name, page).has_value();
   };
   std::vector<std::string> names = RegularFilesIn(".", std::numeric_limits<std::size_t>::max(), listed);
   // std::string compares its bytes as unsigned: byte order.
   std::sort(names.begin(), names.end());
   std::vector<FoundFile> found;
   for (std::string& name : names) {
-    std::string shown = *ShownName(name);
+    std::string shown = *ShownName(name, page);
     found.push_back(FoundFile{std::move(name), std::move(shown)});
   }
   return found;
@@ -171,16 +172,16 @@ std::string PickFile(Console& c, std::string_view ext) {
   SetWindow(s, 1, 1, 80, 25);
   ClearWindow(s);
 
-  const std::vector<FoundFile> files = FindFiles(ext);
+  const std::vector<FoundFile> files = FindFiles(ext, s.codePage);
   const int n = int(files.size());
 
   if (n == 0) {
     SetWindow(s, 22, 1, 45, 5);
-    DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
+    DrawFrame(s, Tr(s, TextId::PickerTitle), FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
     s.attr = kWhiteOnBlue;
     ClearWindow(s);
     WriteLn(s);
-    Write(s, "        Nenhum");
+    Write(s, Tr(s, TextId::PickerNone));
     s.attr = 0x11;
     ClearToEol(s);
     while (ReadKey(c) != kEnter) {
@@ -191,7 +192,7 @@ std::string PickFile(Console& c, std::string_view ext) {
   if (n > kPickerMaxFiles) return PickFromScrolledList(c, files);
 
   SetWindow(s, 22, 1, 45, n + 4);
-  DrawFrame(s, " Arquivos Disponiveis ", FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
+  DrawFrame(s, Tr(s, TextId::PickerTitle), FrameStyles[1], kWhiteOnBlue, kWhiteOnBlue);
   s.attr = kWhiteOnBlue;
   ClearWindow(s);
   WriteLn(s);

@@ -24,17 +24,18 @@ struct FoundFile {
   std::string shown;  // the same name in code page 437, as the list shows it
 };
 
-// The name as code page 437 text when it can be shown whole in a slot:
-// valid UTF-8, every character with a code page 437 glyph, at most 12 of
-// them. Otherwise none.
-std::optional<std::string> ShownName(std::string_view fileSystemName);
+// The name as text of the screen's code page (437 unless its language
+// asks for another) when it can be shown whole in a slot: valid UTF-8,
+// every character with a glyph in the page, at most 12 of them.
+// Otherwise none.
+std::optional<std::string> ShownName(std::string_view fileSystemName, CodePage page = CodePage::Cp437);
 
 // The directory search: the ordinary files of the current directory (no
 // directories, no hidden dot-files) whose extension is ext without regard
 // to letter case, all of them, their names in byte order. A name with more than one dot is left out (a file's kind is
 // read from the text after its first dot, so "A.B.RED" would not be what it looks like), and so is a name ShownName
 // cannot show. An error of the search ends the list.
-std::vector<FoundFile> FindFiles(std::string_view ext);
+std::vector<FoundFile> FindFiles(std::string_view ext, CodePage page = CodePage::Cp437);
 
 // Clears the screen, lists the files FindFiles(ext) reports and lets the
 // user pick one: Up and Down (or H and P) move the red bar, wrapping at

@@ -162,11 +162,11 @@ std::string AltKeyBytesOf(NamedKey k) {
   return {};
 }
 
-std::string KeyBytesOfChar(char32_t c) {
+std::string KeyBytesOfChar(char32_t c, CodePage page) {
   if (c == 0) return Extended(3);
   if (c == 0x7F) return "\b";
   if (c < 0x80) return std::string(1, char(c));
-  const auto b = UnicodeToCp437(c);
+  const auto b = ByteOf(page, c);
   if (!b || *b < 0x80) return {};
   return std::string(1, char(*b));
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "console/Cp437.h"
+
 namespace alg {
 
 // The keys beyond plain characters that the program knows.
@@ -49,9 +51,10 @@ std::string KeyBytesOf(NamedKey k);
 // (Tab 9, Enter and Ctrl+M 13, ESC 27, Ctrl+C 3), except that DEL (what
 // most terminals send for Backspace) gives 8 like Backspace, and NUL
 // (Ctrl+Space) gives 0 and 3 as on the PC. Any other character gives its
-// code page 437 byte, or nothing when code page 437 has no such letter;
-// the glyphs of the control bytes (arrows, smileys) cannot be typed.
-std::string KeyBytesOfChar(char32_t c);
+// byte in the screen's code page (437 unless the screens' language asks
+// for another), or nothing when the page has no such letter; the glyphs
+// of the control bytes (arrows, smileys) cannot be typed.
+std::string KeyBytesOfChar(char32_t c, CodePage page = CodePage::Cp437);
 
 // The bytes of a key pressed with Alt held: 0 and the PC's Alt scan code
 // (Alt+Q..P 16..25, Alt+A..L 30..38, Alt+Z..M 44..50, Alt+1..9, 0

@@ -108,7 +108,7 @@ std::string KeypadKey(int code) {
 // A key of the keyboard protocol (`CSI code ; modifiers u`, and the same
 // key in xterm's `CSI 27 ; modifiers ; code ~`): the Unicode code of its
 // unshifted character, or of ESC, Enter, Tab, Backspace.
-std::string ProtocolKey(int code, Modifiers m) {
+std::string ProtocolKey(int code, Modifiers m, CodePage page) {
   if (m.other) return {};
   if (code >= kKeypadFirst && code <= kKeypadLast) return KeypadKey(code);
   if (code <= 0 || (code >= kPrivateKeysFirst && code <= kPrivateKeysLast)) return {};
@@ -122,14 +122,14 @@ std::string ProtocolKey(int code, Modifiers m) {
     case kEnter:
     case kBackspace:
     case kDel:
-      return m.alt ? AltKeyBytesOfChar(c) : KeyBytesOfChar(c);
+      return m.alt ? AltKeyBytesOfChar(c) : KeyBytesOfChar(c, page);
     default:
       break;
   }
   if (m.alt) return AltKeyBytesOfChar(c);
   if (m.ctrl) return ControlOf(c);
   if (m.shift && c >= U'a' && c <= U'z') return std::string(1, char(c - U'a' + U'A'));
-  return KeyBytesOfChar(c);
+  return KeyBytesOfChar(c, page);
 }
 
 // The key a `CSI number ~` names.
@@ -237,7 +237,7 @@ void KeyDecoder::Char(char32_t c) {
         state_ = State::Esc;
         alt_ = false;
       } else {
-        Deliver(KeyBytesOfChar(c));
+        Deliver(KeyBytesOfChar(c, page_));
       }
       return;
     case State::Esc:
@@ -289,10 +289,10 @@ void KeyDecoder::EndCsi(char final) {
   Modifiers m = ModifiersOf(NumberAt(n, 1, 1));
   m.alt = m.alt || alt_;
   if (final == 'u') {
-    Deliver(ProtocolKey(n[0], m));
+    Deliver(ProtocolKey(n[0], m, page_));
   } else if (final == '~') {
     if (n[0] == kModifyOtherKeys && n.size() >= 3) {
-      Deliver(ProtocolKey(n[2], m));
+      Deliver(ProtocolKey(n[2], m, page_));
     } else if (const auto k = TildeKey(n[0])) {
       Deliver(NamedWith(*k, m));
     }

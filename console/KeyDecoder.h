@@ -50,6 +50,8 @@ class KeyDecoder {
 
   // Whether mouse reports are decoded (a screen wants them) or dropped.
   void SetMouseWanted(bool wanted) { mouseWanted_ = wanted; }
+  // The code page typed letters become bytes of: the screen's.
+  void SetCodePage(CodePage page) { page_ = page; }
 
   // Whether a decoded key or mouse report waits to be taken.
   bool HasKey() const { return !keys_.empty(); }
@@ -76,6 +78,7 @@ class KeyDecoder {
   bool alt_ = false;    // two ESCs came: Alt with the sequence the second begins
   std::string params_;  // a control sequence's parameter bytes so far
   bool mouseWanted_ = false;
+  CodePage page_ = CodePage::Cp437;
   std::deque<Input> keys_;
 };
 

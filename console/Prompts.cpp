@@ -9,27 +9,28 @@
 #include "console/Frames.h"
 #include "console/KeyBytes.h"
 #include "console/LineEditor.h"
+#include "console/ScreenTexts.h"
 
 namespace alg {
 
-std::string_view SaveErrorWords(int code) {
+std::string_view SaveErrorWords(const Screen& s, int code) {
   switch (code) {
     case kFileNotFound:
-      return "arquivo nao encontrado";
+      return Tr(s, TextId::ErrorFileNotFound);
     case kPathNotFound:
-      return "caminho nao encontrado";
+      return Tr(s, TextId::ErrorPathNotFound);
     case kAccessDenied:
-      return "acesso negado";
+      return Tr(s, TextId::ErrorAccessDenied);
     case kReadPastEnd:
-      return "arquivo curto demais";
+      return Tr(s, TextId::ErrorReadPastEnd);
     case kShortWrite:
-      return "disco cheio";
+      return Tr(s, TextId::ErrorShortWrite);
     case kInvalidNumber:
-      return "numero invalido";
+      return Tr(s, TextId::ErrorInvalidNumber);
     case kHeapExhausted:
-      return "memoria esgotada";
+      return Tr(s, TextId::ErrorHeapExhausted);
     case kRealOverflow:
-      return "estouro de real";
+      return Tr(s, TextId::ErrorRealOverflow);
     default:
       return "";
   }
@@ -45,8 +46,8 @@ bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColu
   Write(s, question);
   s.attr = 0x11;
   ClearToEol(s);
-  // Any key but S, N and Enter is ignored, an extended key whole: Delete
-  // (0, 83) is no S, the keypad's + (0, 78) no N.
+  // Any key but yes (S, and Y in English), N and Enter is ignored, an
+  // extended key whole: Delete (0, 83) is no S, the keypad's + (0, 78) no N.
   uint8_t key = 0;
   do {
     key = UpCase(ReadKey(c));
@@ -54,15 +55,12 @@ bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColu
       ReadKey(c);
       continue;
     }
-  } while (key != kEnter && key != 'N' && key != 'S');
-  return key == 'S';
+  } while (key != kEnter && key != 'N' && !IsYesKey(s.language, key));
+  return IsYesKey(s.language, key);
 }
 
 bool ConfirmOverwrite(Console& c, int left, int top, int right, int bottom, int textColumn, std::string_view name) {
-  std::string question = "OVERWRITE ";
-  question += name;
-  question += " ? (S/N)";
-  return AskYesNo(c, left, top, right, bottom, textColumn, question);
+  return AskYesNo(c, left, top, right, bottom, textColumn, TrWith(c.screen, TextId::OverwriteQuestion, name));
 }
 
 namespace {
@@ -111,6 +109,7 @@ void RestoreDialogRows(Screen& s, const std::vector<uint8_t>& cells) {
 namespace {
 
 void ShowFileFailure(Console& c, std::string_view what, std::string_view shownName, int code, std::string_view reason) {
+  const Screen& s = c.screen;
   std::string text(what);
   text += shownName;
   if (!reason.empty()) {
@@ -118,8 +117,9 @@ void ShowFileFailure(Console& c, std::string_view what, std::string_view shownNa
     text += reason;
     text += ")";
   } else {
-    text += " (codigo " + std::to_string(code);
-    if (const std::string_view words = SaveErrorWords(code); !words.empty()) {
+    text += Tr(s, TextId::FailureCode);
+    text += std::to_string(code);
+    if (const std::string_view words = SaveErrorWords(s, code); !words.empty()) {
       text += ": ";
       text += words;
     }
@@ -146,12 +146,14 @@ void ShowErrorBox(Console& c, std::string_view text) {
 }
 
 void ShowSaveFailure(Console& c, const SaveFailure& failure) {
-  ShowFileFailure(c, "Erro ao gravar ", failure.shownName, failure.code, failure.noReader ? "FIFO sem leitor" : "");
+  ShowFileFailure(c, Tr(c.screen, TextId::WriteFailed), failure.shownName, failure.code,
+                  failure.noReader ? Tr(c.screen, TextId::FifoNoReader) : "");
 }
 
 void ShowLoadFailure(Console& c, std::string_view shownName, const RunError& e) {
   const bool givenUp = dynamic_cast<const ReadGivenUp*>(&e) != nullptr;
-  ShowFileFailure(c, "Erro ao ler ", shownName, e.code, givenUp ? "leitura interrompida" : "");
+  ShowFileFailure(c, Tr(c.screen, TextId::ReadFailed), shownName, e.code,
+                  givenUp ? Tr(c.screen, TextId::ReadGivenUp) : "");
 }
 
 ReadWait::ReadWait(Console& c, std::string shownName) : c_(c), shownName_(std::move(shownName)) {}
@@ -172,7 +174,7 @@ WhileWaiting ReadWait::Hook() {
       attr_ = s.attr;
       SetWindow(s, 1, kDialogTop, kScreenCols, kDialogBottom);
       under_ = SaveRect(s);
-      const std::string text = "Esperando " + shownName_ + " (ESC desiste)";
+      const std::string text = TrWith(s, TextId::WaitingForFile, shownName_);
       const BoxColumns box = BoxFor(int(text.size()));
       SetWindow(s, box.left, kDialogTop, box.right, kDialogBottom);
       DrawFrame(s, "", FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
@@ -196,7 +198,10 @@ WhileWaiting ReadWait::Hook() {
 void AskInPopup(Console& c, PopupStack& popups, std::string_view title, std::string_view prompt, uint8_t attr,
                 const std::function<bool(const std::string& line)>& accept) {
   Screen& s = c.screen;
-  OpenPopup(s, popups, 21, 20, 40, 3, title, attr, attr);
+  // 40 columns, wider for a longer prompt: the prompt, twelve characters
+  // typed and a blank either side, keeping the box's centre.
+  const int width = std::max(40, int(std::max(prompt.size() + 16, title.size() + 4)));
+  OpenPopup(s, popups, 21 - (width - 40) / 2, 20, width, 3, title, attr, attr);
   for (;;) {
     ClearWindow(s);
     WriteLn(s);
@@ -208,16 +213,17 @@ void AskInPopup(Console& c, PopupStack& popups, std::string_view title, std::str
 }
 
 void SavePatternsDialog(Console& c, std::string_view ext, const SaveJob& job) {
-  SaveDataDialog(c, " Salve padrao no arquivo ", ext, "", std::nullopt, job);
+  SaveDataDialog(c, Tr(c.screen, TextId::SavePatternsTitle), ext, "", std::nullopt, job);
 }
 
 bool SaveJudged(const std::string& fileName, std::string_view shownName, const SaveJob& job,
-                const std::function<bool(std::string_view shownName)>& ask) {
+                const std::function<bool(std::string_view shownName)>& ask, CodePage page) {
   SaveTarget target = JudgeScreenSave({"", fileName, job.writes}, job.keep);
   if (target.Exists()) {
     // Through a link, the question names the file that would be lost.
     const std::string replaced = ReplacedName(target);
-    const std::string shown = replaced == fileName ? std::string(shownName) : ShownName(replaced).value_or(replaced);
+    const std::string shown =
+        replaced == fileName ? std::string(shownName) : ShownName(replaced, page).value_or(replaced);
     if (!ask(shown)) return false;
   }
   target.Save(job.bytes());
@@ -232,8 +238,10 @@ bool SaveDataDialog(Console& c, std::string_view title, std::string_view ext, st
     ShowSaveFailure(c, *failed);
     RestoreDialogRows(s, under);
   }
+  // The box is the dialog's own, wider for a longer title.
+  const BoxColumns titled = BoxFor(int(title.size()) - 1);
   for (;;) {
-    SetWindow(s, kDialogLeft, kDialogTop, kDialogRight, kDialogBottom);
+    SetWindow(s, titled.left, kDialogTop, titled.right, kDialogBottom);
     DrawFrame(s, title, FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
     s.attr = kWhiteOnBlue;
     ClearWindow(s);
@@ -252,14 +260,17 @@ bool SaveDataDialog(Console& c, std::string_view title, std::string_view ext, st
       continue;
     }
     const std::string shownName = base + std::string(ext);
-    const std::string fileName = Cp437ToUtf8(shownName);
+    const std::string fileName = PageToUtf8(s.codePage, shownName);
 
     const std::vector<uint8_t> under = SaveDialogRows(s);
     try {
-      const bool saved = SaveJudged(fileName, shownName, job, [&](std::string_view shown) {
-        const BoxColumns box = BoxFor(int(shown.size()) + 18);
-        return ConfirmOverwrite(c, box.left, kDialogTop, box.right, kDialogBottom, 1, shown);
-      });
+      const bool saved = SaveJudged(
+          fileName, shownName, job,
+          [&](std::string_view shown) {
+            const BoxColumns box = BoxFor(int(TrWith(s, TextId::OverwriteQuestion, shown).size()));
+            return ConfirmOverwrite(c, box.left, kDialogTop, box.right, kDialogBottom, 1, shown);
+          },
+          s.codePage);
       if (saved) return true;
     } catch (const NoReaderError&) {
       ShowSaveFailure(c, {shownName, kAccessDenied, true});

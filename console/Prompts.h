@@ -15,26 +15,28 @@
 
 namespace alg {
 
-// What a failed save's run-time error code means, in Portuguese for the
-// screen, ASCII only and at most 22 characters ("acesso negado", "disco
-// cheio"); empty for a code the program does not raise.
-std::string_view SaveErrorWords(int code);
+// What a failed save's run-time error code means, in the screen's
+// language, at most 22 characters ("acesso negado", "disco cheio");
+// empty for a code the program does not raise.
+std::string_view SaveErrorWords(const Screen& s, int code);
 
 // A framed yes/no question: a single-line box on the absolute corners
 // (left, top)-(right, bottom), the question from column textColumn of its
-// first interior row. Waits for S or N in either case, or Enter; true for
-// S, Enter and N mean no. Other keys are ignored, an extended key with its
+// first interior row. Waits for S (in English Y too) or N in either
+// case, or Enter; true for yes, Enter and N mean no. Other keys are ignored, an extended key with its
 // scan code.
 bool AskYesNo(Console& c, int left, int top, int right, int bottom, int textColumn, std::string_view question);
 
 // A setting's pop-up, as the operation screen has it: a 40x3 pop-up at
-// column 21, row 20 with the title, the prompt on its second line, and a
+// column 21, row 20 (wider for a longer prompt, about the same centre)
+// with the title, the prompt on its second line, and a
 // line of up to 12 characters read again until accept takes it (true) or
 // it is left empty; then the pop-up closes.
 void AskInPopup(Console& c, PopupStack& popups, std::string_view title, std::string_view prompt, uint8_t attr,
                 const std::function<bool(const std::string& line)>& accept);
 
-// The framed question "OVERWRITE <name> ? (S/N)": a single-line box on
+// The framed question "OVERWRITE <name> ? (S/N)" in the screen's
+// language: a single-line box on
 // the absolute corners (left, top)-(right, bottom), the question from
 // column textColumn of its first interior row, name shown as the code
 // page 437 text it is. Waits for S or N in either case, or Enter; true
@@ -59,7 +61,7 @@ struct SaveJob {
 // the save (the guard's refusal is 5, a FIFO nobody reads a NoReaderError).
 // The question box is drawn by ask with the name to show.
 bool SaveJudged(const std::string& fileName, std::string_view shownName, const SaveJob& job,
-                const std::function<bool(std::string_view shownName)>& ask);
+                const std::function<bool(std::string_view shownName)>& ask, CodePage page = CodePage::Cp437);
 
 // The dialog " Salve padrao no arquivo ": asks a base name of one to
 // eight characters without a dot or a slash (anything else just clears

@@ -361,7 +361,7 @@ void WriteDoubleReal(Screen& s, double value, int width, int decimals) {
 
 std::string RowText(const Screen& s, int row) {
   std::string out;
-  for (int c = 0; c < kScreenCols; ++c) AppendUtf8(out, Cp437ToUnicode(s.At(c, row).ch));
+  for (int c = 0; c < kScreenCols; ++c) AppendUtf8(out, GlyphOf(s.codePage, s.At(c, row).ch));
   return out;
 }
 

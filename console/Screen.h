@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/Language.h"
+#include "console/Cp437.h"
+
 namespace alg {
 
 constexpr int kScreenCols = 80;
@@ -31,6 +34,11 @@ struct Screen {
   uint8_t cursorX = 0, cursorY = 0;
   // CurrentAttr: the attribute of every clear and every text output.
   uint8_t attr = 0x07;
+  // The code page of the cells' character bytes: 437 unless the screens'
+  // language needs letters it lacks.
+  CodePage codePage = CodePage::Cp437;
+  // The language of the texts the screens write (console/ScreenTexts.h).
+  Language language = Language::Classic;
   // Counts every change of the cells or the cursor; a Device compares it
   // to know whether there is anything to show.
   uint64_t version = 0;

@@ -135,6 +135,8 @@ struct TerminalDevice::State {
   std::array<Cell, kScreenCols * kScreenRows> shown{};           // what the terminal shows
   std::array<CellLook, kScreenCols * kScreenRows> shownLooks{};  // and how
   bool shownValid = false;                                       // false: everything must be drawn again
+  CodePage shownPage = CodePage::Cp437;                          // the code page of what is shown
+  Language noticeLanguage = Language::Classic;                   // the language of the last screen drawn
   bool everShown = false;                                        // shown holds a screen (the last one drawn)
   uint64_t shownVersion = 0;                                     // Screen::version of the last showing
   int shownCursorX = -1, shownCursorY = -1;
@@ -160,9 +162,10 @@ struct TerminalDevice::State {
     }
   }
 
-  void PaintCell(int col, int row, Cell cell, const CellLook& look) {
-    const uint8_t ch = look.mark != 0 ? look.mark : look.blank ? uint8_t(' ') : cell.ch;
-    wchar_t text[2] = {wchar_t(Cp437ToUnicode(ch)), L'\0'};
+  void PaintCell(int col, int row, Cell cell, const CellLook& look, CodePage page) {
+    // A mark stands in for a colour: a code page 437 glyph in every page.
+    const char32_t glyph = look.mark != 0 ? Cp437ToUnicode(look.mark) : look.blank ? U' ' : GlyphOf(page, cell.ch);
+    wchar_t text[2] = {wchar_t(glyph), L'\0'};
     attr_t a = A_NORMAL;
     if (look.bold) a |= A_BOLD;
     if (look.reverse) a |= A_REVERSE;
@@ -194,7 +197,7 @@ struct TerminalDevice::State {
   void ShowNotice() {
     if (notice && noticeCols == COLS && noticeRows == LINES) return;
     werase(stdscr);
-    const std::vector<std::string> text = TooSmallNotice(COLS, LINES);
+    const std::vector<std::string> text = TooSmallNotice(COLS, LINES, noticeLanguage);
     const int top = (LINES - int(text.size())) / 2;
     for (std::size_t i = 0; i < text.size(); ++i) {
       const int left = (COLS - int(text[i].size())) / 2;
@@ -213,6 +216,7 @@ struct TerminalDevice::State {
   // everything must be drawn again.
   void Draw(const Screen& s) {
     if (raw) return;
+    noticeLanguage = s.language;
     if (TooSmall()) {
       ShowNotice();
       return;
@@ -225,6 +229,9 @@ struct TerminalDevice::State {
     const int cx = Clamp(s.cursorX, kScreenCols - 1);
     const int cy = Clamp(s.cursorY, kScreenRows - 1);
     const bool cursorMoved = cx != shownCursorX || cy != shownCursorY;
+    // Another code page gives the same bytes other glyphs.
+    if (s.codePage != shownPage) shownValid = false;
+    shownPage = s.codePage;
     if (shownValid && s.version == shownVersion && !cursorMoved) return;
     // A cell's look may depend on its neighbours (without colours).
     std::array<uint8_t, kScreenCols> attrs;
@@ -238,7 +245,7 @@ struct TerminalDevice::State {
         Cell& old = shown[r * kScreenCols + c];
         CellLook& oldLook = shownLooks[r * kScreenCols + c];
         if (shownValid && cell == old && look == oldLook) continue;
-        PaintCell(c, r, cell, look);
+        PaintCell(c, r, cell, look, s.codePage);
         old = cell;
         oldLook = look;
       }
@@ -304,6 +311,7 @@ struct TerminalDevice::State {
   // while the notice hides the screen are dropped.
   bool ReadInput(const Screen& s) {
     bool any = false;
+    decoder.SetCodePage(s.codePage);
     for (;;) {
       wint_t wc = 0;
       const int r = wget_wch(input, &wc);

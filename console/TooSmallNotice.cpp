@@ -3,16 +3,17 @@
 #include <cstddef>
 #include <sstream>
 
+#include "console/ScreenTexts.h"
+
 namespace alg {
 
-std::vector<std::string> TooSmallNotice(int cols, int rows) {
-  std::ostringstream text;
-  // Plain ASCII, as the program's other unaccented texts: the lines are
-  // wrapped and centred by their length in bytes.
-  text << "algarismos precisa de um terminal de pelo menos 80x25; este tem " << cols << 'x' << rows
-       << ". Aumente a janela do terminal. Ctrl+C encerra o programa.";
+std::vector<std::string> TooSmallNotice(int cols, int rows, Language language) {
+  // Plain ASCII in every language: the lines go to the terminal as they
+  // are, wrapped and centred by their length in bytes.
+  std::string text(Tr(language, TextId::TooSmall));
+  text.replace(text.find("{}"), 2, std::to_string(cols) + "x" + std::to_string(rows));
   std::vector<std::string> lines;
-  std::istringstream words(text.str());
+  std::istringstream words(text);
   std::string word, line;
   const std::size_t width = cols < 1 ? 1 : std::size_t(cols);
   while (words >> word) {

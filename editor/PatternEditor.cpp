@@ -2,22 +2,16 @@
 
 #include "console/KeyBytes.h"
 #include "console/Prompts.h"
+#include "console/ScreenTexts.h"
 #include "net/DataFiles.h"
 #include "net/NetworkState.h"
 
 namespace alg {
 namespace {
 
-constexpr std::string_view kTitle =
-    "              ***   ENTRAR COM OS PADROES DOS NUMEROS   ***       "
-    "      ";
-constexpr std::string_view kUnderline =
-    "              ---------------------------------------------       "
-    "      ";
-// The arrows are the code page 437 glyphs 0x1B, 0x1A, 0x19 and 0x18.
-constexpr std::string_view kLegend =
-    "              Teclas permitidas : ESC, RET, TAB, \x1B, \x1A, \x19, \x18"
-    "             ";
+// The title, its underline and the keys' legend from column 4, the prompt
+// below them, each as wide as the line it stands on.
+constexpr std::size_t kLineWidth = 72, kPromptWidth = 72;
 
 int8_t& CellOf(PatternEditorState& e) {
   return e.EditGrids[std::size_t(e.digit)][std::size_t(e.row - 1)][std::size_t(e.column - 1)];
@@ -32,21 +26,20 @@ void DrawEntryScreen(Screen& s) {
   s.attr = 0x00;
   ClearWindow(s);
   s.attr = 0x30;
+  const std::string title = Centred(Tr(s, TextId::EditorTitle), kLineWidth);
   GotoXY(s, 4, 1);
-  Write(s, kTitle);
+  Write(s, title);
   GotoXY(s, 4, 2);
-  Write(s, kUnderline);
+  Write(s, UnderlineOf(title));
   GotoXY(s, 4, 24);
-  Write(s, kLegend);
+  Write(s, Centred(Tr(s, TextId::EditorLegend), kLineWidth));
 }
 
 void DrawPrompt(Screen& s, int digit) {
   SetWindow(s, 1, 1, 80, 25);
   s.attr = 0x1E;
   GotoXY(s, 4, 25);
-  Write(s, "                   Entre com o padrao do algarismo '");
-  WriteInt(s, digit);
-  Write(s, "'                  ");
+  Write(s, Centred(TrWith(s, TextId::EditorPrompt, std::to_string(digit)), kPromptWidth));
 }
 
 bool Accepted(uint8_t key) {

@@ -353,9 +353,9 @@ std::string CursorTo(int col, int row) {
 }
 
 // The too-small notice of the text screen, centred on a cleared terminal.
-std::string NoticeBytes(const TerminalGeometry& g) {
+std::string NoticeBytes(const TerminalGeometry& g, Language language) {
   std::string out = "\x1b[0m\x1b[2J";
-  const std::vector<std::string> lines = TooSmallNotice(g.cols, g.rows);
+  const std::vector<std::string> lines = TooSmallNotice(g.cols, g.rows, language);
   const int top = std::max((g.rows - int(lines.size())) / 2, 0);
   for (std::size_t i = 0; i < lines.size(); ++i)
     out += CursorTo(std::max((g.cols - int(lines[i].size())) / 2, 0), top + int(i)) + lines[i];
@@ -379,7 +379,7 @@ void SendFrame(GraphicsScreen& gs) {
   gs.windowChanged = false;
   if (CellAdapter(gs.adapter) && (g.cols < kScreenCols || g.rows < kScreenRows)) {
     // The cells need 80x25; until the window has them, the notice.
-    bytes = NoticeBytes(g);
+    bytes = NoticeBytes(g, gs.console.screen.language);
     gs.shownNotice = true;
     gs.console.device.WriteRaw(bytes);
     gs.lastFrame = gs.clock();

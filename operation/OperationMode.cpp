@@ -1,5 +1,6 @@
 #include "operation/OperationMode.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "base/RunError.h"
 #include "console/FilePicker.h"
 #include "console/Prompts.h"
+#include "console/ScreenTexts.h"
 #include "net/DataFiles.h"
 #include "operation/PerformanceSweep.h"
 
@@ -18,27 +20,25 @@ namespace {
 constexpr uint8_t kEsc = 27;
 constexpr uint8_t kBlackCell = 0x00;  // the cleared screen and message row
 
-constexpr std::string_view kTitle = "                      ****  MODO DE OPERACAO ****                        ";
-constexpr std::string_view kUnderline = "                      ---------------------------                        ";
-constexpr std::string_view kLegend = "   <R>uido      <O>peracao      <D>esempenho      <P>adrao       <U>ref  ";
-constexpr std::string_view kTestHeader = "                            MODO DE OPERACAO                             ";
-static_assert(kTitle.size() == 73 && kUnderline.size() == 73 && kLegend.size() == 73 && kTestHeader.size() == 73);
+// The title, its underline, the keys' legend and the message row's
+// headers from column 4, as wide as the line.
+constexpr std::size_t kLineWidth = 73;
 
 // The status lines stand from column 33 on rows 20, 21 and 22.
 constexpr int kStatusColumn = 33;
 
 // One member of the settings dialog.
 struct SettingDialog {
-  std::string_view title;
-  std::string_view prompt;
+  TextId title;
+  TextId prompt;
   long double low, high;  // the accepted values, both included
   int statusRow;
 };
 
 constexpr std::array<SettingDialog, 3> kDialogs = {{
-    {" Ruido ", "  Valor entre 0 e 30% : ", 0.0L, 30.0L, 20},
-    {" UREF  ", "  Valor entre -1 e 1 : ", -1.0L, 1.0L, 21},
-    {" Padrao ", "  1-Liga 0-Desliga: ", 0.0L, 1.0L, 22},
+    {TextId::NoiseTitle, TextId::NoisePrompt, 0.0L, 30.0L, 20},
+    {TextId::UrefTitle, TextId::UrefPrompt, -1.0L, 1.0L, 21},
+    {TextId::ShowPatternTitle, TextId::ShowPatternPrompt, 0.0L, 1.0L, 22},
 }};
 
 const SettingDialog& DialogOf(Setting which) { return kDialogs[static_cast<std::size_t>(which)]; }
@@ -84,11 +84,21 @@ void ClearMessageRow(Screen& s) {
 }
 
 // The tallies after the interactive test, from column 15 of the message row.
-std::string TallyLine(const OperationState& op) {
-  return "acer=" + std::to_string(op.acer_bp) + " duvi=" + std::to_string(op.duvi_bp) +
-         " errobp=" + std::to_string(op.erro_bp) + " acer=" + std::to_string(op.acer_kh) +
-         " duvi=" + std::to_string(op.duvi_kh) + " errok=" + std::to_string(op.erro_kh) +
-         " tot=" + std::to_string(op.tot);
+std::string TallyLine(const Screen& s, const OperationState& op) {
+  const auto term = [&](TextId id, long n) { return std::string(Tr(s, id)) + std::to_string(n); };
+  return term(TextId::TallyRight, op.acer_bp) + term(TextId::TallyUnsure, op.duvi_bp) +
+         term(TextId::TallyWrongBp, op.erro_bp) + " " + term(TextId::TallyRight, op.acer_kh) +
+         term(TextId::TallyUnsure, op.duvi_kh) + term(TextId::TallyWrongKh, op.erro_kh) +
+         term(TextId::TallyTotal, op.tot);
+}
+
+// The pattern's status line, all three as wide as the widest, so that
+// each covers the others.
+std::string PatternStatus(const Screen& s, TextId id) {
+  std::size_t width = 0;
+  for (TextId each : {TextId::StatusPatternOff, TextId::StatusPatternOn, TextId::StatusPatternOnFirst})
+    width = std::max(width, Tr(s, each).size());
+  return PaddedTo(Tr(s, id), width);
 }
 
 }  // namespace
@@ -103,32 +113,33 @@ void DrawGrid(Screen& s, int grid, const Pattern& pattern) {
     }
 }
 
-std::string StatusLine(const OperationState& op, Setting which) {
+std::string StatusLine(const Screen& s, const OperationState& op, Setting which) {
   switch (which) {
     case Setting::Noise:
-      return "Ruido : " + FormatReal(static_cast<long double>(op.NoiseLevel.Value()), 2, 0) + "%";
+      return std::string(Tr(s, TextId::StatusNoise)) +
+             FormatReal(static_cast<long double>(op.NoiseLevel.Value()), 2, 0) + "%";
     case Setting::Uref: {
       // A negative threshold takes one character more; a blank after a
       // positive one covers what a negative one left.
-      std::string line = "Uref  :  " + FormatReal(static_cast<long double>(op.Uref.Value()), 4, 2);
-      if (line.size() < 14) line.resize(14, ' ');
-      return line;
+      const std::string_view label = Tr(s, TextId::StatusUref);
+      return PaddedTo(std::string(label) + FormatReal(static_cast<long double>(op.Uref.Value()), 4, 2),
+                      label.size() + 5);
     }
     case Setting::ShowPattern:
-      return op.ShowPattern == 0 ? "Padrao:  desligado" : "Padrao:  ligado   ";
+      return PatternStatus(s, op.ShowPattern == 0 ? TextId::StatusPatternOff : TextId::StatusPatternOn);
   }
   return {};
 }
 
 void WriteStatusLine(Screen& s, const OperationState& op, Setting which) {
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
-  WriteAt(s, kStatusColumn, DialogOf(which).statusRow, kOpTextAttr, StatusLine(op, which));
+  WriteAt(s, kStatusColumn, DialogOf(which).statusRow, kOpTextAttr, StatusLine(s, op, which));
 }
 
 void AskValue(Program& p, OperationState& op, Setting which) {
   Screen& s = p.console.screen;
   const SettingDialog& d = DialogOf(which);
-  AskInPopup(p.console, p.popups, d.title, d.prompt, kOpDialogAttr, [&](const std::string& text) {
+  AskInPopup(p.console, p.popups, Tr(s, d.title), Tr(s, d.prompt), kOpDialogAttr, [&](const std::string& text) {
     const std::optional<Real6> v = AcceptedValue(d, text);
     if (v) Apply(op, which, *v);
     return v.has_value();
@@ -140,7 +151,7 @@ void InteractiveTest(Program& p, OperationState& op) {
   Console& c = p.console;
   Screen& s = c.screen;
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
-  WriteAt(s, 4, kMessageRow, kOpDialogAttr, kTestHeader);
+  WriteAt(s, 4, kMessageRow, kOpDialogAttr, Centred(Tr(s, TextId::OperationTestHeader), kLineWidth));
   for (;;) {
     uint8_t key;
     do key = ReadKey(c);
@@ -154,7 +165,7 @@ void InteractiveTest(Program& p, OperationState& op) {
     DrawGrid(s, 4, r.kh ? p.net.patterns[std::size_t(*r.kh)] : op.BlankPattern);
   }
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
-  WriteAt(s, 15, kMessageRow, kOpTextAttr, TallyLine(op));
+  WriteAt(s, 15, kMessageRow, kOpTextAttr, TallyLine(s, op));
   // The key that dismisses the tallies stays for the screen's key loop.
   while (!KeyPressed(c)) Delay(c, 10);
 }
@@ -164,17 +175,18 @@ void DrawOperationScreen(Screen& s) {
   s.attr = kBlackCell;
   ClearWindow(s);
   const OperationState fresh;
-  WriteAt(s, 4, 1, kOpTitleAttr, kTitle);
-  WriteAt(s, 4, 2, kOpTitleAttr, kUnderline);
-  WriteAt(s, 4, 25, kOpTitleAttr, kLegend);
-  WriteAt(s, 18, 6, kOpTextAttr, "Padrao");
-  WriteAt(s, 29, 6, kOpTextAttr, "Entrada");
-  WriteAt(s, kStatusColumn, 20, kOpTextAttr, StatusLine(fresh, Setting::Noise));
+  const std::string title = Centred(Tr(s, TextId::OperationTitle), kLineWidth);
+  WriteAt(s, 4, 1, kOpTitleAttr, title);
+  WriteAt(s, 4, 2, kOpTitleAttr, UnderlineOf(title));
+  WriteAt(s, 4, 25, kOpTitleAttr, PaddedTo(Tr(s, TextId::OperationLegend), kLineWidth));
+  WriteAt(s, 18, 6, kOpTextAttr, Tr(s, TextId::GridPattern));
+  WriteAt(s, 29, 6, kOpTextAttr, Tr(s, TextId::GridInput));
+  WriteAt(s, kStatusColumn, 20, kOpTextAttr, StatusLine(s, fresh, Setting::Noise));
   WriteAt(s, kStatusColumn, 21, kOpTextAttr,
-          "Uref  :  " + FormatReal(static_cast<long double>(fresh.Uref.Value()), 4, 2));
-  WriteAt(s, kStatusColumn, 22, kOpTextAttr, "Padrao:  Ligado   ");
-  WriteAt(s, 42, 6, kOpTextAttr, "Saida BP");
-  WriteAt(s, 54, 6, kOpTextAttr, "Saida BP+KH");
+          std::string(Tr(s, TextId::StatusUref)) + FormatReal(static_cast<long double>(fresh.Uref.Value()), 4, 2));
+  WriteAt(s, kStatusColumn, 22, kOpTextAttr, PatternStatus(s, TextId::StatusPatternOnFirst));
+  WriteAt(s, 42, 6, kOpTextAttr, Tr(s, TextId::GridBp));
+  WriteAt(s, 54, 6, kOpTextAttr, Tr(s, TextId::GridKh));
   for (int g = 1; g <= 4; ++g) DrawGrid(s, g, fresh.BlankPattern);
 }
 
@@ -221,7 +233,7 @@ void ClearScreen(Screen& s) {
 std::string LoadPatternsFor(Program& p, const std::string& networkFile) {
   std::string patternFile = PatternFileNameFor(networkFile);
   for (;;) {
-    const std::string shown = ShownName(patternFile).value_or(patternFile);
+    const std::string shown = ShownName(patternFile, p.console.screen.codePage).value_or(patternFile);
     try {
       ReadWait wait(p.console, shown);
       LoadPatternFile(p.net, patternFile, FifoWait::Refuse, wait.Hook());
@@ -244,7 +256,7 @@ void OperationMode(Program& p) {
   const std::string name = PickFile(p.console, "red");
   if (name.empty()) return;
   p.rng.Reseed();
-  const std::string shown = ShownName(name).value_or(name);
+  const std::string shown = ShownName(name, p.console.screen.codePage).value_or(name);
   try {
     // A FIFO's bytes are waited for with the keyboard read: ESC gives up.
     ReadWait wait(p.console, shown);

@@ -36,9 +36,10 @@ enum class Setting { Noise, Uref, ShowPattern };
 // the setting's status line is written again (also when nothing changed).
 void AskValue(Program& p, OperationState& op, Setting which);
 
-// The status line of a setting, as AskValue leaves it: the threshold's
-// line always 14 characters, so a shorter value covers a longer one.
-std::string StatusLine(const OperationState& op, Setting which);
+// The status line of a setting in the screen's language, as AskValue
+// leaves it: the threshold's line always 5 characters longer than its
+// label, so a shorter value covers a longer one.
+std::string StatusLine(const Screen& s, const OperationState& op, Setting which);
 // Writes it in its place, from column 33 of its row (20, 21, 22), white
 // on black on the whole screen's window.
 void WriteStatusLine(Screen& s, const OperationState& op, Setting which);

@@ -1,9 +1,12 @@
 #include "operation/PerformanceSweep.h"
 
+#include <algorithm>
+
 #include "console/Cp437.h"
 #include "console/Frames.h"
 #include "console/LineEditor.h"
 #include "console/Prompts.h"
+#include "console/ScreenTexts.h"
 #include "console/TerminalSignals.h"
 #include "net/DataFiles.h"
 #include "operation/OperationMode.h"
@@ -12,17 +15,18 @@
 namespace alg {
 namespace {
 
-constexpr std::string_view kCountPrompt = "total digitos amostra?";
-constexpr std::string_view kKhPrompt = "nome do arq. saida KH?";
-constexpr std::string_view kBpPrompt = "nome do arq. saida BP?";
-constexpr std::string_view kSweepHeader = "                           MODO DE DESEMPENHO                            ";
-static_assert(kSweepHeader.size() == 73);
+constexpr std::size_t kHeaderWidth = 73;  // the header's line from column 4
 
 constexpr int kPromptColumn = 15;
-// The answers are typed right after the 22-character prompts, up to the
+// The answers are typed right after the longest of the prompts, up to the
 // last column the key loop clears.
-constexpr int kAnswerColumn = kPromptColumn + 22;
-constexpr uint8_t kAnswerLength = 76 - kAnswerColumn + 1;
+int AnswerColumn(const Screen& s) {
+  std::size_t longest = 0;
+  for (TextId id : {TextId::SweepCountPrompt, TextId::SweepKhPrompt, TextId::SweepBpPrompt})
+    longest = std::max(longest, Tr(s, id).size());
+  return kPromptColumn + int(longest);
+}
+uint8_t AnswerLength(const Screen& s) { return uint8_t(76 - AnswerColumn(s) + 1); }
 constexpr std::size_t kMaxFileName = 12;  // a longer typed name is cut
 
 constexpr unsigned kBeepHz = 1000, kBeepMs = 100;
@@ -31,19 +35,15 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A line typed after a prompt of the message row.
 std::string ReadAnswer(Console& c) {
-  GotoXY(c.screen, kAnswerColumn, kMessageRow);
-  return ReadLine(c, kAnswerLength);
+  GotoXY(c.screen, AnswerColumn(c.screen), kMessageRow);
+  return ReadLine(c, AnswerLength(c.screen));
 }
 
 // The answer is asked again: what was typed goes.
 void ClearAnswer(Screen& s) {
-  GotoXY(s, kAnswerColumn, kMessageRow);
+  GotoXY(s, AnswerColumn(s), kMessageRow);
   ClearToEol(s);
 }
-
-// Said in the answer's place when a FIFO named at a prompt has no
-// reader: waiting for one would hold the screen, which no key can leave.
-constexpr std::string_view kNoReader = "FIFO sem leitor";
 
 // Why a typed name cannot be written, in the screens' error box over the
 // grids' rows, which come back after the key that closes it.
@@ -71,15 +71,15 @@ void ShowNameFailure(Console& c, std::string_view shownName, int code) {
 std::string ReadFileName(Console& c, RunOutputs& judged, std::span<const RunFile> taken) {
   for (;;) {
     const std::string typed = ReadAnswer(c);
-    std::string name = Cp437ToUtf8(std::string_view(typed).substr(0, kMaxFileName));
+    std::string name = PageToUtf8(c.screen.codePage, std::string_view(typed).substr(0, kMaxFileName));
     if (name.find_first_not_of(" \t") != std::string::npos) {
       const RunFile output[] = {{"", name}};
       try {
         if (!judged.Judge(output, taken, FifoWait::Refuse)) return name;
       } catch (const NoReaderError&) {
         ClearAnswer(c.screen);
-        GotoXY(c.screen, kAnswerColumn, kMessageRow);
-        Write(c.screen, kNoReader);
+        GotoXY(c.screen, AnswerColumn(c.screen), kMessageRow);
+        Write(c.screen, Tr(c.screen, TextId::FifoNoReader));
         if (ReadKey(c) == 0) ReadKey(c);
       } catch (const RunError& e) {
         ShowNameFailure(c, std::string_view(typed).substr(0, kMaxFileName), e.code);
@@ -114,14 +114,14 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
   s.attr = kOpTextAttr;
 
   GotoXY(s, kPromptColumn, kMessageRow);
-  Write(s, kCountPrompt);
+  Write(s, Tr(s, TextId::SweepCountPrompt));
   std::optional<int> count;
   while (!(count = SampleCountOf(ReadAnswer(c)))) ClearAnswer(s);
 
   // Over the first prompt; the count typed after it goes too, so that it
   // cannot be read as part of the name.
   GotoXY(s, kPromptColumn, kMessageRow);
-  Write(s, kKhPrompt);
+  Write(s, Tr(s, TextId::SweepKhPrompt));
   ClearToEol(s);
   std::vector<RunFile> taken;
   if (!netFile.empty())
@@ -131,7 +131,7 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
 
   GotoXY(s, kPromptColumn, kMessageRow);
   ClearToEol(s);
-  Write(s, kBpPrompt);
+  Write(s, Tr(s, TextId::SweepBpPrompt));
   // The BP file's lines go to its name and ".partial" until the end: not
   // when that is the KH file.
   constexpr std::string_view kPartial = ".partial";
@@ -144,7 +144,7 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
     SetWindow(s, 1, 1, kScreenCols, kScreenRows);
     s.attr = kOpDialogAttr;
     GotoXY(s, 4, kMessageRow);
-    Write(s, kSweepHeader);
+    Write(s, Centred(Tr(s, TextId::SweepHeader), kHeaderWidth));
     c.device.Show(s);  // the header stands while the step computes
     // A look at the keyboard, which reads no key (those typed stay for
     // the screen), so that Ctrl+C stops the sweep as a signal does.
@@ -175,7 +175,7 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
   WriteStatusLine(s, op, Setting::Uref);
   s.attr = kOpTextAttr;
   GotoXY(s, 25, kMessageRow);
-  Write(s, "    Fim  ");
+  Write(s, Tr(s, TextId::SweepEnd));
   WriteLn(s);
 }
 

@@ -5,13 +5,14 @@
 
 #include "base/RunError.h"
 #include "console/Screen.h"
+#include "console/ScreenTexts.h"
 
 namespace alg {
 
 const char* const kErrorGraphCredits[3] = {
-    "ALGARISMOS",
-    "REDE NEURAL BACKPROPAGATION",
-    "RECONHECIMENTO DE DIGITOS",
+    Tr(Language::Classic, TextId::GraphCredit1).data(),
+    Tr(Language::Classic, TextId::GraphCredit2).data(),
+    Tr(Language::Classic, TextId::GraphCredit3).data(),
 };
 
 namespace {
@@ -50,7 +51,8 @@ long RoundHalfEven(long double v) {
 namespace {
 
 // The fixed layout of frames and texts.
-void DrawGraphLayout(Framebuffer& fb) {
+void DrawGraphLayout(Framebuffer& fb, Language language) {
+  const auto text = [&](TextId id) { return std::string(Tr(language, id)); };
   SetColour(fb, kGraphFrameColour);
   const int mx = fb.MaxX(), my = fb.MaxY();
   DrawRectangle(fb, 0, 0, mx, my);
@@ -60,18 +62,18 @@ void DrawGraphLayout(Framebuffer& fb) {
   DrawRectangle(fb, At(0.6L, mx), At(0.5L, my), mx, my);
   GraphTextStyle(fb);
   SetColour(fb, kGraphTitleColour);
-  DrawText(fb, At(0.01L, mx), At(0.965L, my), "TELA DE APRESENTACAO DO GRAFICO DO ERRO QUADRATICO");
-  DrawText(fb, At(0.01L, mx), At(0.035L, my), "APERTE QUALQUER TECLA PARA RETONAR A TELA TEXTO!");
+  DrawText(fb, At(0.01L, mx), At(0.965L, my), text(TextId::GraphTitle));
+  DrawText(fb, At(0.01L, mx), At(0.035L, my), text(TextId::GraphHint));
   SetColour(fb, kGraphLabelColour);
-  DrawText(fb, At(0.62L, mx), At(0.83L, my), kErrorGraphCredits[0]);
-  DrawText(fb, At(0.62L, mx), At(0.91L, my), kErrorGraphCredits[1]);
-  DrawText(fb, At(0.62L, mx), At(0.94L, my), kErrorGraphCredits[2]);
+  DrawText(fb, At(0.62L, mx), At(0.83L, my), text(TextId::GraphCredit1));
+  DrawText(fb, At(0.62L, mx), At(0.91L, my), text(TextId::GraphCredit2));
+  DrawText(fb, At(0.62L, mx), At(0.94L, my), text(TextId::GraphCredit3));
 }
 
 // The whole graph again on a fresh framebuffer: the layout, the axes and
 // every point kept.
 void RedrawErrorGraph(ErrorGraph& g) {
-  DrawGraphLayout(g.graphics.fb);
+  DrawGraphLayout(g.graphics.fb, g.graphics.console.screen.language);
   DrawGraphAxes(g, g.GraphOrigin);
   for (const ErrorGraph::Point& p : g.points) DrawErrorPoint(g, p.err, p.n, g.GraphOrigin);
 }
@@ -94,27 +96,29 @@ void OpenErrorGraph(ErrorGraph& g) {
     const std::string line = " Graphics Error : " + gs.message;
     Write(s, line);
     WriteLn(s);
-    Write(s, "Programa Abortado...");
+    const std::string aborted(Tr(s, TextId::GraphAborted));
+    Write(s, aborted);
     WriteLn(s);
     gs.console.device.Show(s);
-    throw ProgramAbort(1, line + "\nPrograma Abortado...\n");
+    throw ProgramAbort(1, line + "\n" + PageToUtf8(s.codePage, aborted) + "\n");
   }
   g.points.clear();
-  DrawGraphLayout(gs.fb);
+  DrawGraphLayout(gs.fb, gs.console.screen.language);
 }
 
 void DrawGraphAxes(ErrorGraph& g, uint16_t origin) {
   Framebuffer& fb = g.graphics.fb;
+  const Language language = g.graphics.console.screen.language;
   GraphTextStyle(fb);
   SetColour(fb, kGraphLabelColour);
   PlotViewport(fb);
   const int w = PlotWidth(fb), h = PlotHeight(fb);
   DrawLine(fb, At(0.1L, w), At(0.1L, h), At(0.1L, w), At(0.9L, h));
   SetTextStyle(fb, TextDirection::Vertical, 4);
-  DrawText(fb, At(0.05L, w), At(0.45L, h), " VALOR DO ERRO");
+  DrawText(fb, At(0.05L, w), At(0.45L, h), std::string(Tr(language, TextId::GraphErrorAxis)));
   DrawLine(fb, At(0.1L, w), At(0.9L, h), At(0.9L, w), At(0.9L, h));
   SetTextStyle(fb, TextDirection::Horizontal, 4);
-  DrawText(fb, At(0.35L, w), At(0.95L, h), " NUMERO DE PASSOS");
+  DrawText(fb, At(0.35L, w), At(0.95L, h), std::string(Tr(language, TextId::GraphStepsAxis)));
   DrawText(fb, At(0.5L, w), At(0.9L, h), std::to_string(unsigned(origin) + 250));
   DrawText(fb, At(0.9L, w), At(0.9L, h), std::to_string(unsigned(origin) + 500));
   DrawText(fb, At(0.1L, w), At(0.5L, h), "2.5");

@@ -10,6 +10,7 @@
 #include "console/LineEditor.h"
 #include "console/Popups.h"
 #include "console/Prompts.h"
+#include "console/ScreenTexts.h"
 #include "net/DataFiles.h"
 
 namespace alg {
@@ -34,17 +35,22 @@ std::optional<int> HiddenCountOf(const std::string& line) {
 // and only an empty name confirmed with S gives the network up. The
 // pattern file trained on is never replaced, through a link neither.
 void SaveTrainedNetwork(Program& p, const std::string& name, const std::string& patternFile, int hidden) {
-  const std::string shown = ShownName(name).value_or(name);
+  const std::string shown = ShownName(name, p.console.screen.codePage).value_or(name);
   const SaveJob job{"network", {{"pattern", patternFile}}, [&] { return NetworkFileBytes(p.net); }};
   std::optional<SaveFailure> failed;
   try {
-    if (SaveJudged(name, shown, job, [&](std::string_view replaced) {
-          // The question's own box (columns 23..57), wider about its
-          // centre for the longer name of a file a link leads to.
-          const int extra = std::max(0, int(replaced.size()) + 22 - 35);
-          const int left = std::max(1, 23 - (extra + 1) / 2), right = std::min(kScreenCols, 57 + extra / 2);
-          return ConfirmOverwrite(p.console, left, 12, right, 14, 2, replaced);
-        }))
+    if (SaveJudged(
+            name, shown, job,
+            [&](std::string_view replaced) {
+              // The question's own box (columns 23..57), wider about its
+              // centre for a longer question: the longer name of a file a
+              // link leads to, or a language's longer words.
+              const std::string question = TrWith(p.console.screen, TextId::OverwriteQuestion, replaced);
+              const int extra = std::max(0, int(question.size()) + 4 - 35);
+              const int left = std::max(1, 23 - (extra + 1) / 2), right = std::min(kScreenCols, 57 + extra / 2);
+              return ConfirmOverwrite(p.console, left, 12, right, 14, 2, replaced);
+            },
+            p.console.screen.codePage))
       return;
   } catch (const NoReaderError&) {
     failed = SaveFailure{shown, kAccessDenied, true};
@@ -54,18 +60,23 @@ void SaveTrainedNetwork(Program& p, const std::string& name, const std::string& 
   // The dialog's boxes come and go over a clean training screen, not over
   // what is left of the overwrite question.
   DrawTrainingScreen(p.console.screen, hidden);
-  SaveDataDialog(p.console, " Salve a rede no arquivo ", ".RED", "Descartar a rede treinada ? (S/N)", failed, job);
+  const Screen& s = p.console.screen;
+  SaveDataDialog(p.console, Tr(s, TextId::SaveNetworkTitle), ".RED", Tr(s, TextId::DiscardNetwork), failed, job);
 }
 
 }  // namespace
 
 int AskHiddenCount(Program& p) {
   Screen& s = p.console.screen;
-  OpenPopup(s, p.popups, 19, 11, 40, 3, " Camada Escondida ", kWhiteOnBlue, kWhiteOnBlue);
+  // 40 columns from 19, wider for a longer prompt: the prompt, two digits
+  // typed and four cells more, about the same centre.
+  const std::string_view prompt = Tr(s, TextId::HiddenPrompt);
+  const int width = std::max(40, int(prompt.size()) + 6);
+  OpenPopup(s, p.popups, 19 - (width - 40) / 2, 11, width, 3, Tr(s, TextId::HiddenTitle), kWhiteOnBlue, kWhiteOnBlue);
   int HiddenCount = kDefaultHidden;
   for (;;) {
     ClearWindow(s);
-    Write(s, " Num. de neuronios ( 1 a [10] ) : ");
+    Write(s, prompt);
     const std::string line = ReadLine(p.console, 2);
     if (line.empty()) break;
     if (const std::optional<int> n = HiddenCountOf(line)) {
@@ -90,7 +101,7 @@ void TrainingRun(Program& p, const TrainingDisplay& display) {
   s.attr = 0x00;
   SetWindow(s, 1, 1, 80, 25);
   ClearWindow(s);
-  const std::string shown = ShownName(PatternFileName).value_or(PatternFileName);
+  const std::string shown = ShownName(PatternFileName, p.console.screen.codePage).value_or(PatternFileName);
   try {
     // A FIFO's bytes are waited for with the keyboard read: ESC gives up.
     ReadWait wait(p.console, shown);

@@ -9,6 +9,7 @@
 #include "console/LineEditor.h"
 #include "console/Popups.h"
 #include "console/Prompts.h"
+#include "console/ScreenTexts.h"
 #include "net/Training.h"
 #include "training/ErrorGraph.h"
 
@@ -59,12 +60,12 @@ void ShowStatistics(Screen& s, TrainingState& t) {
 // shows on the bottom row until the screen is cleared.
 void AlfaDialog(Program& p, TrainingState& t, int hidden) {
   Screen& s = p.console.screen;
-  OpenPopup(s, p.popups, 21, 20, 40, 3, " ALFA ", kWhiteOnBlue, kWhiteOnBlue);
+  OpenPopup(s, p.popups, 21, 20, 40, 3, Tr(s, TextId::AlfaTitle), kWhiteOnBlue, kWhiteOnBlue);
   for (;;) {
     s.attr = kWhiteOnBlue;
     ClearWindow(s);
     GotoXY(s, 2, 1);
-    Write(s, "NOVO ALFA = ");
+    Write(s, Tr(s, TextId::AlfaPrompt));
     s.attr = 0x0F;
     const std::string text = ReadLine(p.console, 12);
     if (text.empty()) break;
@@ -78,7 +79,7 @@ void AlfaDialog(Program& p, TrainingState& t, int hidden) {
   SetWindow(s, 1, 1, 80, 25);
   s.attr = 0x0F;
   GotoXY(s, 33, 25);
-  Write(s, "ALFA =  " + FormatReal(t.AlfaBase, 4, 2));
+  Write(s, std::string(Tr(s, TextId::AlfaStatus)) + FormatReal(t.AlfaBase, 4, 2));
   DrawTrainingScreen(s, hidden);
 }
 
@@ -95,48 +96,52 @@ bool IterationTaken(Program& p, TrainingState& t) {
 
 void SayOverflowStop(Console& c, const TrainingState& t, int hidden) {
   DrawTrainingScreen(c.screen, hidden);
-  ShowErrorBox(c, "Iteracao " + std::to_string(t.Iteration) + " nao dada, treino parado (codigo " +
-                      std::to_string(kRealOverflow) + ": " + std::string(SaveErrorWords(kRealOverflow)) + ")");
+  const Screen& s = c.screen;
+  ShowErrorBox(c, TrWith(s, TextId::OverflowStopped, std::to_string(t.Iteration)) +
+                      std::string(Tr(s, TextId::FailureCode)) + std::to_string(kRealOverflow) + ": " +
+                      std::string(SaveErrorWords(s, kRealOverflow)) + ")");
   DrawTrainingScreen(c.screen, hidden);
 }
 
 }  // namespace
 
 void DrawTrainingScreen(Screen& s, int hidden) {
+  // The title, its underline and the key hints in the 41 columns from 20.
+  constexpr std::size_t kLineWidth = 41;
   SetWindow(s, 1, 1, 80, 25);
   s.attr = 0x50;
+  const std::string title = Centred(Tr(s, TextId::TrainingTitle), kLineWidth);
   GotoXY(s, 20, 3);
-  Write(s, "       ****  MODO DE TREINAMENTO ****    ");
+  Write(s, title);
   GotoXY(s, 20, 4);
-  Write(s, "       ------------------------------    ");
+  Write(s, UnderlineOf(title));
   GotoXY(s, 20, 22);
-  Write(s, "        <ESC> - Termina Treinamento      ");
+  Write(s, PaddedTo(Tr(s, TextId::TrainingEscHint), kLineWidth));
   GotoXY(s, 20, 23);
-  Write(s, "        <A>   - Altera Valor de Alfa     ");
+  Write(s, PaddedTo(Tr(s, TextId::TrainingAlfaHint), kLineWidth));
 
   s.attr = 0x70;
   SetWindow(s, 20, 6, 60, 20);
-  DrawFrame(s, " Informacoes ", FrameStyles[0], 0x74, 0x50);
+  DrawFrame(s, Tr(s, TextId::InfoTitle), FrameStyles[0], 0x74, 0x50);
   ClearWindow(s);
-  GotoXY(s, 3, 2);
-  Write(s, "Camada Escondida  :  ");
+  // A label, blanks up to the colon, then the value from kValueColumn.
+  const auto label = [&](int row, TextId id) {
+    GotoXY(s, 3, row);
+    Write(s, PaddedTo(Tr(s, id), kValueColumn - 6) + ":  ");
+  };
+  label(2, TextId::InfoHidden);
   WriteInt(s, hidden, 2);
   GotoXY(s, 29, 2);
-  Write(s, "Neuronios");
-  GotoXY(s, 3, 4);
-  Write(s, "No. de Iteracoes  :  ");
-  GotoXY(s, 3, 6);
-  Write(s, "Taxa Treinamento  :  ");
-  GotoXY(s, 3, 8);
-  Write(s, "Taxa de Acerto    :  ");
+  Write(s, Tr(s, TextId::InfoNeurons));
+  label(4, TextId::InfoIterations);
+  label(6, TextId::InfoRate);
+  label(8, TextId::InfoHits);
   GotoXY(s, kValueColumn, kHitRow);
   WriteReal(s, 0, 4, 2);
   GotoXY(s, 30, 8);
   Write(s, "%");
-  GotoXY(s, 3, 10);
-  Write(s, "Erro Quadratico   :  ");
-  GotoXY(s, 3, 12);
-  Write(s, "Entrada da Rede   :  ");
+  label(10, TextId::InfoError);
+  label(12, TextId::InfoInput);
 }
 
 bool PacedKeyWaiting(Console& c, PaceSchedule& pace, unsigned rate) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "console/ScreenTexts.h"
 #include "workbench/WorkbenchText.h"
 
 namespace alg {
@@ -51,24 +52,24 @@ uint8_t MoveColour(long double moved, long double most) {
 // of a weight (up or down, by at least half the step's largest move or
 // by less), and black for a weight that stayed.
 void DrawLegend(Screen& s) {
-  PutAt(s, 2, kStepNeuronRow, "Pesos:", kBenchTextAttr);
+  PutAt(s, 2, kStepNeuronRow, Tr(s, TextId::StepWeights), kBenchTextAttr);
   const struct {
     uint8_t colour;
     char arrow;
-    const char* words;
+    TextId words;
   } entries[] = {
-      {kMovedUpMost, '\x18', "muito"},
-      {kMovedUpLittle, '\x18', "pouco"},
-      {kMovedDownLittle, '\x19', "pouco"},
-      {kMovedDownMost, '\x19', "muito"},
+      {kMovedUpMost, '\x18', TextId::StepMuch},
+      {kMovedUpLittle, '\x18', TextId::StepLittle},
+      {kMovedDownLittle, '\x19', TextId::StepLittle},
+      {kMovedDownMost, '\x19', TextId::StepMuch},
   };
   int row = kStepMapRow;
   for (const auto& e : entries) {
     PutAt(s, 2, row, std::string(1, char(kFullBlock)), e.colour);
-    PutAt(s, 4, row, std::string(1, e.arrow) + " " + e.words, kBenchTextAttr);
+    PutAt(s, 4, row, std::string(1, e.arrow) + " " + std::string(Tr(s, e.words)), kBenchTextAttr);
     ++row;
   }
-  PutAt(s, 2, row, "preto: 0", kBenchTextAttr);
+  PutAt(s, 2, row, Tr(s, TextId::StepStill), kBenchTextAttr);
 }
 
 }  // namespace
@@ -78,24 +79,26 @@ void DrawStep(Screen& s, const WorkbenchState& w, const WorkbenchStep& step) {
   // usual rows go.
   for (int row = kStepLineRow; row <= kStepHiddenTermRow; ++row)
     PutAt(s, 1, row, std::string(kScreenCols, ' '), kBlackCell);
-  const std::string line = "Passo " + std::to_string(w.steps.size()) + ", alvo " + std::to_string(step.digit) +
-                           "  Erro quadratico " + FormatReal(step.errorBefore, 0, 4) + " -> " +
+  const std::string line = std::string(Tr(s, TextId::StepNumber)) + std::to_string(w.steps.size()) +
+                           std::string(Tr(s, TextId::StepTarget)) + std::to_string(step.digit) +
+                           std::string(Tr(s, TextId::StepError)) + FormatReal(step.errorBefore, 0, 4) + " -> " +
                            FormatReal(step.errorAfter, 0, 4);
   PutAt(s, 2, kStepLineRow, line, kBenchStepAttr);
-  PutAt(s, kStepDecisionColumn, kStepLineRow, "BP: " + DecisionText(w.seen.bp), kBenchTextAttr);
-  PutAt(s, kStepDecisionColumn + 11, kStepLineRow, "BP+KH: " + DecisionText(w.seen.kh), kBenchTextAttr);
-  if (w.networkChanged) PutAt(s, 2, 3, "Rede nao salva", kBenchChangedAttr);
+  PutAt(s, kStepDecisionColumn, kStepLineRow, "BP: " + DecisionText(s, w.seen.bp), kBenchTextAttr);
+  PutAt(s, kStepDecisionColumn + 11, kStepLineRow, "BP+KH: " + DecisionText(s, w.seen.kh), kBenchTextAttr);
+  if (w.networkChanged) PutAt(s, 2, 3, Tr(s, TextId::StepNetworkUnsaved), kBenchChangedAttr);
 
   // The outputs' error terms beside their digits, as the outputs are
   // written.
-  PutAt(s, kStepOutputTermColumn, 4, std::string(1, kDelta) + " saida", kBenchTextAttr);
+  PutAt(s, kStepOutputTermColumn, 4, std::string(1, kDelta) + std::string(Tr(s, TextId::StepOutputTerm)),
+        kBenchTextAttr);
   for (int d = 0; d < kOutputs; ++d)
     PutAt(s, kStepOutputTermColumn, kBenchTableTop + d,
           FormatReal(static_cast<long double>(step.terms.delta_o[std::size_t(d)]), 7, 4), kBenchTextAttr);
 
   DrawLegend(s);
-  PutAt(s, 2, kStepHiddenRow, "saida", kBenchTextAttr);
-  PutAt(s, 2, kStepHiddenTermRow, std::string(1, kDelta) + " oculto", kBenchTextAttr);
+  PutAt(s, 2, kStepHiddenRow, Tr(s, TextId::StepOutput), kBenchTextAttr);
+  PutAt(s, 2, kStepHiddenTermRow, std::string(1, kDelta) + std::string(Tr(s, TextId::StepHiddenTerm)), kBenchTextAttr);
 
   long double most = 0;
   for (const auto& row : w.moved)

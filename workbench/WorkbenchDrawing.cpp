@@ -5,6 +5,7 @@
 
 #include "console/Frames.h"
 #include "console/Prompts.h"
+#include "console/ScreenTexts.h"
 #include "net/Recognition.h"
 #include "workbench/StepPanel.h"
 #include "workbench/Workbench.h"
@@ -19,7 +20,9 @@ void PutAt(Screen& s, int column, int row, std::string_view text, uint8_t attr) 
   PutString(s, column, row, text, attr);
 }
 
-std::string DecisionText(Decision d) { return d ? std::to_string(*d) : "nenhum"; }
+std::string DecisionText(const Screen& s, Decision d) {
+  return d ? std::to_string(*d) : std::string(Tr(s, TextId::BenchNoDecision));
+}
 
 }  // namespace bench
 
@@ -29,20 +32,9 @@ namespace {
 
 constexpr uint8_t kShades[] = {' ', 0xB0, 0xB1, 0xB2, kFullBlock};
 
-constexpr std::string_view kTitle = "                     ****  BANCADA DOS ALGARISMOS  ****                  ";
-constexpr std::string_view kUnderline = "                     ----------------------------------                  ";
-// The arrows are the glyphs 0x1B, 0x1A, 0x19 and 0x18.
-constexpr std::string_view kKeysLegend =
-    " \x1B\x1A\x19\x18 movem  RET marca  TAB/Shift+TAB algarismo  mouse: clique, arraste  ";
-constexpr std::string_view kCommandsLegend =
-    "  <L>impa   <I>nverte   <R>uido   <N>ivel   <U>ref   <S>alva   ESC sai   ";
-// With a network, the keys that teach it.
-constexpr std::string_view kTeachingKeysLegend =
-    " \x1B\x1A\x19\x18 RET mouse: desenho  TAB/Shift+TAB algarismo  <T>reina  <Z> desfaz  ";
-constexpr std::string_view kTeachingCommandsLegend =
-    "  <L>impa <I>nverte <R>uido <N>ivel <U>ref <S>alva <G>rava rede  ESC sai ";
-static_assert(kTitle.size() == 73 && kUnderline.size() == 73 && kKeysLegend.size() == 73 &&
-              kCommandsLegend.size() == 73 && kTeachingKeysLegend.size() == 73 && kTeachingCommandsLegend.size() == 73);
+// The title, its underline and the two legends from column 4, as wide as
+// the line.
+constexpr std::size_t kLineWidth = 73;
 
 // The scales of the bars: the network's outputs lie in -1..1; the
 // competitive stage's net inputs within +-sqrt(11), mostly within +-2.
@@ -53,10 +45,10 @@ std::string ValueText(Real6 v) { return FormatReal(static_cast<long double>(v), 
 
 std::string UrefLine(Real6 Uref) { return "Uref  : " + FormatReal(static_cast<long double>(Uref), 5, 2); }
 
-std::string NoiseLine(Real6 NoiseLevel) {
+std::string NoiseLine(const Screen& s, Real6 NoiseLevel) {
   const int k = NoisyPixelCount(NoiseLevel);
-  return "Ruido : " + FormatReal(static_cast<long double>(NoiseLevel), 2, 0) + "% (" + std::to_string(k) +
-         (k == 1 ? " ponto) " : " pontos)");
+  return std::string(Tr(s, TextId::StatusNoise)) + FormatReal(static_cast<long double>(NoiseLevel), 2, 0) + "% (" +
+         std::to_string(k) + std::string(Tr(s, k == 1 ? TextId::BenchPoint : TextId::BenchPoints));
 }
 
 void DrawGridCells(Screen& s, const WorkbenchState& w) {
@@ -75,27 +67,32 @@ void DrawGridCells(Screen& s, const WorkbenchState& w) {
 }
 
 void DrawHeaders(Screen& s, const WorkbenchState& w) {
-  PutAt(s, 4, 1, kTitle, kBenchTitleAttr);
-  PutAt(s, 4, 2, kUnderline, kBenchTitleAttr);
-  PutAt(s, kBenchGridLeft, 4, "Algarismo " + std::to_string(w.digit), kBenchTextAttr);
-  PutAt(s, kBenchDistanceColumn - 1, 3, "Dist", kBenchTextAttr);
-  PutAt(s, 4, 24, w.withNetwork ? kTeachingKeysLegend : kKeysLegend, kBenchTitleAttr);
-  PutAt(s, 4, 25, w.withNetwork ? kTeachingCommandsLegend : kCommandsLegend, kBenchTitleAttr);
+  const std::string title = Centred(Tr(s, TextId::BenchTitle), kLineWidth);
+  PutAt(s, 4, 1, title, kBenchTitleAttr);
+  PutAt(s, 4, 2, UnderlineOf(title), kBenchTitleAttr);
+  PutAt(s, kBenchGridLeft, 4, std::string(Tr(s, TextId::BenchDigit)) + std::to_string(w.digit), kBenchTextAttr);
+  PutAt(s, kBenchDistanceColumn - 1, 3, Tr(s, TextId::BenchDistance), kBenchTextAttr);
+  // The arrows are the glyphs 0x1B, 0x1A, 0x19 and 0x18; with a network,
+  // the keys that teach it.
+  const TextId keys = w.withNetwork ? TextId::BenchTeachingKeysLegend : TextId::BenchKeysLegend;
+  const TextId commands = w.withNetwork ? TextId::BenchTeachingCommandsLegend : TextId::BenchCommandsLegend;
+  PutAt(s, 4, 24, PaddedTo(Tr(s, keys), kLineWidth), kBenchTitleAttr);
+  PutAt(s, 4, 25, PaddedTo(Tr(s, commands), kLineWidth), kBenchTitleAttr);
   if (!w.withNetwork) {
-    PutAt(s, kBenchBpBarColumn, 9, "Sem rede: com --net ARQUIVO.RED as saidas", kBenchDimAttr);
-    PutAt(s, kBenchBpBarColumn, 10, "da rede e do estagio competitivo aparecem aqui.", kBenchDimAttr);
+    PutAt(s, kBenchBpBarColumn, 9, Tr(s, TextId::BenchNoNetwork1), kBenchDimAttr);
+    PutAt(s, kBenchBpBarColumn, 10, Tr(s, TextId::BenchNoNetwork2), kBenchDimAttr);
     return;
   }
-  PutAt(s, kBenchBpBarColumn, 3, "Saidas da rede (BP)", kBenchTextAttr);
-  PutAt(s, kBenchKhBarColumn, 3, "Entradas do BP+KH", kBenchTextAttr);
+  PutAt(s, kBenchBpBarColumn, 3, Tr(s, TextId::BenchBpOutputs), kBenchTextAttr);
+  PutAt(s, kBenchKhBarColumn, 3, Tr(s, TextId::BenchKhInputs), kBenchTextAttr);
   PutAt(s, kBenchBpBarColumn, 4, "-1", kBenchDimAttr);
   PutAt(s, kBenchBpBarColumn + 10, 4, "0", kBenchDimAttr);
   PutAt(s, kBenchBpBarColumn + 19, 4, "+1", kBenchDimAttr);
   PutAt(s, kBenchKhBarColumn, 4, "-2", kBenchDimAttr);
   PutAt(s, kBenchKhBarColumn + 10, 4, "0", kBenchDimAttr);
   PutAt(s, kBenchKhBarColumn + 19, 4, "+2", kBenchDimAttr);
-  PutAt(s, 2, kBenchHiddenRow, "Neuronios", kBenchTextAttr);
-  PutAt(s, 2, kBenchHiddenRow + 1, "ocultos", kBenchTextAttr);
+  PutAt(s, 2, kBenchHiddenRow, Tr(s, TextId::BenchHidden1), kBenchTextAttr);
+  PutAt(s, 2, kBenchHiddenRow + 1, Tr(s, TextId::BenchHidden2), kBenchTextAttr);
 }
 
 void DrawTable(Screen& s, const WorkbenchState& w) {
@@ -130,19 +127,22 @@ void DrawHidden(Screen& s, const WorkbenchState& w) {
 
 void DrawStatus(Screen& s, const WorkbenchState& w) {
   if (w.withNetwork) {
-    PutAt(s, 2, kBenchBpDecisionRow, "Decisao BP    : " + DecisionText(w.seen.bp), kBenchTextAttr);
-    PutAt(s, 2, kBenchKhDecisionRow, "Decisao BP+KH : " + DecisionText(w.seen.kh), kBenchTextAttr);
+    const std::size_t label = std::max(Tr(s, TextId::BenchBpDecision).size(), Tr(s, TextId::BenchKhDecision).size());
+    PutAt(s, 2, kBenchBpDecisionRow, PaddedTo(Tr(s, TextId::BenchBpDecision), label) + DecisionText(s, w.seen.bp),
+          kBenchTextAttr);
+    PutAt(s, 2, kBenchKhDecisionRow, PaddedTo(Tr(s, TextId::BenchKhDecision), label) + DecisionText(s, w.seen.kh),
+          kBenchTextAttr);
     PutAt(s, kBenchStatusColumn, kBenchBpDecisionRow, UrefLine(w.Uref), kBenchTextAttr);
     PutAt(s, kBenchStatusColumn + 15, kBenchBpDecisionRow, std::string(1, char(kUrefGlyph)), kBenchUrefMark);
-    PutAt(s, kBenchStatusColumn + 17, kBenchBpDecisionRow, "nas barras", kBenchDimAttr);
+    PutAt(s, kBenchStatusColumn + 17, kBenchBpDecisionRow, Tr(s, TextId::BenchOnTheBars), kBenchDimAttr);
   }
-  PutAt(s, kBenchStatusColumn, kBenchKhDecisionRow, NoiseLine(w.NoiseLevel), kBenchTextAttr);
-  if (Unsaved(w)) PutAt(s, 2, kBenchChangedRow, "Padroes alterados, nao salvos", kBenchChangedAttr);
+  PutAt(s, kBenchStatusColumn, kBenchKhDecisionRow, NoiseLine(s, w.NoiseLevel), kBenchTextAttr);
+  if (Unsaved(w)) PutAt(s, 2, kBenchChangedRow, Tr(s, TextId::BenchPatternsChanged), kBenchChangedAttr);
   if (w.networkChanged)
-    PutAt(s, kBenchNetChangedColumn, kBenchChangedRow, "Rede alterada, nao salva", kBenchChangedAttr);
+    PutAt(s, kBenchNetChangedColumn, kBenchChangedRow, Tr(s, TextId::BenchNetworkChanged), kBenchChangedAttr);
   if (w.stepFailure) {
-    std::string text = "Passo nao dado (codigo " + std::to_string(*w.stepFailure);
-    if (const std::string_view words = SaveErrorWords(*w.stepFailure); !words.empty())
+    std::string text = std::string(Tr(s, TextId::BenchStepNotTaken)) + std::to_string(*w.stepFailure);
+    if (const std::string_view words = SaveErrorWords(s, *w.stepFailure); !words.empty())
       text += ": " + std::string(words);
     PutAt(s, 2, kStepLineRow, text + ")", kBenchChangedAttr);
   }
@@ -204,11 +204,14 @@ void DrawWorkbench(Screen& s, const WorkbenchState& w) {
   }
   // Which hand of a folder is shown, and its file's name.
   if (w.pages.sets.size() > 1) {
-    PutAt(s, 2, kBenchHandRow, "Mao " + std::to_string(w.hand + 1) + "/" + std::to_string(w.pages.sets.size()),
-          kBenchTextAttr);
+    PutAt(
+        s, 2, kBenchHandRow,
+        std::string(Tr(s, TextId::BenchHand)) + std::to_string(w.hand + 1) + "/" + std::to_string(w.pages.sets.size()),
+        kBenchTextAttr);
     // Short of the last column, where the hidden cursor rests.
     if (!stepShown)
-      PutAt(s, 2, kBenchHandFileRow, (w.pages.files[w.hand] + "  (PgUp/PgDn: outra mao)").substr(0, kScreenCols - 3),
+      PutAt(s, 2, kBenchHandFileRow,
+            (w.pages.files[w.hand] + std::string(Tr(s, TextId::BenchOtherHand))).substr(0, kScreenCols - 3),
             kBenchDimAttr);
   }
   // The hardware cursor rests on a black cell, where it is hidden.

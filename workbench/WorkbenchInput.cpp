@@ -10,6 +10,7 @@
 #include "base/ParseReal.h"
 #include "console/KeyBytes.h"
 #include "console/Prompts.h"
+#include "console/ScreenTexts.h"
 #include "net/Recognition.h"
 #include "workbench/TeachingSteps.h"
 #include "workbench/WorkbenchSaving.h"
@@ -110,6 +111,7 @@ void ChangeHand(Program& p, WorkbenchState& w, int delta) {
 }
 
 void OnWorkbenchKey(Program& p, WorkbenchState& w, uint8_t key) {
+  const Screen& s = p.console.screen;
   Pattern& g = CurrentGrid(w);
   w.stepFailure.reset();
   // An extended key: its scan code stands for the arrow it is (and
@@ -167,10 +169,10 @@ void OnWorkbenchKey(Program& p, WorkbenchState& w, uint8_t key) {
       g = NoisyPattern(g, p.rng, NoisyPixelCount(w.NoiseLevel));
       break;
     case 'N':
-      AskSetting(p, " Ruido ", "  Valor entre 0 e 30% : ", 0.0L, 30.0L, w.NoiseLevel);
+      AskSetting(p, Tr(s, TextId::NoiseTitle), Tr(s, TextId::NoisePrompt), 0.0L, 30.0L, w.NoiseLevel);
       break;
     case 'U':
-      AskSetting(p, " UREF  ", "  Valor entre -1 e 1 : ", -1.0L, 1.0L, w.Uref);
+      AskSetting(p, Tr(s, TextId::UrefTitle), Tr(s, TextId::UrefPrompt), -1.0L, 1.0L, w.Uref);
       break;
     case 'S':
       SaveGrids(p, w);

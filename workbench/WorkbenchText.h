@@ -24,7 +24,8 @@ constexpr char kDelta = '\xEB';
 // The text at (column, row) of the whole screen.
 void PutAt(Screen& s, int column, int row, std::string_view text, uint8_t attr);
 
-// A decision as the screen writes it: the digit, or "nenhum".
-std::string DecisionText(Decision d);
+// A decision as the screen writes it: the digit, or "nenhum" in the
+// screen's language.
+std::string DecisionText(const Screen& s, Decision d);
 
 }  // namespace alg::bench

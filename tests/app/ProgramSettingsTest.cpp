@@ -88,5 +88,28 @@ TEST(ProgramSettings, BadValuesAreNamed) {
   }
 }
 
+// The screens' language comes from --lang or ALGARISMOS_LANG alone: a
+// desktop's LANG or LANGUAGE leaves the classic screens.
+TEST(ProgramSettings, TheScreensLanguageFromTheOptionOrTheProgramsVariable) {
+  const struct {
+    std::vector<std::string> words;
+    std::map<std::string, std::string> env;
+    Language language;
+  } cases[] = {
+      {{}, {{"LANG", "pt_BR.UTF-8"}, {"LANGUAGE", "pt_BR:pt"}, {"LC_ALL", "en_US.UTF-8"}}, Language::Classic},
+      {{}, {{"ALGARISMOS_LANG", "en"}, {"LANG", "pt_BR.UTF-8"}}, Language::En},
+      {{"--lang", "pt"}, {{"ALGARISMOS_LANG", "en"}}, Language::Pt},
+      {{"--lang=classic"}, {{"ALGARISMOS_LANG", "xx"}}, Language::Classic},
+  };
+  for (const auto& c : cases) {
+    const Read r = ReadSettings(c.words, c.env);
+    ASSERT_FALSE(r.complaint) << *r.complaint;
+    EXPECT_EQ(r.settings.language, c.language);
+  }
+  EXPECT_EQ(ReadSettings({"--lang", "de"}).complaint, "--lang needs classic, en or pt, not 'de'");
+  EXPECT_EQ(ReadSettings({}, {{"ALGARISMOS_LANG", "pt_BR"}}).complaint,
+            "ALGARISMOS_LANG needs classic, en or pt, not 'pt_BR'");
+}
+
 }  // namespace
 }  // namespace alg

@@ -188,5 +188,15 @@ TEST(KeyDecoder, KeysOfTheTerminalLibrary) {
 
 TEST(KeyDecoder, PlainCharactersPassThrough) { EXPECT_EQ(Decode(U"aH\r\t\x7f\u00e7"), "aH\r\t\b\x87"); }
 
+// Typed letters become bytes of the screen's code page: a Portuguese
+// screen's 860 has the a and o with a tilde and lacks the a with two dots.
+TEST(KeyDecoder, LettersInTheScreensCodePage) {
+  EXPECT_EQ(Decode(U"\u00e3\u00f5\u00e4"), "\x84");
+  KeyDecoder d;
+  d.SetCodePage(CodePage::Cp860);
+  EXPECT_EQ(Decode(d, U"\u00e3\u00f5\u00e4\u00e7"), "\x84\x94\x87");
+  EXPECT_EQ(Decode(d, U"\x1b[227u"), "\x84");  // the keyboard protocol's ã
+}
+
 }  // namespace
 }  // namespace alg

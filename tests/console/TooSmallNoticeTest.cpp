@@ -34,5 +34,18 @@ TEST(TooSmallNotice, SaysItInPortuguese) {
             "Aumente a janela do terminal. Ctrl+C encerra o programa.");
 }
 
+// In the screens' language when one is asked for, wrapped the same way.
+TEST(TooSmallNotice, SaysItInTheScreensLanguage) {
+  const std::vector<std::string> lines = TooSmallNotice(40, 10, Language::En);
+  std::string all;
+  for (const auto& l : lines) {
+    EXPECT_LE(l.size(), 40u) << l;
+    all += (all.empty() ? "" : " ") + l;
+  }
+  EXPECT_EQ(all,
+            "algarismos needs a terminal of at least 80x25; this one is 40x10. Make the terminal's window larger. "
+            "Ctrl+C ends the program.");
+}
+
 }  // namespace
 }  // namespace alg

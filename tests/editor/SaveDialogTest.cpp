@@ -7,6 +7,7 @@
 #include "console/FilePicker.h"
 #include "console/Frames.h"
 #include "console/Prompts.h"
+#include "console/ScreenTexts.h"
 #include "net/DataFiles.h"
 #include "support/HeadlessProgram.h"
 #include "support/ScreenProbe.h"
@@ -119,6 +120,20 @@ TEST(SavePatternsDialog, AcceptedBasesGetTheExtension) {
   SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p));
   ASSERT_EQ(FindFiles("PAD").size(), 1u);
   EXPECT_EQ(FindFiles("PAD")[0].shown, "d\x82.pad");
+}
+
+// On a Portuguese screen the cells are code page 860: a typed ã (0x84
+// there) names the file in UTF-8 as ã, and the picker shows it as typed.
+TEST(SavePatternsDialog, APortugueseScreensNameIsItsCodePages) {
+  TempDirectory dir;
+  HeadlessProgram p("S\x84O\r");
+  SetScreenLanguage(p.screen(), Language::Pt);
+  SavePatternsDialog(p.console, ".pad", SavingPatternsOf(p));
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{"S\xC3\xA3O.pad"});
+  ASSERT_EQ(FindFiles("PAD", CodePage::Cp860).size(), 1u);
+  EXPECT_EQ(FindFiles("PAD", CodePage::Cp860)[0].shown, "S\x84O.pad");
+  // Code page 437 has no ã: the classic screens do not list the file.
+  EXPECT_TRUE(FindFiles("PAD").empty());
 }
 
 TEST(SavePatternsDialog, TitledBoxAroundTheLine) {

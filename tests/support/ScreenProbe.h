@@ -13,7 +13,7 @@ namespace alg::test {
 // len cells of row `row` from column `col`, as UTF-8.
 inline std::string TextAt(const Screen& s, int col, int row, int len) {
   std::string out;
-  for (int c = col; c < col + len; ++c) AppendUtf8(out, Cp437ToUnicode(s.At(c - 1, row - 1).ch));
+  for (int c = col; c < col + len; ++c) AppendUtf8(out, GlyphOf(s.codePage, s.At(c - 1, row - 1).ch));
   return out;
 }
 
