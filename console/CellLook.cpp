@@ -4,7 +4,7 @@ namespace alg {
 
 namespace {
 
-constexpr int kPcBlue = 1, kPcLightGrey = 7;
+constexpr int kPcBlue = 1, kPcRed = 4, kPcLightGrey = 7, kPcYellow = 14;
 
 }  // namespace
 
@@ -64,7 +64,12 @@ CellLook LookOf(uint8_t attr, ColourDepth depth) {
     look.fg = 7;
     look.bold = false;
   }
-  if (depth == ColourDepth::Mono) look.reverse = look.blank ? bgPc == kPcLightGrey : bgPc != 0 && bgPc != kPcBlue;
+  // Without colours a text on red is reverse video only when yellow, the
+  // highlighted bars' colours; the workbench's cursor on a blank cell,
+  // white on red, stays normal, as the blank cells beside it do.
+  if (depth == ColourDepth::Mono)
+    look.reverse =
+        look.blank ? bgPc == kPcLightGrey : bgPc != 0 && bgPc != kPcBlue && (bgPc != kPcRed || fgPc == kPcYellow);
   look.pair = PairOf(look.fg, look.bg, depth);
   return look;
 }

@@ -51,8 +51,9 @@ struct CellLook {
 // The look of attribute byte attr: foreground bits 0..3, background bits
 // 4..6. The blink bit 7 is left out, so that no cell ever blinks away.
 // Without colours (Mono) a text on any background but black and blue is
-// reverse video, and of the blocks (foreground equal to background) the
-// light grey ones, the grids' ink.
+// reverse video (on red only a yellow one, the highlighted bars'), and of
+// the blocks (foreground equal to background) the light grey ones, the
+// grids' ink.
 CellLook LookOf(uint8_t attr, ColourDepth depth);
 
 // The glyph that marks the pattern editor's cursor without colours.

@@ -2,7 +2,8 @@
 # Builds and runs every test: once optimised, once under the address and
 # undefined-behaviour sanitizers; checks the installed program and its
 # Debian package, and that the pictures of docs/ are what the program
-# draws now; then a short run of each fuzz target. First of all, the
+# draws now (the workbench's too where xterm and Xvfb are installed);
+# then a short run of each fuzz target. First of all, the
 # tree's own shape: its format and the tidy checks of the program's code;
 # then the build a packager makes (Release, -O3), built once, since its
 # optimiser sees warnings the others do not. Every build here treats
@@ -25,6 +26,11 @@ for preset in default asan; do
   if [ "$preset" = default ]; then
     scripts/package-check.sh
     scripts/make-pictures.sh --check
+    # The workbench's pictures, where their tools are installed
+    # (scripts/setup.sh pictures): xterm under a virtual X server.
+    if command -v Xvfb >/dev/null && command -v xterm >/dev/null && command -v xdotool >/dev/null; then
+      scripts/workbench-pictures.sh --check
+    fi
   fi
 done
 # A short bounded run of every fuzz target.

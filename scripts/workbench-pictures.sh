@@ -3,8 +3,12 @@
 # under a virtual X server, the bundled network and digits, keys typed as
 # a user would, and the window saved as PNG.
 #   scripts/workbench-pictures.sh [FOLDER]      (default docs)
+#   scripts/workbench-pictures.sh --check
 # writes FOLDER/workbench.png (a noisy 3 and what both stages make of it)
-# and FOLDER/workbench-step.png (one training step toward 3 on it).
+# and FOLDER/workbench-step.png (one training step toward 3 on it). With
+# --check nothing is written: both are made in a scratch folder and
+# compared with those in docs/, pixel for pixel (the same font and the
+# same keys draw the same window), and any that differs is named (exit 1).
 # ALGARISMOS_BUILD names the build (default build/default),
 # ALGARISMOS_DISPLAY the X display to start the server on (default :99),
 # as for scripts/make-pictures.sh, which makes the other pictures.
@@ -17,7 +21,11 @@ if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
 fi
 cd "$(dirname "$0")/.."
 program=$(realpath "${ALGARISMOS_BUILD:-build/default}/app/algarismos")
-out=$(realpath "${1:-docs}")
+check=0
+if [ "${1:-}" = --check ]; then
+  check=1
+  shift
+fi
 display=${ALGARISMOS_DISPLAY:-:99}
 for tool in Xvfb xterm xdotool xwd xwdtopnm pnmtopng; do
   command -v "$tool" >/dev/null || {
@@ -27,6 +35,12 @@ for tool in Xvfb xterm xdotool xwd xwdtopnm pnmtopng; do
 done
 
 scratch=$(mktemp -d)
+if ((check)); then
+  mkdir "$scratch/made"
+  out=$scratch/made
+else
+  out=$(realpath "${1:-docs}")
+fi
 server=
 cleanup() {
   if [ -n "${terminal:-}" ]; then kill "$terminal" 2>/dev/null || true; fi
@@ -71,10 +85,16 @@ keys() {
     sleep 0.3
   done
 }
+# The window once it has settled: two shots half a second apart alike.
 shot() {
-  sleep 1
   xwd -id "$window" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$1"
-  echo "workbench-pictures: $1" >&2
+  for _ in $(seq 20); do
+    sleep 0.5
+    xwd -id "$window" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$scratch/again.png"
+    cmp -s "$1" "$scratch/again.png" && break
+    mv "$scratch/again.png" "$1"
+  done
+  ((check)) || echo "workbench-pictures: $1" >&2
 }
 
 # The screen drawn: more colours in the window than the blank one's.
@@ -90,3 +110,15 @@ shot "$out/workbench.png"
 # One training step toward 3 on that grid.
 keys t
 shot "$out/workbench-step.png"
+
+if ((check)); then
+  differ=0
+  for picture in workbench.png workbench-step.png; do
+    cmp -s "$out/$picture" "docs/$picture" || {
+      echo "workbench-pictures: docs/$picture is not what the program shows now" >&2
+      differ=1
+    }
+  done
+  ((differ == 0)) || exit 1
+  echo "workbench-pictures: the workbench's pictures of docs/ are what the program shows now"
+fi

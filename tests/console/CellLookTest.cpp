@@ -37,11 +37,12 @@ TEST(CellLook, AttributesOnEachDepth) {
       {0x08, ColourDepth::Eight, {7, 0, false, false, false, 7}},
       {0x70, ColourDepth::Mono, {0, 7, false, true, false, 0}},
       {0x0F, ColourDepth::Mono, {7, 0, true, false, false, 0}},
-      // Without colours: a text on blue is normal video, on red reverse;
-      // a red block (a grid's blank) normal, a light grey one (ink)
-      // reverse.
+      // Without colours: a text on blue is normal video, a bar's yellow on
+      // red reverse, the workbench cursor's white on red normal; a red
+      // block (a grid's blank) normal, a light grey one (ink) reverse.
       {0x1F, ColourDepth::Mono, {7, 4, true, false, false, 0}},
       {0x4E, ColourDepth::Mono, {3, 1, true, true, false, 0}},
+      {0x4F, ColourDepth::Mono, {7, 1, true, false, false, 0}},
       {0x44, ColourDepth::Mono, {1, 1, false, false, true, 0}},
       {0x77, ColourDepth::Mono, {7, 7, false, true, true, 0}},
       {0xFF, ColourDepth::Mono, {7, 7, true, true, false, 0}},  // the editor's ink: blanks on grey
@@ -67,6 +68,7 @@ TEST(CellLook, RowsWithoutColours) {
       {"editor cursor in the first column", {0x00, 0x11, 0x11, 0xFF}, "NMMR"},
       {"statistics then grey fill", {0x70, 0x70, 0x77, 0x77}, "RRRR"},
       {"a block on another colour than the text", {0x4E, 0x77, 0x11}, "RRM"},
+      {"workbench grid: cursor on a blank, blanks, ink", {0x44, 0x4F, 0x4F, 0x44, 0x44, 0x77, 0x77}, "NNNNNRR"},
   };
   for (const auto& c : cases) {
     std::vector<CellLook> looks(c.attrs.size());

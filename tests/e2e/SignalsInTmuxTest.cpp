@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -186,12 +187,11 @@ bool SameScreenGoneOn(const Capture& before, const Capture& after) {
 // Ctrl+Z on every screen, in a shell with job control: the shell's own
 // screen comes back with the job stopped, and fg brings the program's
 // screen back whole, taking keys one by one again (a terminal still in
-// line mode would hold them back).
+// line mode would hold them back). A sweep stops part way, before its
+// files are put in place, and goes on after fg.
 TEST(SignalsInTmux, CtrlZSuspendsEveryScreenAndFgDrawsItWhole) {
   for (const Place& screen : kScreens) {
-    // A sweep reads no key before its end, Ctrl+Z neither: it then acts
-    // on the operation screen, which is here already.
-    if (std::string(screen.name) == "sweep") continue;
+    const bool sweep = std::string(screen.name) == "sweep";
     SCOPED_TRACE(screen.name);
     TmuxSession t;
     PrepareFolder(t);
@@ -209,8 +209,18 @@ TEST(SignalsInTmux, CtrlZSuspendsEveryScreenAndFgDrawsItWhole) {
         },
         "the shell with the program stopped"));
     EXPECT_EQ(t.PaneFormat("#{alternate_on}"), "0");
+    const std::string partial = t.folder() + "/kh.txt.partial";
+    std::uintmax_t written = 0;
+    if (sweep) {
+      ASSERT_TRUE(fs::exists(partial));
+      EXPECT_FALSE(fs::exists(t.folder() + "/kh.txt")) << "the sweep ended before it stopped";
+      written = fs::file_size(partial);
+    }
     t.Keys({"fg", "Enter"});
     ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return SameScreenGoneOn(before, c); }, "the screen whole again"));
+    if (sweep) {
+      ASSERT_TRUE(t.WaitFor([&](const Capture&) { return fs::file_size(partial) > written; }, "the sweep going on"));
+    }
     if (std::string(screen.name) == "menu") {
       t.Keys({"Down"});
       ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return c.At(36, 14).bg != before.At(36, 14).bg; },

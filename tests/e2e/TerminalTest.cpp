@@ -152,6 +152,29 @@ TEST(PresentationInTmux, WithoutColoursEveryGridAndBarShows) {
   }
 }
 
+// The workbench without colours: ink in reverse video, the cursor's "[]"
+// in the video of the cell it stands on, and the blank cells right of it
+// in normal video (a grid row that only looked inked would mislead).
+TEST(WorkbenchInTmux, WithoutColoursTheCursorLeavesItsRowBlank) {
+  for (const char* term : {"vt100", "xterm-mono"}) {
+    SCOPED_TRACE(term);
+    TmuxSession t;
+    t.Start(term, {}, "draw");
+    ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Contains("BANCADA DOS ALGARISMOS"); }, "the workbench"));
+    // Ink in the grid's first cell, the cursor on the blank second one.
+    t.Keys({"Enter", "Right"});
+    ASSERT_TRUE(t.WaitFor([](const Capture& c) { return c.Text(4, 5, 2) == "[]" && c.At(2, 5).reverse; },
+                          "the ink and the cursor beside it"));
+    const Capture c = t.Screen();
+    for (int col : {2, 3}) EXPECT_TRUE(c.At(col, 5).reverse) << "ink, column " << col;
+    for (int col = 4; col <= 13; ++col) EXPECT_FALSE(c.At(col, 5).reverse) << "blank or cursor, column " << col;
+    // On the ink the cursor shows it.
+    t.Keys({"Left"});
+    ASSERT_TRUE(t.WaitFor([](const Capture& now) { return now.Text(2, 5, 2) == "[]"; }, "the cursor on the ink"));
+    EXPECT_TRUE(t.Screen().At(2, 5).reverse);
+  }
+}
+
 // A class folder of 25 pattern files: the picker's 20 rows scroll, PgDn
 // and the arrows bring the last names in, the frame's arrows show where
 // more lie, and the last one can be picked.

@@ -147,6 +147,29 @@ TEST(TrainingInTmux, AlfaTakesADecimalCommaAndAsksAgainForANumber) {
   EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
 }
 
+// A rate so large that the next iteration would overflow a real: the run
+// stops before it with a box that says so, the key after the box saves
+// the network as ESC would, and the program goes on to the menu.
+TEST(TrainingInTmux, AnOverflowingAlfaStopsTheRunAndSavesTheNetwork) {
+  TmuxSession t;
+  std::filesystem::copy_file(kSamplePatterns, t.folder() + "/DIGITOS.pad");
+  t.Start("tmux-256color", {"ALGARISMOS_TEXT_PACE=20"});
+  ToHiddenQuestion(t, true);
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor(ShowsTraining, "the training screen"));
+  t.Keys({"a"});
+  ASSERT_TRUE(t.WaitForText(22, 21, " NOVO ALFA = "));
+  t.Keys({"1e30", "Enter"});
+  ASSERT_TRUE(
+      t.WaitFor([](const Capture& c) { return c.Contains(" nao dada, treino parado (codigo 205: estouro de real) "); },
+                "the box that names the overflow"));
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor([&](const Capture& c) { return ShowsMenu(c) && NetworkFile(t).size() == 3960; },
+                        "the menu and DIGITOS.RED"));
+  t.Keys({"Escape"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
 // A stray N at the overwrite question keeps the old file and the trained
 // network: the save dialog asks for another name. On the way, the graph
 // and back: the cursor stays hidden on the statistics screen.
