@@ -34,6 +34,7 @@ const std::map<std::string, std::string> kPortuguese = {
     {"Training (menu item 2)", "Treino (item 2 do menu)"},
     {"Operation (menu item 3)", "Operação (item 3 do menu)"},
     {"Workbench (algarismos draw)", "Bancada (algarismos draw)"},
+    {"File lists", "Listas de arquivos"},
     {"Everywhere", "Em toda parte"},
     {"ENVIRONMENT", "AMBIENTE"},
     {"FILES", "ARQUIVOS"},
