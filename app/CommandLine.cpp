@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "app/SweepCommand.h"
 #include "app/TerminalCommand.h"
 #include "app/TrainCommand.h"
+#include "base/Messages.h"
 #include "base/Random.h"
 #include "base/RunError.h"
 #include "base/SaveSignals.h"
@@ -29,6 +31,10 @@
 #include "graphics/GraphicsScreen.h"
 #include "graphics/TerminalProbe.h"
 #include "net/NetworkState.h"
+
+#ifndef ALGARISMOS_LOCALE_FROM_PROGRAM
+#define ALGARISMOS_LOCALE_FROM_PROGRAM "../share/locale"
+#endif
 
 namespace alg {
 namespace {
@@ -39,32 +45,33 @@ constexpr char kGraphPaceVariable[] = "ALGARISMOS_GRAPH_PACE";
 // fast as the machine goes.
 constexpr long kMaxPace = 1000000;
 
-constexpr const char* kProgramSynopsis =
+constexpr const char* kProgramSynopsis = TrMark(
     "       algarismos [--seed S] [--text-pace N] [--graph-pace N]\n"
     "                  [--graphics NAME] [--graphics-dir DIR] [--lang CODE]\n"
-    "                               the interactive program (needs a terminal)\n";
+    "                               the interactive program (needs a terminal)\n");
 
-constexpr const char* kCommandHelpLine =
+constexpr const char* kCommandHelpLine = TrMark(
     "       algarismos CMD --help   the options of a command, with their ranges and\n"
-    "                               defaults (also -h; -V the version)\n";
+    "                               defaults (also -h; -V the version)\n");
 
 // {text} and {graph} stand for the paces' defaults.
 constexpr OptionSpec kProgramOptionTable[] = {
-    {"seed", true, "S", "the random generator's seed, a whole number (default: the time of day)"},
+    {"seed", true, "S", TrMark("the random generator's seed, a whole number (default: the time of day)")},
     {"text-pace", true, "N",
-     "training iterations a second in the statistics display, 0 for full speed (also ALGARISMOS_TEXT_PACE; "
-     "default {text})"},
+     TrMark("training iterations a second in the statistics display, 0 for full speed (also ALGARISMOS_TEXT_PACE; "
+            "default {text})")},
     {"graph-pace", true, "N",
-     "training iterations a second in the error graph, 0 for full speed (also ALGARISMOS_GRAPH_PACE; default "
-     "{graph})"},
+     TrMark("training iterations a second in the error graph, 0 for full speed (also ALGARISMOS_GRAPH_PACE; default "
+            "{graph})")},
     {"graphics", true, "NAME",
-     "how the error graph is shown: auto, kitty, sixel, cells, blocks or none (also ALGARISMOS_GRAPHICS; default "
-     "auto)"},
+     TrMark(
+         "how the error graph is shown: auto, kitty, sixel, cells, blocks or none (also ALGARISMOS_GRAPHICS; default "
+         "auto)")},
     {"graphics-dir", true, "DIR",
-     "folder of the graph's font files (also ALGARISMOS_GRAPHICS_DIR; default /usr/share/hershey-fonts)"},
+     TrMark("folder of the graph's font files (also ALGARISMOS_GRAPHICS_DIR; default /usr/share/hershey-fonts)")},
     {"lang", true, "CODE",
-     "the screens' language: classic (the first texts, the default), en or pt (also ALGARISMOS_LANG; LANG "
-     "is not heard)"},
+     TrMark("the screens' language: classic (the first texts, the default), en or pt (also ALGARISMOS_LANG; LANG "
+            "is not heard)")},
 };
 
 constexpr CommandHelp kProgramHelp = {"algarismos", kProgramSynopsis, kProgramOptionTable};
@@ -82,15 +89,15 @@ std::string FullUsage() {
   Fill(text, "text", TrainingPace{}.text);
   Fill(text, "graph", TrainingPace{}.graph);
   for (const BatchCommand& command : BatchCommands())
-    for (const CommandHelp* help : command.helps) text += help->usage;
-  return text + kCommandHelpLine;
+    for (const CommandHelp* help : command.helps) text += Tr(help->usage.data());
+  return text + Tr(kCommandHelpLine);
 }
 
 // A mistake on the program's own command line: the complaint, the two
 // forms of a call and where the whole usage is, a few lines that stay on
 // a 25-row terminal.
 int Mistake(const std::string& complaint) {
-  std::string usage = std::string(kProgramSynopsis) + "       algarismos CMD ...      a batch command:";
+  std::string usage = std::string(Tr(kProgramSynopsis)) + Tr("       algarismos CMD ...      a batch command:");
   std::size_t column = usage.size() - usage.rfind('\n') - 1;
   const std::span<const BatchCommand> commands = BatchCommands();
   for (std::size_t k = 0; k < commands.size(); ++k) {
@@ -102,7 +109,7 @@ int Mistake(const std::string& complaint) {
     usage += word;
     column += word.size();
   }
-  usage += "\n       algarismos --help       every command and option\n";
+  usage += Tr("\n       algarismos --help       every command and option\n");
   return UsageMistake("algarismos", complaint, usage);
 }
 
@@ -125,16 +132,18 @@ std::optional<unsigned> ParsePace(std::string_view text) {
 // default already in pace.
 std::optional<std::string> ReadPace(const ParsedOptions& options, const char* option, const GetEnvironment& getenv,
                                     const char* variable, unsigned& pace) {
-  const std::string what =
-      " needs a whole number of iterations a second from 0 (full speed) to " + std::to_string(kMaxPace);
+  const auto what = [&](std::string_view name, std::string_view text) {
+    return TrFill("{name} needs a whole number of iterations a second from 0 (full speed) to {most}, not '{text}'",
+                  {{"name", name}, {"most", std::to_string(kMaxPace)}, {"text", text}});
+  };
   if (options.Has(option)) {
     const std::string text = options.Get(option);
     const auto n = ParsePace(text);
-    if (!n) return "--" + std::string(option) + what + ", not '" + text + "'";
+    if (!n) return what("--" + std::string(option), text);
     pace = *n;
   } else if (const char* text = getenv(variable); text != nullptr && *text != '\0') {
     const auto n = ParsePace(text);
-    if (!n) return std::string(variable) + what + ", not '" + text + "'";
+    if (!n) return what(variable, text);
     pace = *n;
   }
   return std::nullopt;
@@ -195,9 +204,10 @@ int Dispatch(std::span<char* const> args) {
     // A first word that is no option was meant as a command's name.
     if (args.size() > 1 && word == args[1]) {
       const auto close = CloseName(word, CommandNames());
-      return Mistake("unknown command '" + word + "'" + (close ? "; did you mean '" + *close + "'?" : ""));
+      return Mistake(TrFill("unknown command '{word}'", {{"word", word}}) +
+                     (close ? TrFill("; did you mean '{command}'?", {{"command", *close}}) : ""));
     }
-    return Mistake("unexpected argument '" + word + "'");
+    return Mistake(TrFill("unexpected argument '{word}'", {{"word", word}}));
   }
   if (options.version) return PrintVersion();
   ProgramSettings settings;
@@ -254,7 +264,8 @@ std::optional<std::string> ReadProgramSettings(const ParsedOptions& options, con
   if (options.Has("graphics")) {
     const std::string name = options.Get("graphics");
     const auto choice = ParseAdapterChoice(name);
-    if (!choice) return "unknown graphics '" + name + "' (auto, kitty, sixel, cells, blocks or none)";
+    if (!choice)
+      return TrFill("unknown graphics '{name}' (auto, kitty, sixel, cells, blocks or none)", {{"name", name}});
     settings.graphics.adapter = *choice;
   } else if (!badGraphics.empty()) {
     return badGraphics;
@@ -263,11 +274,31 @@ std::optional<std::string> ReadProgramSettings(const ParsedOptions& options, con
   if (options.Has("seed")) {
     const std::string text = options.Get("seed");
     settings.seed = ParseSeed(text);
-    if (!settings.seed) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + text + "'";
+    if (!settings.seed)
+      return TrFill(
+          "--seed needs a whole number from {range}, not '{text}'",
+          {{"range", TrFill("{low} to {high}", {{"low", "0"}, {"high", "18446744073709551615"}})}, {"text", text}});
   }
   if (auto complaint = ReadLanguage(options, getenv(kLanguageVariable), settings.language)) return complaint;
   if (auto complaint = ReadPace(options, "text-pace", getenv, kTextPaceVariable, settings.pace.text)) return complaint;
   return ReadPace(options, "graph-pace", getenv, kGraphPaceVariable, settings.pace.graph);
+}
+
+std::optional<MessageLanguage> AskedLanguage(std::span<char* const> args) {
+  for (std::size_t k = 1; k < args.size(); ++k) {
+    const std::string_view word = args[k];
+    if (word == "--") break;
+    if (word == "--lang" && k + 1 < args.size()) return MessageLanguageOfCode(args[k + 1]);
+    if (word.starts_with("--lang=")) return MessageLanguageOfCode(word.substr(7));
+  }
+  return std::nullopt;
+}
+
+std::string CatalogueFolder() {
+  std::error_code failed;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+  if (failed) return {};
+  return (program.parent_path() / ALGARISMOS_LOCALE_FROM_PROGRAM).lexically_normal().string();
 }
 
 int FinishOutput(int code) {
@@ -278,7 +309,9 @@ int FinishOutput(int code) {
 
 int RunCommandLine(int argc, char** argv, const char* version) {
   SetProgramVersion(version);
-  return FinishOutput(Dispatch(std::span<char* const>(argv, std::size_t(argc))));
+  const std::span<char* const> args(argv, std::size_t(argc));
+  ChooseMessages(AskedLanguage(args).value_or(MessageLanguage::Environment), CatalogueFolder());
+  return FinishOutput(Dispatch(args));
 }
 
 }  // namespace alg

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "base/Messages.h"
 #include "graphics/GraphicsSettings.h"
 #include "training/TrainingScreen.h"
 
@@ -52,6 +53,17 @@ std::optional<std::string> CommandTableFault(std::span<const BatchCommand> comma
 // environment; a complaint naming the bad value when one is wrong.
 std::optional<std::string> ReadProgramSettings(const ParsedOptions& options, const GetEnvironment& getenv,
                                                ProgramSettings& settings);
+
+// The language of the messages a --lang CODE among args asks for (the
+// first, before a "--"), read before anything is parsed so that the
+// parser's own complaints are in it; nothing when none is asked for or
+// the code is not one (the parser then says so).
+std::optional<MessageLanguage> AskedLanguage(std::span<char* const> args);
+
+// The folder of the messages' catalogues: the system's folder of them
+// beside the installed program's, found from where the program lies (a
+// build puts them at the same place beside the program it builds).
+std::string CatalogueFolder();
 
 // Ends a command's output: flushes standard output and, when what it
 // printed could not all be written (a full disk, a closed pipe...), says so

@@ -11,6 +11,7 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "base/FileNames.h"
+#include "base/Messages.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
@@ -25,18 +26,18 @@ namespace {
 constexpr OptionSpec kConfusionOptions[] = {
     kNetOption,
     {"patterns", true, "FILE",
-     "its pattern file (default: the network's name with .PAD); a folder of them (its *.pad files), or several "
-     "--patterns, gives the matrix of all their clean digits",
+     TrMark("its pattern file (default: the network's name with .PAD); a folder of them (its *.pad files), or several "
+            "--patterns, gives the matrix of all their clean digits"),
      Need::Optional, true},
     kNoiseOption,
     kUrefOption,
-    {"samples", true, "N", "noisy samples of each digit, 1 to 1000000 (default 100)"},
+    {"samples", true, "N", TrMark("noisy samples of each digit, 1 to 1000000 (default 100)")},
     kSeedOption,
     kJobsOption,
     kCsvOption,
     kPlotOption,
     {"percent", false, nullptr,
-     "each row in per cent of its digit's samples, in the table with one decimal (default: counts)"},
+     TrMark("each row in per cent of its digit's samples, in the table with one decimal (default: counts)")},
     kQuietOption,
 };
 
@@ -77,7 +78,7 @@ int RunConfusionCommand(std::span<char* const> args) {
     }
     o.samples = int(o.patternFiles.size());
   } else {
-    ProgressBar progress("confusion", "runs", std::chrono::seconds(1), o.quiet);
+    ProgressBar progress("confusion", Tr("runs"), std::chrono::seconds(1), o.quiet);
     c = WithNumbersOf(o.netFile, [&] {
       return MeasureConfusion(net, k, o.Uref, o.samples, o.seed, o.jobs,
                               [&](int done, int total) { progress.Show(done, total); });
@@ -111,18 +112,26 @@ int RunConfusionCommand(std::span<char* const> args) {
 
   if (!o.plotFile.empty()) {
     Figure f;
-    f.title = {"Confusion matrices" + std::string(percent ? " (per cent of each true digit)" : ""),
-               many ? "net " + NameOnDisk(o.netFile) + ", the clean digits of " + std::to_string(o.samples) +
-                          " pattern files, Uref " + FormatSetting(o.Uref)
-                    : "net " + NameOnDisk(o.netFile) + ", noise " + FormatSetting(o.NoiseLevel) + "% (" +
-                          std::to_string(k) + " pixels), Uref " + FormatSetting(o.Uref) + ", " +
-                          std::to_string(o.samples) + " samples per digit, seed " + std::to_string(o.seed)};
+    f.title = {
+        percent ? Tr("Confusion matrices (per cent of each true digit)") : Tr("Confusion matrices"),
+        many ? TrFill("net {net}, the clean digits of {files} pattern files, Uref {uref}",
+                      {{"net", NameOnDisk(o.netFile)},
+                       {"files", std::to_string(o.samples)},
+                       {"uref", FormatSetting(o.Uref)}})
+             : TrFill(
+                   "net {net}, noise {noise}% ({pixels} pixels), Uref {uref}, {samples} samples per digit, seed {seed}",
+                   {{"net", NameOnDisk(o.netFile)},
+                    {"noise", FormatSetting(o.NoiseLevel)},
+                    {"pixels", std::to_string(k)},
+                    {"uref", FormatSetting(o.Uref)},
+                    {"samples", std::to_string(o.samples)},
+                    {"seed", std::to_string(o.seed)}})};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
     for (const auto& [stage, m] : {std::pair{"BP", &c.bp}, std::pair{"BP+KH", &c.kh}}) {
       MatrixPanel p;
       p.title = stage;
-      p.xLabel = "decided digit (- no decision)";
-      p.yLabel = "true digit";
+      p.xLabel = Tr("decided digit (- no decision)");
+      p.yLabel = Tr("true digit");
       for (int d = 0; d < kDigits; ++d) p.columns.push_back(std::to_string(d));
       p.columns.push_back("-");
       for (int d = 0; d < kDigits; ++d) {

@@ -16,11 +16,11 @@ int RunConfusionCommand(std::span<char* const> args);
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kConfusionCommand;
 
-inline constexpr const char* kConfusionUsage =
+inline constexpr const char* kConfusionUsage = TrMark(
     "       algarismos confusion --net FILE [--patterns FILE ...] [--noise P]\n"
     "                        [--uref U] [--samples N] [--seed S] [--jobs J]\n"
     "                        [--csv FILE] [--plot FILE.png] [--percent] [--quiet]\n"
     "                               the confusion matrix of each stage; over many\n"
-    "                               files (or a folder), of their clean digits\n";
+    "                               files (or a folder), of their clean digits\n");
 
 }  // namespace alg

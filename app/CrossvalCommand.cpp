@@ -11,6 +11,7 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "base/FileNames.h"
+#include "base/Messages.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
@@ -25,22 +26,25 @@ constexpr int kDefaultCrossSeeds = 3, kDefaultCrossSamples = 50;
 
 constexpr OptionSpec kCrossvalOptions[] = {
     {"patterns", true, "FILE",
-     "a pattern file, one person's digits, or a folder of them (its *.pad files in the byte order of their names): "
-     "two or more, each held out in turn while the network trains on the others",
+     TrMark(
+         "a pattern file, one person's digits, or a folder of them (its *.pad files in the byte order of their names): "
+         "two or more, each held out in turn while the network trains on the others"),
      Need::Required, true},
-    {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10)"},
-    {"iterations", true, "N", "training iterations of each network, 1 to 20000 (default 20000)"},
-    {"seeds", true, "K", "networks trained for each held-out file, each from its own seed, 1 to 1000 (default 3)"},
+    {"hidden", true, "N", TrMark("hidden neurons, 1 to 10 (default 10)")},
+    {"iterations", true, "N", TrMark("training iterations of each network, 1 to 20000 (default 20000)")},
+    {"seeds", true, "K",
+     TrMark("networks trained for each held-out file, each from its own seed, 1 to 1000 (default 3)")},
     {"folds", true, "K",
-     "hold out K groups of consecutive files instead of each file, K from 2 to the files' number and dividing it "
-     "(default: each file alone)"},
+     TrMark(
+         "hold out K groups of consecutive files instead of each file, K from 2 to the files' number and dividing it "
+         "(default: each file alone)")},
     kNoiseOption,
     kUrefOption,
-    {"samples", true, "N", "noisy samples of each held-out digit for each network, 1 to 1000000 (default 50)"},
+    {"samples", true, "N", TrMark("noisy samples of each held-out digit for each network, 1 to 1000000 (default 50)")},
     kSeedOption,
     kJobsOption,
     kCsvOption,
-    {"plot", true, "FILE", "the chart, 800x640, of the type its name ends in: {pictures} (default: none)"},
+    {"plot", true, "FILE", TrMark("the chart, 800x640, of the type its name ends in: {pictures} (default: none)")},
     kQuietOption,
 };
 
@@ -118,15 +122,17 @@ Complaint ReadCrossvalOptions(const ParsedOptions& parsed, CrossvalOptions& x) {
   o.samples = kDefaultCrossSamples;
   if (auto c = ReadManyFilesExperimentOptions(parsed, o)) return c;
   if (o.patternFiles.size() < 2)
-    return "two --patterns files or more are needed: each is held out while the network trains on the others";
+    return Tr("two --patterns files or more are needed: each is held out while the network trains on the others");
   // One file named twice (another spelling, a link) would test a held-out
   // copy on digits the network trained on: files are told apart by what
   // they are, as the outputs are.
   for (std::size_t i = 0; i < o.patternFiles.size(); ++i)
     for (std::size_t j = 0; j < i; ++j)
       if (SameFile(o.patternFiles[j], o.patternFiles[i]))
-        return "--patterns " + o.patternFiles[j] + " and --patterns " + o.patternFiles[i] +
-               " name the same file: held out, its digits would be tested on a network trained on them";
+        return TrFill(
+            "--patterns {first} and --patterns {second} name the same file: held out, its digits would be "
+            "tested on a network trained on them",
+            {{"first", o.patternFiles[j]}, {"second", o.patternFiles[i]}});
   if (auto c = ReadCount(parsed, "seeds", 1, 1000, x.seeds)) return c;
   const long files = static_cast<long>(o.patternFiles.size());
   if (auto c = ReadCount(parsed, "folds", 2, files, x.folds)) return c;
@@ -230,31 +236,39 @@ Figure CrossvalChart(const CrossvalOptions& x, const std::string& parameters, co
   f.layout = PanelLayout::Stacked;
   f.height = kCrossvalChartHeight;
   f.textSize = 0.85;  // room for the legend's longest name beside the panels
-  f.title = {"Digits of a hand left out of the training",
-             "networks trained on the other files: " + std::to_string(x.hidden) + " hidden neurons, " +
-                 std::to_string(x.iterations) + " iterations, " + std::to_string(x.seeds) +
-                 (x.seeds == 1 ? " seed" : " seeds") + " from seed " + std::to_string(o.seed) + ", Uref " +
-                 FormatSetting(o.Uref)};
+  f.title = {Tr("Digits of a hand left out of the training"),
+             TrFill(x.seeds == 1 ? TrMark("networks trained on the other files: {hidden} hidden neurons, {iterations} "
+                                          "iterations, {seeds} seed from seed {seed}, Uref {uref}")
+                                 : TrMark("networks trained on the other files: {hidden} hidden neurons, {iterations} "
+                                          "iterations, {seeds} seeds from seed {seed}, Uref {uref}"),
+                    {{"hidden", std::to_string(x.hidden)},
+                     {"iterations", std::to_string(x.iterations)},
+                     {"seeds", std::to_string(x.seeds)},
+                     {"seed", std::to_string(o.seed)},
+                     {"uref", FormatSetting(o.Uref)}})};
   f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
   // A group's bars: the network's three outcomes, then the competitive
   // stage's.
   constexpr double kBarWidth = 0.13;
   constexpr Outcome kOutcomes[] = {Outcome::Correct, Outcome::Undecided, Outcome::Wrong};
-  constexpr const char* kOutcomeNames[] = {"correct", "no decision", "wrong"};
+  const char* const kOutcomeNames[] = {Tr("correct"), Tr("no decision"), Tr("wrong")};
   for (const HeldOutTest test : kHeldOutTests) {
     LinePanel p;
-    p.title = test == HeldOutTest::Clean ? "its ten digits as drawn"
-                                         : std::to_string(o.samples) + " noisy copies of each, " + std::to_string(k) +
-                                               " pixels flipped (noise " + FormatSetting(o.NoiseLevel) + "%)";
-    p.xLabel = "held-out pattern file";
-    p.yLabel = x.seeds == 1 ? "samples (%)" : "samples (%), mean and range";
+    p.title = test == HeldOutTest::Clean
+                  ? std::string(Tr("its ten digits as drawn"))
+                  : TrFill("{samples} noisy copies of each, {pixels} pixels flipped (noise {noise}%)",
+                           {{"samples", std::to_string(o.samples)},
+                            {"pixels", std::to_string(k)},
+                            {"noise", FormatSetting(o.NoiseLevel)}});
+    p.xLabel = Tr("held-out pattern file");
+    p.yLabel = x.seeds == 1 ? Tr("samples (%)") : Tr("samples (%), mean and range");
     p.xMin = -0.6;
     p.xMax = count + 0.6;
     p.yMin = 0;
     p.yMax = 104;
     p.yTick = 20;
     for (int set = 0; set <= count; ++set)
-      p.xNames.emplace_back(set, set == count ? std::string("mean") : x.GroupName(set, true));
+      p.xNames.emplace_back(set, set == count ? std::string(Tr("mean")) : x.GroupName(set, true));
     // The legend's one order (OutcomeLines): BP's outcomes, then BP+KH's.
     for (const bool competitive : {false, true})
       for (int outcome = 0; outcome < 3; ++outcome) {
@@ -291,7 +305,7 @@ int RunCrossvalCommand(std::span<char* const> args) {
 
   std::vector<PatternSet> sets;
   WithFileAdvice(kCrossvalCommand.who, parsed, [&] { sets = LoadPatternSets(o.patternFiles); });
-  ProgressBar progress("crossval", "runs", std::chrono::seconds(1), o.quiet);
+  ProgressBar progress("crossval", Tr("runs"), std::chrono::seconds(1), o.quiet);
   const std::vector<HeldOutRun> runs =
       MeasureHeldOutFolds(sets, x.foldSize, x.hidden, x.iterations, x.seeds, NoisyPixelCount(o.NoiseLevel), o.Uref,
                           o.samples, o.seed, o.jobs, [&](int done, int total) { progress.Show(done, total); });

@@ -16,13 +16,13 @@ int RunCrossvalCommand(std::span<char* const> args);
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kCrossvalCommand;
 
-inline constexpr const char* kCrossvalUsage =
+inline constexpr const char* kCrossvalUsage = TrMark(
     "       algarismos crossval --patterns FILE --patterns FILE\n"
     "                        [--patterns FILE ...] [--hidden N] [--iterations N]\n"
     "                        [--seeds K] [--folds K] [--noise P] [--uref U]\n"
     "                        [--samples N] [--seed S] [--jobs J] [--csv FILE]\n"
     "                        [--plot FILE.png] [--quiet]\n"
     "                               each person's digits (or each fold of files)\n"
-    "                               tested on a network trained on the others'\n";
+    "                               tested on a network trained on the others'\n");
 
 }  // namespace alg

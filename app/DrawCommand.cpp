@@ -33,14 +33,14 @@ struct DrawOptions {
 
 constexpr OptionSpec kOptions[] = {
     {"patterns", true, "FILE",
-     "the ten digits to start from, or a folder of pattern files (its *.pad files in the byte order of their "
-     "names) paged with PgUp and PgDn (default: ten blank grids)"},
-    {"net", true, "FILE", "the network file whose outputs are shown (default: none)"},
-    {"uref", true, "U", "the competitive stage's threshold, -1 to 1 (default 0)"},
+     TrMark("the ten digits to start from, or a folder of pattern files (its *.pad files in the byte order of their "
+            "names) paged with PgUp and PgDn (default: ten blank grids)")},
+    {"net", true, "FILE", TrMark("the network file whose outputs are shown (default: none)")},
+    {"uref", true, "U", TrMark("the competitive stage's threshold, -1 to 1 (default 0)")},
     {"alfa", true, "A",
-     "the learning rate of a step (key T): any number from -1.7e38 to 1.7e38, a 6-byte real (default {alfa})"},
-    {"seed", true, "S", "the noise key's random draws' seed, 0 to 2^64 - 1 (default: the time of day)"},
-    {"lang", true, "CODE", "the screen's language: classic (the default), en or pt (also ALGARISMOS_LANG)"},
+     TrMark("the learning rate of a step (key T): any number from -1.7e38 to 1.7e38, a 6-byte real (default {alfa})")},
+    {"seed", true, "S", TrMark("the noise key's random draws' seed, 0 to 2^64 - 1 (default: the time of day)")},
+    {"lang", true, "CODE", TrMark("the screen's language: classic (the default), en or pt (also ALGARISMOS_LANG)")},
 };
 
 // As eval, the operation screen and train read them, so that all compute

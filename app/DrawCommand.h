@@ -19,12 +19,12 @@ int RunDrawCommand(std::span<char* const> args);
 
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kDrawCommand;
-inline constexpr const char* kDrawUsage =
+inline constexpr const char* kDrawUsage = TrMark(
     "       algarismos draw [--patterns FILE] [--net FILE] [--uref U] [--alfa A]\n"
     "                       [--seed S] [--lang CODE]\n"
     "                               the workbench: draw digits with the keys or the\n"
     "                               mouse, watch both decisions as you draw, and\n"
     "                               teach the network one training step at a time;\n"
-    "                               a --patterns folder's hands paged with PgUp/PgDn\n";
+    "                               a --patterns folder's hands paged with PgUp/PgDn\n");
 
 }  // namespace alg

@@ -29,13 +29,13 @@ struct EvalRow : PatternEvaluation {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"net", true, "FILE", "the network file", Need::Required},
+    {"net", true, "FILE", TrMark("the network file"), Need::Required},
     {"patterns", true, "FILE",
-     "the pattern file, or a folder of them (its *.pad files in the byte order of their names); with more than "
-     "one file, a summary of both stages over all their digits",
+     TrMark("the pattern file, or a folder of them (its *.pad files in the byte order of their names); with more than "
+            "one file, a summary of both stages over all their digits"),
      Need::Required, true},
-    {"uref", true, "U", "the competitive stage's threshold, -1 to 1 (default 0)"},
-    {"json", false, nullptr, "one JSON object with the exact values instead of the table (every file's)"},
+    {"uref", true, "U", TrMark("the competitive stage's threshold, -1 to 1 (default 0)")},
+    {"json", false, nullptr, TrMark("one JSON object with the exact values instead of the table (every file's)")},
 };
 
 // Reads the parsed options; a complaint when they are wrong.

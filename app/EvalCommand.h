@@ -17,10 +17,10 @@ int RunEvalCommand(std::span<char* const> args);
 
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kEvalCommand;
-inline constexpr const char* kEvalUsage =
+inline constexpr const char* kEvalUsage = TrMark(
     "       algarismos eval --net FILE --patterns FILE [--patterns FILE ...]\n"
     "                       [--uref U] [--json]\n"
     "                               both decisions on the ten clean patterns; over\n"
-    "                               many files (or a folder), their summary\n";
+    "                               many files (or a folder), their summary\n");
 
 }  // namespace alg

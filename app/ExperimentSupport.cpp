@@ -17,7 +17,7 @@ namespace alg {
 std::optional<std::string> CheckOutputNames(RunOutputs& outputs, std::initializer_list<RunFile> names,
                                             std::initializer_list<RunFile> inputs) {
   for (const RunFile& out : names)
-    if (out.name.empty()) return out.role + " needs a file name";
+    if (out.name.empty()) return TrFill("{option} needs a file name", {{"option", out.role}});
   return outputs.Judge(std::span(names.begin(), names.size()), std::span(inputs.begin(), inputs.size()));
 }
 
@@ -53,7 +53,7 @@ std::vector<PatternSet> LoadPatternSets(const std::vector<std::string>& files) {
 void WriteStandardOutput(const std::string& text) { SaveTarget::Judge(std::string(kStandardOutput)).Save(text); }
 
 void SayFileNote(const std::string& note) {
-  if (!note.empty()) std::fprintf(stderr, "algarismos: warning: %s\n", note.c_str());
+  if (!note.empty()) std::fprintf(stderr, "%s\n", TrFill("algarismos: warning: {note}", {{"note", note}}).c_str());
 }
 
 std::optional<int> SayMissingPatterns(std::string_view who, const ParsedOptions& parsed, const std::string& netFile,
@@ -62,11 +62,11 @@ std::optional<int> SayMissingPatterns(std::string_view who, const ParsedOptions&
   if (parsed.Has("patterns") || netFile.empty() || !LookUpFileName(netFile).found) return std::nullopt;
   const FileLookup found = LookUpFileName(patternFile);
   if (found.found || found.ambiguous) return std::nullopt;
-  std::fprintf(stderr,
-               "%s\n%.*s: the pattern file is looked for by the network's name (%s for %s); --patterns FILE "
-               "names another\n",
-               RunErrorLine(RunError(kFileNotFound, patternFile)).c_str(), int(who.size()), who.data(),
-               patternFile.c_str(), netFile.c_str());
+  std::fprintf(stderr, "%s\n%s\n", RunErrorLine(RunError(kFileNotFound, patternFile)).c_str(),
+               TrFill("{command}: the pattern file is looked for by the network's name ({patterns} for {net}); "
+                      "--patterns FILE names another",
+                      {{"command", who}, {"patterns", patternFile}, {"net", netFile}})
+                   .c_str());
   return kFileNotFound;
 }
 
@@ -92,16 +92,19 @@ std::string FileAdvice(const RunError& error, const ParsedOptions& parsed) {
   const bool network = option != "patterns";
   if (error.code == kFileNotFound && !LookUpFileName(name).found) {
     const FileLookup there = LookUpFileName(name + (network ? ".RED" : ".PAD"));
-    if (there.found && !there.ambiguous) return there.path + " is there: --" + option + " takes the file's whole name";
+    if (there.found && !there.ambiguous)
+      return TrFill("{file} is there: --{option} takes the file's whole name",
+                    {{"file", there.path}, {"option", option}});
     return {};
   }
   if (error.code != kReadPastEnd || !network || SizeOf(name) != std::uintmax_t{kPatternFileSize}) return {};
-  std::string advice = name + " is " + std::to_string(kPatternFileSize) +
-                       " bytes, the size of a pattern file, not of a network file (" +
-                       std::to_string(kNetworkFileSize) + ")";
+  std::string advice = TrFill(
+      "{file} is {size} bytes, the size of a pattern file, not of a network file ({network})",
+      {{"file", name}, {"size", std::to_string(kPatternFileSize)}, {"network", std::to_string(kNetworkFileSize)}});
   for (const std::string& other : parsed.All("patterns"))
     if (SizeOf(other) == std::uintmax_t{kNetworkFileSize})
-      return advice + ", and --patterns " + other + " has a network file's size: the two look swapped";
+      return advice +
+             TrFill(", and --patterns {other} has a network file's size: the two look swapped", {{"other", other}});
   return advice;
 }
 

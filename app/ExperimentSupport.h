@@ -113,25 +113,27 @@ struct ExperimentOptions {
 };
 
 // The lines of the options they share, in the order of their tables.
-inline constexpr OptionSpec kNetOption = {"net", true, "FILE", "the network file", Need::Required};
+inline constexpr OptionSpec kNetOption = {"net", true, "FILE", TrMark("the network file"), Need::Required};
 inline constexpr OptionSpec kPatternsOption = {"patterns", true, "FILE",
-                                               "its pattern file (default: the network's name with .PAD)"};
+                                               TrMark("its pattern file (default: the network's name with .PAD)")};
 inline constexpr OptionSpec kNoiseOption = {
     "noise", true, "P",
-    "per cent of the 54 pixels flipped, 0 to 30 as on the operation screen (default "
-    "10: 5 pixels)"};
-inline constexpr OptionSpec kUrefOption = {"uref", true, "U", "the competitive stage's threshold, -1 to 1 (default 0)"};
-inline constexpr OptionSpec kSeedOption = {"seed", true, "S",
-                                           "the random draws' seed, 0 to 2^64 - 1 (default: from the clock, named in "
-                                           "the outputs)"};
-inline constexpr OptionSpec kJobsOption = {"jobs", true, "J", "threads, 1 to 256 (default: one for each core)"};
+    TrMark("per cent of the 54 pixels flipped, 0 to 30 as on the operation screen (default "
+           "10: 5 pixels)")};
+inline constexpr OptionSpec kUrefOption = {"uref", true, "U",
+                                           TrMark("the competitive stage's threshold, -1 to 1 (default 0)")};
+inline constexpr OptionSpec kSeedOption = {
+    "seed", true, "S",
+    TrMark("the random draws' seed, 0 to 2^64 - 1 (default: from the clock, named in "
+           "the outputs)")};
+inline constexpr OptionSpec kJobsOption = {"jobs", true, "J", TrMark("threads, 1 to 256 (default: one for each core)")};
 inline constexpr OptionSpec kCsvOption = {
     "csv", true, "FILE",
-    "the table as CSV, - for standard output (default: standard output, none with "
-    "--plot)"};
+    TrMark("the table as CSV, - for standard output (default: standard output, none with "
+           "--plot)")};
 inline constexpr OptionSpec kPlotOption = {
-    "plot", true, "FILE", "the chart, 800x500, of the type its name ends in: {pictures} (default: none)"};
-inline constexpr OptionSpec kQuietOption = {"quiet", false, nullptr, "no progress bar"};
+    "plot", true, "FILE", TrMark("the chart, 800x500, of the type its name ends in: {pictures} (default: none)")};
+inline constexpr OptionSpec kQuietOption = {"quiet", false, nullptr, TrMark("no progress bar")};
 
 // The options every experiment reads; the pattern file defaults to the
 // network's when there is one (hidden and crossval train their own). A

@@ -11,6 +11,7 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "base/FileNames.h"
+#include "base/Messages.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
@@ -24,12 +25,12 @@ namespace {
 constexpr int kDefaultSeeds = 3, kDefaultHiddenSamples = 50;
 
 constexpr OptionSpec kHiddenOptions[] = {
-    {"patterns", true, "FILE", "the pattern file", Need::Required},
-    {"hidden", true, "H", "the hidden sizes: one, 1 to 10, or a range such as 2..6 (default 1..10)"},
-    {"seeds", true, "N", "networks trained for each size, each from its own seed, 1 to 1000 (default 3)"},
+    {"patterns", true, "FILE", TrMark("the pattern file"), Need::Required},
+    {"hidden", true, "H", TrMark("the hidden sizes: one, 1 to 10, or a range such as 2..6 (default 1..10)")},
+    {"seeds", true, "N", TrMark("networks trained for each size, each from its own seed, 1 to 1000 (default 3)")},
     kNoiseOption,
     kUrefOption,
-    {"samples", true, "N", "noisy samples of each digit for each network, 1 to 1000000 (default 50)"},
+    {"samples", true, "N", TrMark("noisy samples of each digit for each network, 1 to 1000000 (default 50)")},
     kSeedOption,
     kJobsOption,
     kCsvOption,
@@ -68,7 +69,7 @@ int RunHiddenCommand(std::span<char* const> args) {
   NetworkState patterns;
   WithFileAdvice(kHiddenCommand.who, parsed, [&] { SayFileNote(LoadPatternFile(patterns, o.patternFile)); });
   const int k = NoisyPixelCount(o.NoiseLevel);
-  ProgressBar progress("hidden", "runs", std::chrono::seconds(1), o.quiet);
+  ProgressBar progress("hidden", Tr("runs"), std::chrono::seconds(1), o.quiet);
   const std::vector<HiddenRun> runs =
       MeasureHiddenSizes(patterns.patterns, low, high, seeds, k, o.Uref, o.samples, o.seed, o.jobs,
                          [&](int done, int total) { progress.Show(done, total); });
@@ -88,14 +89,20 @@ int RunHiddenCommand(std::span<char* const> args) {
 
   if (!o.plotFile.empty()) {
     Figure f;
-    f.title = {"Recognition against hidden neurons",
-               "patterns " + NameOnDisk(o.patternFile) + ", " + std::to_string(seeds) + " seeds per size, noise " +
-                   FormatSetting(o.NoiseLevel) + "% (" + std::to_string(k) + " pixels), Uref " + FormatSetting(o.Uref) +
-                   ", " + std::to_string(o.samples) + " samples per digit, seed " + std::to_string(o.seed)};
+    f.title = {Tr("Recognition against hidden neurons"),
+               TrFill("patterns {patterns}, {seeds} seeds per size, noise {noise}% ({pixels} pixels), Uref {uref}, "
+                      "{samples} samples per digit, seed {seed}",
+                      {{"patterns", NameOnDisk(o.patternFile)},
+                       {"seeds", std::to_string(seeds)},
+                       {"noise", FormatSetting(o.NoiseLevel)},
+                       {"pixels", std::to_string(k)},
+                       {"uref", FormatSetting(o.Uref)},
+                       {"samples", std::to_string(o.samples)},
+                       {"seed", std::to_string(o.seed)}})};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
     LinePanel p;
-    p.xLabel = "hidden neurons";
-    p.yLabel = "samples (%), mean and range over seeds";
+    p.xLabel = Tr("hidden neurons");
+    p.yLabel = Tr("samples (%), mean and range over seeds");
     p.xMin = low - 0.5;
     p.xMax = high + 0.5;
     p.xTick = 1;  // the sizes are whole numbers

@@ -17,10 +17,10 @@ int RunHiddenCommand(std::span<char* const> args);
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kHiddenCommand;
 
-inline constexpr const char* kHiddenUsage =
+inline constexpr const char* kHiddenUsage = TrMark(
     "       algarismos hidden --patterns FILE [--hidden H or L..H] [--seeds N]\n"
     "                        [--noise P] [--uref U] [--samples N] [--seed S]\n"
     "                        [--jobs J] [--csv FILE] [--plot FILE.png] [--quiet]\n"
-    "                               recognition against the number of hidden neurons\n";
+    "                               recognition against the number of hidden neurons\n");
 
 }  // namespace alg

@@ -24,14 +24,14 @@ namespace alg {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"out", true, "DIR", "the folder the hands go into, made when missing; it may hold no pattern file yet",
+    {"out", true, "DIR", TrMark("the folder the hands go into, made when missing; it may hold no pattern file yet"),
      Need::Required},
     {"format", true, "F",
-     "the inputs' format: uci-8x8, uci-32x32, idx, png, pgm or pbm (default: found from each file's content)"},
-    {"limit", true, "N", "at most N hands, 1 to 99999 (default: as many as the rarest digit allows)"},
+     TrMark("the inputs' format: uci-8x8, uci-32x32, idx, png, pgm or pbm (default: found from each file's content)")},
+    {"limit", true, "N", TrMark("at most N hands, 1 to 99999 (default: as many as the rarest digit allows)")},
     {"threshold", true, "T",
-     "a cell of the grid is ink when at least this share of it is inked, above 0 to 1 (default 0.4)"},
-    {"quiet", false, nullptr, "no progress bar"},
+     TrMark("a cell of the grid is ink when at least this share of it is inked, above 0 to 1 (default 0.4)")},
+    {"quiet", false, nullptr, TrMark("no progress bar")},
 };
 
 struct ImportOptions {
@@ -45,20 +45,22 @@ struct ImportOptions {
 
 Complaint ReadOptions(const ParsedOptions& parsed, ImportOptions& o) {
   o.inputs = parsed.operands;
-  if (o.inputs.empty()) return "no FILE to import";
+  if (o.inputs.empty()) return Tr("no FILE to import");
   for (const std::string& input : o.inputs)
-    if (input.empty()) return "a FILE's name is empty";
+    if (input.empty()) return Tr("a FILE's name is empty");
   if (auto c = ReadFileName(parsed, "out", o.out)) return c;
   if (parsed.Has("format")) {
     const std::string name = parsed.Get("format");
     o.format = ParseDigitFormat(name);
-    if (!o.format) return "--format needs " + DigitFormatNames() + ", not '" + name + "'";
+    if (!o.format)
+      return TrFill("--format needs {formats}, not '{text}'", {{"formats", DigitFormatNames()}, {"text", name}});
   }
   if (auto c = ReadCount(parsed, "limit", 1, kMaxImportedHands, o.limit)) return c;
   if (parsed.Has("threshold")) {
     const std::string text = parsed.Get("threshold");
     const auto v = ParseReal(text);
-    if (!v || *v <= 0 || *v > 1) return "--threshold needs a number above 0 to 1, not '" + text + "'";
+    if (!v || *v <= 0 || *v > 1)
+      return TrFill("--threshold needs a number above 0 to 1, not '{text}'", {{"text", text}});
     o.threshold = double(*v);
   }
   o.quiet = parsed.Has("quiet");
@@ -249,14 +251,16 @@ int RunImportCommand(std::span<char* const> args) {
   ImportOptions o;
   if (const auto complaint = ReadOptions(parsed, o)) return CommandMistake(kImportCommand, *complaint);
   if (const auto there = PatternFileIn(o.out))
-    return CommandMistake(kImportCommand, "--out " + o.out + " already holds a pattern file (" + *there +
-                                              "); hands go into a new or empty folder");
+    return CommandMistake(
+        kImportCommand,
+        TrFill("--out {folder} already holds a pattern file ({file}); hands go into a new or empty folder",
+               {{"folder", o.out}, {"file", *there}}));
 
   const ReadDigits read = ReadInputs(o);
   const Hands hands = GroupIntoHands(read.digits, o.threshold, o.limit);
   if (hands.hands.size() > std::size_t(kMaxImportedHands))
-    return CommandMistake(kImportCommand, "the inputs make more than " + std::to_string(kMaxImportedHands) +
-                                              " hands; --limit N writes the first N");
+    return CommandMistake(kImportCommand, TrFill("the inputs make more than {most} hands; --limit N writes the first N",
+                                                 {{"most", std::to_string(kMaxImportedHands)}}));
   MakeFolder(o.out);
   ProgressBar progress("import", "hands", std::chrono::milliseconds(500), o.quiet);
   NetworkState net;

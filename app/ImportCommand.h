@@ -22,11 +22,11 @@ int RunImportCommand(std::span<char* const> args);
 inline constexpr int kMaxImportedHands = 99999;
 
 extern const CommandHelp kImportCommand;
-inline constexpr const char* kImportUsage =
+inline constexpr const char* kImportUsage = TrMark(
     "       algarismos import FILE... --out DIR [--format F] [--limit N]\n"
     "                         [--threshold T] [--quiet]\n"
     "                               handwritten digits (UCI 8x8 or 32x32, MNIST\n"
     "                               IDX, PNG, PGM, PBM; .gz too) into pattern files\n"
-    "                               of ten digits, DIR/H00001.pad, ...\n";
+    "                               of ten digits, DIR/H00001.pad, ...\n");
 
 }  // namespace alg

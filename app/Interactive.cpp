@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 
+#include "base/Messages.h"
 #include "base/RunError.h"
 #include "console/TerminalDevice.h"
 #include "console/TerminalSignals.h"
@@ -49,7 +50,7 @@ bool SetUpCtype() {
     return false;
   }
   if (choice.useCUtf8 && std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
-    std::fputs("algarismos: the locale C.UTF-8 is missing; the screen needs a UTF-8 locale\n", stderr);
+    std::fputs(Tr("algarismos: the locale C.UTF-8 is missing; the screen needs a UTF-8 locale\n"), stderr);
     return false;
   }
   return true;
@@ -79,16 +80,16 @@ CtypeChoice ChooseCtype(std::string_view variable, std::string_view requested, b
   // variable that will be heard.
   const std::string advised = variable == "LC_ALL" ? "LC_ALL" : "LC_CTYPE";
   choice.ok = false;
-  choice.message = "algarismos: the locale '" + std::string(requested) + "' (from " + std::string(variable) +
-                   ") does not use UTF-8, which the screen needs; start the program with a UTF-8 "
-                   "locale, for example: " +
-                   advised + "=C.UTF-8 algarismos";
+  choice.message = TrFill(
+      "algarismos: the locale '{locale}' (from {variable}) does not use UTF-8, which the screen needs; start the "
+      "program with a UTF-8 locale, for example: {advised}=C.UTF-8 algarismos",
+      {{"locale", requested}, {"variable", variable}, {"advised", advised}});
   return choice;
 }
 
 int RunInteractive(const std::function<void(Console&)>& body, const InteractiveOptions& options) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    std::fputs("algarismos: the interactive program needs a terminal on standard input and output\n", stderr);
+    std::fputs(Tr("algarismos: the interactive program needs a terminal on standard input and output\n"), stderr);
     return kExitNoTerminal;
   }
   if (!SetUpCtype()) return kExitNoTerminal;
@@ -136,11 +137,11 @@ int RunAndReport(const std::function<void()>& session, const std::function<void(
     return kExitNoTerminal;
   } catch (const std::exception& e) {
     restore();
-    std::fprintf(stderr, "algarismos: internal error: %s\n", e.what());
+    std::fprintf(stderr, "%s\n", TrFill("algarismos: internal error: {what}", {{"what", e.what()}}).c_str());
     return kExitInternal;
   } catch (...) {
     restore();
-    std::fputs("algarismos: internal error\n", stderr);
+    std::fputs(Tr("algarismos: internal error\n"), stderr);
     return kExitInternal;
   }
 }

@@ -11,6 +11,7 @@
 #include "app/ExperimentSupport.h"
 #include "app/Options.h"
 #include "base/FileNames.h"
+#include "base/Messages.h"
 #include "base/RunError.h"
 #include "net/DataFiles.h"
 #include "net/Experiments.h"
@@ -25,7 +26,7 @@ constexpr OptionSpec kNoiseOptions[] = {
     kNetOption,
     kPatternsOption,
     kUrefOption,
-    {"samples", true, "N", "noisy samples of each digit at each number of pixels, 1 to 1000000 (default 100)"},
+    {"samples", true, "N", TrMark("noisy samples of each digit at each number of pixels, 1 to 1000000 (default 100)")},
     kSeedOption,
     kJobsOption,
     kCsvOption,
@@ -48,7 +49,7 @@ int RunNoiseCommand(std::span<char* const> args) {
     SayFileNote(LoadNetworkFile(net, o.netFile));
     SayFileNote(LoadPatternFile(net, o.patternFile));
   });
-  ProgressBar progress("noise", "runs", std::chrono::seconds(1), o.quiet);
+  ProgressBar progress("noise", Tr("runs"), std::chrono::seconds(1), o.quiet);
   const NoiseCurve curve = WithNumbersOf(o.netFile, [&] {
     return MeasureNoiseCurve(net, o.Uref, o.samples, o.seed, o.jobs,
                              [&](int done, int total) { progress.Show(done, total); });
@@ -70,14 +71,17 @@ int RunNoiseCommand(std::span<char* const> args) {
 
   if (!o.plotFile.empty()) {
     Figure f;
-    f.title = {"Recognition against flipped pixels", "net " + NameOnDisk(o.netFile) + ", patterns " +
-                                                         NameOnDisk(o.patternFile) + ", Uref " + FormatSetting(o.Uref) +
-                                                         ", " + std::to_string(o.samples) +
-                                                         " samples per digit and k, seed " + std::to_string(o.seed)};
+    f.title = {Tr("Recognition against flipped pixels"),
+               TrFill("net {net}, patterns {patterns}, Uref {uref}, {samples} samples per digit and k, seed {seed}",
+                      {{"net", NameOnDisk(o.netFile)},
+                       {"patterns", NameOnDisk(o.patternFile)},
+                       {"uref", FormatSetting(o.Uref)},
+                       {"samples", std::to_string(o.samples)},
+                       {"seed", std::to_string(o.seed)}})};
     f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", parameters}};
     LinePanel p;
-    p.xLabel = "pixels flipped (k)";
-    p.yLabel = "samples (%)";
+    p.xLabel = Tr("pixels flipped (k)");
+    p.yLabel = Tr("samples (%)");
     p.xMin = -0.5;
     p.xMax = kMaxFlippedPixels + 0.5;
     p.xTick = 2;

@@ -16,10 +16,10 @@ int RunNoiseCommand(std::span<char* const> args);
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kNoiseCommand;
 
-inline constexpr const char* kNoiseUsage =
+inline constexpr const char* kNoiseUsage = TrMark(
     "       algarismos noise --net FILE [--patterns FILE] [--uref U] [--samples N]\n"
     "                        [--seed S] [--jobs J] [--csv FILE] [--plot FILE.png]\n"
     "                        [--quiet]\n"
-    "                               recognition against 0..16 flipped pixels\n";
+    "                               recognition against 0..16 flipped pixels\n");
 
 }  // namespace alg

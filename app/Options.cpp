@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/ExperimentSupport.h"
+#include "base/Messages.h"
 #include "base/ParseReal.h"
 #include "base/RunError.h"
 #include "net/Training.h"
@@ -64,7 +65,7 @@ std::string OptionSuggestion(std::string_view named, const std::vector<option>& 
   for (const option& o : table)
     if (o.name != nullptr) names.emplace_back(o.name);
   const auto close = CloseName(named.substr(2), names);
-  return close ? "; did you mean --" + *close + "?" : std::string();
+  return close ? TrFill("; did you mean --{option}?", {{"option", *close}}) : std::string();
 }
 
 }  // namespace
@@ -100,9 +101,15 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
   for (std::size_t k = 0; k < specs.size(); ++k)
     table.push_back(
         {specs[k].name, specs[k].hasValue ? required_argument : no_argument, nullptr, static_cast<int>(k) + 1});
-  const int kHelp = static_cast<int>(specs.size()) + 1, kVersion = kHelp + 1;
+  const int kHelp = static_cast<int>(specs.size()) + 1, kVersion = kHelp + 1, kLang = kVersion + 1;
+  // --lang on every command, for its messages; a table that names it
+  // itself (the screens' language too) reads it as its own option.
+  const bool ownLang =
+      std::none_of(specs.begin(), specs.end(), [](const OptionSpec& o) { return std::string_view(o.name) == "lang"; });
+  const int kLast = ownLang ? kLang : kVersion;
   table.push_back({"help", no_argument, nullptr, kHelp});
   table.push_back({"version", no_argument, nullptr, kVersion});
+  if (ownLang) table.push_back({"lang", required_argument, nullptr, kLang});
   table.push_back({nullptr, 0, nullptr, 0});
 
   // getopt_long permutes its argument vector: work on a copy. optind = 0
@@ -119,18 +126,18 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
     const std::string given = previous < argc ? argv[previous] : "";
     std::string named = given.substr(0, given.find('='));
     // A shortened name is reported in full where the parser knows it.
-    if ((c == '?' || c == ':') && optopt > 0 && optopt <= kVersion)
+    if ((c == '?' || c == ':') && optopt > 0 && optopt <= kLast)
       named = "--" + std::string(table[static_cast<std::size_t>(optopt - 1)].name);
     // An unknown letter after one dash: -x, also inside -hx.
-    if (c == '?' && !given.starts_with("--") && optopt > kVersion && optopt < 128)
+    if (c == '?' && !given.starts_with("--") && optopt > kLast && optopt < 128)
       named = std::string("-") + static_cast<char>(optopt);
     if (c == '?') {
-      if (optopt > 0 && optopt <= kVersion) return "option " + named + " takes no value";
+      if (optopt > 0 && optopt <= kLast) return TrFill("option {option} takes no value", {{"option", named}});
       if (const std::string matches = PrefixMatches(named, table); matches.find(',') != std::string::npos)
-        return "option " + named + " is ambiguous (" + matches + ")";
-      return "unknown option " + named + OptionSuggestion(named, table);
+        return TrFill("option {option} is ambiguous ({matches})", {{"option", named}, {"matches", matches}});
+      return TrFill("unknown option {option}", {{"option", named}}) + OptionSuggestion(named, table);
     }
-    if (c == ':') return "option " + named + " needs a value";
+    if (c == ':') return TrFill("option {option} needs a value", {{"option", named}});
     if (c == kHelp || c == 'h') {
       out.help = true;
       continue;
@@ -139,11 +146,22 @@ std::optional<std::string> ParseOptions(std::span<char* const> args, std::span<c
       out.version = true;
       continue;
     }
+    if (ownLang && c == kLang) {
+      // Chosen already, before the parse (AskedLanguage): only checked here.
+      if (std::string_view(optarg).starts_with("--") && given.find('=') == std::string::npos)
+        return TrFill("option {option} needs a value", {{"option", "--lang"}});
+      if (!MessageLanguageOfCode(optarg))
+        return TrFill("--lang needs {codes}, not '{text}'", {{"codes", kMessageLanguageCodes}, {"text", optarg}});
+      if (out.Has("lang")) return TrFill("option {option} given twice", {{"option", "--lang"}});
+      out.values.emplace("lang", optarg);
+      continue;
+    }
     const OptionSpec& spec = specs[static_cast<std::size_t>(c - 1)];
     const bool valueInNextWord = spec.hasValue && given.find('=') == std::string::npos;
+    const std::string longName = "--" + std::string(spec.name);
     if (valueInNextWord && std::string_view(optarg).starts_with("--"))
-      return "option --" + std::string(spec.name) + " needs a value";
-    if (out.Has(spec.name) && !spec.repeats) return "option --" + std::string(spec.name) + " given twice";
+      return TrFill("option {option} needs a value", {{"option", longName}});
+    if (out.Has(spec.name) && !spec.repeats) return TrFill("option {option} given twice", {{"option", longName}});
     const std::string value = spec.hasValue ? optarg : "";
     out.values.emplace(spec.name, value);
     if (spec.repeats) out.repeated[spec.name].push_back(value);
@@ -169,13 +187,13 @@ std::optional<std::uint64_t> ParseSeed(std::string_view text) {
 }
 
 int UsageMistake(std::string_view who, std::string_view complaint, std::string_view usage) {
-  std::fprintf(stderr, "%.*s: %.*s\nusage:\n%.*s", int(who.size()), who.data(), int(complaint.size()), complaint.data(),
-               int(usage.size()), usage.data());
+  std::fprintf(stderr, "%.*s: %.*s\n%s\n%.*s", int(who.size()), who.data(), int(complaint.size()), complaint.data(),
+               Tr("usage:"), int(usage.size()), usage.data());
   return kExitUsage;
 }
 
 int PrintUsage(std::string_view usage) {
-  std::printf("usage:\n%.*s%s", int(usage.size()), usage.data(), kShortenedOptions);
+  std::printf("%s\n%.*s%s", Tr("usage:"), int(usage.size()), usage.data(), Tr(kShortenedOptions));
   return 0;
 }
 
@@ -225,29 +243,30 @@ int PrintVersion() {
 }
 
 std::string CommandUsage(const CommandHelp& command) {
-  std::string out(command.usage);
+  std::string out = Tr(command.usage.data());
   for (const OptionSpec& o : command.options) {
     std::string head(kOptionIndent, ' ');
     head += "--" + std::string(o.name);
     if (o.value != nullptr) head += " " + std::string(o.value);
-    std::string help = o.help != nullptr ? o.help : "";
+    std::string help = o.help != nullptr ? Tr(o.help) : "";
     for (const auto& [mark, text] :
          {std::pair{kPictureTypesMark, PictureTypes()}, std::pair{kDefaultAlfaMark, FormatSetting(kDefaultAlfaBase)}})
       if (const auto at = help.find(mark); at != std::string::npos) help.replace(at, mark.size(), text);
     if (o.need == Need::Required || o.repeats)
-      help += std::string(" (") + (o.need == Need::Required ? "required" : "") +
-              (o.need == Need::Required && o.repeats ? "; " : "") + (o.repeats ? "may be given more than once" : "") +
-              ")";
+      help += std::string(" (") + (o.need == Need::Required ? Tr("required") : "") +
+              (o.need == Need::Required && o.repeats ? "; " : "") +
+              (o.repeats ? Tr("may be given more than once") : "") + ")";
     AddWrapped(out, head, help);
   }
-  AddWrapped(out, std::string(kOptionIndent, ' ') + "-h, --help", "this text");
-  AddWrapped(out, std::string(kOptionIndent, ' ') + "-V, --version", "the program's version");
+  AddWrapped(out, std::string(kOptionIndent, ' ') + "-h, --help", Tr("this text"));
+  AddWrapped(out, std::string(kOptionIndent, ' ') + "-V, --version", Tr("the program's version"));
   return out;
 }
 
 int CommandMistake(const CommandHelp& command, std::string_view complaint) {
-  const std::string usage = std::string(command.usage) + "       " + std::string(command.who) +
-                            " --help: every option, with its range and default\n";
+  const std::string usage =
+      Tr(command.usage.data()) +
+      TrFill("       {command} --help: every option, with its range and default\n", {{"command", command.who}});
   return UsageMistake(command.who, complaint, usage);
 }
 
@@ -257,11 +276,12 @@ std::optional<int> ParseCommand(std::span<char* const> args, const CommandHelp& 
   if (out.help) return PrintUsage(CommandUsage(command));
   if (out.version) return PrintVersion();
   if (!takesOperands && !out.operands.empty())
-    return CommandMistake(command, "unexpected argument '" + out.operands.front() + "'");
+    return CommandMistake(command, TrFill("unexpected argument '{word}'", {{"word", out.operands.front()}}));
   for (const OptionSpec& o : command.options)
     if (o.need == Need::Required && !out.Has(o.name))
-      return CommandMistake(command,
-                            "--" + std::string(o.name) + (o.value ? " " + std::string(o.value) : "") + " is missing");
+      return CommandMistake(
+          command, TrFill("{option} is missing",
+                          {{"option", "--" + std::string(o.name) + (o.value ? " " + std::string(o.value) : "")}}));
   return std::nullopt;
 }
 
@@ -280,17 +300,22 @@ std::optional<Real6> RealInRange(const std::string& text, long double low, long 
   return r;
 }
 
-Complaint ReadRealInRange(const ParsedOptions& parsed, const char* name, const char* range, long double low,
+Complaint ReadRealInRange(const ParsedOptions& parsed, const char* name, const std::string& range, long double low,
                           long double high, Real6& value) {
   if (!parsed.Has(name)) return std::nullopt;
   const std::string text = parsed.Get(name);
   const auto v = RealInRange(text, low, high);
-  if (!v) return "--" + std::string(name) + " needs a number from " + range + ", not '" + text + "'";
+  if (!v)
+    return TrFill("--{option} needs a number from {range}, not '{text}'",
+                  {{"option", name}, {"range", range}, {"text", text}});
   value = *v;
   return std::nullopt;
 }
 
-std::string Range(long low, long high) { return std::to_string(low) + " to " + std::to_string(high); }
+std::string Range(std::string_view low, std::string_view high) {
+  return TrFill("{low} to {high}", {{"low", low}, {"high", high}});
+}
+std::string Range(long low, long high) { return Range(std::to_string(low), std::to_string(high)); }
 
 }  // namespace
 
@@ -306,7 +331,9 @@ Complaint ReadSeed(const ParsedOptions& parsed, std::optional<std::uint64_t>& se
   if (!parsed.Has("seed")) return std::nullopt;
   const std::string text = parsed.Get("seed");
   const auto v = ParseSeed(text);
-  if (!v) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + text + "'";
+  if (!v)
+    return TrFill("--seed needs a whole number from {range}, not '{text}'",
+                  {{"range", Range("0", "18446744073709551615")}, {"text", text}});
   seed = *v;
   return std::nullopt;
 }
@@ -318,22 +345,22 @@ std::uint64_t ClockSeed() {
 }
 
 Complaint ReadNoise(const ParsedOptions& parsed, Real6& NoiseLevel) {
-  return ReadRealInRange(parsed, "noise", "0 to 30", 0.0L, 30.0L, NoiseLevel);
+  return ReadRealInRange(parsed, "noise", Range(0, 30), 0.0L, 30.0L, NoiseLevel);
 }
 
 Complaint ReadUref(const ParsedOptions& parsed, Real6& Uref) {
-  return ReadRealInRange(parsed, "uref", "-1 to 1", -1.0L, 1.0L, Uref);
+  return ReadRealInRange(parsed, "uref", Range(-1, 1), -1.0L, 1.0L, Uref);
 }
 
 Complaint ReadReal(const ParsedOptions& parsed, const char* name, Real6& value) {
   if (!parsed.Has(name)) return std::nullopt;
   const std::string text = parsed.Get(name);
   const auto v = ParseReal(text);
-  if (!v) return "--" + std::string(name) + " needs a number, not '" + text + "'";
+  if (!v) return TrFill("--{option} needs a number, not '{text}'", {{"option", name}, {"text", text}});
   try {
     value = *v;
   } catch (const RunError&) {
-    return "--" + std::string(name) + " " + text + " is beyond the range of the network's reals";
+    return TrFill("--{option} {text} is beyond the range of the network's reals", {{"option", name}, {"text", text}});
   }
   return std::nullopt;
 }
@@ -342,7 +369,9 @@ Complaint ReadCount(const ParsedOptions& parsed, const char* name, long low, lon
   if (!parsed.Has(name)) return std::nullopt;
   const std::string text = parsed.Get(name);
   const auto v = ParseWholeNumber(text, low, high);
-  if (!v) return "--" + std::string(name) + " needs a whole number from " + Range(low, high) + ", not '" + text + "'";
+  if (!v)
+    return TrFill("--{option} needs a whole number from {range}, not '{text}'",
+                  {{"option", name}, {"range", Range(low, high)}, {"text", text}});
   value = static_cast<int>(*v);
   return std::nullopt;
 }
@@ -354,8 +383,11 @@ Complaint ReadCountRange(const ParsedOptions& parsed, const char* name, long low
   const auto a = ParseWholeNumber(std::string_view(text).substr(0, dots), low, high);
   const auto b = dots == std::string::npos ? a : ParseWholeNumber(std::string_view(text).substr(dots + 2), low, high);
   if (!a || !b || *a > *b)
-    return "--" + std::string(name) + " needs a whole number from " + Range(low, high) + " or a range such as " +
-           std::to_string(low + 1) + ".." + std::to_string(high - 1) + ", not '" + text + "'";
+    return TrFill("--{option} needs a whole number from {range} or a range such as {example}, not '{text}'",
+                  {{"option", name},
+                   {"range", Range(low, high)},
+                   {"example", std::to_string(low + 1) + ".." + std::to_string(high - 1)},
+                   {"text", text}});
   from = static_cast<int>(*a);
   to = static_cast<int>(*b);
   return std::nullopt;
@@ -369,7 +401,7 @@ Complaint ReadJobs(const ParsedOptions& parsed, int& jobs) {
 Complaint ReadFileName(const ParsedOptions& parsed, const char* name, std::string& file) {
   if (!parsed.Has(name)) return std::nullopt;
   file = parsed.Get(name);
-  if (file.empty()) return "--" + std::string(name) + " needs a file name";
+  if (file.empty()) return TrFill("--{option} needs a file name", {{"option", name}});
   return std::nullopt;
 }
 
@@ -377,7 +409,7 @@ Complaint ReadFileNames(const ParsedOptions& parsed, const char* name, std::vect
   if (!parsed.Has(name)) return std::nullopt;
   files = parsed.All(name);
   for (const std::string& file : files)
-    if (file.empty()) return "--" + std::string(name) + " needs a file name";
+    if (file.empty()) return TrFill("--{option} needs a file name", {{"option", name}});
   return std::nullopt;
 }
 
@@ -385,8 +417,8 @@ Complaint ReadPictureName(const ParsedOptions& parsed, const char* name, std::st
   if (!parsed.Has(name)) return std::nullopt;
   if (auto c = ReadFileName(parsed, name, file)) return c;
   if (PictureTypeOfName(file)) return std::nullopt;
-  return "--" + std::string(name) + " " + file + " is not a type of chart the program writes (it writes " +
-         PictureTypes() + ")";
+  return TrFill("--{option} {file} is not a type of chart the program writes (it writes {types})",
+                {{"option", name}, {"file", file}, {"types", PictureTypes()}});
 }
 
 }  // namespace alg

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/Language.h"
+#include "base/Messages.h"
 #include "net/Real6.h"
 
 namespace alg {
@@ -88,9 +89,9 @@ int PrintUsage(std::string_view usage);
 // What every --help ends on: the parser takes a unique beginning of a
 // long option's name (no dashes in it, so that the completion, which
 // reads the options from the usage, takes it for none).
-inline constexpr const char* kShortenedOptions =
+inline constexpr const char* kShortenedOptions = TrMark(
     "       An option may be shortened to any beginning of its name that no other\n"
-    "       option of the command shares.\n";
+    "       option of the command shares.\n");
 
 // The program's version, for --version on every command; set once, by
 // the command line before anything is parsed.

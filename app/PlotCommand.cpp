@@ -23,15 +23,17 @@ namespace alg {
 namespace {
 
 constexpr OptionSpec kSweepOptions[] = {
-    {"kh", true, "FILE", "the competitive stage's statistics file of a sweep, only read", Need::Required},
-    {"bp", true, "FILE", "the network's statistics file of the same sweep, only read", Need::Required},
-    {"out", true, "FILE", "the chart, 800x500, of the type its name ends in: {pictures}", Need::Required},
-    {"net", true, "FILE", "the network the sweep ran on, only named in the subtitle (default: the files named)"},
-    {"noise", true, "P", "the sweep's noise level, 0 to 30 per cent, named in the subtitle (default: none named)"},
+    {"kh", true, "FILE", TrMark("the competitive stage's statistics file of a sweep, only read"), Need::Required},
+    {"bp", true, "FILE", TrMark("the network's statistics file of the same sweep, only read"), Need::Required},
+    {"out", true, "FILE", TrMark("the chart, 800x500, of the type its name ends in: {pictures}"), Need::Required},
+    {"net", true, "FILE",
+     TrMark("the network the sweep ran on, only named in the subtitle (default: the files named)")},
+    {"noise", true, "P",
+     TrMark("the sweep's noise level, 0 to 30 per cent, named in the subtitle (default: none named)")},
 };
 constexpr OptionSpec kCurveOptions[] = {
-    {"trace", true, "FILE", "a training trace of algarismos train --trace, only read", Need::Required},
-    {"out", true, "FILE", "the chart, 800x700, of the type its name ends in: {pictures}", Need::Required},
+    {"trace", true, "FILE", TrMark("a training trace of algarismos train --trace, only read"), Need::Required},
+    {"out", true, "FILE", TrMark("the chart, 800x700, of the type its name ends in: {pictures}"), Need::Required},
 };
 
 }  // namespace
@@ -42,7 +44,7 @@ const CommandHelp kPlotCurveCommand = {"algarismos plot", kPlotCurveUsage, kCurv
 namespace {
 
 int Usage(const std::string& complaint) {
-  return UsageMistake("algarismos plot", complaint, std::string(kPlotSweepUsage) + kPlotCurveUsage);
+  return UsageMistake("algarismos plot", complaint, std::string(Tr(kPlotSweepUsage)) + Tr(kPlotCurveUsage));
 }
 
 // The words of a line between blanks.
@@ -73,7 +75,8 @@ std::vector<SweepLine> ParseStatistics(const std::string& text, const std::strin
     const auto a = f.size() == 4 ? ParseWholeNumber(f[1], 0, kMaxSweepSamples) : std::nullopt;
     const auto d = f.size() == 4 ? ParseWholeNumber(f[2], 0, kMaxSweepSamples) : std::nullopt;
     const auto e = f.size() == 4 ? ParseWholeNumber(f[3], 0, kMaxSweepSamples) : std::nullopt;
-    if (!u || !a || !d || !e) throw RunError(kInvalidNumber, name + " line " + std::to_string(m + 1));
+    if (!u || !a || !d || !e)
+      throw RunError(kInvalidNumber, TrFill("{file} line {line}", {{"file", name}, {"line", std::to_string(m + 1)}}));
     out.push_back({static_cast<double>(*u), *a, *d, *e});
   }
   return out;
@@ -88,21 +91,23 @@ void SaveSweepChart(const std::string& khText, const std::string& bpText, const 
   // files it wrote.
   std::string run;
   auto add = [&run](const std::string& part) { run += (run.empty() ? "" : ", ") + part; };
-  if (!chart.netFile.empty()) add("net " + chart.netFile);
-  if (!chart.patternFile.empty()) add("patterns " + chart.patternFile);
+  if (!chart.netFile.empty()) add(TrFill("net {net}", {{"net", chart.netFile}}));
+  if (!chart.patternFile.empty()) add(TrFill("patterns {patterns}", {{"patterns", chart.patternFile}}));
   if (chart.noiseLevel) {
-    add("noise " + FormatSetting(*chart.noiseLevel) + "% (" + std::to_string(NoisyPixelCount(*chart.noiseLevel)) +
-        " pixels)");
+    add(TrFill("noise {noise}% ({pixels} pixels)", {{"noise", FormatSetting(*chart.noiseLevel)},
+                                                    {"pixels", std::to_string(NoisyPixelCount(*chart.noiseLevel))}}));
   }
-  if (run.empty()) add("statistics files " + chart.khName + " (BP+KH) and " + chart.bpName + " (BP)");
-  add(std::to_string(khLines[0].acer + khLines[0].duvi + khLines[0].erro) + " samples per threshold");
-  if (chart.seed) add("seed " + std::to_string(*chart.seed));
+  if (run.empty())
+    add(TrFill("statistics files {kh} (BP+KH) and {bp} (BP)", {{"kh", chart.khName}, {"bp", chart.bpName}}));
+  add(TrFill("{samples} samples per threshold",
+             {{"samples", std::to_string(khLines[0].acer + khLines[0].duvi + khLines[0].erro)}}));
+  if (chart.seed) add(TrFill("seed {seed}", {{"seed", std::to_string(*chart.seed)}}));
   Figure f;
-  f.title = {"Sweep of the threshold Uref", run};
+  f.title = {Tr("Sweep of the threshold Uref"), run};
   f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", chart.comment}};
   LinePanel p;
-  p.xLabel = "threshold Uref";
-  p.yLabel = "samples (%)";
+  p.xLabel = Tr("threshold Uref");
+  p.yLabel = Tr("samples (%)");
   // A little room beyond -1 and 1, so that no point sits on the frame.
   p.xMin = -1.06;
   p.xMax = 1.06;
@@ -173,12 +178,15 @@ std::string TraceParameters(const std::string& comment) {
   if (!run) return comment;
   std::string out;
   auto add = [&out](const std::string& part) { out += (out.empty() ? "" : ", ") + part; };
-  if (run->patterns.size() > 1) add(std::to_string(run->patterns.size()) + " pattern files");
-  if (!run->hidden.empty()) add(run->hidden + (run->hidden == "1" ? " hidden neuron" : " hidden neurons"));
-  if (!run->from.empty()) add("from " + run->from);
+  if (run->patterns.size() > 1) add(TrFill("{count} pattern files", {{"count", std::to_string(run->patterns.size())}}));
+  if (!run->hidden.empty()) {
+    const char* form = run->hidden == "1" ? TrMark("{count} hidden neuron") : TrMark("{count} hidden neurons");
+    add(TrFill(form, {{"count", run->hidden}}));
+  }
+  if (!run->from.empty()) add(TrFill("from {net}", {{"net", run->from}}));
   if (!run->alfa.empty()) add("ALFA " + run->alfa);
-  if (!run->iterations.empty()) add(run->iterations + " iterations");
-  if (!run->seed.empty()) add("seed " + run->seed);
+  if (!run->iterations.empty()) add(TrFill("{count} iterations", {{"count", run->iterations}}));
+  if (!run->seed.empty()) add(TrFill("seed {seed}", {{"seed", run->seed}}));
   return out.empty() ? comment : out;
 }
 
@@ -208,10 +216,11 @@ int PlotCurve(std::span<char* const> args) {
   const Trace rows = ReadTrace(LoadFileBytes(trace), trace);
   const std::string& comment = rows.comment;
 
-  Series raw = Line("quadratic error", 0xB0B0B0, LineStyle::Solid);
+  Series raw = Line(Tr("quadratic error"), 0xB0B0B0, LineStyle::Solid);
   raw.width = 1.0;
-  Series average = Line("average of " + std::to_string(kWindow), kOkabeBlue, LineStyle::Solid);
-  Series hits = Line("hits in 100", kOkabeBluishGreen, LineStyle::Solid);
+  Series average =
+      Line(TrFill("average of {count}", {{"count", std::to_string(kWindow)}}), kOkabeBlue, LineStyle::Solid);
+  Series hits = Line(Tr("hits in 100"), kOkabeBluishGreen, LineStyle::Solid);
   double windowSum = 0, maxError = 0, minError = 0;
   std::vector<double> errors;
   int hitCount = 0;
@@ -239,12 +248,13 @@ int PlotCurve(std::span<char* const> args) {
   Figure f;
   f.layout = PanelLayout::Stacked;
   f.height = kCurveHeight;
-  f.title = {"Learning curve", "trace " + NameOnDisk(trace) + (comment.empty() ? "" : ": " + TraceParameters(comment))};
+  f.title = {Tr("Learning curve"), TrFill("trace {trace}", {{"trace", NameOnDisk(trace)}}) +
+                                       (comment.empty() ? "" : ": " + TraceParameters(comment))};
   f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}, {"Comment", "algarismos plot curve trace=" + trace}};
   const double last = raw.x.back();
   LinePanel e;
-  e.xLabel = "iteration";
-  e.yLabel = "quadratic error";
+  e.xLabel = Tr("iteration");
+  e.yLabel = Tr("quadratic error");
   // Logarithmic axes: the error falls by orders of magnitude, most of it
   // in the first few hundred iterations.
   // Their ranges reach a tenth of a decade beyond the data.
@@ -259,8 +269,8 @@ int PlotCurve(std::span<char* const> args) {
   e.yTick = std::log10(e.yMax / e.yMin) > 7 ? 2 : 1;
   e.series = {raw, average};
   LinePanel h;
-  h.xLabel = "iteration";
-  h.yLabel = "hits (%)";
+  h.xLabel = Tr("iteration");
+  h.yLabel = Tr("hits (%)");
   h.logX = true;
   h.xMin = e.xMin;
   h.xMax = e.xMax;
@@ -281,7 +291,8 @@ int RunPlotCommand(std::span<char* const> args) {
   if (what == "--version" || what == "-V") return PrintVersion();
   if (what == "sweep") return PlotSweep(args.subspan(1));
   if (what == "curve") return PlotCurve(args.subspan(1));
-  return Usage(what.empty() ? "sweep or curve is missing" : "unknown picture '" + what + "'");
+  return Usage(what.empty() ? std::string(Tr("sweep or curve is missing"))
+                            : TrFill("unknown picture '{what}'", {{"what", what}}));
 }
 
 }  // namespace alg

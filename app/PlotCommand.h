@@ -43,12 +43,12 @@ extern const CommandHelp kPlotSweepCommand, kPlotCurveCommand;
 
 // The synopses of the two pictures, for the program's usage (plot --help
 // adds their options).
-inline constexpr const char* kPlotSweepUsage =
+inline constexpr const char* kPlotSweepUsage = TrMark(
     "       algarismos plot sweep --kh FILE --bp FILE --out FILE.png\n"
     "                        [--net FILE] [--noise P]\n"
-    "                               a sweep's statistics files against Uref\n";
-inline constexpr const char* kPlotCurveUsage =
+    "                               a sweep's statistics files against Uref\n");
+inline constexpr const char* kPlotCurveUsage = TrMark(
     "       algarismos plot curve --trace FILE --out FILE.png\n"
-    "                               the learning curve of a training trace\n";
+    "                               the learning curve of a training trace\n");
 
 }  // namespace alg

@@ -26,10 +26,10 @@ struct SampleFile {
 };
 
 constexpr SampleFile kSampleFiles[] = {
-    {"DIGITOS.pad", kPatternFileSize, "the ten digits, a pattern file"},
-    {"DIGITOS.RED", kNetworkFileSize, "a network trained on them"},
-    {"ANA.pad", kPatternFileSize, "the ten digits in a second hand, a pattern file"},
-    {"RUI.pad", kPatternFileSize, "the ten digits in a third hand, a pattern file"},
+    {"DIGITOS.pad", kPatternFileSize, TrMark("the ten digits, a pattern file")},
+    {"DIGITOS.RED", kNetworkFileSize, TrMark("a network trained on them")},
+    {"ANA.pad", kPatternFileSize, TrMark("the ten digits in a second hand, a pattern file")},
+    {"RUI.pad", kPatternFileSize, TrMark("the ten digits in a third hand, a pattern file")},
 };
 
 // A folder and a name in it as the user will read them: "DIGITOS.pad"
@@ -53,17 +53,17 @@ std::string ShellWord(const std::string& word) {
 
 // The lines that say what to run next in the folder.
 std::string NextSteps(const std::string& folder) {
-  std::string out = "next:\n";
+  std::string out = Tr("next:\n");
   if (folder != ".") out += "  cd " + ShellWord(folder) + "\n";
   out +=
-      "  algarismos                        draw, train and test on screen; its menus\n"
-      "                                    list DIGITOS\n"
-      "  algarismos show DIGITOS.pad       the ten digits as text\n"
-      "  algarismos eval --net DIGITOS.RED --patterns DIGITOS.pad\n"
-      "  algarismos noise --net DIGITOS.RED --seed 1 --plot noise.png\n"
-      "  algarismos crossval --patterns DIGITOS.pad --patterns ANA.pad \\\n"
-      "      --patterns RUI.pad\n"
-      "  man algarismos                    every command, key and file\n";
+      Tr("  algarismos                        draw, train and test on screen; its menus\n"
+         "                                    list DIGITOS\n"
+         "  algarismos show DIGITOS.pad       the ten digits as text\n"
+         "  algarismos eval --net DIGITOS.RED --patterns DIGITOS.pad\n"
+         "  algarismos noise --net DIGITOS.RED --seed 1 --plot noise.png\n"
+         "  algarismos crossval --patterns DIGITOS.pad --patterns ANA.pad \\\n"
+         "      --patterns RUI.pad\n"
+         "  man algarismos                    every command, key and file\n");
   return out;
 }
 
@@ -86,7 +86,7 @@ std::string CopySamples(const std::string& from, const std::string& into) {
     contents.push_back(std::move(bytes));
   }
   std::string report;
-  if (MakeFolder(into)) report += "made the folder " + into + "\n";
+  if (MakeFolder(into)) report += TrFill("made the folder {folder}\n", {{"folder", into}});
   for (std::size_t i = 0; i < std::size(kSampleFiles); ++i) {
     const SampleFile& sample = kSampleFiles[i];
     const std::string target = InFolder(into, sample.name);
@@ -95,13 +95,13 @@ std::string CopySamples(const std::string& from, const std::string& into) {
     // would leave neither of them meant.
     const FileLookup there = LookUpFileName(target);
     if (there.ambiguous) {
-      report += "kept " + target + " out: names differing from it only in case are already there\n";
+      report += TrFill("kept {file} out: names differing from it only in case are already there\n", {{"file", target}});
     } else if (there.found && there.path != target) {
-      report += "kept " + there.path + " (it stands for " + sample.name + ")\n";
+      report += TrFill("kept {file} (it stands for {sample})\n", {{"file", there.path}, {"sample", sample.name}});
     } else if (there.found || !SaveNewFile(target, contents[i])) {
-      report += "kept " + target + " (already there)\n";
+      report += TrFill("kept {file} (already there)\n", {{"file", target}});
     } else {
-      report += "copied " + target + " (" + sample.about + ")\n";
+      report += TrFill("copied {file} ({about})\n", {{"file", target}, {"about", Tr(sample.about)}});
     }
   }
   return report + NextSteps(into);
@@ -113,9 +113,9 @@ int RunSamplesCommand(std::span<char* const> args) {
   ParsedOptions parsed;
   if (const auto done = ParseCommand(args, kSamplesCommand, parsed, true)) return *done;
   if (parsed.operands.size() > 1)
-    return CommandMistake(kSamplesCommand, "unexpected argument '" + parsed.operands[1] + "'");
+    return CommandMistake(kSamplesCommand, TrFill("unexpected argument '{word}'", {{"word", parsed.operands[1]}}));
   const std::string into = parsed.operands.empty() ? "." : parsed.operands.front();
-  if (into.empty()) return CommandMistake(kSamplesCommand, "the folder's name is empty");
+  if (into.empty()) return CommandMistake(kSamplesCommand, Tr("the folder's name is empty"));
   const std::string report = CopySamples(BundledSamplesFolder(), into);
   std::fputs(report.c_str(), stdout);
   return 0;

@@ -33,11 +33,11 @@ std::string CopySamples(const std::string& from, const std::string& into);
 // The command's synopsis (it has no options of its own), for its --help
 // and the program's.
 extern const CommandHelp kSamplesCommand;
-inline constexpr const char* kSamplesUsage =
+inline constexpr const char* kSamplesUsage = TrMark(
     "       algarismos samples [DIR]\n"
     "                               start here: copies the sample files DIGITOS.pad,\n"
     "                               DIGITOS.RED, ANA.pad and RUI.pad into DIR\n"
     "                               (default: the current folder), keeping any file\n"
-    "                               already there\n";
+    "                               already there\n");
 
 }  // namespace alg

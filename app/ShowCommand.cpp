@@ -24,20 +24,22 @@ namespace alg {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"net", true, "FILE", "the network file to show (default: FILE)"},
+    {"net", true, "FILE", TrMark("the network file to show (default: FILE)")},
     {"patterns", true, "FILE",
-     "with a network file: its decisions on the clean digits of this pattern file (default: none, the summary alone); "
-     "with --misses also a folder of them (its *.pad files in the byte order of their names)"},
+     TrMark("with a network file: its decisions on the clean digits of this pattern file (default: none, the summary "
+            "alone); "
+            "with --misses also a folder of them (its *.pad files in the byte order of their names)")},
     {"misses", false, nullptr,
-     "with a network file and --patterns: only the digits a stage got wrong or left undecided, each grid with "
-     "both answers (--plot draws them)"},
-    {"uref", true, "U", "the competitive stage's threshold for those decisions, -1 to 1 (default 0)"},
+     TrMark("with a network file and --patterns: only the digits a stage got wrong or left undecided, each grid with "
+            "both answers (--plot draws them)")},
+    {"uref", true, "U", TrMark("the competitive stage's threshold for those decisions, -1 to 1 (default 0)")},
     {"plot", true, "FILE",
-     "with a network file: its weights as a picture, of the type its name ends in: {pictures}, instead of the text "
-     "(default: none)"},
+     TrMark(
+         "with a network file: its weights as a picture, of the type its name ends in: {pictures}, instead of the text "
+         "(default: none)")},
     {"no-color", false, nullptr,
-     "the weight maps as plain numbers on a terminal too (so they are when standard output is no terminal or "
-     "NO_COLOR is set)"},
+     TrMark("the weight maps as plain numbers on a terminal too (so they are when standard output is no terminal or "
+            "NO_COLOR is set)")},
 };
 
 }  // namespace
@@ -45,6 +47,12 @@ constexpr OptionSpec kOptions[] = {
 const CommandHelp kShowCommand = {"algarismos show", kShowUsage, kOptions};
 
 namespace {
+
+// The characters of a UTF-8 text, for columns.
+std::size_t Characters(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 int Usage(const std::string& complaint) { return CommandMistake(kShowCommand, complaint); }
 
@@ -59,18 +67,19 @@ std::string DecisionText(Decision d) { return d ? std::to_string(*d) : "-"; }
 
 std::string NetworkText(const NetworkState& net) {
   const NetworkSummary s = SummariseNetwork(net);
-  std::string out = "hidden neurons in use: " + std::to_string(s.hiddenInUse) + " (";
+  std::string out = TrFill("hidden neurons in use: {count}", {{"count", std::to_string(s.hiddenInUse)}}) + " (";
   bool first = true;
   for (int h = 0; h < kHidden; ++h)
     if (s.inUse[h]) {
       out += (first ? "" : " ") + std::to_string(h + 1);
       first = false;
     }
-  out += ")\nweights of the neurons in use:\n";
+  out += std::string(")\n") + Tr("weights of the neurons in use:\n");
   for (const auto& [name, r] : {std::pair{"W_ih  ", s.W_ih}, std::pair{"W_ho  ", s.W_ho}, std::pair{"bias_h", s.bias_h},
                                 std::pair{"bias_o", s.bias_o}})
     out += "  " + std::string(name) + " " + Fixed(r.low, 9, 4) + " .." + Fixed(r.high, 9, 4) + "\n";
-  out += "competitive prototypes (output weights scaled to length 1):\n  digit  bias";
+  out += Tr("competitive prototypes (output weights scaled to length 1):\n");
+  out += "  digit  bias";
   for (int h = 0; h < kHidden; ++h)
     if (s.inUse[h]) {
       char name[16];
@@ -84,7 +93,8 @@ std::string NetworkText(const NetworkState& net) {
       if (s.inUse[h]) out += " " + Fixed(s.prototypes[o][1 + h], 6, 3);
     out += "\n";
   }
-  out += "cosine similarity of the prototypes:\n      ";
+  out += Tr("cosine similarity of the prototypes:\n");
+  out += "      ";
   for (int b = 0; b < kOutputs; ++b) out += "     " + std::to_string(b);
   out += "\n";
   for (int a = 0; a < kOutputs; ++a) {
@@ -120,11 +130,12 @@ double GridWeight(const NetworkState& net, const NetworkWeights& w, int h, int r
 
 std::string ColourMapsText(const NetworkState& net, const NetworkWeights& w, const PatternSet* patterns,
                            MapColours colours) {
-  std::string out = "weights on two colour scales, blue below 0, white at 0, red above:\n";
+  std::string out = Tr("weights on two colour scales, blue below 0, white at 0, red above:\n");
   constexpr int kStrip = 21;  // cells of a scale from -1 to 1, the middle one 0
-  for (const auto& [name, scale] :
-       {std::pair{"input weights ", w.inputScale}, std::pair{"output weights", w.outputScale}}) {
-    out += "  " + std::string(name) + " " + Fixed(-scale, 6, 2) + " ";
+  const std::string input = Tr("input weights"), output = Tr("output weights");
+  const std::size_t width = std::max(Characters(input), Characters(output));
+  for (const auto& [name, scale] : {std::pair{input, w.inputScale}, std::pair{output, w.outputScale}}) {
+    out += "  " + name + std::string(width - Characters(name), ' ') + " " + Fixed(-scale, 6, 2) + " ";
     for (int i = 0; i < kStrip; ++i)
       out += "\x1b[" + Sgr(colours, 48, DivergingRgb(-1 + 2.0 * i / (kStrip - 1))) + "m " + kReset;
     out += " " + Fixed(scale, 0, 2) + "\n";
@@ -132,7 +143,8 @@ std::string ColourMapsText(const NetworkState& net, const NetworkWeights& w, con
   if (!w.hidden.empty()) {
     // Each grid in half blocks: two rows of cells to a line of text, so
     // that the cells come out about square; a map is six columns wide.
-    out += "input weights (each neuron's 6x9 grid) and biases:\n ";
+    out += Tr("input weights (each neuron's 6x9 grid) and biases:\n");
+    out += " ";
     for (int h : w.hidden) {
       char name[16];
       std::snprintf(name, sizeof name, " %-6s", ("h" + std::to_string(h + 1)).c_str());
@@ -157,7 +169,8 @@ std::string ColourMapsText(const NetworkState& net, const NetworkWeights& w, con
     for (int h : w.hidden) out += " " + Fixed(net.bias_h[h], 6, 2);
     out += "\n";
   }
-  out += "hidden to output weights (b: the output unit's bias):\n  unit";
+  out += Tr("hidden to output weights (b: the output unit's bias):\n");
+  out += "  unit";
   for (int h : w.hidden) out += Fixed(h + 1, 3, 0);
   out += "  b\n";
   for (int o = 0; o < kOutputs; ++o) {
@@ -167,7 +180,8 @@ std::string ColourMapsText(const NetworkState& net, const NetworkWeights& w, con
   }
   if (patterns && !w.hidden.empty()) {
     const auto answers = HiddenAnswers(net, *patterns);
-    out += "what each hidden neuron answers to each digit (-1 to 1 on the same colours):\n  digit";
+    out += Tr("what each hidden neuron answers to each digit (-1 to 1 on the same colours):\n");
+    out += "  digit";
     for (int h : w.hidden) out += Fixed(h + 1, 3, 0);
     out += "\n";
     for (int d = 0; d < kDigits; ++d) {
@@ -182,7 +196,7 @@ std::string ColourMapsText(const NetworkState& net, const NetworkWeights& w, con
 std::string PlainMapsText(const NetworkState& net, const NetworkWeights& w, const PatternSet* patterns) {
   std::string out;
   if (!w.hidden.empty()) {
-    out += "input weights of the hidden neurons in use, their grids row by row from the top:\n";
+    out += Tr("input weights of the hidden neurons in use, their grids row by row from the top:\n");
     // Two neurons side by side.
     for (std::size_t k = 0; k < w.hidden.size(); k += 2) {
       for (std::size_t j = k; j < std::min(k + 2, w.hidden.size()); ++j) {
@@ -207,7 +221,8 @@ std::string PlainMapsText(const NetworkState& net, const NetworkWeights& w, cons
     }
   }
   // Ten neurons and the bias fit in 80 columns.
-  out += "hidden to output weights (rows: the output units; b: their biases):\nout";
+  out += Tr("hidden to output weights (rows: the output units; b: their biases):\n");
+  out += "out";
   for (int h : w.hidden) out += Fixed(h + 1, 7, 0);
   out += "      b\n";
   for (int o = 0; o < kOutputs; ++o) {
@@ -217,7 +232,8 @@ std::string PlainMapsText(const NetworkState& net, const NetworkWeights& w, cons
   }
   if (patterns && !w.hidden.empty()) {
     const auto answers = HiddenAnswers(net, *patterns);
-    out += "what each hidden neuron answers to each digit:\n  digit";
+    out += Tr("what each hidden neuron answers to each digit:\n");
+    out += "  digit";
     for (int h : w.hidden) out += Fixed(h + 1, 6, 0);
     out += "\n";
     for (int d = 0; d < kDigits; ++d) {
@@ -299,7 +315,9 @@ std::string PatternGridsText(const PatternSet& patterns) {
 std::string HammingText(const PatternSet& patterns) {
   const HammingMatrix m = PatternDistances(patterns);
   const int closest = ClosestDistance(m);
-  std::string out = "pixels in which the digits differ (* the closest pairs, " + std::to_string(closest) + "):\n     ";
+  std::string out = TrFill("pixels in which the digits differ (* the closest pairs, {closest}):\n",
+                           {{"closest", std::to_string(closest)}}) +
+                    "     ";
   for (int b = 0; b < kDigits; ++b) out += "  " + std::to_string(b) + " ";
   out.pop_back();
   out += "\n";
@@ -435,11 +453,13 @@ int RunShowCommand(std::span<char* const> args) {
     parsed.operands.erase(parsed.operands.begin());
   }
   if (parsed.Has("net")) {
-    if (!file.empty()) return Usage("--net " + parsed.Get("net") + " and " + file + ": one file to show");
+    if (!file.empty())
+      return Usage(TrFill("--net {net} and {file}: one file to show", {{"net", parsed.Get("net")}, {"file", file}}));
     file = parsed.Get("net");
   }
-  if (file.empty()) return Usage("the file to show is missing");
-  if (!parsed.operands.empty()) return Usage("unexpected argument '" + parsed.operands.front() + "'");
+  if (file.empty()) return Usage(Tr("the file to show is missing"));
+  if (!parsed.operands.empty())
+    return Usage(TrFill("unexpected argument '{word}'", {{"word", parsed.operands.front()}}));
   Real6 Uref = 0.0L;
   if (auto c = ReadUref(parsed, Uref)) return Usage(*c);
   NetworkState net;
@@ -477,10 +497,11 @@ int RunShowCommand(std::span<char* const> args) {
     return 0;
   }
   if (!IsNetworkFileName(file)) {
-    if (parsed.Has("patterns")) return Usage("--patterns goes with a network file");
-    if (parsed.Has("plot")) return Usage("--plot goes with a network file");
+    if (parsed.Has("patterns")) return Usage(TrFill("--{option} goes with a network file", {{"option", "patterns"}}));
+    if (parsed.Has("plot")) return Usage(TrFill("--{option} goes with a network file", {{"option", "plot"}}));
     SayFileNote(LoadPatternFile(net, file));
-    out = "pattern file " + file + "\n\n" + PatternGridsText(net.patterns) + "\n" + HammingText(net.patterns);
+    out = TrFill("pattern file {file}", {{"file", file}}) + "\n\n" + PatternGridsText(net.patterns) + "\n" +
+          HammingText(net.patterns);
   } else {
     // An overflow names the network file whose weights caused it.
     WithNumbersOf(file, [&] {
@@ -491,12 +512,13 @@ int RunShowCommand(std::span<char* const> args) {
                                  NameOnDisk(patterns)),
                    outputs.Target(plot));
       }
-      out = "network file " + file + "\n" + NetworkText(net);
+      out = TrFill("network file {file}", {{"file", file}}) + "\n" + NetworkText(net);
       const MapColours colours = ChooseMapColours(::isatty(STDOUT_FILENO) == 1, parsed.Has("no-color"),
                                                   std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
       if (parsed.Has("patterns")) {
-        out += "decisions on the clean digits of " + patterns + " (Uref " + FormatSetting(Uref) +
-               "):\n  digit   BP  BP+KH\n";
+        out += TrFill("decisions on the clean digits of {patterns} (Uref {uref}):\n",
+                      {{"patterns", patterns}, {"uref", FormatSetting(Uref)}}) +
+               "  digit   BP  BP+KH\n";
         for (int d = 0; d < kDigits; ++d) {
           const StageDecisions s = DecideSample(net, net.patterns[d], Uref);
           char line[48];

@@ -49,7 +49,7 @@ std::string WeightMapsText(const NetworkState& net, const PatternSet* patterns, 
 
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kShowCommand;
-inline constexpr const char* kShowUsage =
+inline constexpr const char* kShowUsage = TrMark(
     "       algarismos show FILE [--patterns FILE] [--uref U] [--plot FILE.png]\n"
     "                       [--no-color]\n"
     "                               a pattern file's grids, or a network file's\n"
@@ -57,6 +57,6 @@ inline constexpr const char* kShowUsage =
     "       algarismos show --net FILE --patterns FILE --misses [--uref U]\n"
     "                       [--plot FILE.png]\n"
     "                               the clean digits (of a folder too) a stage\n"
-    "                               got wrong, with both answers\n";
+    "                               got wrong, with both answers\n");
 
 }  // namespace alg

@@ -23,20 +23,20 @@ namespace alg {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"net", true, "FILE", "the network file", Need::Required},
+    {"net", true, "FILE", TrMark("the network file"), Need::Required},
     {"patterns", true, "FILE",
-     "its pattern file (default: the network's name with .PAD); a folder of them (its *.pad files) sweeps their "
-     "clean digits instead, each once at every threshold"},
-    {"noise", true, "P", "per cent of the 54 pixels inverted in each sample, 0 to 30 (default 0)"},
+     TrMark("its pattern file (default: the network's name with .PAD); a folder of them (its *.pad files) sweeps their "
+            "clean digits instead, each once at every threshold")},
+    {"noise", true, "P", TrMark("per cent of the 54 pixels inverted in each sample, 0 to 30 (default 0)")},
     {"samples", true, "N",
-     "samples at each threshold, 1 to 32767; needed with one pattern file (default: none over a folder, whose "
-     "clean digits are the samples)"},
-    {"seed", true, "S", "the random draws' seed, 0 to 2^64 - 1 (default: the time of day)"},
-    {"kh", true, "FILE", "the competitive stage's statistics file, - for standard output", Need::Required},
-    {"bp", true, "FILE", "the network's statistics file, - for standard output", Need::Required},
+     TrMark("samples at each threshold, 1 to 32767; needed with one pattern file (default: none over a folder, whose "
+            "clean digits are the samples)")},
+    {"seed", true, "S", TrMark("the random draws' seed, 0 to 2^64 - 1 (default: the time of day)")},
+    {"kh", true, "FILE", TrMark("the competitive stage's statistics file, - for standard output"), Need::Required},
+    {"bp", true, "FILE", TrMark("the network's statistics file, - for standard output"), Need::Required},
     {"plot", true, "FILE",
-     "the chart of the two files, 800x500, of the type its name ends in: {pictures} (default: none)"},
-    {"quiet", false, nullptr, "no progress bar"},
+     TrMark("the chart of the two files, 800x500, of the type its name ends in: {pictures} (default: none)")},
+    {"quiet", false, nullptr, TrMark("no progress bar")},
 };
 
 struct SweepOptions {
@@ -59,18 +59,18 @@ Complaint ReadOptions(const ParsedOptions& parsed, SweepOptions& o) {
   if (o.patternFiles.size() > 1) {
     for (const char* noisy : {"noise", "samples", "seed"})
       if (parsed.Has(noisy))
-        return "--" + std::string(noisy) +
-               " goes with one pattern file: over a folder the sweep takes its clean digits";
+        return TrFill("--{option} goes with one pattern file: over a folder the sweep takes its clean digits",
+                      {{"option", noisy}});
   } else if (!parsed.Has("samples")) {
-    return "--samples N is missing";
+    return TrFill("{option} is missing", {{"option", "--samples N"}});
   }
   if (auto c = ReadNoise(parsed, o.NoiseLevel)) return c;
   if (auto c = ReadCount(parsed, "samples", 1, kMaxSweepSamples, o.count)) return c;
   if (auto c = ReadSeed(parsed, o.seed)) return c;
   o.khFile = parsed.Get("kh");
   o.bpFile = parsed.Get("bp");
-  if (o.khFile.empty()) return "--kh needs a file name";
-  if (o.bpFile.empty()) return "--bp needs a file name";
+  if (o.khFile.empty()) return TrFill("--{option} needs a file name", {{"option", "kh"}});
+  if (o.bpFile.empty()) return TrFill("--{option} needs a file name", {{"option", "bp"}});
   if (auto c = ReadFileName(parsed, "plot", o.plotFile)) return c;
   // Standard output is a stream like any other: one of the two may be
   // "-" or /dev/stdout, not both, which would mix them in one stream.
@@ -94,15 +94,15 @@ Figure ErrorRejectFigure(const std::vector<std::array<int, 6>>& steps, int total
                          const std::string& patterns) {
   LinePanel p;
   p.xLabel = "Uref";
-  p.yLabel = "per cent";
+  p.yLabel = Tr("per cent");
   p.xMin = -1.05;
   p.xMax = 1.05;
   p.xTick = 0.5;
   PercentAxis(p);
-  Series bpAccepted = Line("BP decided", kOkabeBlue, LineStyle::Solid, Marker::Circle);
-  Series bpErrors = Line("BP wrong", kOkabeVermillion, LineStyle::Solid, Marker::Triangle);
-  Series khAccepted = Line("BP+KH decided", kOkabeBlue, LineStyle::Dashed, Marker::OpenCircle);
-  Series khErrors = Line("BP+KH wrong", kOkabeVermillion, LineStyle::Dashed, Marker::OpenTriangle);
+  Series bpAccepted = Line(Tr("BP decided"), kOkabeBlue, LineStyle::Solid, Marker::Circle);
+  Series bpErrors = Line(Tr("BP wrong"), kOkabeVermillion, LineStyle::Solid, Marker::Triangle);
+  Series khAccepted = Line(Tr("BP+KH decided"), kOkabeBlue, LineStyle::Dashed, Marker::OpenCircle);
+  Series khErrors = Line(Tr("BP+KH wrong"), kOkabeVermillion, LineStyle::Dashed, Marker::OpenTriangle);
   for (std::size_t m = 0; m < steps.size(); ++m) {
     const double threshold = double(m + 1) / 20.0 - 1.0;
     const auto& s = steps[m];  // correct, undecided, wrong: KH, then BP
@@ -115,8 +115,9 @@ Figure ErrorRejectFigure(const std::vector<std::array<int, 6>>& steps, int total
   }
   p.series = {bpAccepted, bpErrors, khAccepted, khErrors};
   Figure f;
-  f.title = {"Error against reject: the share decided, and the wrong among them",
-             "net " + net + ", the clean digits of " + patterns + " (" + std::to_string(total) + ")"};
+  f.title = {Tr("Error against reject: the share decided, and the wrong among them"),
+             TrFill("net {net}, the clean digits of {patterns} ({count})",
+                    {{"net", net}, {"patterns", patterns}, {"count", std::to_string(total)}})};
   f.text = {{"Title", f.title[0]}, {"Software", "algarismos"}};
   f.lines.push_back(p);
   return f;
@@ -182,7 +183,7 @@ int RunSweepCommand(std::span<char* const> args) {
   // whole at the end, so a failed run never leaves half a file behind.
   SweepFiles files(std::move(o.outputs.Target(o.khFile)), std::move(o.outputs.Target(o.bpFile)),
                    SweepWriting::WholeAtEnd);
-  ProgressBar progress("sweep", "steps", {}, o.quiet);
+  ProgressBar progress("sweep", Tr("steps"), {}, o.quiet);
   progress.Show(0, kSweepSteps);
   SweepHooks hooks;
   hooks.afterStep = [&](int m) { progress.Show(m, kSweepSteps); };

@@ -17,13 +17,13 @@ int RunSweepCommand(std::span<char* const> args);
 
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kSweepCommand;
-inline constexpr const char* kSweepUsage =
+inline constexpr const char* kSweepUsage = TrMark(
     "       algarismos sweep --net FILE [--patterns FILE] [--noise P] --samples N\n"
     "                        [--seed S] --kh FILE --bp FILE [--plot FILE.png]\n"
     "                        [--quiet]\n"
     "                               the 40-threshold sweep into two statistics\n"
     "                               files; with a --patterns folder, of its clean\n"
     "                               digits (no --samples), --plot the error-reject\n"
-    "                               curve\n";
+    "                               curve\n");
 
 }  // namespace alg

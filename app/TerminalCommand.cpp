@@ -18,10 +18,10 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"graphics", true, "NAME",
-     "the way of showing the graph to report on: auto, kitty, sixel, cells, blocks or none (default: "
-     "ALGARISMOS_GRAPHICS, else auto)"},
+     TrMark("the way of showing the graph to report on: auto, kitty, sixel, cells, blocks or none (default: "
+            "ALGARISMOS_GRAPHICS, else auto)")},
     {"graphics-dir", true, "DIR",
-     "folder of the graph's font files (default: ALGARISMOS_GRAPHICS_DIR, else /usr/share/hershey-fonts)"},
+     TrMark("folder of the graph's font files (default: ALGARISMOS_GRAPHICS_DIR, else /usr/share/hershey-fonts)")},
 };
 
 }  // namespace
@@ -173,7 +173,7 @@ int RunTerminalCommand(std::span<char* const> args) {
   if (options.Has("graphics")) {
     const std::string name = options.Get("graphics");
     const auto choice = ParseAdapterChoice(name);
-    if (!choice) return Usage("unknown graphics '" + name + "'");
+    if (!choice) return Usage(TrFill("unknown graphics '{name}'", {{"name", name}}));
     f.settings.adapter = *choice;
     f.settingFrom = "--graphics";
   }
@@ -182,8 +182,10 @@ int RunTerminalCommand(std::span<char* const> args) {
   {
     const Tty tty("/dev/tty");
     if (!tty.IsOpen()) {
-      std::fprintf(stderr, "algarismos terminal: needs a terminal to ask, and /dev/tty cannot be opened: %s\n",
-                   std::strerror(errno));
+      std::fprintf(stderr, "%s\n",
+                   TrFill("algarismos terminal: needs a terminal to ask, and /dev/tty cannot be opened: {reason}",
+                          {{"reason", std::strerror(errno)}})
+                       .c_str());
       return 1;
     }
     if (const auto size = TtySize(tty.Descriptor()); size && size->cols > 0) f.geometry = *size;

@@ -22,10 +22,10 @@ int RunTerminalCommand(std::span<char* const> args);
 
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kTerminalCommand;
-inline constexpr const char* kTerminalUsage =
+inline constexpr const char* kTerminalUsage = TrMark(
     "       algarismos terminal [--graphics=NAME] [--graphics-dir DIR]\n"
     "                               what this terminal answered, and how the error\n"
-    "                               graph is shown in it and why\n";
+    "                               graph is shown in it and why\n");
 
 // What was found out about the terminal.
 struct TerminalFindings {

@@ -24,30 +24,33 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"patterns", true, "FILE",
-     "a pattern file, or a folder of them (its *.pad files in the byte order of their names); with several, each "
-     "iteration draws one of them, then one of its digits, both at random",
+     TrMark(
+         "a pattern file, or a folder of them (its *.pad files in the byte order of their names); with several, each "
+         "iteration draws one of them, then one of its digits, both at random"),
      Need::Required, true},
-    {"out", true, "FILE", "the trained network's file", Need::Required},
-    {"hidden", true, "N", "hidden neurons, 1 to 10 (default 10); not with --from, whose network has its own"},
+    {"out", true, "FILE", TrMark("the trained network's file"), Need::Required},
+    {"hidden", true, "N", TrMark("hidden neurons, 1 to 10 (default 10); not with --from, whose network has its own")},
     {"from", true, "FILE",
-     "a network file to go on training instead of random starting weights (default: none; its neurons never in "
-     "use stay so)"},
+     TrMark("a network file to go on training instead of random starting weights (default: none; its neurons never in "
+            "use stay so)")},
     {"iterations", true, "N",
-     "iterations, 1 to 10000000 (default 20000); up to 20000 the screen's run, stopped early below it; above, the "
-     "rate's decay stretched over all N: ALFA = A x (1 - n / (N + 1))"},
+     TrMark(
+         "iterations, 1 to 10000000 (default 20000); up to 20000 the screen's run, stopped early below it; above, the "
+         "rate's decay stretched over all N: ALFA = A x (1 - n / (N + 1))")},
     {"seed", true, "S",
-     "the random draws' seed, 0 to 2^64 - 1, for the same network every time (default: from the clock, named in "
-     "the summary and the trace)"},
+     TrMark("the random draws' seed, 0 to 2^64 - 1, for the same network every time (default: from the clock, named in "
+            "the summary and the trace)")},
     {"alfa", true, "A",
-     "the base learning rate, any number from -1.7e38 to 1.7e38 (a 6-byte real); 0 learns nothing "
-     "(default {alfa})"},
-    {"initial-out", true, "FILE", "also save the starting weights, a network file (default: none)"},
+     TrMark("the base learning rate, any number from -1.7e38 to 1.7e38 (a 6-byte real); 0 learns nothing "
+            "(default {alfa})")},
+    {"initial-out", true, "FILE", TrMark("also save the starting weights, a network file (default: none)")},
     {"trace", true, "FILE",
-     "a CSV file, one row per iteration: iteration, the pattern file's number (with more than one), digit, alfa, "
-     "quadratic error, hit; - for standard output (default: none)"},
+     TrMark(
+         "a CSV file, one row per iteration: iteration, the pattern file's number (with more than one), digit, alfa, "
+         "quadratic error, hit; - for standard output (default: none)")},
     {"trace-every", true, "K",
-     "keep only every K-th row of the trace (iterations K, 2K, ...), 1 to 10000000, for long runs (default 1)"},
-    {"quiet", false, nullptr, "no progress bar and no summary"},
+     TrMark("keep only every K-th row of the trace (iterations K, 2K, ...), 1 to 10000000, for long runs (default 1)")},
+    {"quiet", false, nullptr, TrMark("no progress bar and no summary")},
 };
 
 struct TrainOptions {
@@ -73,7 +76,8 @@ Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
   if (auto c = ReadFileName(parsed, "initial-out", options.initialOut)) return c;
   if (auto c = ReadFileName(parsed, "trace", options.trace)) return c;
   if (auto c = ReadFileName(parsed, "from", options.from)) return c;
-  if (!options.from.empty() && parsed.Has("hidden")) return "--hidden cannot go with --from: the network has its own";
+  if (!options.from.empty() && parsed.Has("hidden"))
+    return Tr("--hidden cannot go with --from: the network has its own");
   if (auto c = ReadCount(parsed, "hidden", 1, kHidden, options.hidden)) return c;
   if (auto c = ReadCount(parsed, "iterations", 1, kMaxTrainingIterations, options.iterations)) return c;
   if (auto c = ReadCount(parsed, "trace-every", 1, kMaxTrainingIterations, options.traceEvery)) return c;
@@ -81,7 +85,8 @@ Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
   if (auto c = ReadReal(parsed, "alfa", options.alfa)) return c;
   for (const char* network : {"out", "initial-out"})
     if (IsStandardOutput(parsed.Get(network)))
-      return "--" + std::string(network) + " needs a file name (a network file is not text for standard output)";
+      return TrFill("--{option} needs a file name (a network file is not text for standard output)",
+                    {{"option", network}});
   // Writing over the pattern file would destroy the user's digits, two
   // outputs of one file or stream would leave only the last, and the trace
   // is no network file to put over one.
@@ -95,8 +100,8 @@ Complaint ReadOptions(const ParsedOptions& parsed, TrainOptions& options) {
   // offered for training and read as digits.
   for (const char* network : {"out", "initial-out"})
     if (DataFileExtension(parsed.Get(network)) == "PAD")
-      return "--" + std::string(network) + " " + parsed.Get(network) +
-             " has a pattern file's extension; a network file's name ends in .RED";
+      return TrFill("--{option} {file} has a pattern file's extension; a network file's name ends in .RED",
+                    {{"option", network}, {"file", parsed.Get(network)}});
   return std::nullopt;
 }
 
@@ -137,7 +142,7 @@ int RunTrainCommand(std::span<char* const> args) {
   constexpr int kWindow = 100;
   std::array<bool, kWindow> lastHits{};
   int hitsInWindow = 0;
-  ProgressBar progress("train", "iterations", {}, options.quiet);
+  ProgressBar progress("train", Tr("iterations"), {}, options.quiet);
   for (int n = 1; n <= options.iterations; ++n) {
     const Real6 alfa = t.ALFA;
     const int set = DrawTrainingSet(net, rng, sets);
@@ -173,9 +178,19 @@ int RunTrainCommand(std::span<char* const> args) {
   }
   if (!options.quiet) {
     const int window = std::min(options.iterations, kWindow);
-    std::fprintf(stderr, "algarismos train: %d iterations, hit rate %.0f %% in the last %d, seed %llu, wrote %s\n",
-                 options.iterations, 100.0 * hitsInWindow / window, window, static_cast<unsigned long long>(seed),
-                 written.c_str());
+    char rate[16];
+    std::snprintf(rate, sizeof rate, "%.0f", 100.0 * hitsInWindow / window);
+    // "% in" is no conversion of printf: the text is filled by name.
+    const std::string summary = TrFill(
+        // xgettext:no-c-format
+        "algarismos train: {iterations} iterations, hit rate {rate} % in the last {window}, seed {seed}, wrote "
+        "{files}",
+        {{"iterations", std::to_string(options.iterations)},
+         {"rate", rate},
+         {"window", std::to_string(window)},
+         {"seed", std::to_string(seed)},
+         {"files", written}});
+    std::fprintf(stderr, "%s\n", summary.c_str());
   }
   return 0;
 }

@@ -22,11 +22,11 @@ int RunTrainCommand(std::span<char* const> args);
 
 // The command's synopsis and options, for its --help and the program's.
 extern const CommandHelp kTrainCommand;
-inline constexpr const char* kTrainUsage =
+inline constexpr const char* kTrainUsage = TrMark(
     "       algarismos train --patterns FILE [--patterns FILE ...] --out FILE\n"
     "                        [--hidden N] [--iterations N] [--seed S] [--alfa A]\n"
     "                        [--from FILE] [--initial-out FILE] [--trace FILE]\n"
     "                        [--trace-every K] [--quiet]\n"
-    "                               trains a network on pattern files and saves it\n";
+    "                               trains a network on pattern files and saves it\n");
 
 }  // namespace alg

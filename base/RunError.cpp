@@ -1,5 +1,7 @@
 #include "base/RunError.h"
 
+#include "base/Messages.h"
+
 namespace alg {
 
 RunError::RunError(int c, std::string d)
@@ -10,21 +12,21 @@ void ThrowRunError(int code, std::string detail) { throw RunError(code, std::mov
 std::string_view RunErrorWords(int code) {
   switch (code) {
     case kFileNotFound:
-      return "file not found";
+      return Tr("file not found");
     case kPathNotFound:
-      return "path not found";
+      return Tr("path not found");
     case kAccessDenied:
-      return "access denied";
+      return Tr("access denied");
     case kReadPastEnd:
-      return "file too short";
+      return Tr("file too short");
     case kShortWrite:
-      return "disk full";
+      return Tr("disk full");
     case kInvalidNumber:
-      return "invalid number";
+      return Tr("invalid number");
     case kHeapExhausted:
-      return "out of memory";
+      return Tr("out of memory");
     case kRealOverflow:
-      return "real overflow";
+      return Tr("real overflow");
     default:
       return "";
   }
@@ -33,7 +35,7 @@ std::string_view RunErrorWords(int code) {
 std::string RunErrorLine(const RunError& e) {
   // Nothing was lost: the line says where the result is, as the program.
   if (e.code == kSavedElsewhere) return "algarismos: " + e.detail;
-  std::string line = "Runtime error " + std::to_string(e.code);
+  std::string line = TrFill("Runtime error {code}", {{"code", std::to_string(e.code)}});
   if (!e.detail.empty()) line += ": " + e.detail;
   if (const std::string_view words = RunErrorWords(e.code); !words.empty()) {
     line += ": ";

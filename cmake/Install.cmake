@@ -34,6 +34,32 @@ add_custom_target(algarismos_samples ALL DEPENDS ${built_samples})
 # A build of the program alone (scripts/run.sh) has them too.
 add_dependencies(algarismos algarismos_samples)
 
+# The catalogues of the messages' translations, one for each language of
+# po/LINGUAS, built by msgfmt from po/LL.po into LL/LC_MESSAGES/ of the
+# system's folder of them; the program finds them as it finds the samples,
+# from its own place, so a build has them beside the program too.
+find_program(MSGFMT msgfmt REQUIRED)
+file(RELATIVE_PATH locale_from_program ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LOCALEDIR})
+target_compile_definitions(algarismos_app_lib PRIVATE ALGARISMOS_LOCALE_FROM_PROGRAM="${locale_from_program}")
+file(STRINGS ${PROJECT_SOURCE_DIR}/po/LINGUAS languages REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/po/LINGUAS)
+set(built_catalogues)
+foreach(language ${languages})
+  set(catalogue ${PROJECT_BINARY_DIR}/app/${locale_from_program}/${language}/LC_MESSAGES/algarismos.mo)
+  cmake_path(NORMAL_PATH catalogue)
+  get_filename_component(catalogue_dir ${catalogue} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${catalogue}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${catalogue_dir}
+    COMMAND ${MSGFMT} --check -o ${catalogue} ${PROJECT_SOURCE_DIR}/po/${language}.po
+    DEPENDS ${PROJECT_SOURCE_DIR}/po/${language}.po
+    VERBATIM)
+  list(APPEND built_catalogues ${catalogue})
+  install(FILES ${catalogue} DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES)
+endforeach()
+add_custom_target(algarismos_catalogues ALL DEPENDS ${built_catalogues})
+add_dependencies(algarismos algarismos_catalogues)
+
 # The manual page, with the version filled in, compressed as Debian keeps them.
 set(VERSION ${PROJECT_VERSION})
 configure_file(${PROJECT_SOURCE_DIR}/docs/algarismos.1 ${PROJECT_BINARY_DIR}/man/algarismos.1 @ONLY)

@@ -356,7 +356,7 @@ void WriteDoubleReal(Screen& s, double value, int width, int decimals) {
   if (char* text = FixedExactly(value, decimals, end))
     WritePadded(s, line, text, end, width);
   else
-    Write(s, FormatReal(value, width, decimals));
+    Write(s, FormatReal(static_cast<long double>(value), width, decimals));
 }
 
 std::string RowText(const Screen& s, int row) {

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "base/Files.h"
+#include "base/Messages.h"
 #include "base/RunError.h"
 #include "plot/Plplot.h"
 
@@ -452,7 +453,10 @@ std::string PictureTypesText() {
   std::string out;
   const std::size_t n = std::size(kPictureFormats);
   for (std::size_t i = 0; i < n; ++i)
-    out += (i == 0 ? "" : i + 1 == n ? " or " : ", ") + std::string(kPictureFormats[i].extension);
+    out += (i == 0       ? ""
+            : i + 1 == n ? std::string(Tr(" or "))
+                         : std::string(", ")) +
+           std::string(kPictureFormats[i].extension);
   return out;
 }
 
@@ -475,7 +479,7 @@ Series OutcomeBars(std::string name, Outcome outcome, bool competitive, double b
 }
 
 std::vector<Series> OutcomeLines(std::initializer_list<Outcome> outcomes) {
-  static constexpr const char* kWords[] = {"correct", "no decision", "wrong"};
+  const char* const kWords[] = {Tr("correct"), Tr("no decision"), Tr("wrong")};
   std::vector<Series> lines;
   for (const bool competitive : {false, true})
     for (const Outcome o : outcomes)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/Messages.h"
 #include "net/Experiments.h"
 #include "net/ForwardPass.h"
 
@@ -85,9 +86,12 @@ Figure NetworkFigure(const NetworkState& net, const std::string& netName, const 
   f.width = kPageWidth;
   f.height = static_cast<int>(height);
   f.textSize = 0.75;
-  f.title = {"What the hidden neurons of " + netName + " learned",
-             std::to_string(n) + (n == 1 ? " hidden neuron" : " hidden neurons") +
-                 " in use; weights and biases in blue below 0, white at 0, red above"};
+  f.title = {
+      TrFill("What the hidden neurons of {net} learned", {{"net", netName}}),
+      TrFill(n == 1
+                 ? TrMark("{count} hidden neuron in use; weights and biases in blue below 0, white at 0, red above")
+                 : TrMark("{count} hidden neurons in use; weights and biases in blue below 0, white at 0, red above"),
+             {{"count", std::to_string(n)}})};
   f.text = {{"Title", f.title[0]},
             {"Software", "algarismos"},
             {"Comment", "algarismos show " + netName + (patterns ? " patterns=" + patternsName : "")}};
@@ -97,7 +101,7 @@ Figure NetworkFigure(const NetworkState& net, const std::string& netName, const 
     const int h = w.hidden[static_cast<std::size_t>(k)];
     MatrixPanel m;
     m.title = "h" + std::to_string(h + 1);
-    m.note = "bias " + Number(net.bias_h[h]);
+    m.note = TrFill("bias {value}", {{"value", Number(net.bias_h[h])}});
     m.scale = ColourScale::Diverging;
     for (int row = 0; row < kGridRows; ++row) {
       std::vector<double> values;
@@ -114,10 +118,10 @@ Figure NetworkFigure(const NetworkState& net, const std::string& netName, const 
   // The output units' weights from each hidden neuron in use, their bias
   // in the last column.
   MatrixPanel out;
-  out.title = "hidden to output weights";
-  out.note = "b: the output units' biases";
-  out.xLabel = "hidden neuron";
-  out.yLabel = "output unit (digit)";
+  out.title = Tr("hidden to output weights");
+  out.note = Tr("b: the output units' biases");
+  out.xLabel = Tr("hidden neuron");
+  out.yLabel = Tr("output unit (digit)");
   out.scale = ColourScale::Diverging;
   for (int h : w.hidden) out.columns.push_back(std::to_string(h + 1));
   out.columns.push_back("b");
@@ -133,15 +137,16 @@ Figure NetworkFigure(const NetworkState& net, const std::string& netName, const 
   f.matrices.push_back(std::move(out));
 
   const double mapsBottom = kTop + std::max(mapRows, 1) * kMapRowHeight - 60;
-  f.colourBars.push_back({"input weights", -inputScale, inputScale,
+  f.colourBars.push_back({Tr("input weights"), -inputScale, inputScale,
                           PixelBox(kInputBarLeft, kInputBarLeft + kBarWidth, kTop + 20, mapsBottom, height)});
   f.colourBars.push_back(
-      {"output weights", -outputScale, outputScale,
+      {Tr("output weights"), -outputScale, outputScale,
        PixelBox(outputsRight + kBarGap, outputsRight + kBarGap + kBarWidth, kOutputsTop, outputsBottom, height)});
 
   if (patterns) {
     const double width = kDigits * kDigitSlot;
-    f.labels.push_back({"the digits of " + patternsName + " and what each hidden neuron answers to them (-1 to 1)",
+    f.labels.push_back({TrFill("the digits of {patterns} and what each hidden neuron answers to them (-1 to 1)",
+                               {{"patterns", patternsName}}),
                         (kDigitsLeft + width / 2) / kPageWidth, 1 - (digitsTop - 5) / height});
     for (int d = 0; d < kDigits; ++d) {
       MatrixPanel digit;

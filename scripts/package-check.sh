@@ -46,6 +46,16 @@ check() {  # check ROOT-PREFIX: the installed program, its samples and its manua
     cmp -s "$first/$sample" "$data/$sample" || fail "algarismos samples did not copy the bundled $sample"
   done
 
+  # The messages' catalogues, found by the installed program from its
+  # own place, whatever locales the machine has.
+  local language
+  for language in $(grep -v '^#' po/LINGUAS); do
+    [ -s "$prefix/share/locale/$language/LC_MESSAGES/algarismos.mo" ] || fail "no $language catalogue in $prefix"
+  done
+  local said
+  said=$(LC_ALL=C "$bin" train --sed 1 --lang pt 2>&1 || true)
+  [[ $said == *"opção desconhecida"* ]] || fail "$bin --lang pt does not speak Portuguese"
+
   local page=$prefix/share/man/man1/algarismos.1.gz
   manual_page "$page" "$version"
   # The Portuguese one as a pt_BR locale shows it, as any UTF-8 locale

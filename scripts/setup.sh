@@ -16,6 +16,7 @@ run_packages=(
   libncurses-dev
   libpng-dev zlib1g-dev libsixel-dev hershey-fonts-data
   libplplot-dev plplot-driver-cairo  # the charts the commands write
+  gettext  # msgfmt builds the catalogues of the messages' translations
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -25,6 +26,7 @@ test_packages=(
   clang libclang-rt-14-dev clang-format clang-tidy
   man-db lintian
   e2fsprogs mount  # a small ext2 image (no fallocate) mounted by the save tests
+  locales  # the tests run the program in a Portuguese locale (pt_BR.UTF-8)
 )
 picture_packages=(
   xvfb xterm xdotool x11-apps x11-utils netpbm fonts-dejavu-core
@@ -52,6 +54,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# The Portuguese locale the tests run the program in, generated once.
+if [ "${1:-all}" = all ] && ! locale -a 2>/dev/null | grep -qix 'pt_BR\.utf-\?8'; then
+  echo "setup: generating the locale pt_BR.UTF-8" >&2
+  if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+  "${sudo[@]}" localedef -i pt_BR -c -f UTF-8 -A /usr/share/locale/locale.alias pt_BR.UTF-8
 fi
 
 # The tests' real handwriting: the UCI optical digits' test part (1797
