@@ -103,6 +103,36 @@ bool PlaceNamedNew(int folder, const std::string& from, const std::string& entry
   return true;
 }
 
+// What putting a new file over the judged one found there.
+enum class Over { Placed, Changed, Gone };
+
+// Puts the file named from over entry while entry is still the judged
+// file (st), whatever changes meanwhile: the two are swapped in one step,
+// and what came out is looked at and swapped back when it is not that
+// file. Where the file system cannot swap (an older kernel, some network
+// and FUSE file systems) a look and then a rename leave a moment between
+// them. from holds the replaced file for that moment, so no end signal
+// may remove it then; once placed, the old file goes.
+Over PlaceOverJudged(int folder, const std::string& from, const std::string& entry, const struct stat& judged,
+                     const std::function<void(int)>& fail) {
+  const BlockEndSignals held;
+  struct stat now {};
+  if (::renameat2(folder, from.c_str(), folder, entry.c_str(), RENAME_EXCHANGE) == 0) {
+    if (::fstatat(folder, from.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameInode(now, judged)) {
+      ::unlinkat(folder, from.c_str(), 0);
+      return Over::Placed;
+    }
+    if (::renameat2(folder, from.c_str(), folder, entry.c_str(), RENAME_EXCHANGE) != 0) fail(errno);
+    return Over::Changed;
+  }
+  if (errno == ENOENT) return Over::Gone;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) fail(errno);
+  if (::fstatat(folder, entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) return Over::Gone;
+  if (!SameInode(now, judged)) return Over::Changed;
+  if (::renameat(folder, from.c_str(), folder, entry.c_str()) != 0) fail(errno);
+  return Over::Placed;
+}
+
 // The new file of a save, beside the target in its folder: unnamed
 // (O_TMPFILE) where the file system allows, so that nothing is left
 // behind whatever ends the program, else under a name of the program's
@@ -159,8 +189,9 @@ class TempFile {
     return Placed();
   }
 
-  // Puts the file over entry, whatever is there.
-  void PlaceOver(const std::string& entry) {
+  // Puts the file over entry while it is still the judged file (see
+  // PlaceOverJudged); unnamed, it is given a name of its own first.
+  Over PlaceOver(const std::string& entry, const struct stat& judged) {
     for (int attempt = 0; name_.empty(); ++attempt) {
       const std::string name = NameFor(attempt);
       const BlockEndSignals held;
@@ -170,8 +201,9 @@ class TempFile {
         Throw(errno);
       }
     }
-    if (::renameat(folder_, name_.c_str(), folder_, entry.c_str()) != 0) Throw(errno);
-    Placed();
+    const Over over = PlaceOverJudged(folder_, name_, entry, judged, [this](int err) { Throw(err); });
+    if (over == Over::Placed) Placed();
+    return over;
   }
 
   // The run-time error of a failed placing, with the target's name.
@@ -325,15 +357,12 @@ void SaveTarget::End() {
   const int folder = file_.folder.Get();
   const auto fail = [this](int err) { Fail(err, file_); };
   bool placed = false;
-  struct stat now {};
-  if (file_.kind == Kind::Regular && ::fstatat(folder, file_.entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (SameInode(now, file_.st)) {
-      if (::renameat(folder, partial_.c_str(), folder, file_.entry.c_str()) != 0) fail(errno);
-      placed = true;
-    }
-  } else {
+  const Over over =
+      file_.kind == Kind::Regular ? PlaceOverJudged(folder, partial_, file_.entry, file_.st, fail) : Over::Gone;
+  if (over == Over::Placed)
+    placed = true;
+  else if (over == Over::Gone)
     placed = PlaceNamedNew(folder, partial_, file_.entry, fail);
-  }
   for (int k = 1; !placed; ++k) {
     if (k > 999) ThrowRunError(kAccessDenied, file_.name + kChanged);
     aside_ = file_.entry + "." + std::to_string(k);
@@ -383,13 +412,9 @@ void SaveTarget::Replace(std::string_view bytes) {
   // the judged file swapped for another (a link, say), is left alone.
   bool placed = false;
   if (regular) {
-    struct stat now {};
-    if (::fstatat(folder, file_.entry.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
-      placed = temp.PlaceNew(file_.entry);  // removed meanwhile: the name is free
-    } else if (SameInode(now, file_.st)) {
-      temp.PlaceOver(file_.entry);
-      placed = true;
-    }
+    const Over over = temp.PlaceOver(file_.entry, file_.st);
+    // Removed meanwhile: the name is free.
+    placed = over == Over::Placed || (over == Over::Gone && temp.PlaceNew(file_.entry));
   } else {
     placed = temp.PlaceNew(file_.entry);
   }
@@ -534,21 +559,17 @@ std::string LoadFileBytes(const std::string& name) {
 bool SaveNewFile(const std::string& name, std::string_view bytes) {
   const ResolvedName file = ResolveName(name);
   if (file.kind != Kind::Missing || file.links > 0) return false;
-  const int fd =
-      ::openat(file.folder.Get(), file.entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == EEXIST) return false;
-    Fail(errno, file);
-  }
-  FileDescriptor out(fd);
-  try {
-    WriteAll(fd, bytes, name);
-    if (::fsync(fd) != 0 || !out.Close()) ThrowRunError(kShortWrite, name);
-  } catch (const RunError&) {
-    ::unlinkat(file.folder.Get(), file.entry.c_str(), 0);
-    throw;
-  }
+  // Written as every save is, in a temporary file put in place at the
+  // end: a program stopped half way leaves no partial new file.
+  TempFile temp;
+  temp.fail = [&file](int err) { Fail(err, file); };
+  if (const int err = temp.Create(file.folder.Get(), 0666); err != 0) Fail(err, file);
+  FileDescriptor& out = temp.Out();
+  WriteAll(out.Get(), bytes, name);
+  if (::fsync(out.Get()) != 0) ThrowRunError(kShortWrite, name);
+  if (!temp.PlaceNew(file.entry)) return false;
   ::fsync(file.folder.Get());
+  if (!out.Close()) ThrowRunError(kShortWrite, name);
   return true;
 }
 

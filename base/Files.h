@@ -55,8 +55,12 @@ struct NoReaderError : RunError {
 // it, under the first free name of NAME.1, NAME.2, ...; the run ends with
 // exit code 1 and this line.
 struct SavedElsewhere : RunError {
-  SavedElsewhere(const std::string& name, const std::string& aside)
-      : RunError(kSavedElsewhere, name + " changed while the command ran; the result is in " + aside) {}
+  SavedElsewhere(const std::string& name, const std::string& resultName)
+      : RunError(kSavedElsewhere, name + " changed while the command ran; the result is in " + resultName),
+        changed(name),
+        aside(resultName) {}
+  std::string changed;  // the file's name as given
+  std::string aside;    // the name the result went under
 };
 
 // One output, looked up and judged once and held until it is written.
@@ -181,8 +185,9 @@ std::string ReplacedName(const SaveTarget& target);
 // Writes bytes to a new file of that name, which this call creates (no
 // link followed, nothing replaced), flushed to the disk; false when
 // something (a file, a link, even a broken one) has the name already, in
-// any letter case. A failed write removes the file it created and throws
-// its run-time error.
+// any letter case. The bytes go through a temporary file put in place at
+// the end, as a save's do: a failed write (its run-time error thrown) or
+// an end signal leaves no file of that name.
 bool SaveNewFile(const std::string& name, std::string_view bytes);
 
 // Makes the folder unless it is there (a link to a folder will do);

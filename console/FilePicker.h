@@ -32,9 +32,10 @@ std::optional<std::string> ShownName(std::string_view fileSystemName, CodePage p
 
 // The directory search: the ordinary files of the current directory (no
 // directories, no hidden dot-files) whose extension is ext without regard
-// to letter case, all of them, their names in byte order. A name with more than one dot is left out (a file's kind is
-// read from the text after its first dot, so "A.B.RED" would not be what it looks like), and so is a name ShownName
-// cannot show. An error of the search ends the list.
+// to letter case, all of them, their names in byte order. The extension
+// is the text after the last dot, as for every file's kind
+// (DataKindOfName), so "A.B.RED" is listed for ".RED"; a name ShownName
+// cannot show is left out. An error of the search ends the list.
 std::vector<FoundFile> FindFiles(std::string_view ext, CodePage page = CodePage::Cp437);
 
 // Clears the screen, lists the files FindFiles(ext) reports and lets the

@@ -130,10 +130,10 @@ void ShowFileFailure(Console& c, std::string_view what, std::string_view shownNa
 
 }  // namespace
 
-// An extended key's scan code is read with its 0, so that it does not end
-// up in the next name.
-void ShowErrorBox(Console& c, std::string_view text) {
-  Screen& s = c.screen;
+namespace {
+
+// The message box on the dialog's rows, wide enough for text.
+void DrawTextBox(Screen& s, std::string_view text) {
   const BoxColumns box = BoxFor(int(text.size()));
   SetWindow(s, box.left, kDialogTop, box.right, kDialogBottom);
   DrawFrame(s, "", FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
@@ -142,12 +142,29 @@ void ShowErrorBox(Console& c, std::string_view text) {
   Write(s, text);
   s.attr = 0x11;
   ClearToEol(s);
+}
+
+}  // namespace
+
+// An extended key's scan code is read with its 0, so that it does not end
+// up in the next name.
+void ShowErrorBox(Console& c, std::string_view text) {
+  DrawTextBox(c.screen, text);
   if (ReadKey(c) == 0) ReadKey(c);
 }
 
 void ShowSaveFailure(Console& c, const SaveFailure& failure) {
   ShowFileFailure(c, Tr(c.screen, TextId::WriteFailed), failure.shownName, failure.code,
                   failure.noReader ? Tr(c.screen, TextId::FifoNoReader) : "");
+}
+
+void ShowSavedElsewhere(Console& c, std::string_view shownName, const SavedElsewhere& e) {
+  // The result's name is the file's with ".N" added.
+  const std::size_t dot = e.aside.rfind('.');
+  std::string text = TrWith(c.screen, TextId::SavedElsewhere, shownName);
+  text += shownName;
+  text += std::string_view(e.aside).substr(dot == std::string::npos ? e.aside.size() : dot);
+  ShowErrorBox(c, text);
 }
 
 void ShowLoadFailure(Console& c, std::string_view shownName, const RunError& e) {
@@ -174,15 +191,7 @@ WhileWaiting ReadWait::Hook() {
       attr_ = s.attr;
       SetWindow(s, 1, kDialogTop, kScreenCols, kDialogBottom);
       under_ = SaveRect(s);
-      const std::string text = TrWith(s, TextId::WaitingForFile, shownName_);
-      const BoxColumns box = BoxFor(int(text.size()));
-      SetWindow(s, box.left, kDialogTop, box.right, kDialogBottom);
-      DrawFrame(s, "", FrameStyles[0], kWhiteOnBlue, kWhiteOnBlue);
-      s.attr = kWhiteOnBlue;
-      ClearWindow(s);
-      Write(s, text);
-      s.attr = 0x11;
-      ClearToEol(s);
+      DrawTextBox(s, TrWith(s, TextId::WaitingForFile, shownName_));
       c_.device.Show(s);
     }
     while (KeyPressed(c_)) {
@@ -272,6 +281,10 @@ bool SaveDataDialog(Console& c, std::string_view title, std::string_view ext, st
           },
           s.codePage);
       if (saved) return true;
+    } catch (const SavedElsewhere& e) {
+      ShowSavedElsewhere(c, shownName, e);
+      RestoreDialogRows(s, under);
+      return true;
     } catch (const NoReaderError&) {
       ShowSaveFailure(c, {shownName, kAccessDenied, true});
     } catch (const RunError& e) {

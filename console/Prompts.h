@@ -69,7 +69,9 @@ bool SaveJudged(const std::string& fileName, std::string_view shownName, const S
 // appends ext, asks before replacing an existing file and saves (the
 // PatternSet, through save) under that name. It returns only once the file is written: a
 // refused overwrite asks for a name again, and so does a save that fails
-// (its message, with the error code, waits for a key first), so the
+// (its message, with the error code, waits for a key first; a file
+// replaced meanwhile is kept and the patterns saved beside it, which is
+// said, and the dialog is left as after a save), so the
 // patterns just drawn are never thrown away: "Erro ao gravar NAME
 // (codigo 5: acesso negado)", in a box wide enough for it. The typed name is code page
 // 437 text; the file system gets it as UTF-8.
@@ -86,6 +88,11 @@ struct SaveFailure {
 // negado)" or "Erro ao gravar NAME (FIFO sem leitor)", in a box on rows
 // 12..14 wide enough for it, and waits for a key.
 void ShowSaveFailure(Console& c, const SaveFailure& failure);
+// Says where a save went when its file was replaced meanwhile and kept
+// (SavedElsewhere): "NAME mudou; gravado em NAME.1" ("NAME changed;
+// saved as NAME.1" in English), NAME as the screen
+// shows it, in the same box; waits for a key. The save is done.
+void ShowSavedElsewhere(Console& c, std::string_view shownName, const SavedElsewhere& e);
 // The box of those two for any text of at most 76 characters, such as
 // "Iteracao 3 nao dada, treino parado (codigo 205: estouro de real)";
 // waits for a key.

@@ -69,6 +69,8 @@ constexpr ScreenTextRow kRows[] = {
     // While a FIFO's writer is awaited, in a box as wide as it needs.
     {WaitingForFile, kCells, 60, "Esperando {} (ESC desiste)", "Waiting for {} (ESC gives up)",
      "Esperando {} (ESC desiste)"},
+    // A save kept beside a file replaced meanwhile, the name it took after.
+    {SavedElsewhere, kCells, 40, "{} mudou; gravado em ", "{} changed; saved as ", "{} mudou; gravado em "},
     {ErrorFileNotFound, kCells, 22, "arquivo nao encontrado", "file not found", "arquivo não encontrado"},
     {ErrorPathNotFound, kCells, 22, "caminho nao encontrado", "path not found", "caminho não encontrado"},
     {ErrorAccessDenied, kCells, 22, "acesso negado", "access denied", "acesso negado"},

@@ -46,6 +46,7 @@ enum class TextId : uint16_t {
   FifoNoReader,
   ReadGivenUp,
   WaitingForFile,  // {} is the file's name
+  SavedElsewhere,  // {} is the file's name; the name the save took follows
   ErrorFileNotFound,
   ErrorPathNotFound,
   ErrorAccessDenied,

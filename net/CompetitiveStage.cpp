@@ -91,43 +91,74 @@ bool SameBits(const NetworkState& net, const Normalised& n) {
          std::memcmp(&n.bias_o, &net.bias_o, sizeof n.bias_o) == 0;  // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
-// The net inputs; the winner is then chosen in unit order, which is what
-// makes a tie go to the higher unit.
+// One term of the ten net inputs: the normalised weights of hidden
+// neuron i times its activation x.
 template <class L>
-[[gnu::always_inline]] inline int CompetitiveNetInputsIn(NetworkState& net, Real6* bestOut) {
-  net.kh_in = net.hidden_out;
-  thread_local Normalised normalised;
-  if (!SameBits(net, normalised)) Normalise<L>(net, normalised);
-  const Normalised& n = normalised;
-  net.kh_weights = n.kh_weights;
-  std::array<Real6, kOutputs> input = n.input;
-  for (int i = 0; i < kHidden; ++i) {
-    const auto& k = net.kh_weights[i];
-    const Real6 x = net.kh_in[i];
-    StepOfTerms<L>(
-        input,
-        [&](std::size_t j, auto nj, auto& u) ALG_INLINE {
-          using D = decltype(nj);
-          return lanes::AddProductTerm(nj, D(lanes::Load<D>(&k[j]) * x.Value()), u);
-        },
-        [&](std::size_t j, Real6 nj) { return nj + k[j] * x; });
-  }
-  net.kh_out = input;
+[[gnu::always_inline]] inline void NetInputStep(std::array<Real6, kOutputs>& input,
+                                                const std::array<Real6, kOutputs>& k, Real6 x) {
+  StepOfTerms<L>(
+      input,
+      [&](std::size_t j, auto nj, auto& u) ALG_INLINE {
+        using D = decltype(nj);
+        return lanes::AddProductTerm(nj, D(lanes::Load<D>(&k[j]) * x.Value()), u);
+      },
+      [&](std::size_t j, Real6 nj) { return nj + k[j] * x; });
+}
 
-  // Below every possible net input: unit-length weights over inputs in
-  // -1..1 stay within +-sqrt(11). The comparisons are on the doubles: a
-  // Real6 is one exactly, and widening keeps the order.
+// The winner, chosen in unit order, which is what makes a tie go to the
+// higher unit. Below every possible net input: unit-length weights over
+// inputs in -1..1 stay within +-sqrt(11). The comparisons are on the
+// doubles: a Real6 is one exactly, and widening keeps the order.
+int Winner(const Normalised& n, const std::array<Real6, kOutputs>& input, Real6* bestOut) {
   Real6 best = Real6::OfExactly(-1000.0);
   int winner = -1;
   for (int j = 0; j < kOutputs; ++j) {
     if (n.noDirection[j]) continue;
-    if (net.kh_out[j].Value() >= best.Value()) {
-      best = net.kh_out[j];
+    if (input[j].Value() >= best.Value()) {
+      best = input[j];
       winner = j;
     }
   }
   *bestOut = best;
   return winner;
+}
+
+thread_local Normalised normalised;
+
+// The net inputs, then the winner.
+template <class L>
+[[gnu::always_inline]] inline int CompetitiveNetInputsIn(NetworkState& net, Real6* bestOut) {
+  net.kh_in = net.hidden_out;
+  if (!SameBits(net, normalised)) Normalise<L>(net, normalised);
+  const Normalised& n = normalised;
+  net.kh_weights = n.kh_weights;
+  std::array<Real6, kOutputs> input = n.input;
+  for (int i = 0; i < kHidden; ++i) NetInputStep<L>(input, net.kh_weights[i], net.kh_in[i]);
+  net.kh_out = input;
+  return Winner(n, input, bestOut);
+}
+
+// Two samples' net inputs, their two chains of steps side by side: the
+// normalised weights checked (and made) and copied once for both, or not
+// at all when the caller holds them (the last call's, unchanged).
+template <class L>
+[[gnu::always_inline]] inline void CompetitiveNetInputsOfTwoIn(NetworkState& net, const std::array<Real6, kHidden>& a,
+                                                               const std::array<Real6, kHidden>& b,
+                                                               CompetitiveInputs& ra, CompetitiveInputs& rb,
+                                                               bool held) {
+  net.kh_in = a;
+  if (!held) {
+    if (!SameBits(net, normalised)) Normalise<L>(net, normalised);
+    net.kh_weights = normalised.kh_weights;
+  }
+  const Normalised& n = normalised;
+  ra.input = rb.input = n.input;
+  for (int i = 0; i < kHidden; ++i) {
+    NetInputStep<L>(ra.input, net.kh_weights[i], a[i]);
+    NetInputStep<L>(rb.input, net.kh_weights[i], b[i]);
+  }
+  ra.winner = Winner(n, ra.input, &ra.best);
+  rb.winner = Winner(n, rb.input, &rb.best);
 }
 
 ALG_TARGET_AVX512 int CompetitiveNetInputs512(NetworkState& net, Real6* bestOut) {
@@ -142,6 +173,22 @@ int CompetitiveNetInputs128(NetworkState& net, Real6* bestOut) {
 
 int CompetitiveNetInputsOnPath(NetworkState& net, Real6* bestOut) {
   return OnActivePath(CompetitiveNetInputs512, CompetitiveNetInputs256, CompetitiveNetInputs128)(net, bestOut);
+}
+
+ALG_TARGET_AVX512 void CompetitiveNetInputsOfTwo512(NetworkState& net, const std::array<Real6, kHidden>& a,
+                                                    const std::array<Real6, kHidden>& b, CompetitiveInputs& ra,
+                                                    CompetitiveInputs& rb, bool held) {
+  CompetitiveNetInputsOfTwoIn<lanes::Layout512>(net, a, b, ra, rb, held);
+}
+ALG_TARGET_AVX2 void CompetitiveNetInputsOfTwo256(NetworkState& net, const std::array<Real6, kHidden>& a,
+                                                  const std::array<Real6, kHidden>& b, CompetitiveInputs& ra,
+                                                  CompetitiveInputs& rb, bool held) {
+  CompetitiveNetInputsOfTwoIn<lanes::Layout256>(net, a, b, ra, rb, held);
+}
+void CompetitiveNetInputsOfTwo128(NetworkState& net, const std::array<Real6, kHidden>& a,
+                                  const std::array<Real6, kHidden>& b, CompetitiveInputs& ra, CompetitiveInputs& rb,
+                                  bool held) {
+  CompetitiveNetInputsOfTwoIn<lanes::Layout128>(net, a, b, ra, rb, held);
 }
 
 // The lengths again as the formulas order them, unit by unit and term by
@@ -167,12 +214,32 @@ int CompetitiveNetInputs(NetworkState& net, Real6* bestOut) {
   }
 }
 
-void CompetitiveStage(NetworkState& net, Real6 Uref) {
-  Real6 best;
-  const int winner = CompetitiveNetInputs(net, &best);
-  net.kh_decided = winner >= 0 && best.Value() >= Uref.Value();
+void CompetitiveNetInputsOfTwo(NetworkState& net, const std::array<Real6, kHidden>& a,
+                               const std::array<Real6, kHidden>& b, CompetitiveInputs& ra, CompetitiveInputs& rb,
+                               bool held) {
+  try {
+    OnActivePath(CompetitiveNetInputsOfTwo512, CompetitiveNetInputsOfTwo256, CompetitiveNetInputsOfTwo128)(
+        net, a, b, ra, rb, held);
+  } catch (const RunError& e) {
+    if (e.code != kRealOverflow) throw;
+    OverflowInFormulaOrder(net, e);
+  }
+}
+
+void CompetitiveStage(NetworkState& net, Real6 Uref, const std::array<Real6, kHidden>& hidden,
+                      const CompetitiveInputs& r) {
+  net.kh_in = hidden;
+  net.kh_out = r.input;
+  net.kh_decided = r.winner >= 0 && r.best.Value() >= Uref.Value();
   if (!net.kh_decided) return;
-  for (int j = 0; j < kOutputs; ++j) net.kh_out[j] = Real6::OfExactly(j == winner ? 1.0 : -1.0);
+  for (int j = 0; j < kOutputs; ++j) net.kh_out[j] = Real6::OfExactly(j == r.winner ? 1.0 : -1.0);
+}
+
+void CompetitiveStage(NetworkState& net, Real6 Uref) {
+  CompetitiveInputs r;
+  r.winner = CompetitiveNetInputs(net, &r.best);
+  r.input = net.kh_out;
+  CompetitiveStage(net, Uref, net.kh_in, r);
 }
 
 }  // namespace alg

@@ -21,6 +21,31 @@ namespace alg {
 // no unit takes part; *best is then its net input.
 int CompetitiveNetInputs(NetworkState& net, Real6* best);
 
+// A sample's net inputs of the competition, its winner (or -1) and the
+// winner's net input.
+struct CompetitiveInputs {
+  std::array<Real6, kOutputs> input;
+  Real6 best;
+  int winner = -1;
+};
+
+// The net inputs of two samples' hidden activations a and b at once, as
+// two calls of CompetitiveNetInputs would make them. Writes kh_in (a's)
+// and kh_weights, not kh_out; an overflow stops it before either sample's
+// inputs, as the first call would stop. `held` says that this thread's
+// last call of the stage (either form) was on this network, and that
+// neither its output weights and biases nor its kh_weights have changed
+// since: its normalised weights are then taken as they are, unchecked.
+void CompetitiveNetInputsOfTwo(NetworkState& net, const std::array<Real6, kHidden>& a,
+                               const std::array<Real6, kHidden>& b, CompetitiveInputs& ra, CompetitiveInputs& rb,
+                               bool held = false);
+
+// The decision of CompetitiveStage from a sample's net inputs made
+// before (kh_weights already the normalised weights): kh_in its hidden
+// activations, kh_out and kh_decided as CompetitiveStage leaves them.
+void CompetitiveStage(NetworkState& net, Real6 Uref, const std::array<Real6, kHidden>& hidden,
+                      const CompetitiveInputs& r);
+
 // The whole stage for the sample ForwardPass has just run: the net inputs,
 // then the decision. With a winner whose net input is at or above Uref,
 // kh_out is +1 for the winner and -1 elsewhere and kh_decided is true;

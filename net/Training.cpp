@@ -153,17 +153,23 @@ template <class L, bool kChecked>
 // a sum below 2^-128 through only both at 2^-128 together (with one of them
 // kept, such a sum is a cancellation, |d| < |p|, that AddStepInWindow
 // sends to the long double), and the test of the windows fails then.
-// The input weights as they were before an update that may overflow.
-struct KeptInputWeights {
+// What an iteration that may overflow writes, as it was before: the
+// input weights (before an update outside the windows) and the output
+// weights and the biases (before an iteration that OutputSideBounded
+// cannot clear).
+struct KeptWeights {
   decltype(NetworkState::W_ih) W_ih;
-  bool kept = false;
+  decltype(NetworkState::W_ho) W_ho;
+  decltype(NetworkState::bias_h) bias_h;
+  decltype(NetworkState::bias_o) bias_o;
+  bool inputKept = false, outputsKept = false;
 };
 
 template <class L>
 [[gnu::always_inline]] inline void UpdateInputWeightsIn(NetworkState& net, const Pattern& x,
                                                         const std::array<Real6, kHidden>& delta_h, Real6 alfaReal,
                                                         int hidden, bool weightsInWindow,
-                                                        KeptInputWeights* keptOutside = nullptr) {
+                                                        KeptWeights* keptOutside = nullptr) {
   const long double alfa = alfaReal;
   // W_ih[i][h] + (ALFA x delta_h[h]) x x[i]. For an element of +-1 the
   // last product is exact, and the long double product ALFA x delta_h[h]
@@ -195,7 +201,7 @@ template <class L>
   // may, and a caller that takes the iteration back keeps the weights.
   if (keptOutside && !(weightsInWindow && stepsInWindow)) {
     keptOutside->W_ih = net.W_ih;
-    keptOutside->kept = true;
+    keptOutside->inputKept = true;
   }
   std::array<std::uint16_t, kInputs> later;
   const unsigned anyLater =
@@ -211,6 +217,55 @@ template <class L>
       }
 }
 
+// kOutputSideSum and kOutputSideStep bound an iteration that cannot
+// overflow. Let A = |ALFA| and M the largest magnitude of an output weight
+// or output bias (all ten rows, a neuron not in use with its zeros), and
+// let the forward pass have seen the input weights and hidden biases in
+// their window (at most kWindowHigh = 2^112). Every output y and hidden
+// output z is an activation, |y|, |z| <= 1, so |delta_o| =
+// |(1 - y^2) / 2 (t - y)| <= 1, and with M + A <= kOutputSideSum = 2^123:
+// - an output bias or weight becomes at most (M + A)(1 + 2^-39) < 2^124
+//   (its step ALFA x delta_o (x z) at most A; two roundings);
+// - a hidden error sum, ten such terms times |delta_o| <= 1, rounded after
+//   each, stays below 11 (M + A) < 2^127, inside the range (the largest
+//   real is (2 - 2^-39) 2^126), and so does delta_h = (s / 2)(1 - z^2);
+// - with also A (M + A) <= kOutputSideStep = 2^108, a step ALFA x delta_h
+//   is below 11 x 2^108 < 2^112 = kStepHigh: an input weight's update is
+//   inside the windows whenever it is not a tiny step (where the step
+//   rounds away, no overflow either), and a hidden bias (at most 2^112)
+//   becomes less than 2^113;
+// - the error is at most 40.
+// So nothing the iteration writes overflows, and nothing needs keeping.
+// The two sums are taken in double, rounded up by at most 2^-53 of
+// themselves; the margins above are far wider.
+constexpr double kOutputSideSum = 0x1p123;
+constexpr double kOutputSideStep = 0x1p108;
+
+template <class L>
+[[gnu::always_inline]] inline bool OutputSideBounded(const NetworkState& net, double alfa) {
+  using namespace lanes;
+  using DW = typename L::DW;
+  std::array<DW, L::kParts> high{};
+  D2 high2{};
+  auto widen = [&](const std::array<Real6, 10>& row) ALG_INLINE {
+#pragma GCC unroll 4
+    for (std::size_t k = 0; k < L::kParts; ++k) {
+      const DW m = Abs(Load<DW>(&row[k * L::kWide]));
+      high[k] = m > high[k] ? m : high[k];
+    }
+    const D2 m2 = Abs(Load<D2>(&row[8]));
+    high2 = m2 > high2 ? m2 : high2;
+  };
+  for (const auto& row : net.W_ho) widen(row);
+  widen(net.bias_o);
+  double m = high2[0] > high2[1] ? high2[0] : high2[1];
+  for (std::size_t k = 0; k < L::kParts; ++k)
+    for (std::size_t j = 0; j < L::kWide; ++j) m = high[k][j] > m ? high[k][j] : m;
+  const double a = alfa < 0 ? -alfa : alfa;
+  const double sum = m + a;
+  return sum <= kOutputSideSum && a * sum <= kOutputSideStep;
+}
+
 // Every formula as long double computes it, each stored value rounded to a
 // Real6 once; a product inside a formula, such as ALFA x delta_o[o], is not
 // stored. The 640 weight updates and the hidden sums go through double
@@ -219,7 +274,7 @@ template <class L>
 // cannot.
 template <class L>
 [[gnu::always_inline]] inline ErrorTerms TrainOnPatternIn(NetworkState& net, const Pattern& x, int digit,
-                                                          TrainingState& t, KeptInputWeights* keptOutside) {
+                                                          TrainingState& t, KeptWeights* keptOutside) {
   std::array<Real6, kOutputs> target;
   target.fill(-1.0L);
   t.TrainDigit = digit;
@@ -228,6 +283,15 @@ template <class L>
   const std::array<Real6, kOutputs> y = net.bp_out;
   const std::array<Real6, kHidden> z = net.hidden_out;
   const long double alfa = t.ALFA;
+  // Nothing is written before this point (an overflow of the forward pass
+  // leaves every weight as it was); a caller that takes an overflowing
+  // iteration back keeps what comes next unless it cannot overflow.
+  if (keptOutside && !(weightsInWindow && OutputSideBounded<L>(net, t.ALFA.Value()))) {
+    keptOutside->W_ho = net.W_ho;
+    keptOutside->bias_h = net.bias_h;
+    keptOutside->bias_o = net.bias_o;
+    keptOutside->outputsKept = true;
+  }
 
   // The deltas in double (lanes::OutputDelta), unsure lanes in long double.
   std::array<Real6, kOutputs> delta_o;
@@ -367,20 +431,20 @@ void UpdateInputWeights128(NetworkState& net, const Pattern& x, const std::array
 }
 
 ALG_TARGET_AVX512 ErrorTerms TrainOnPattern512(NetworkState& net, const Pattern& x, int digit, TrainingState& t,
-                                               KeptInputWeights* keptOutside) {
+                                               KeptWeights* keptOutside) {
   return TrainOnPatternIn<lanes::Layout512>(net, x, digit, t, keptOutside);
 }
 ALG_TARGET_AVX2 ErrorTerms TrainOnPattern256(NetworkState& net, const Pattern& x, int digit, TrainingState& t,
-                                             KeptInputWeights* keptOutside) {
+                                             KeptWeights* keptOutside) {
   return TrainOnPatternIn<lanes::Layout256>(net, x, digit, t, keptOutside);
 }
 ErrorTerms TrainOnPattern128(NetworkState& net, const Pattern& x, int digit, TrainingState& t,
-                             KeptInputWeights* keptOutside) {
+                             KeptWeights* keptOutside) {
   return TrainOnPatternIn<lanes::Layout128>(net, x, digit, t, keptOutside);
 }
 
 ErrorTerms TrainOnPatternOnPath(NetworkState& net, const Pattern& x, int digit, TrainingState& t,
-                                KeptInputWeights* keptOutside) {
+                                KeptWeights* keptOutside) {
   return OnActivePath(TrainOnPattern512, TrainOnPattern256, TrainOnPattern128)(net, x, digit, t, keptOutside);
 }
 
@@ -401,29 +465,29 @@ void TrainIteration(NetworkState& net, Random& rng, TrainingState& t) {
   TrainOnPattern(net, net.patterns[digit], digit, t);
 }
 
-// What an iteration writes before it can overflow, kept: the output biases
-// and weights and the hidden biases, small, every iteration; the input
-// weights only where their update can overflow at all, outside the
-// windows (UpdateInputWeightsIn: inside them every term stays below
+// What an iteration writes before it can overflow, kept only where it can
+// overflow at all: the output biases and weights and the hidden biases
+// unless OutputSideBounded shows that nothing overflows (with the input
+// weights in their window), the input weights outside the windows of
+// their update (UpdateInputWeightsIn: inside them every term stays below
 // 2^114, and so does a hidden bias with its step). Nothing after the
 // hidden biases can overflow (the error is at most 40).
 bool TrainIterationOrNone(NetworkState& net, Random& rng, TrainingState& t) {
   const int digit = rng.Uniform(kDigits);
-  const auto outputWeights = net.W_ho;
-  const auto hiddenBiases = net.bias_h;
-  const auto outputBiases = net.bias_o;
-  thread_local KeptInputWeights input;
-  input.kept = false;
+  thread_local KeptWeights kept;
+  kept.inputKept = kept.outputsKept = false;
   try {
-    TrainOnPatternOnPath(net, net.patterns[digit], digit, t, &input);
+    TrainOnPatternOnPath(net, net.patterns[digit], digit, t, &kept);
     return true;
   } catch (const RunError& e) {
     if (e.code != kRealOverflow) throw;
   }
-  if (input.kept) net.W_ih = input.W_ih;
-  net.W_ho = outputWeights;
-  net.bias_h = hiddenBiases;
-  net.bias_o = outputBiases;
+  if (kept.inputKept) net.W_ih = kept.W_ih;
+  if (kept.outputsKept) {
+    net.W_ho = kept.W_ho;
+    net.bias_h = kept.bias_h;
+    net.bias_o = kept.bias_o;
+  }
   return false;
 }
 

@@ -46,10 +46,11 @@ StageDecisions RecognizeSample(NetworkState& net, Random& rng, OperationState& o
 
 namespace {
 
-// The rest of RecognizeSample once the sample's outputs are in net.
-void DecideAndCount(NetworkState& net, OperationState& op, int digit) {
+// The rest of RecognizeSample once the sample's outputs are in net and
+// its net inputs of the competition made (CompetitiveNetInputsOfTwo).
+void DecideAndCount(NetworkState& net, OperationState& op, int digit, const CompetitiveInputs& inputs) {
   const Decision bp = BpDecision(net);
-  CompetitiveStage(net, op.Uref);
+  CompetitiveStage(net, op.Uref, net.hidden_out, inputs);
   const Decision kh = KhDecision(net);
   if (op.tot < std::numeric_limits<int16_t>::max()) {
     CountOutcome(OutcomeOf(bp, digit), op.acer_bp, op.duvi_bp, op.erro_bp);
@@ -63,8 +64,9 @@ void DecideAndCount(NetworkState& net, OperationState& op, int digit) {
 // same samples kept, decisions, counts and working fields, in the same
 // order. False, with the generator as it was, where the passes cannot go
 // side by side or stop on an overflow: the samples then go one at a time,
-// which gives the overflow of the one the formulas reach first.
-bool RecognizePair(NetworkState& net, Random& rng, OperationState& op, int k) {
+// which gives the overflow of the one the formulas reach first. `held`
+// as CompetitiveNetInputsOfTwo's, and true after a pair.
+bool RecognizePair(NetworkState& net, Random& rng, OperationState& op, int k, bool& held) {
   const Random before = rng;
   const int a = rng.Uniform(kDigits);
   const Pattern sampleA = NoisyPattern(net.patterns[a], rng, k);
@@ -88,16 +90,19 @@ bool RecognizePair(NetworkState& net, Random& rng, OperationState& op, int k) {
   op.samples[a] = sampleA;
   net.hidden_out = hiddenA;
   net.bp_out = outA;
+  CompetitiveInputs inputsA, inputsB;
   try {
-    DecideAndCount(net, op, a);
+    CompetitiveNetInputsOfTwo(net, hiddenA, hiddenB, inputsA, inputsB, held);
   } catch (...) {
     rng = afterA;  // where the sample's own stage stopped, one at a time
     throw;
   }
+  held = true;
+  DecideAndCount(net, op, a, inputsA);
   op.samples[b] = sampleB;
   net.hidden_out = hiddenB;
   net.bp_out = outB;
-  DecideAndCount(net, op, b);
+  DecideAndCount(net, op, b, inputsB);
   return true;
 }
 
@@ -109,9 +114,14 @@ void SweepStep(NetworkState& net, Random& rng, OperationState& op, int m, int co
   op.acer_kh = op.duvi_kh = op.erro_kh = 0;
   op.tot = 0;
   const int k = NoisyPixelCount(op.NoiseLevel);
-  // By twos while two are still to come and counted.
+  // By twos while two are still to come and counted. Nothing here writes
+  // the output weights and biases, and the competition of a sample alone
+  // leaves its normalised weights as a pair's: after the first pair they
+  // are held.
+  bool held = false;
   do {
-    if (count - op.tot >= 2 && op.tot <= std::numeric_limits<int16_t>::max() - 2 && RecognizePair(net, rng, op, k))
+    if (count - op.tot >= 2 && op.tot <= std::numeric_limits<int16_t>::max() - 2 &&
+        RecognizePair(net, rng, op, k, held))
       continue;
     RecognizeSample(net, rng, op, rng.Uniform(kDigits), k);
   } while (op.tot != count);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/Cp437.h"
+#include "console/FilePicker.h"
 #include "console/Frames.h"
 #include "console/LineEditor.h"
 #include "console/Prompts.h"
@@ -45,18 +46,23 @@ void ClearAnswer(Screen& s) {
   ClearToEol(s);
 }
 
-// Why a typed name cannot be written, in the screens' error box over the
-// grids' rows, which come back after the key that closes it.
-void ShowNameFailure(Console& c, std::string_view shownName, int code) {
+// A box of the screens' over the grids' rows, which come back after the
+// key that closes it.
+void OverTheGrids(Console& c, const std::function<void()>& showBox) {
   Screen& s = c.screen;
   constexpr int kBoxTop = 12, kBoxBottom = 14;
   SetWindow(s, 1, kBoxTop, kScreenCols, kBoxBottom);
   const std::vector<uint8_t> under = SaveRect(s);
-  ShowSaveFailure(c, SaveFailure{std::string(shownName), code});
+  showBox();
   SetWindow(s, 1, kBoxTop, kScreenCols, kBoxBottom);
   RestoreRect(s, under);
   SetWindow(s, 1, 1, kScreenCols, kScreenRows);
   s.attr = kOpTextAttr;
+}
+
+// Why a typed name cannot be written, in the screens' error box.
+void ShowNameFailure(Console& c, std::string_view shownName, int code) {
+  OverTheGrids(c, [&] { ShowSaveFailure(c, SaveFailure{std::string(shownName), code}); });
 }
 
 // A file name at a prompt: the first 12 characters typed, as the file
@@ -163,6 +169,11 @@ void PerformanceSweep(Program& p, OperationState& op, const std::string& netFile
   try {
     files.emplace(std::move(judged.Target(khName)), std::move(judged.Target(bpName)), SweepWriting::AsStepsFinish);
     PerformanceSweepSteps(p.net, p.rng, op, *count, *files, hooks);
+  } catch (const SavedElsewhere&) {
+    // Every line was written: a file replaced meanwhile is kept, the lines
+    // beside it, and the screen says where and goes on.
+    for (const SavedElsewhere& e : files->SetAside())
+      OverTheGrids(c, [&] { ShowSavedElsewhere(c, ShownName(e.changed, s.codePage).value_or(e.changed), e); });
   } catch (Interrupted& e) {
     if (files) e.note = files->StoppedNote();
     throw;

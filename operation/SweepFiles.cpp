@@ -30,15 +30,19 @@ void SweepFiles::Finish() {
   }
   // Both files are finished, whichever fails first: a KH file kept beside
   // a newer one does not leave the BP file partial.
-  std::exception_ptr first;
+  std::exception_ptr failed, aside;
   for (SaveTarget* t : {&kh_, &bp_}) {
     try {
       t->End();
+    } catch (const SavedElsewhere& e) {
+      setAside_.push_back(e);
+      if (!aside) aside = std::current_exception();
     } catch (...) {
-      if (!first) first = std::current_exception();
+      if (!failed) failed = std::current_exception();
     }
   }
-  if (first) std::rethrow_exception(first);
+  if (failed) std::rethrow_exception(failed);
+  if (aside) std::rethrow_exception(aside);
 }
 
 std::vector<std::string> SweepFiles::Partials() const {

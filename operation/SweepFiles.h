@@ -35,8 +35,11 @@ class SweepFiles {
   void Append(const OperationState& op);
   // Puts KH, then BP in place (AsStepsFinish; the second also when the
   // first fails, whose error is then thrown), or saves KH, then BP
-  // (WholeAtEnd).
+  // (WholeAtEnd). A file that failed is said before one kept beside a
+  // newer file (SavedElsewhere), which SetAside() then lists whole.
   void Finish();
+  // The files Finish put beside newer ones, KH first.
+  const std::vector<SavedElsewhere>& SetAside() const { return setAside_; }
   // The files holding what a sweep stopped half way wrote, KH first
   // (AsStepsFinish, between the start and Finish), and the line that
   // names them for the user; empty when there is none.
@@ -50,6 +53,7 @@ class SweepFiles {
   SaveTarget kh_, bp_;
   SweepWriting writing_;
   std::string khText_, bpText_;  // WholeAtEnd
+  std::vector<SavedElsewhere> setAside_;
 };
 
 // What runs around each step m (1..40); either may be empty. The screen

@@ -32,7 +32,9 @@ std::optional<int> HiddenCountOf(const std::string& line) {
 // name exists (the file a link would really replace named). Neither a
 // refused overwrite nor a failed save loses the training: the save dialog
 // asks for another name (the failure said first) until a save succeeds,
-// and only an empty name confirmed with S gives the network up. The
+// and only an empty name confirmed with S gives the network up. A file
+// replaced meanwhile is kept, the network saved beside it (NAME.1), and
+// the box says so. The
 // pattern file trained on is never replaced, through a link neither.
 void SaveTrainedNetwork(Program& p, const std::string& name, const std::string& patternFile, int hidden) {
   const std::string shown = ShownName(name, p.console.screen.codePage).value_or(name);
@@ -52,6 +54,9 @@ void SaveTrainedNetwork(Program& p, const std::string& name, const std::string& 
             },
             p.console.screen.codePage))
       return;
+  } catch (const SavedElsewhere& e) {
+    ShowSavedElsewhere(p.console, shown, e);
+    return;
   } catch (const NoReaderError&) {
     failed = SaveFailure{shown, kAccessDenied, true};
   } catch (const RunError& e) {

@@ -253,6 +253,35 @@ TEST(SavePatternsDialog, FailedSaveIsShownAndAsksAgain) {
   }
 }
 
+// A file replaced by another program while the dialog asked is kept, the
+// patterns go beside it, the box says where, and after a key the dialog
+// is left as after a save.
+TEST(SavePatternsDialog, AFileReplacedMeanwhileIsKeptAndTheSaveSaid) {
+  TempDirectory dir;
+  WriteFile("M.pad", "old");
+  const auto replacingFirst = [](HeadlessProgram& p) {
+    SaveJob job = SavingPatternsOf(p);
+    job.bytes = [&p] {
+      WriteFile("newer", "someone else's");
+      std::filesystem::rename("newer", "M.pad");
+      return PatternFileBytes(p.net);
+    };
+    return job;
+  };
+  {
+    HeadlessProgram p("M\rS");
+    EXPECT_THROW(SavePatternsDialog(p.console, ".pad", replacingFirst(p)), ScriptExhausted);
+    const std::string said = "M.pad mudou; gravado em M.pad.1";
+    EXPECT_EQ(TextAt(p.screen(), 24, 13, int(said.size())), said);
+  }
+  EXPECT_EQ(ReadWholeFile("M.pad"), "someone else's");
+  HeadlessProgram p("M\rSx");
+  DrawStairs(p.net);
+  SavePatternsDialog(p.console, ".pad", replacingFirst(p));
+  EXPECT_EQ(p.device.KeysLeft(), 0u);
+  EXPECT_EQ(ReadWholeFile("M.pad.2"), PatternFileBytes(p.net));
+}
+
 // In a shared folder the user may not write, their own file there can
 // still be saved over, and the dialog is left.
 TEST(SavePatternsDialog, SavesOverAWritableFileInAFolderThatIsNot) {

@@ -490,6 +490,47 @@ TEST(TrainingTest, AnIterationThatOverflowsIsNotTaken) {
   EXPECT_EQ(Hex(ta.QuadError), Hex(tb.QuadError));
 }
 
+// Overflows just past the bound under which an iteration keeps nothing
+// (hidden outputs 0 and every output 0, so each delta_o is +-0.5, signed
+// as the output weights of neuron 0 so that its hidden error sum grows;
+// the output biases have changed by then): each must still be taken back.
+TEST(TrainingTest, AnOverflowPastTheBoundIsTakenBack) {
+  Random peek = Random::Fixed(3);
+  const int digit = peek.Uniform(kDigits);
+  const struct {
+    const char* what;
+    long double outputWeight, alfa;
+    bool hugeInputWeights;  // two of neuron 0 cancelling, outside the window
+  } cases[] = {
+      // 5 x 2^125 in the hidden error sum, output weights 4 times the bound.
+      {"the hidden error sum", 0x1p125L, 0x1p-20L, false},
+      // a step 2.5 x 2^88 on the largest real: the output side bounded,
+      // but the input weights are outside their window.
+      {"an input weight outside the window", 0x1p44L, 0x1p44L, true},
+      // a step 1.25 x 2^127 on an input weight of 0.
+      {"an input weight's step", 0x1p63L, 0x1p63L, false},
+  };
+  for (const auto& c : cases) {
+    NetworkState before;
+    for (Pattern& p : before.patterns) p.fill(kInk);
+    for (int o = 0; o < kOutputs; ++o) before.W_ho[0][o] = (o == digit ? 1 : -1) * c.outputWeight;
+    if (c.hugeInputWeights) {
+      before.W_ih[0][0] = Real6::Largest();
+      before.W_ih[1][0] = -Real6::Largest();
+    }
+    NetworkState net = before, straight = before;
+    TrainingState t = ContinueTraining(c.alfa), u = t;
+    Random rng = Random::Fixed(3), other = Random::Fixed(3);
+    EXPECT_THROW(TrainIteration(straight, other, u), RunError) << c.what;
+    EXPECT_NE(straight.bias_o, before.bias_o) << c.what;  // written before the overflow
+    EXPECT_FALSE(TrainIterationOrNone(net, rng, t)) << c.what;
+    EXPECT_EQ(net.W_ih, before.W_ih) << c.what;
+    EXPECT_EQ(net.W_ho, before.W_ho) << c.what;
+    EXPECT_EQ(net.bias_h, before.bias_h) << c.what;
+    EXPECT_EQ(net.bias_o, before.bias_o) << c.what;
+  }
+}
+
 TEST(TrainingTest, IterationAgreesBitForBitWithTheFormulas) {
   const char* text = std::getenv("ALGARISMOS_LONG_SWEEP");
   const int factor = text && std::atoi(text) > 0 ? std::atoi(text) : 1;

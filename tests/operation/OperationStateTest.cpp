@@ -225,6 +225,8 @@ TEST(RecognitionTest, SweepStepByTwosIsOneAtATime) {
       EXPECT_EQ(opB.samples, opA.samples) << what;
       EXPECT_EQ(netB.hidden_out, netA.hidden_out) << what;
       EXPECT_EQ(netB.bp_out, netA.bp_out) << what;
+      EXPECT_EQ(netB.kh_in, netA.kh_in) << what;
+      EXPECT_EQ(netB.kh_weights, netA.kh_weights) << what;
       EXPECT_EQ(netB.kh_out, netA.kh_out) << what;
       EXPECT_EQ(netB.kh_decided, netA.kh_decided) << what;
       EXPECT_EQ(rngB.Uniform(1000000), rngA.Uniform(1000000)) << what;

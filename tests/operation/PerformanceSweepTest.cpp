@@ -305,6 +305,50 @@ TEST(PerformanceSweep, AFileThatCannotBeWrittenStopsAndKeepsWhatWasWritten) {
   }
 }
 
+// Both statistics files replaced by another program while the sweep ran:
+// the newer files are kept, the lines go beside them, a box says where
+// for each, and the sweep ends as it does after a save.
+TEST(PerformanceSweep, FilesReplacedMeanwhileAreKeptAndTheScreenGoesOn) {
+  test::TempDirectory folder;
+  test::WriteFile("kh.txt", "old");
+  test::WriteFile("bp.txt", "old");
+  struct Replacing : HeadlessDevice {
+    using HeadlessDevice::HeadlessDevice;
+    std::vector<std::string> boxes;  // row 13 whenever a key was read under a box of a kept file
+    bool KeyPressed(const Screen& s) override {
+      if (std::filesystem::exists("kh.txt.partial") && !std::filesystem::exists("newer")) {
+        for (const char* name : {"kh.txt", "bp.txt"}) {
+          test::WriteFile("newer", std::string("newer ") + name);
+          std::filesystem::copy_file("newer", "copy");
+          std::filesystem::rename("copy", name);
+        }
+      }
+      return HeadlessDevice::KeyPressed(s);
+    }
+    uint8_t ReadKey(const Screen& s) override {
+      if (const std::string row = TextAt(s, 1, 13, 80); row.find("mudou") != std::string::npos) boxes.push_back(row);
+      return HeadlessDevice::ReadKey(s);
+    }
+  } d("1\rkh.txt\rbp.txt\rxy");
+  test::HeadlessProgram hp;
+  MakeHandNetwork(hp.net, HandNetwork::Correct);
+  Console c(d);
+  ResetScreen(c.screen);
+  DrawOperationScreen(c.screen);
+  Program p{c, hp.popups, hp.net, hp.rng};
+  OperationState op;
+  PerformanceSweep(p, op);
+  EXPECT_EQ(d.KeysLeft(), 0u);
+  EXPECT_EQ(ReadWholeFile("kh.txt"), "newer kh.txt");
+  EXPECT_EQ(ReadWholeFile("bp.txt"), "newer bp.txt");
+  EXPECT_EQ(ReadWholeFile("kh.txt.1"), ExpectedLines(1, true));
+  EXPECT_EQ(ReadWholeFile("bp.txt.1"), ExpectedLines(1, false));
+  ASSERT_EQ(d.boxes.size(), 2u);
+  EXPECT_NE(d.boxes[0].find("kh.txt mudou; gravado em kh.txt.1"), std::string::npos) << d.boxes[0];
+  EXPECT_NE(d.boxes[1].find("bp.txt mudou; gravado em bp.txt.1"), std::string::npos) << d.boxes[1];
+  EXPECT_EQ(TextAt(c.screen, 25, 24, 9), "    Fim  ");
+}
+
 TEST(PerformanceSweep, NamesAreCutToTwelveCharacters) {
   Sweep t("2\rABCDEFGHIJKLMNOP\rB\r");
   t.Run();

@@ -15,6 +15,8 @@ namespace {
 bool armed = false;
 FileFault fault;
 std::function<void()> onCreation;
+std::string renameEntry;
+std::function<void()> onRename;
 long injected = 0;
 
 template <class F>
@@ -92,8 +94,22 @@ void ArmFileFault(const FileFault& f) {
 void DisarmFileFault() {
   armed = false;
   onCreation = nullptr;
+  onRename = nullptr;
 }
 void WatchCreation(std::function<void()> during) { onCreation = std::move(during); }
+void WatchRenameOnto(const std::string& entry, std::function<void()> during) {
+  renameEntry = entry;
+  onRename = std::move(during);
+}
+
+// Calls the watcher of a rename onto its entry, once.
+void BeforeRename(int to, const char* newName) {
+  if (armed && onRename && renameEntry == newName && AtInFolder(to, newName)) {
+    const std::function<void()> during = std::move(onRename);
+    onRename = nullptr;
+    during();
+  }
+}
 
 // Calls the watcher of a creation that made fd, once.
 int Created(int dirfd, const char* path, int flags, int fd) {
@@ -156,8 +172,15 @@ ssize_t write(int fd, const void* bytes, size_t n) {
 int renameat2(int from, const char* oldName, int to, const char* newName, unsigned flags) {
   if (flags != 0 && alg::test::OlderFileSystem() && alg::test::AtInFolder(to, newName))
     return alg::test::Fail(alg::test::fault.err), -1;
+  alg::test::BeforeRename(to, newName);
   static const auto next = alg::test::Next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
   return next(from, oldName, to, newName, flags);
+}
+
+int renameat(int from, const char* oldName, int to, const char* newName) {
+  alg::test::BeforeRename(to, newName);
+  static const auto next = alg::test::Next<int (*)(int, const char*, int, const char*)>("renameat");
+  return next(from, oldName, to, newName);
 }
 
 int linkat(int from, const char* oldName, int to, const char* newName, int flags) {

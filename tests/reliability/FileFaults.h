@@ -37,6 +37,10 @@ void DisarmFileFault();
 // err 0 fails nothing): what the folder holds while a save is under way.
 // Arm the fault first; disarming forgets it.
 void WatchCreation(std::function<void()> during);
+// Calls during once, right before a rename onto entry (a name of the
+// armed fault's folder), whatever the fault: what another program may do
+// between a save's last look at its target and the rename.
+void WatchRenameOnto(const std::string& entry, std::function<void()> during);
 // How many calls the armed faults failed since the last ArmFileFault.
 long FaultsInjected();
 

@@ -89,10 +89,13 @@ TEST(SaveWhileWriting, SignalsLeaveNoTemporaryFile) {
   struct Stop {
     int sig;
     bool unnamed;
+    bool fresh = false;  // a new file (SaveNewFile) rather than KH.TXT replaced
   };
-  const Stop kStops[] = {{SIGTERM, false}, {SIGHUP, false}, {SIGINT, false}, {SIGTERM, true}, {SIGKILL, true}};
+  const Stop kStops[] = {{SIGTERM, false}, {SIGHUP, false},        {SIGINT, false},      {SIGTERM, true},
+                         {SIGKILL, true},  {SIGTERM, false, true}, {SIGKILL, true, true}};
   for (const Stop& stop : kStops) {
-    SCOPED_TRACE(std::string(strsignal(stop.sig)) + (stop.unnamed ? ", unnamed" : ", named"));
+    SCOPED_TRACE(std::string(strsignal(stop.sig)) + (stop.unnamed ? ", unnamed" : ", named") +
+                 (stop.fresh ? ", new file" : ""));
     TempDirectory dir;
     const std::string folder = fs::canonical(dir.path()).string();
     WriteFile("KH.TXT", "old lines");
@@ -103,7 +106,10 @@ TEST(SaveWhileWriting, SignalsLeaveNoTemporaryFile) {
       const EndSignalsRemoveTemporaries signals;
       Arm(folder, stop.unnamed, [&] { ::raise(stop.sig); });
       try {
-        SaveFileBytes("KH.TXT", std::string(100000, 'n'));
+        if (stop.fresh)
+          SaveNewFile("NEW.TXT", std::string(100000, 'n'));
+        else
+          SaveFileBytes("KH.TXT", std::string(100000, 'n'));
       } catch (...) {
       }
       ::_exit(0);
@@ -150,6 +156,43 @@ TEST(SaveWhileWriting, OlderFileSystemsReplaceNothing) {
     EXPECT_EQ(ReadWholeFile("late.csv"), "someone else's");
     EXPECT_EQ(ReadWholeFile("late.csv.1"), "result");
     EXPECT_EQ(Others(folder, "").size(), 4u);
+  }
+}
+
+// A file put in the target's place in the last moment, after the save's
+// last look at it and before the rename, is kept, and the result goes
+// beside it: for a save, with and without an unnamed temporary file, and
+// for a long job's file put in place at its end.
+TEST(SaveWhileWriting, AFileReplacedRightBeforeTheRenameIsKept) {
+  const struct { bool job, unnamed; } kSaves[] = {{false, true}, {false, false}, {true, true}};
+  for (const auto& save : kSaves) {
+    SCOPED_TRACE(std::string(save.job ? "job" : "save") + (save.unnamed ? ", unnamed" : ", named"));
+    TempDirectory dir;
+    const std::string folder = fs::canonical(dir.path()).string();
+    WriteFile("KH.TXT", "old lines");
+    SaveTarget target = SaveTarget::Judge("KH.TXT");
+    Arm(folder, save.unnamed, nullptr);
+    WatchRenameOnto("KH.TXT", [] {
+      WriteFile("newer", "someone else's");
+      fs::rename("newer", "KH.TXT");
+    });
+    int code = 0;
+    try {
+      if (save.job) {
+        target.Begin();
+        target.Append("result");
+        target.End();
+      } else {
+        target.Save("result");
+      }
+    } catch (const RunError& e) {
+      code = e.code;
+    }
+    DisarmFileFault();
+    EXPECT_EQ(code, kSavedElsewhere);
+    EXPECT_EQ(ReadWholeFile("KH.TXT"), "someone else's");
+    EXPECT_EQ(ReadWholeFile("KH.TXT.1"), "result");
+    EXPECT_EQ(Others(folder, "").size(), 2u);
   }
 }
 

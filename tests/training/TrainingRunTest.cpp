@@ -193,6 +193,18 @@ TEST(TrainingRun, AFifoPatternFileIsWaitedForAndGivenUpWithEsc) {
   EXPECT_FALSE(std::filesystem::exists("FILA.RED"));
 }
 
+// Menu item 2 on a device of the test's own, which sees what the run
+// shows, at full speed; net gets the trained network.
+void TrainOn(HeadlessDevice& d, NetworkState& net) {
+  Console c(d);
+  ResetScreen(c.screen);
+  PopupStack popups;
+  Random rng = Random::Fixed(3);
+  GraphicsScreen graphics(c);
+  Program p{c, popups, net, rng};
+  TrainingRun(p, TrainingDisplay{graphics, TrainingPace{0, 0}});
+}
+
 TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
   TempDirectory dir;
   std::filesystem::copy_file(kSamplePatterns, "DIGITOS.pad");
@@ -217,20 +229,13 @@ TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
   // whether to give the network up, N keeps it; then a name that works.
   {
     Seen d;
-    Console c(d);
-    ResetScreen(c.screen);
-    PopupStack popups;
     NetworkState net;
-    Random rng = Random::Fixed(3);
-    GraphicsScreen graphics(c);
-    Program p{c, popups, net, rng};
-    const TrainingDisplay display{graphics, TrainingPace{0, 0}};
     TypeRun(d, "\r");
     d.Type(" ");   // after the failure's message
     d.Type("\r");  // no name: give up?
     d.Type("n");   // no
     d.Type("OUTRA\r");
-    TrainingRun(p, display);
+    TrainOn(d, net);
     EXPECT_EQ(d.KeysLeft(), 0u);
     EXPECT_TRUE(shows(d.rows, "Erro ao gravar DIGITOS.RED (codigo "));
     EXPECT_TRUE(shows(d.rows, "Descartar a rede treinada ? (S/N)"));
@@ -246,6 +251,36 @@ TEST(TrainingRun, AFailedSaveAsksForAnotherName) {
     EXPECT_EQ(hp.device.KeysLeft(), 0u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 3);  // pad, folder, OUTRA
   }
+}
+
+// The network's file replaced by another program while the overwrite
+// question waited: the newer file is kept, the network saved beside it,
+// the box says where, and after a key the run is over as after a save.
+TEST(TrainingRun, AFileReplacedMeanwhileIsKeptAndTheSaveSaid) {
+  TempDirectory dir;
+  std::filesystem::copy_file(kSamplePatterns, "DIGITOS.pad");
+  test::WriteFile("DIGITOS.RED", "old");
+  struct Replacing : HeadlessDevice {
+    std::string row13;  // row 13 when the last key was waited for
+    uint8_t ReadKey(const Screen& s) override {
+      row13.clear();
+      for (int c = 0; c < 80; ++c) row13 += char(s.At(c, 12).ch);
+      if (row13.find("OVERWRITE") != std::string::npos && !std::filesystem::exists("DIGITOS.RED.new")) {
+        test::WriteFile("DIGITOS.RED.new", "someone else's");
+        std::filesystem::copy_file("DIGITOS.RED.new", "newer");
+        std::filesystem::rename("newer", "DIGITOS.RED");
+      }
+      return HeadlessDevice::ReadKey(s);
+    }
+  } d;
+  NetworkState net;
+  TypeRun(d, "\r");
+  d.Type("s ");
+  TrainOn(d, net);
+  EXPECT_EQ(d.KeysLeft(), 0u);
+  EXPECT_NE(d.row13.find("DIGITOS.RED mudou; gravado em DIGITOS.RED.1"), std::string::npos) << d.row13;
+  EXPECT_EQ(ReadWholeFile("DIGITOS.RED"), "someone else's");
+  EXPECT_EQ(ReadWholeFile("DIGITOS.RED.1"), NetworkFileBytes(net));
 }
 
 // The network's file is a link to the pattern file trained on: the save
