@@ -40,12 +40,16 @@ Complaint ExpandPatternFolders(std::vector<std::string>& names) {
 }
 
 std::vector<PatternSet> LoadPatternSets(const std::vector<std::string>& files) {
-  std::vector<PatternSet> sets;
-  sets.reserve(files.size());
+  std::vector<PatternSet> sets(files.size());
+  // Each file read once, a folder's files in the folder looked up once.
+  FileReads reads;
   NetworkState net;
-  for (const std::string& file : files) {
-    SayFileNote(LoadPatternFile(net, file));
-    sets.push_back(net.patterns);
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    std::uint64_t fileSize = 0;
+    const std::string_view bytes = reads.Read(files[k], kPatternFileSize, &fileSize);
+    ReadPatternBytes(net, bytes);
+    sets[k] = net.patterns;
+    SayFileNote(PatternFileNote(files[k], bytes, fileSize));
   }
   return sets;
 }

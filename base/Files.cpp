@@ -541,6 +541,37 @@ std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64
   return bytes;
 }
 
+std::string_view FileReads::Read(const std::string& name, std::size_t size, std::uint64_t* fileSize) {
+  const int folder = name.find('\0') == std::string::npos ? folders_.FolderOf(name) : -1;
+  const std::string entry(NameLookups::EntryOf(name));
+  if (folder >= 0 && !entry.empty()) {
+    int fd;
+    do {
+      // Not waiting for a FIFO's writer: what is not a regular file goes
+      // the whole way below.
+      fd = ::openat(folder, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    const FileDescriptor file(fd);
+    struct stat st {};
+    if (file && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      if (fileSize != nullptr) *fileSize = static_cast<std::uint64_t>(st.st_size);
+      bytes_.resize(size);
+      std::size_t got = 0;
+      while (got < size) {
+        const ssize_t n = ::read(fd, bytes_.data() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowRunError(kReadPastEnd, name);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+      if (got < size) ThrowRunError(kReadPastEnd, name);
+      return bytes_;
+    }
+  }
+  bytes_ = ReadFileBytes(name, size, fileSize);
+  return bytes_;
+}
+
 std::string LoadFileBytes(const std::string& name) {
   const FileDescriptor fd = OpenToRead(name);
   // A regular file far larger than any text of the program (a sparse
@@ -602,8 +633,12 @@ std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t l
     const dirent* entry = ::readdir(dir);
     if (!entry) break;
     if (!wanted(entry->d_name)) continue;
+    // The listing tells most files' type itself; a link (to a regular
+    // file, it counts) or a file system that does not tell is looked at.
     struct stat st {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) names.emplace_back(entry->d_name);
+    if (entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                                    ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)))
+      names.emplace_back(entry->d_name);
   }
   ::closedir(dir);
   return names;
@@ -675,14 +710,15 @@ std::optional<std::string> Complaint(std::span<const RunFile> outputs, std::span
 std::optional<std::string> RunOutputs::Judge(std::span<const RunFile> outputs, std::span<const RunFile> inputs,
                                              FifoWait wait) {
   // Each name looked up once; empty names stand for nothing.
-  auto lookUp = [](std::span<const RunFile> files, NameUse use) {
-    std::vector<std::optional<ResolvedName>> found;
-    for (const RunFile& f : files)
-      found.push_back(f.name.empty() ? std::nullopt : std::optional(ResolveName(f.name, use)));
-    return found;
-  };
-  std::vector<std::optional<ResolvedName>> out = lookUp(outputs, NameUse::Output);
-  const std::vector<std::optional<ResolvedName>> in = lookUp(inputs, NameUse::Input);
+  std::vector<std::optional<ResolvedName>> out;
+  for (const RunFile& f : outputs) out.push_back(f.name.empty() ? std::nullopt : std::optional(ResolveName(f.name)));
+  // The inputs are compared, never held: thousands of pattern files of a
+  // folder, each looked at once in it.
+  std::vector<std::optional<ResolvedName>> in;
+  in.reserve(inputs.size());
+  NameLookups inputLookups;
+  for (const RunFile& f : inputs)
+    in.push_back(f.name.empty() ? std::nullopt : std::optional(inputLookups.LookUp(f.name)));
   // What the held outputs are is what was judged then, not what their
   // names lead to now.
   std::vector<std::pair<RunFile, const ResolvedName*>> earlier;

@@ -135,6 +135,21 @@ std::string LoadFileBytes(const std::string& name);
 std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize = nullptr,
                           FifoWait wait = FifoWait::Block, const WhileWaiting& whileWaiting = {});
 
+// Many files of a fixed layout read one after another, as ReadFileBytes
+// reads each (a FIFO waited for), the folder part shared by names that
+// follow one another looked up once (NameLookups): a regular file there
+// as written (no link) is opened by its entry, looked at, read and
+// closed; any other name goes the whole way. The bytes stay valid until
+// the next read.
+class FileReads {
+ public:
+  std::string_view Read(const std::string& name, std::size_t size, std::uint64_t* fileSize = nullptr);
+
+ private:
+  NameLookups folders_;
+  std::string bytes_;
+};
+
 // A file a command reads or writes, named in messages by its role: an
 // option ("--kh") or what it is ("network", "pattern").
 struct RunFile {

@@ -74,6 +74,46 @@ CellLook LookOf(uint8_t attr, ColourDepth depth) {
   return look;
 }
 
+namespace {
+
+constexpr uint8_t kFullBlock = 0xDB, kUpperHalf = 0xDF, kLowerHalf = 0xDC;
+constexpr int kStill = 2;  // a move's rank: 0 down much .. 4 up much
+
+// The rank of a PC colour among the moves' colours, -1 for another.
+int MoveRank(int pc) {
+  switch (pc) {
+    case 4:  // red
+      return 0;
+    case 5:  // magenta
+      return 1;
+    case 0:  // black
+      return kStill;
+    case 1:  // blue
+      return 3;
+    case 3:  // cyan
+      return 4;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+uint8_t MonoMoveShade(uint8_t glyph, uint8_t attr) {
+  constexpr uint8_t kShade[] = {0xB0, 0xB1, ' ', 0xB2, kFullBlock};
+  const int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  if (glyph == kFullBlock) {
+    const int rank = MoveRank(fg);
+    return bg == 0 && rank >= 0 && rank != kStill ? kShade[rank] : 0;
+  }
+  if (glyph != kUpperHalf) return 0;
+  const int top = MoveRank(fg), bottom = MoveRank(bg);
+  if (top < 0 || bottom < 0 || (top == kStill && bottom == kStill)) return 0;
+  if (top == bottom || bottom == kStill) return kShade[top];
+  if (top == kStill) return kShade[bottom];
+  return top > bottom ? kUpperHalf : kLowerHalf;
+}
+
 void RowLooks(const uint8_t* attrs, int n, ColourDepth depth, CellLook* out) {
   bool afterText = false;  // the cell before is a text, or a fill after one
   int textBg = 0;          // its background

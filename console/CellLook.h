@@ -59,6 +59,16 @@ CellLook LookOf(uint8_t attr, ColourDepth depth);
 // The glyph that marks the pattern editor's cursor without colours.
 inline constexpr uint8_t kMonoCursorMark = 0xB1;  // medium shade
 
+// Without colours, the glyph that shows a block of the workbench's maps
+// of weight moves, or 0 for any other cell. The maps' blocks, a full
+// block in one colour or an upper half block of the upper cell's colour
+// over the lower one's, on cyan, blue, black, magenta and red (up much,
+// up little, still, down little, down much), show as shades: full,
+// dark, blank, medium, light; a still half takes its neighbour's shade,
+// and two other colours make the half block of the one higher in that
+// order. Such a cell is drawn in normal video.
+uint8_t MonoMoveShade(uint8_t glyph, uint8_t attr);
+
 // The looks of a row of n cells with attributes attrs. With colours each
 // is LookOf; without (Mono) the cells' neighbours tell what a block is: a
 // block right after a text on its colour (the fill that hides the cursor

@@ -241,7 +241,13 @@ struct TerminalDevice::State {
       RowLooks(attrs.data(), kScreenCols, depth, looks.data());
       for (int c = 0; c < kScreenCols; ++c) {
         const Cell cell = s.At(c, r);
-        const CellLook& look = looks[std::size_t(c)];
+        CellLook look = looks[std::size_t(c)];
+        if (depth == ColourDepth::Mono) {
+          if (const uint8_t shade = MonoMoveShade(cell.ch, cell.attr); shade != 0) {
+            look.mark = shade;
+            look.reverse = look.bold = look.blank = false;
+          }
+        }
         Cell& old = shown[r * kScreenCols + c];
         CellLook& oldLook = shownLooks[r * kScreenCols + c];
         if (shownValid && cell == old && look == oldLook) continue;

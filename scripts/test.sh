@@ -26,6 +26,11 @@ for preset in default asan; do
   if [ "$preset" = default ]; then
     scripts/package-check.sh
     scripts/make-pictures.sh --check
+    # Those of real handwriting, where the set-up has taken the UCI file
+    # out (under CI it must have: the check fails without it).
+    if [ -e build/datasets/uci-digits.csv.gz ] || [ -n "${CI:-}" ]; then
+      scripts/real-handwriting.sh --check
+    fi
     # The workbench's pictures, where their tools are installed
     # (scripts/setup.sh pictures): xterm under a virtual X server.
     if command -v Xvfb >/dev/null && command -v xterm >/dev/null && command -v xdotool >/dev/null; then

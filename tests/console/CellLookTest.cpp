@@ -81,6 +81,38 @@ TEST(CellLook, RowsWithoutColours) {
   }
 }
 
+// Without colours the workbench's maps of weight moves show their five
+// colours as shades, and a cell of two moves the half of the higher one;
+// other cells keep their looks.
+TEST(CellLook, MoveMapsWithoutColours) {
+  const struct {
+    uint8_t glyph, attr, shown;  // shown 0: not a map's block
+  } cases[] = {
+      // The legend's swatches: cyan, blue, magenta, red on black.
+      {0xDB, 0x03, 0xDB},
+      {0xDB, 0x01, 0xB2},
+      {0xDB, 0x05, 0xB1},
+      {0xDB, 0x04, 0xB0},
+      // Map cells: one colour, a still half, two colours either way round.
+      {0xDF, 0x33, 0xDB},
+      {0xDF, 0x55, 0xB1},
+      {0xDF, 0x01, 0xB2},
+      {0xDF, 0x40, 0xB0},
+      {0xDF, 0x51, 0xDF},
+      {0xDF, 0x15, 0xDC},
+      {0xDF, 0x43, 0xDF},
+      {0xDF, 0x00, 0},
+      // Not a map: text, a block in another colour or on a background.
+      {'A', 0x03, 0},
+      {0xDB, 0x07, 0},
+      {0xDB, 0x13, 0},
+      {0xDF, 0x17, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MonoMoveShade(c.glyph, c.attr), c.shown)
+        << "glyph 0x" << std::hex << int(c.glyph) << " attribute 0x" << int(c.attr);
+}
+
 // Every attribute byte gets a pair the depth sets up, and one pair never
 // stands for two different colour combinations.
 TEST(CellLook, PairsFitAndNeverClash) {

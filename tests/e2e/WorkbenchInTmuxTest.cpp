@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -269,6 +270,42 @@ TEST(WorkbenchInTmux, StepPanelNamesItsNeuronsRowsAndColours) {
     EXPECT_TRUE(std::regex_match(c.Text(12 + 7 * n, 23, 6), term)) << c.Dump();
   }
   for (int d = 0; d < kOutputs; ++d) EXPECT_TRUE(std::regex_match(c.Text(70, 5 + d, 7), digitTerm)) << c.Dump();
+  t.Keys({"Escape"});
+  ASSERT_TRUE(t.WaitFor([](const Capture& seen) { return seen.Contains("Rede nao salva. Sair sem salvar? (S/N)"); },
+                        "the question"));
+  t.Keys({"s"});
+  EXPECT_EQ(t.WaitForExit(), 0) << t.ErrorOutput();
+}
+
+// Without colours the step panel's legend shows its four moves as four
+// shades, and the maps are drawn in them (or in a half block where the
+// two weights of a cell went different ways), all in normal video: the
+// zero's ink and its blank cells moved apart, so each map shows both.
+TEST(WorkbenchInTmux, WithoutColoursTheStepPanelsMovesShowAsShades) {
+  TmuxSession t;
+  CopySamples(t.folder());
+  t.Start("vt100", {}, "draw --net DIGITOS.RED --patterns DIGITOS.pad");
+  ASSERT_TRUE(t.WaitFor(ShowsWorkbench, "the workbench"));
+  t.Keys({"t"});
+  ASSERT_TRUE(t.WaitForText(2, 15, "Passo 1, alvo 0"));
+  const Capture c = t.Screen();
+  const char* const shades[] = {"\u2588", "\u2593", "\u2592", "\u2591"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(c.At(2, 17 + i).glyph, shades[i]) << c.Dump();
+    EXPECT_FALSE(c.At(2, 17 + i).reverse) << i;
+  }
+  const std::set<std::string> drawn = {shades[0], shades[1], shades[2], shades[3], "\u2580", "\u2584"};
+  for (int h = 0; h < kHidden; ++h) {
+    std::set<std::string> seen;
+    for (int row = 17; row <= 21; ++row)
+      for (int col = 12 + 7 * h; col < 18 + 7 * h; ++col) {
+        EXPECT_TRUE(drawn.count(c.At(col, row).glyph) == 1) << "h" << h + 1 << " at " << col << "," << row << "\n"
+                                                            << c.Dump();
+        EXPECT_FALSE(c.At(col, row).reverse) << col << "," << row;
+        seen.insert(c.At(col, row).glyph);
+      }
+    EXPECT_GE(seen.size(), 2U) << "h" << h + 1 << "\n" << c.Dump();
+  }
   t.Keys({"Escape"});
   ASSERT_TRUE(t.WaitFor([](const Capture& seen) { return seen.Contains("Rede nao salva. Sair sem salvar? (S/N)"); },
                         "the question"));
