@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/Messages.h"
 #include "base/RunError.h"
 #include "graphics/Libpng.h"
 
@@ -22,8 +23,19 @@ constexpr int kHeaderLines = 40;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-[[noreturn]] void Damaged(const std::string& where, const std::string& what) {
-  ThrowRunError(kInvalidNumber, where + ": " + what);
+[[noreturn]] void Damaged(const std::string& message) { ThrowRunError(kInvalidNumber, message); }
+
+std::string TooLarge(const std::string& name) {
+  return TrFill("{file}: a picture larger than 4096x4096 pixels", {{"file", name}});
+}
+
+std::string PixelBytesShort(const std::string& name, std::size_t need, std::size_t there) {
+  return TrFill("{file}: {need} bytes of pixels needed, {there} there",
+                {{"file", name}, {"need", std::to_string(need)}, {"there", std::to_string(there)}});
+}
+
+std::string OnLine(const char* msgid, const std::string& name, std::size_t index, std::string_view text = {}) {
+  return TrFill(msgid, {{"file", name}, {"line", std::to_string(index + 1)}, {"text", text}});
 }
 
 // The text's lines without their ends (nor a carriage return before one).
@@ -80,8 +92,6 @@ bool IsUciLine(std::string_view line) {
          std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return SmallNumber(f) >= 0; });
 }
 
-std::string LineOf(const std::string& name, std::size_t index) { return name + " line " + std::to_string(index + 1); }
-
 std::uint32_t BigEndian32(std::string_view bytes, std::size_t at) {
   std::uint32_t v = 0;
   for (std::size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(bytes[at + k]);
@@ -132,21 +142,21 @@ NetpbmHeader ReadNetpbmHeader(const std::string& name, std::string_view bytes) {
       }
       break;
     }
-    if (at >= bytes.size()) ThrowRunError(kReadPastEnd, name + ": the header ends too soon");
+    if (at >= bytes.size()) ThrowRunError(kReadPastEnd, TrFill("{file}: the header ends too soon", {{"file", name}}));
     long v = 0;
     const std::size_t start = at;
     while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && v < 1000000) v = 10 * v + (bytes[at++] - '0');
     if (at == start || v == 0 || v > 65535)
-      Damaged(name, std::string(k == 2   ? "the largest value"
-                                : k == 0 ? "the width"
-                                         : "the height") +
-                        " at byte " + std::to_string(start) + " is no number from 1 to 65535");
+      Damaged(TrFill(k == 2   ? TrMark("{file}: the largest value at byte {byte} is no number from 1 to 65535")
+                     : k == 0 ? TrMark("{file}: the width at byte {byte} is no number from 1 to 65535")
+                              : TrMark("{file}: the height at byte {byte} is no number from 1 to 65535"),
+                     {{"file", name}, {"byte", std::to_string(start)}}));
     values[k] = int(v);
   }
   h.width = values[0];
   h.height = values[1];
   h.maxValue = values[2];
-  if (long(h.width) * h.height > 4096L * 4096L) Damaged(name, "a picture larger than 4096x4096 pixels");
+  if (long(h.width) * h.height > 4096L * 4096L) Damaged(TooLarge(name));
   h.at = at;
   return h;
 }
@@ -159,15 +169,14 @@ Picture ReadNetpbm(const std::string& name, std::string_view bytes) {
   const bool ascii = h.kind == '1' || h.kind == '2';
   if (!ascii) {
     // One blank ends the header of a binary file.
-    if (at >= bytes.size()) ThrowRunError(kReadPastEnd, name + ": no pixels after the header");
+    if (at >= bytes.size()) ThrowRunError(kReadPastEnd, TrFill("{file}: no pixels after the header", {{"file", name}}));
     ++at;
   }
   const auto scale = [&](long v) { return std::uint8_t((h.maxValue - v) * kFullInk / h.maxValue); };
   if (h.kind == '4') {
     const std::size_t rowBytes = (std::size_t(h.width) + 7) / 8;
     if (bytes.size() - at < rowBytes * std::size_t(h.height))
-      ThrowRunError(kReadPastEnd, name + ": " + std::to_string(rowBytes * std::size_t(h.height)) +
-                                      " bytes of pixels needed, " + std::to_string(bytes.size() - at) + " there");
+      ThrowRunError(kReadPastEnd, PixelBytesShort(name, rowBytes * std::size_t(h.height), bytes.size() - at));
     for (int y = 0; y < h.height; ++y)
       for (int x = 0; x < h.width; ++x) {
         const auto byte = static_cast<unsigned char>(bytes[at + std::size_t(y) * rowBytes + std::size_t(x) / 8]);
@@ -176,12 +185,13 @@ Picture ReadNetpbm(const std::string& name, std::string_view bytes) {
   } else if (h.kind == '5') {
     const std::size_t size = h.maxValue > 255 ? 2 : 1;
     if (bytes.size() - at < pixels * size)
-      ThrowRunError(kReadPastEnd, name + ": " + std::to_string(pixels * size) + " bytes of pixels needed, " +
-                                      std::to_string(bytes.size() - at) + " there");
+      ThrowRunError(kReadPastEnd, PixelBytesShort(name, pixels * size, bytes.size() - at));
     for (std::size_t k = 0; k < pixels; ++k) {
       long v = static_cast<unsigned char>(bytes[at + k * size]);
       if (size == 2) v = v << 8 | static_cast<unsigned char>(bytes[at + k * size + 1]);
-      if (v > h.maxValue) Damaged(name, "pixel " + std::to_string(k + 1) + " is above the largest value");
+      if (v > h.maxValue)
+        Damaged(TrFill("{file}: pixel {pixel} is above the largest value",
+                       {{"file", name}, {"pixel", std::to_string(k + 1)}}));
       dark[k] = scale(v);
     }
   } else {
@@ -194,7 +204,8 @@ Picture ReadNetpbm(const std::string& name, std::string_view bytes) {
       }
       if (at >= bytes.size())
         ThrowRunError(kReadPastEnd,
-                      name + ": " + std::to_string(k) + " of " + std::to_string(pixels) + " pixels there");
+                      TrFill("{file}: {count} of {pixels} pixels there",
+                             {{"file", name}, {"count", std::to_string(k)}, {"pixels", std::to_string(pixels)}}));
       long v = 0;
       const std::size_t start = at;
       // A PBM's pixels may be written without blanks between them.
@@ -202,8 +213,11 @@ Picture ReadNetpbm(const std::string& name, std::string_view bytes) {
       while (at < bytes.size() && at - start < most && bytes[at] >= '0' && bytes[at] <= '9')
         v = 10 * v + (bytes[at++] - '0');
       if (at == start || v > h.maxValue)
-        Damaged(name, "pixel " + std::to_string(k + 1) + " at byte " + std::to_string(start) +
-                          " is no value from 0 to " + std::to_string(h.maxValue));
+        Damaged(TrFill("{file}: pixel {pixel} at byte {byte} is no value from 0 to {largest}",
+                       {{"file", name},
+                        {"pixel", std::to_string(k + 1)},
+                        {"byte", std::to_string(start)},
+                        {"largest", std::to_string(h.maxValue)}}));
       dark[k] = h.kind == '1' ? (v != 0 ? kFullInk : 0) : scale(v);
     }
   }
@@ -214,10 +228,10 @@ Picture ReadPng(const std::string& name, std::string_view bytes) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-    Damaged(name, std::string("not a PNG libpng reads (") + image.message + ")");
+    Damaged(TrFill("{file}: not a PNG libpng reads ({why})", {{"file", name}, {"why", image.message}}));
   if (long(image.width) * long(image.height) > 4096L * 4096L) {
     png_image_free(&image);
-    Damaged(name, "a picture larger than 4096x4096 pixels");
+    Damaged(TooLarge(name));
   }
   // Grey and its opacity: a transparent pixel is the paper.
   image.format = PNG_FORMAT_GA;
@@ -225,7 +239,7 @@ Picture ReadPng(const std::string& name, std::string_view bytes) {
   if (!png_image_finish_read(&image, nullptr, ga.data(), 0, nullptr)) {
     const std::string why = image.message;
     png_image_free(&image);
-    Damaged(name, "damaged PNG (" + why + ")");
+    Damaged(TrFill("{file}: damaged PNG ({why})", {{"file", name}, {"why", why}}));
   }
   const int width = int(image.width), height = int(image.height);
   std::vector<std::uint8_t> dark(std::size_t(width) * std::size_t(height));
@@ -279,20 +293,28 @@ std::vector<WrittenDigit> ReadUci8x8(const std::string& name, std::string_view t
     if (Trim(lines[k]).empty()) continue;
     const auto fields = Fields(lines[k]);
     if (fields.size() != kUciCounts + 1)
-      Damaged(LineOf(name, k), std::to_string(fields.size()) + " numbers, not " + std::to_string(kUciCounts + 1));
+      Damaged(TrFill("{file} line {line}: {count} numbers, not {expected}",
+                     {{"file", name},
+                      {"line", std::to_string(k + 1)},
+                      {"count", std::to_string(fields.size())},
+                      {"expected", std::to_string(kUciCounts + 1)}}));
     WrittenDigit d;
     d.picture = Picture{8, 8, std::vector<std::uint8_t>(kUciCounts)};
     for (int f = 0; f < kUciCounts; ++f) {
       const int count = SmallNumber(fields[std::size_t(f)]);
       if (count < 0 || count > kUciMaxCount)
-        Damaged(LineOf(name, k), "number " + std::to_string(f + 1) + " '" + std::string(Trim(fields[std::size_t(f)])) +
-                                     "' is no count from 0 to 16");
+        Damaged(TrFill("{file} line {line}: number {number} '{text}' is no count from 0 to 16",
+                       {{"file", name},
+                        {"line", std::to_string(k + 1)},
+                        {"number", std::to_string(f + 1)},
+                        {"text", Trim(fields[std::size_t(f)])}}));
       // A block's share of inked pixels, rounded to the nearest level.
       d.picture.ink[std::size_t(f)] = std::uint8_t((count * kFullInk + kUciMaxCount / 2) / kUciMaxCount);
     }
     d.digit = SmallNumber(fields.back());
     if (d.digit < 0 || d.digit > 9)
-      Damaged(LineOf(name, k), "the digit '" + std::string(Trim(fields.back())) + "' is no digit 0 to 9");
+      Damaged(
+          OnLine(TrMark("{file} line {line}: the digit '{text}' is no digit 0 to 9"), name, k, Trim(fields.back())));
     digits.push_back(std::move(d));
   }
   return digits;
@@ -303,7 +325,8 @@ std::vector<WrittenDigit> ReadUci32x32(const std::string& name, std::string_view
   const auto lines = Lines(text);
   std::size_t k = 0;
   while (k < lines.size() && k < std::size_t(kHeaderLines) && !IsBitmapRow(lines[k])) ++k;
-  if (k == lines.size() || !IsBitmapRow(lines[k])) Damaged(name, "no row of 32 0s and 1s in its first lines");
+  if (k == lines.size() || !IsBitmapRow(lines[k]))
+    Damaged(TrFill("{file}: no row of 32 0s and 1s in its first lines", {{"file", name}}));
   while (k < lines.size()) {
     if (Trim(lines[k]).empty()) {
       ++k;
@@ -313,15 +336,19 @@ std::vector<WrittenDigit> ReadUci32x32(const std::string& name, std::string_view
     d.picture = Picture{kBitmapSide, kBitmapSide, std::vector<std::uint8_t>(kBitmapSide * kBitmapSide)};
     for (int row = 0; row < kBitmapSide; ++row, ++k) {
       if (k == lines.size())
-        ThrowRunError(kReadPastEnd, name + ": the bitmap of line " + std::to_string(k - std::size_t(row) + 1) +
-                                        " ends after " + std::to_string(row) + " rows");
-      if (!IsBitmapRow(lines[k])) Damaged(LineOf(name, k), "not a row of 32 0s and 1s");
+        ThrowRunError(kReadPastEnd, TrFill("{file}: the bitmap of line {line} ends after {rows} rows",
+                                           {{"file", name},
+                                            {"line", std::to_string(k - std::size_t(row) + 1)},
+                                            {"rows", std::to_string(row)}}));
+      if (!IsBitmapRow(lines[k])) Damaged(OnLine(TrMark("{file} line {line}: not a row of 32 0s and 1s"), name, k));
       for (int x = 0; x < kBitmapSide; ++x)
         d.picture.ink[std::size_t(row) * kBitmapSide + std::size_t(x)] = lines[k][std::size_t(x)] == '1' ? kFullInk : 0;
     }
-    if (k == lines.size()) ThrowRunError(kReadPastEnd, name + ": the last bitmap has no digit after it");
+    if (k == lines.size())
+      ThrowRunError(kReadPastEnd, TrFill("{file}: the last bitmap has no digit after it", {{"file", name}}));
     d.digit = SmallNumber(lines[k]);
-    if (d.digit < 0 || d.digit > 9) Damaged(LineOf(name, k), "'" + std::string(lines[k]) + "' is no digit 0 to 9");
+    if (d.digit < 0 || d.digit > 9)
+      Damaged(OnLine(TrMark("{file} line {line}: '{text}' is no digit 0 to 9"), name, k, lines[k]));
     ++k;
     digits.push_back(std::move(d));
   }
@@ -330,21 +357,27 @@ std::vector<WrittenDigit> ReadUci32x32(const std::string& name, std::string_view
 
 IdxFile ReadIdx(const std::string& name, std::string_view bytes) {
   if (bytes.size() < 4 || bytes[0] != 0 || bytes[1] != 0 || bytes[2] != 8 || (bytes[3] != 1 && bytes[3] != 3))
-    Damaged(name, "not an IDX file of bytes (0000 0801 or 0000 0803)");
+    Damaged(TrFill("{file}: not an IDX file of bytes (0000 0801 or 0000 0803)", {{"file", name}}));
   const bool labels = bytes[3] == 1;
   const std::size_t header = labels ? 8 : 16;
-  if (bytes.size() < header) ThrowRunError(kReadPastEnd, name + ": the header ends too soon");
+  if (bytes.size() < header) ThrowRunError(kReadPastEnd, TrFill("{file}: the header ends too soon", {{"file", name}}));
   const std::uint32_t count = BigEndian32(bytes, 4);
   const std::uint32_t rows = labels ? 1 : BigEndian32(bytes, 8), columns = labels ? 1 : BigEndian32(bytes, 12);
   if (rows == 0 || columns == 0 || rows > 4096 || columns > 4096)
-    Damaged(name, "pictures of " + std::to_string(rows) + "x" + std::to_string(columns) + " pixels");
+    Damaged(TrFill("{file}: pictures of {rows}x{columns} pixels",
+                   {{"file", name}, {"rows", std::to_string(rows)}, {"columns", std::to_string(columns)}}));
   const std::uint64_t each = std::uint64_t(rows) * columns, need = header + each * count;
   if (bytes.size() < need)
-    ThrowRunError(kReadPastEnd, name + ": " + std::to_string(count) + (labels ? " digits" : " pictures") + " need " +
-                                    std::to_string(need) + " bytes, it has " + std::to_string(bytes.size()));
+    ThrowRunError(kReadPastEnd, TrFill(labels ? TrMark("{file}: {count} digits need {need} bytes, it has {size}")
+                                              : TrMark("{file}: {count} pictures need {need} bytes, it has {size}"),
+                                       {{"file", name},
+                                        {"count", std::to_string(count)},
+                                        {"need", std::to_string(need)},
+                                        {"size", std::to_string(bytes.size())}}));
   if (bytes.size() > need)
-    Damaged(name, std::to_string(bytes.size() - need) + " bytes after the last of its " + std::to_string(count) +
-                      (labels ? " digits" : " pictures"));
+    Damaged(TrFill(labels ? TrMark("{file}: {extra} bytes after the last of its {count} digits")
+                          : TrMark("{file}: {extra} bytes after the last of its {count} pictures"),
+                   {{"file", name}, {"extra", std::to_string(bytes.size() - need)}, {"count", std::to_string(count)}}));
   IdxFile file;
   file.isLabels = labels;
   for (std::uint32_t n = 0; n < count; ++n) {
@@ -352,8 +385,11 @@ IdxFile ReadIdx(const std::string& name, std::string_view bytes) {
     if (labels) {
       const int digit = static_cast<unsigned char>(part[0]);
       if (digit > 9)
-        Damaged(name, "digit " + std::to_string(n + 1) + " at byte " + std::to_string(header + n) + " is " +
-                          std::to_string(digit) + ", not 0 to 9");
+        Damaged(TrFill("{file}: digit {number} at byte {byte} is {value}, not 0 to 9",
+                       {{"file", name},
+                        {"number", std::to_string(n + 1)},
+                        {"byte", std::to_string(header + n)},
+                        {"value", std::to_string(digit)}}));
       file.digits.push_back(digit);
     } else {
       file.pictures.push_back(Picture{int(columns), int(rows), std::vector<std::uint8_t>(part.begin(), part.end())});
@@ -367,7 +403,9 @@ Picture ReadPicture(const std::string& name, std::string_view bytes, DigitFormat
   const bool pbm = format == DigitFormat::Pbm;
   if (bytes.size() < 3 || bytes[0] != 'P' ||
       (pbm ? bytes[1] != '1' && bytes[1] != '4' : bytes[1] != '2' && bytes[1] != '5'))
-    Damaged(name, pbm ? "not a PBM picture (P1 or P4)" : "not a PGM picture (P2 or P5)");
+    Damaged(
+        TrFill(pbm ? TrMark("{file}: not a PBM picture (P1 or P4)") : TrMark("{file}: not a PGM picture (P2 or P5)"),
+               {{"file", name}}));
   return ReadNetpbm(name, bytes);
 }
 

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include "base/Messages.h"
 #include "base/RunError.h"
 #include "base/SharedLibrary.h"
 
@@ -58,7 +59,8 @@ std::string Gunzip(const std::string& name, std::string_view bytes) {
     out.append(buffer, sizeof buffer - stream.avail_out);
     if (out.size() > kMaxUnpackedSize) {
       z.end(&stream);
-      ThrowRunError(kHeapExhausted, name + ": unpacks to more than " + std::to_string(kMaxUnpackedSize >> 20) + " MB");
+      ThrowRunError(kHeapExhausted, TrFill("{file}: unpacks to more than {size} MB",
+                                           {{"file", name}, {"size", std::to_string(kMaxUnpackedSize >> 20)}}));
     }
     if (result == Z_STREAM_END) {
       // Another member may follow, as `cat a.gz b.gz` makes.
@@ -69,12 +71,14 @@ std::string Gunzip(const std::string& name, std::string_view bytes) {
     if (result == Z_OK) continue;
     if (result == Z_BUF_ERROR && stream.avail_in == 0) {
       z.end(&stream);
-      ThrowRunError(kReadPastEnd, name + ": compressed data cut short after " + std::to_string(out.size()) + " bytes");
+      ThrowRunError(kReadPastEnd, TrFill("{file}: compressed data cut short after {size} bytes",
+                                         {{"file", name}, {"size", std::to_string(out.size())}}));
     }
-    const std::string why = stream.msg ? stream.msg : "damaged";
+    // zlib's own reason, in its English.
+    const std::string why = stream.msg ? stream.msg : Tr("damaged");
     z.end(&stream);
-    ThrowRunError(kInvalidNumber,
-                  name + ": damaged compressed data after " + std::to_string(out.size()) + " bytes (" + why + ")");
+    ThrowRunError(kInvalidNumber, TrFill("{file}: damaged compressed data after {size} bytes ({why})",
+                                         {{"file", name}, {"size", std::to_string(out.size())}, {"why", why}}));
   }
   z.end(&stream);
   return out;

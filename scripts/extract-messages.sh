@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-po/algarismos.pot}
-mapfile -t files < <(find base net console graphics plot program editor training operation workbench app \
+mapfile -t files < <(find base net console graphics plot program editor training operation workbench handwriting app \
   -type f \( -name '*.cpp' -o -name '*.h' \) | LC_ALL=C sort)
 xgettext --language=C++ --from-code=UTF-8 --keyword=Tr --keyword=TrFill:1 --keyword=TrMark \
   --add-comments=TRANSLATORS: --package-name=algarismos --msgid-bugs-address=algarismos@users.noreply.github.com \

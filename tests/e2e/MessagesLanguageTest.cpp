@@ -172,6 +172,7 @@ TEST(MessagesLanguage, ImportShowAndExperimentsSayTheirWordsInPortuguese) {
     uci += test::UciLine(counts, d);
   }
   std::ofstream(folder.Path("uci.csv")) << uci;
+  std::ofstream(folder.Path("bad.csv")) << test::UciLine(counts, 1) << "1,2\n";
   const struct {
     std::vector<std::string> args;
     bool onOutput;  // else on the errors' stream
@@ -189,6 +190,10 @@ TEST(MessagesLanguage, ImportShowAndExperimentsSayTheirWordsInPortuguese) {
        false,
        "wrote 1 hand, H00001.pad, into again\n",
        "escrita 1 mão, H00001.pad, em again\n"},
+      {{"import", "bad.csv", "--out", "none", "--quiet"},
+       false,
+       "Runtime error 106: bad.csv line 2: 2 numbers, not 65: invalid number\n",
+       "Erro de execução 106: bad.csv linha 2: 2 números, não 65: número inválido\n"},
       {{"samples", "DIGITOS.pad"},
        false,
        "DIGITOS.pad: a file, not a folder",
