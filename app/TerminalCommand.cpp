@@ -176,7 +176,7 @@ std::string TerminalReport(const TerminalFindings& f) {
   // The very choice the graphics screen makes when the graph opens.
   const GraphicsMode mode = ChooseGraphicsMode(f.settings, t, f.geometry);
   if (mode.result != kGraphicsOk)
-    Item(out, Tr("graph"), TrFill("cannot open: {why}", {{"why", GraphicsResultText(mode.result)}}));
+    Item(out, Tr("graph"), TrFill("cannot open: {why}", {{"why", Tr(GraphicsResultText(mode.result))}}));
   else
     Item(out, Tr("graph"), std::string(AdapterName(mode.adapter)) + " " + Size(mode.width, mode.height));
   Item(out, Tr("why"), mode.reason);

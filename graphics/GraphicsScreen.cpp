@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/Messages.h"
 #include "console/TooSmallNotice.h"
 #include "graphics/Kitty.h"
 #include "graphics/Sixel.h"
@@ -12,19 +13,19 @@ namespace alg {
 const char* GraphicsResultText(int code) {
   switch (code) {
     case kGraphicsOk:
-      return "No error";
+      return TrMark("No error");
     case kGraphicsTurnedOff:
-      return "Graphics turned off (graphics setting is none)";
+      return TrMark("Graphics turned off (graphics setting is none)");
     case kGraphicsNotAvailable:
-      return "This terminal cannot show graphics";
+      return TrMark("This terminal cannot show graphics");
     case kGraphicsNoMode:
-      return "Terminal too small for a graphics mode";
+      return TrMark("Terminal too small for a graphics mode");
     case kGraphicsFontNotFound:
-      return "Font file not found";
+      return TrMark("Font file not found");
     case kGraphicsFontInvalid:
-      return "Invalid font file";
+      return TrMark("Invalid font file");
     default:
-      return "Unknown graphics error";
+      return TrMark("Unknown graphics error");
   }
 }
 

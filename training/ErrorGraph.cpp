@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/Messages.h"
 #include "base/RunError.h"
 #include "console/Screen.h"
 #include "console/ScreenTexts.h"
@@ -100,7 +101,13 @@ void OpenErrorGraph(ErrorGraph& g) {
     Write(s, aborted);
     WriteLn(s);
     gs.console.device.Show(s);
-    throw ProgramAbort(1, line + "\n" + PageToUtf8(s.codePage, aborted) + "\n");
+    // The same line in the messages' language once the terminal is back.
+    const std::string plain = GraphicsResultText(gs.result);
+    const std::string said =
+        TrFill(" Graphics Error : {message}",
+               {{"message",
+                 gs.message.starts_with(plain) ? Tr(plain.c_str()) + gs.message.substr(plain.size()) : gs.message}});
+    throw ProgramAbort(1, said + "\n" + PageToUtf8(s.codePage, aborted) + "\n");
   }
   g.points.clear();
   DrawGraphLayout(gs.fb, gs.console.screen.language);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "base/Messages.h"
 #include "base/RunError.h"
 #include "support/GraphicsTestSupport.h"
 #include "training/ErrorGraph.h"
@@ -298,6 +301,23 @@ TEST(ErrorGraph, GraphicsFailureAbortsWithBothLinesAndExitCode1) {
     EXPECT_TRUE(rig.device.rawOutput.empty());
     EXPECT_FALSE(rig.gs.open);
   }
+  // In Portuguese the line the terminal gets is translated; the screen's cells are not.
+  ChooseMessages(
+      MessageLanguage::Portuguese,
+      (std::filesystem::path(ALGARISMOS_BINARY).parent_path() / ".." / "share" / "locale").lexically_normal().string());
+  GraphicsSettings settings;
+  settings.driverDir = "/nonexistent";
+  Rig rig(480, settings);
+  ErrorGraph g(rig.gs);
+  try {
+    PlotErrorPoint(g, 1.0L, 1);
+    ADD_FAILURE() << "no abort";
+  } catch (const ProgramAbort& e) {
+    EXPECT_EQ(e.lines,
+              " Erro de gráficos : Arquivo de fonte não encontrado: /nonexistent/futural.jhf\nPrograma Abortado...\n");
+  }
+  ChooseMessages(MessageLanguage::English, "");
+  EXPECT_EQ(RowText(rig.console.screen, 0).substr(0, 35), " Graphics Error : Font file not fou");
 }
 
 }  // namespace
