@@ -105,53 +105,6 @@ template <class L>
       [&](std::size_t j, Real6 nj) { return nj + k[j] * x; });
 }
 
-// The same term of two samples' net inputs, hidden neuron i's activations
-// xa and xb: lanes 0-7 of each in its own vectors, lanes 8-9 of both as
-// one vector of four. When any lane is unsure, each sample's step goes
-// again from its values before, on its own.
-template <class L>
-[[gnu::always_inline]] inline void NetInputStepOfTwo(std::array<Real6, kOutputs>& ia, std::array<Real6, kOutputs>& ib,
-                                                     const std::array<Real6, kOutputs>& k, Real6 xa, Real6 xb) {
-  if constexpr (L::kWide < 4) {
-    NetInputStep<L>(ia, k, xa);
-    NetInputStep<L>(ib, k, xb);
-  } else {
-    using namespace lanes;
-    using DW = typename L::DW;
-    using UW = typename L::UW;
-    constexpr std::size_t kWide = L::kWide, kParts = L::kParts;
-    std::array<DW, kParts> na, nb;
-    std::array<UW, kParts> ua{}, ub{};
-    U4 ut{};
-#pragma GCC unroll 4
-    for (std::size_t p = 0; p < kParts; ++p) {
-      const DW kp = Load<DW>(&k[p * kWide]);
-      na[p] = AddProductTerm(Load<DW>(&ia[p * kWide]), DW(kp * xa.Value()), ua[p]);
-      nb[p] = AddProductTerm(Load<DW>(&ib[p * kWide]), DW(kp * xb.Value()), ub[p]);
-    }
-    const D2 k2 = Load<D2>(&k[8]);
-    const D4 kt = __builtin_shufflevector(k2, k2, 0, 1, 0, 1);
-    const D4 st = __builtin_shufflevector(Load<D2>(&ia[8]), Load<D2>(&ib[8]), 0, 1, 2, 3);
-    const D4 xt = {xa.Value(), xa.Value(), xb.Value(), xb.Value()};
-    const D4 nt = AddProductTerm(st, D4(kt * xt), ut);
-    UW any = ua[0] | ub[0];
-#pragma GCC unroll 4
-    for (std::size_t p = 1; p < kParts; ++p) any |= ua[p] | ub[p];
-    if (_mm_movemask_pd((__m128d)(Pair(any) | Pair(ut))) != 0) {
-      NetInputStep<L>(ia, k, xa);
-      NetInputStep<L>(ib, k, xb);
-      return;
-    }
-#pragma GCC unroll 4
-    for (std::size_t p = 0; p < kParts; ++p) {
-      Store(&ia[p * kWide], na[p]);
-      Store(&ib[p * kWide], nb[p]);
-    }
-    Store(&ia[8], D2(__builtin_shufflevector(nt, nt, 0, 1)));
-    Store(&ib[8], D2(__builtin_shufflevector(nt, nt, 2, 3)));
-  }
-}
-
 // The winner, chosen in unit order, which is what makes a tie go to the
 // higher unit. Below every possible net input: unit-length weights over
 // inputs in -1..1 stay within +-sqrt(11). The comparisons are on the
@@ -201,7 +154,7 @@ template <class L>
   const Normalised& n = normalised;
   ra.input = rb.input = n.input;
   for (int i = 0; i < kHidden; ++i) {
-    NetInputStepOfTwo<L>(ra.input, rb.input, net.kh_weights[i], a[i], b[i]);
+    ProductStepOfTwo<L>(ra.input, rb.input, net.kh_weights[i], a[i], b[i]);
   }
   ra.winner = Winner(n, ra.input, &ra.best);
   rb.winner = Winner(n, rb.input, &rb.best);

@@ -395,10 +395,17 @@ template <class L>
                                                    std::array<Real6, kOutputs>& outA) {
   std::array<Real6, kHidden> sa, sb;
   if (!InputSumsOfTwo<L>(net, a, b, sa, sb)) return false;
-  OutputLayer<L>(net, sa);
-  hiddenA = net.hidden_out;
-  outA = net.bp_out;
-  OutputLayer<L>(net, sb);
+  // The two output layers side by side too (an overflow anywhere sends
+  // both patterns back one at a time, so the order of their steps here is
+  // free).
+  std::array<Real6, kHidden> hiddenB;
+  Activations<L>(sa, hiddenA);
+  Activations<L>(sb, hiddenB);
+  std::array<Real6, kOutputs> ta = net.bias_o, tb = net.bias_o;
+  for (int h = 0; h < kHidden; ++h) ProductStepOfTwo<L>(ta, tb, net.W_ho[h], hiddenA[h], hiddenB[h]);
+  Activations<L>(ta, outA);
+  Activations<L>(tb, net.bp_out);
+  net.hidden_out = hiddenB;
   return true;
 }
 
