@@ -279,6 +279,11 @@ template <class L, bool kWindowShown = false>
 #else
   constexpr bool kTruncated = false;
 #endif
+  // In vectors of four, the two patterns' last two lanes as one of them.
+  constexpr bool kQuad = std::is_same_v<DW, D4>;
+  D4 quad{};
+  U4 quadUnsure{};
+  if constexpr (kQuad) quad = __builtin_shufflevector(s2a, s2b, 0, 1, 2, 3);
   [[maybe_unused]] unsigned mode = 0;
   if constexpr (!kTruncated) mode = RoundingTowardZero();
   for (int i = 0; i < kInputs; ++i) {
@@ -307,7 +312,11 @@ template <class L, bool kWindowShown = false>
       tail = AddExactTermTruncated(tail, D8(w4 * x4), tailUnsure);
     } else
 #endif
-    {
+        if constexpr (kQuad) {
+      const D4 w4 = __builtin_shufflevector(w2, w2, 0, 1, 0, 1);
+      const D4 x4 = {xa, xa, xb, xb};
+      quad = AddExactTermTowardZero(quad, D4(w4 * x4), quadUnsure);
+    } else {
       s2a = AddExactTermTowardZero(s2a, D2(w2 * xa), u2);
       s2b = AddExactTermTowardZero(s2b, D2(w2 * xb), u2);
     }
@@ -320,6 +329,11 @@ template <class L, bool kWindowShown = false>
     uw[0] |= tailUnsure;
   }
 #endif
+  if constexpr (kQuad) {
+    s2a = __builtin_shufflevector(quad, quad, 0, 1);
+    s2b = __builtin_shufflevector(quad, quad, 2, 3);
+    uw[0] |= quadUnsure;
+  }
 #pragma GCC unroll 4
   for (std::size_t k = 0; k < kParts; ++k) {
     Store(&sa[k * kWide], swa[k]);
