@@ -56,7 +56,7 @@ int RunConfusionCommand(std::span<char* const> args) {
   const bool many = o.patternFiles.size() > 1;
   if (many && (parsed.Has("noise") || parsed.Has("samples")))
     return CommandMistake(kConfusionCommand,
-                          "over many pattern files the matrix counts their clean digits: no --noise, no --samples");
+                          Tr("over many pattern files the matrix counts their clean digits: no --noise, no --samples"));
   std::vector<PatternSet> sets;
   WithFileAdvice(kConfusionCommand.who, parsed, [&] {
     SayFileNote(LoadNetworkFile(net, o.netFile));

@@ -126,20 +126,18 @@ Complaint ReadCrossvalOptions(const ParsedOptions& parsed, CrossvalOptions& x) {
   // One file named twice (another spelling, a link) would test a held-out
   // copy on digits the network trained on: files are told apart by what
   // they are, as the outputs are.
-  for (std::size_t i = 0; i < o.patternFiles.size(); ++i)
-    for (std::size_t j = 0; j < i; ++j)
-      if (SameFile(o.patternFiles[j], o.patternFiles[i]))
-        return TrFill(
-            "--patterns {first} and --patterns {second} name the same file: held out, its digits would be "
-            "tested on a network trained on them",
-            {{"first", o.patternFiles[j]}, {"second", o.patternFiles[i]}});
+  if (const auto same = FirstSameFiles(o.patternFiles))
+    return TrFill(
+        "--patterns {first} and --patterns {second} name the same file: held out, its digits would be "
+        "tested on a network trained on them",
+        {{"first", o.patternFiles[same->first]}, {"second", o.patternFiles[same->second]}});
   if (auto c = ReadCount(parsed, "seeds", 1, 1000, x.seeds)) return c;
   const long files = static_cast<long>(o.patternFiles.size());
   if (auto c = ReadCount(parsed, "folds", 2, files, x.folds)) return c;
   if (x.folds > 0) {
     if (files % x.folds != 0)
-      return "--folds " + std::to_string(x.folds) + " does not divide the " + std::to_string(files) +
-             " pattern files into folds of one size";
+      return TrFill("--folds {folds} does not divide the {count} pattern files into folds of one size",
+                    {{"folds", std::to_string(x.folds)}, {"count", std::to_string(files)}});
     x.foldSize = static_cast<int>(files / x.folds);
   }
   if (auto c = ReadCount(parsed, "hidden", 1, kHidden, x.hidden)) return c;

@@ -62,6 +62,13 @@ std::string Number(Real6 r) {
   return text;
 }
 
+// A setting as %g writes it.
+std::string Shortest(Real6 r) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%g", r.Value());
+  return text;
+}
+
 std::string DecisionText(Decision d, const char* none) { return d ? std::to_string(*d) : std::string(none); }
 
 template <std::size_t N>
@@ -144,24 +151,39 @@ void PrintSummary(const EvalOptions& options, const std::vector<FileRows>& files
       }
   std::string from;
   for (const std::string& g : options.given) from += (from.empty() ? "" : ", ") + NameOnDisk(g);
-  std::printf("network %s, %zu pattern files (%s), Uref %g\n", options.netFile.c_str(), files.size(), from.c_str(),
-              options.Uref.Value());
-  std::printf("        BP (the network)             BP+KH (the competitive stage)\n");
-  std::printf("digit   correct undecided   wrong   correct undecided   wrong\n");
+  std::printf("%s\n", TrFill("network {net}, {count} pattern files ({files}), Uref {uref}",
+                             {{"net", options.netFile},
+                              {"count", std::to_string(files.size())},
+                              {"files", from},
+                              {"uref", Shortest(options.Uref)}})
+                          .c_str());
+  // TRANSLATORS: two headings over the columns below, BP+KH at column 37.
+  std::fputs(Tr("        BP (the network)             BP+KH (the competitive stage)\n"), stdout);
+  // TRANSLATORS: the columns end at 5, 15, 25, 33, 43, 53 and 61.
+  std::fputs(Tr("digit   correct undecided   wrong   correct undecided   wrong\n"), stdout);
   for (std::size_t d = 0; d <= kDigits; ++d) {
-    const std::string label = d < kDigits ? std::to_string(d) : "all";
+    // TRANSLATORS: at most five letters, ASCII.
+    const std::string label = d < kDigits ? std::to_string(d) : Tr("all");
     std::printf("%5s %9d %9d %7d %9d %9d %7d\n", label.c_str(), bp[d].correct, bp[d].undecided, bp[d].wrong,
                 kh[d].correct, kh[d].undecided, kh[d].wrong);
   }
   const double total = double(files.size()) * kDigits;
-  std::printf("correct: BP %.1f %%, BP+KH %.1f %% of %zu digits\n", 100.0 * bp[kDigits].correct / total,
-              100.0 * kh[kDigits].correct / total, files.size() * kDigits);
+  char bpShare[32], khShare[32];
+  std::snprintf(bpShare, sizeof bpShare, "%.1f", 100.0 * bp[kDigits].correct / total);
+  std::snprintf(khShare, sizeof khShare, "%.1f", 100.0 * kh[kDigits].correct / total);
+  // xgettext:no-c-format
+  std::printf("%s\n", TrFill("correct: BP {bp} %, BP+KH {kh} % of {count} digits",
+                             {{"bp", bpShare}, {"kh", khShare}, {"count", std::to_string(files.size() * kDigits)}})
+                          .c_str());
 }
 
 void PrintTable(const EvalOptions& options, const std::array<EvalRow, kDigits>& rows) {
-  std::printf("network %s, patterns %s, Uref %g\n", options.netFile.c_str(), options.patternFile.c_str(),
-              options.Uref.Value());
-  std::printf("digit  BP  KH ");
+  std::printf("%s\n",
+              TrFill("network {net}, patterns {patterns}, Uref {uref}",
+                     {{"net", options.netFile}, {"patterns", options.patternFile}, {"uref", Shortest(options.Uref)}})
+                  .c_str());
+  // TRANSLATORS: the digit's column five wide, then the answers' columns.
+  std::fputs(Tr("digit  BP  KH "), stdout);
   for (int o = 0; o < kOutputs; ++o) std::printf("  bp_out[%d]", o);
   std::printf("\n");
   for (const EvalRow& r : rows) {

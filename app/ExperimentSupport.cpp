@@ -31,7 +31,8 @@ Complaint ExpandPatternFolders(std::vector<std::string>& names) {
     }
     std::vector<std::string> inside = RegularFilesIn(
         name, std::size_t(-1), [](std::string_view entry) { return DataKindOfName(entry) == DataKind::PatternFile; });
-    if (inside.empty()) return "--patterns " + name + " is a folder without a pattern file (*.pad)";
+    if (inside.empty())
+      return TrFill("--patterns {folder} is a folder without a pattern file (*.pad)", {{"folder", name}});
     std::sort(inside.begin(), inside.end());
     for (const std::string& entry : inside) files.push_back(name.back() == '/' ? name + entry : name + "/" + entry);
   }
@@ -40,12 +41,16 @@ Complaint ExpandPatternFolders(std::vector<std::string>& names) {
 }
 
 std::vector<PatternSet> LoadPatternSets(const std::vector<std::string>& files) {
-  std::vector<PatternSet> sets;
-  sets.reserve(files.size());
+  std::vector<PatternSet> sets(files.size());
+  // Each file read once, a folder's files in the folder looked up once.
+  FileReads reads;
   NetworkState net;
-  for (const std::string& file : files) {
-    SayFileNote(LoadPatternFile(net, file));
-    sets.push_back(net.patterns);
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    std::uint64_t fileSize = 0;
+    const std::string_view bytes = reads.Read(files[k], kPatternFileSize, &fileSize);
+    ReadPatternBytes(net, bytes);
+    sets[k] = net.patterns;
+    SayFileNote(PatternFileNote(files[k], bytes, fileSize));
   }
   return sets;
 }
@@ -141,8 +146,8 @@ Complaint ReadOptionsOf(const ParsedOptions& parsed, ExperimentOptions& o, Patte
   o.patternFiles = o.given;
   if (auto c = ExpandPatternFolders(o.patternFiles)) return c;
   if (files == PatternFiles::One && o.patternFiles.size() > 1)
-    return "--patterns " + o.given.front() + " holds " + std::to_string(o.patternFiles.size()) +
-           " pattern files; this command reads one";
+    return TrFill("--patterns {patterns} holds {count} pattern files; this command reads one",
+                  {{"patterns", o.given.front()}, {"count", std::to_string(o.patternFiles.size())}});
   if (!o.patternFiles.empty()) o.patternFile = o.patternFiles.front();
   if (auto c = ReadUref(parsed, o.Uref)) return c;
   if (auto c = ReadNoise(parsed, o.NoiseLevel)) return c;

@@ -99,7 +99,8 @@ void ReadInput(const std::string& name, const ImportOptions& o, ReadDigits& read
   if (IsGzip(bytes)) bytes = Gunzip(name, bytes);
   const auto format = o.format ? o.format : FindDigitFormat(bytes);
   if (!format)
-    ThrowRunError(kInvalidNumber, name + ": not a file of digits the import reads (" + DigitFormatNames() + ")");
+    ThrowRunError(kInvalidNumber, TrFill("{file}: not a file of digits the import reads ({formats})",
+                                         {{"file", name}, {"formats", DigitFormatNames()}}));
   std::vector<WrittenDigit> digits;
   switch (*format) {
     case DigitFormat::Uci8x8:
@@ -120,13 +121,15 @@ void ReadInput(const std::string& name, const ImportOptions& o, ReadDigits& read
       const auto digit = DigitFromPath(name);
       if (!digit)
         ThrowRunError(kInvalidNumber,
-                      name + ": no digit in its name nor a folder 0 to 9 around it to say what it shows");
+                      TrFill("{file}: no digit in its name nor a folder 0 to 9 around it to say what it shows",
+                             {{"file", name}}));
       digits.push_back(WrittenDigit{ReadPicture(name, bytes, *format), *digit});
       break;
     }
   }
-  read.notes.push_back(name + ": " + std::to_string(digits.size()) + " digits, " +
-                       std::string(DigitFormatName(*format)));
+  read.notes.push_back(
+      TrFill("read {file}: {count} digits, {format}\n",
+             {{"file", name}, {"count", std::to_string(digits.size())}, {"format", DigitFormatName(*format)}}));
   read.digits.insert(read.digits.end(), std::make_move_iterator(digits.begin()), std::make_move_iterator(digits.end()));
 }
 
@@ -138,7 +141,8 @@ ReadDigits ReadInputs(const ImportOptions& o) {
   for (const std::string& input : o.inputs)
     for (std::string& file : FilesOf(input)) files.push_back(std::move(file));
   std::vector<IdxHalf> pictures, labels;
-  ProgressBar progress("import", "files", std::chrono::milliseconds(500), o.quiet);
+  // TRANSLATORS: what the progress bar counts.
+  ProgressBar progress("import", Tr("files"), std::chrono::milliseconds(500), o.quiet);
   for (std::size_t k = 0; k < files.size(); ++k) {
     progress.Show(int(k), int(files.size()));
     ReadInput(files[k], o, read, pictures, labels);
@@ -146,22 +150,27 @@ ReadDigits ReadInputs(const ImportOptions& o) {
   progress.Show(int(files.size()), int(files.size()));
   if (pictures.size() != labels.size()) {
     const IdxHalf& alone = pictures.size() > labels.size() ? pictures[labels.size()] : labels[pictures.size()];
-    ThrowRunError(kInvalidNumber, alone.name + ": an IDX file of " +
-                                      (alone.file.isLabels ? "digits without its file of pictures"
-                                                           : "pictures without its file of digits"));
+    ThrowRunError(kInvalidNumber,
+                  alone.file.isLabels
+                      ? TrFill("{file}: an IDX file of digits without its file of pictures", {{"file", alone.name}})
+                      : TrFill("{file}: an IDX file of pictures without its file of digits", {{"file", alone.name}}));
   }
   // Inserted from the last so that the places of the earlier stay right.
   for (std::size_t k = pictures.size(); k-- > 0;) {
     const IdxHalf& p = pictures[k];
     const IdxHalf& l = labels[k];
     if (p.file.pictures.size() != l.file.digits.size())
-      ThrowRunError(kInvalidNumber, p.name + " has " + std::to_string(p.file.pictures.size()) + " pictures, " + l.name +
-                                        " " + std::to_string(l.file.digits.size()) + " digits");
+      ThrowRunError(kInvalidNumber, TrFill("{pictures} has {count} pictures, {digits} {many} digits",
+                                           {{"pictures", p.name},
+                                            {"count", std::to_string(p.file.pictures.size())},
+                                            {"digits", l.name},
+                                            {"many", std::to_string(l.file.digits.size())}}));
     std::vector<WrittenDigit> digits;
     for (std::size_t n = 0; n < p.file.pictures.size(); ++n)
       digits.push_back(WrittenDigit{p.file.pictures[n], l.file.digits[n]});
     read.digits.insert(read.digits.begin() + std::ptrdiff_t(p.at), digits.begin(), digits.end());
-    read.notes.push_back(p.name + " with " + l.name + ": " + std::to_string(digits.size()) + " digits, idx");
+    read.notes.push_back(TrFill("read {pictures} with {digits}: {count} digits, idx\n",
+                                {{"pictures", p.name}, {"digits", l.name}, {"count", std::to_string(digits.size())}}));
   }
   return read;
 }
@@ -186,11 +195,17 @@ std::optional<std::string> PatternFileIn(const std::string& folder) {
   return found.front();
 }
 
+// text and blanks up to ten characters (a translated label may hold
+// letters of two bytes).
+std::string Label(std::string_view text) {
+  std::size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return std::string(text) + std::string(characters < 10 ? 10 - characters : 0, ' ');
+}
+
 std::string Row(const char* label, const std::array<int, kDigits>& counts) {
   char cell[16];
-  std::string line;
-  std::snprintf(cell, sizeof cell, "%-10s", label);
-  line += cell;
+  std::string line = Label(Tr(label));
   for (const int n : counts) {
     std::snprintf(cell, sizeof cell, "%6d", n);
     line += cell;
@@ -201,33 +216,40 @@ std::string Row(const char* label, const std::array<int, kDigits>& counts) {
 
 std::string Summary(const ReadDigits& read, const Hands& hands, const ImportOptions& o) {
   std::string text;
-  for (const std::string& note : read.notes) text += "read " + note + "\n";
-  text += "digit     ";
+  for (const std::string& note : read.notes) text += note;
+  // TRANSLATORS: the column of the rows' names, ten characters.
+  text += Label(Tr("digit"));
   for (int d = 0; d < kDigits; ++d) text += "     " + std::to_string(d);
-  text += "     all\n";
-  text += Row("read", hands.read);
-  text += Row("no ink", hands.blank);
-  text += Row("in hands", [&] {
+  // TRANSLATORS: the column of every digit's count, ends at 8.
+  text += Tr("     all\n");
+  // TRANSLATORS: the rows' names, at most ten characters.
+  text += Row(TrMark("read"), hands.read);
+  text += Row(TrMark("no ink"), hands.blank);
+  text += Row(TrMark("in hands"), [&] {
     std::array<int, kDigits> used{};
     used.fill(int(hands.hands.size()));
     return used;
   }());
-  text += Row("left over", hands.leftOver);
+  text += Row(TrMark("left over"), hands.leftOver);
   const std::size_t n = hands.hands.size();
   if (n == 0) {
-    text += "wrote no hand: a digit has no picture with ink\n";
+    text += Tr("wrote no hand: a digit has no picture with ink\n");
+  } else if (n == 1) {
+    text += TrFill("wrote 1 hand, {first}, into {folder}\n", {{"first", HandName(0)}, {"folder", o.out}});
   } else {
-    text += "wrote " + std::to_string(n) + (n == 1 ? " hand, " : " hands, ") + HandName(0) +
-            (n > 1 ? " to " + HandName(n - 1) : std::string()) + ", into " + o.out + "\n";
+    text +=
+        TrFill("wrote {count} hands, {first} to {last}, into {folder}\n",
+               {{"count", std::to_string(n)}, {"first", HandName(0)}, {"last", HandName(n - 1)}, {"folder", o.out}});
   }
   if (std::accumulate(hands.blank.begin(), hands.blank.end(), 0) > 0)
-    text += "no ink: pictures without a single inked pixel, dropped\n";
+    text += Tr("no ink: pictures without a single inked pixel, dropped\n");
   if (std::accumulate(hands.leftOver.begin(), hands.leftOver.end(), 0) > 0)
-    text +=
-        o.limit > 0 && int(n) == o.limit
-            ? "left over: digits beyond the --limit of " + std::to_string(o.limit) +
-                  (o.limit == 1 ? " hand\n" : " hands\n")
-            : std::string("left over: digits of a class beyond its rarest digit's count, one of each digit a hand\n");
+    text += o.limit > 0 && int(n) == o.limit
+                ? o.limit == 1 ? Tr("left over: digits beyond the --limit of 1 hand\n")
+                               : TrFill("left over: digits beyond the --limit of {limit} hands\n",
+                                        {{"limit", std::to_string(o.limit)}})
+                : std::string(
+                      Tr("left over: digits of a class beyond its rarest digit's count, one of each digit a hand\n"));
   return text;
 }
 
@@ -262,7 +284,7 @@ int RunImportCommand(std::span<char* const> args) {
     return CommandMistake(kImportCommand, TrFill("the inputs make more than {most} hands; --limit N writes the first N",
                                                  {{"most", std::to_string(kMaxImportedHands)}}));
   MakeFolder(o.out);
-  ProgressBar progress("import", "hands", std::chrono::milliseconds(500), o.quiet);
+  ProgressBar progress("import", Tr("hands"), std::chrono::milliseconds(500), o.quiet);
   NetworkState net;
   for (std::size_t k = 0; k < hands.hands.size(); ++k) {
     progress.Show(int(k), int(hands.hands.size()));

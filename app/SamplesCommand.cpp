@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -110,8 +112,17 @@ std::string CopySamples(const std::string& from, const std::string& into) {
 const CommandHelp kSamplesCommand = {"algarismos samples", kSamplesUsage, {}};
 
 int RunSamplesCommand(std::span<char* const> args) {
+  // The folder comes first (samples DIR --lang pt) or after the options;
+  // the parser stops at the first operand, so a leading one is taken out.
+  std::vector<char*> rest(args.begin(), args.end());
+  std::optional<std::string> folder;
+  if (rest.size() > 1 && rest[1][0] != '-') {
+    folder = rest[1];
+    rest.erase(rest.begin() + 1);
+  }
   ParsedOptions parsed;
-  if (const auto done = ParseCommand(args, kSamplesCommand, parsed, true)) return *done;
+  if (const auto done = ParseCommand(rest, kSamplesCommand, parsed, true)) return *done;
+  if (folder) parsed.operands.insert(parsed.operands.begin(), *folder);
   if (parsed.operands.size() > 1)
     return CommandMistake(kSamplesCommand, TrFill("unexpected argument '{word}'", {{"word", parsed.operands[1]}}));
   const std::string into = parsed.operands.empty() ? "." : parsed.operands.front();

@@ -371,11 +371,25 @@ std::string MissesText(const std::vector<Miss>& misses, std::size_t files, const
     bp += m.said.bp != m.digit;
     kh += m.said.kh != m.digit;
   }
-  std::string out = "the digits " + net + " misses among the clean digits of " + std::to_string(files) +
-                    (files == 1 ? " pattern file" : " pattern files") + " (" + from + ", Uref " + FormatSetting(Uref) +
-                    "): BP " + std::to_string(bp) + ", BP+KH " + std::to_string(kh) + " of " +
-                    std::to_string(files * kDigits) + "\n";
-  out += "each: its file and digit, then what BP and BP+KH answered (- none)\n";
+  const std::string uref = FormatSetting(Uref), bpCount = std::to_string(bp), khCount = std::to_string(kh),
+                    count = std::to_string(files), total = std::to_string(files * kDigits);
+  std::string out =
+      files == 1
+          ? TrFill(
+                "the digits {net} misses among the clean digits of 1 pattern file ({from}, Uref {uref}): BP {bp}, "
+                "BP+KH {kh} of {total}\n",
+                {{"net", net}, {"from", from}, {"uref", uref}, {"bp", bpCount}, {"kh", khCount}, {"total", total}})
+          : TrFill(
+                "the digits {net} misses among the clean digits of {count} pattern files ({from}, Uref {uref}): BP "
+                "{bp}, BP+KH {kh} of {total}\n",
+                {{"net", net},
+                 {"from", from},
+                 {"uref", uref},
+                 {"bp", bpCount},
+                 {"kh", khCount},
+                 {"count", count},
+                 {"total", total}});
+  out += Tr("each: its file and digit, then what BP and BP+KH answered (- none)\n");
   auto cell = [](std::string text) {
     text.resize(11, ' ');
     return text;
@@ -472,10 +486,10 @@ int RunShowCommand(std::span<char* const> args) {
   if (auto c = ExpandPatternFolders(patternFiles)) return Usage(*c);
   const bool misses = parsed.Has("misses");
   if (misses && (!IsNetworkFileName(file) || !parsed.Has("patterns")))
-    return Usage("--misses goes with a network file and --patterns");
+    return Usage(Tr("--misses goes with a network file and --patterns"));
   if (!misses && patternFiles.size() > 1)
-    return Usage("--patterns " + patterns + " holds " + std::to_string(patternFiles.size()) +
-                 " pattern files; without --misses show reads one");
+    return Usage(TrFill("--patterns {patterns} holds {count} pattern files; without --misses show reads one",
+                        {{"patterns", patterns}, {"count", std::to_string(patternFiles.size())}}));
   RunOutputs outputs;
   if (parsed.Has("plot")) {
     std::vector<RunFile> inputs = {{"network", file}};
@@ -488,9 +502,10 @@ int RunShowCommand(std::span<char* const> args) {
       const std::vector<Miss> found = FindMisses(net, patternFiles, Uref);
       out = MissesText(found, patternFiles.size(), NameOnDisk(file), NameOnDisk(patterns), Uref);
       if (parsed.Has("plot"))
-        SaveFigure(MissesFigure(found, "The digits " + NameOnDisk(file) + " misses",
-                                "clean digits of " + NameOnDisk(patterns) + ", Uref " + FormatSetting(Uref) +
-                                    ": each grid, its file and digit, then the answers (- none)"),
+        SaveFigure(MissesFigure(found, TrFill("The digits {net} misses", {{"net", NameOnDisk(file)}}),
+                                TrFill("clean digits of {patterns}, Uref {uref}: each grid, its file and digit, then "
+                                       "the answers (- none)",
+                                       {{"patterns", NameOnDisk(patterns)}, {"uref", FormatSetting(Uref)}})),
                    outputs.Target(plot));
     });
     WriteStandardOutput(out);

@@ -130,7 +130,7 @@ void SweepCleanDigits(SweepOptions& o) {
   const std::vector<PatternSet> sets = LoadPatternSets(o.patternFiles);
   std::vector<std::array<int, 6>> steps;
   std::string kh, bp;
-  ProgressBar progress("sweep", "steps", {}, o.quiet);
+  ProgressBar progress("sweep", Tr("steps"), {}, o.quiet);
   for (int m = 1; m <= kSweepSteps; ++m) {
     progress.Show(m - 1, kSweepSteps);
     Real6 Uref = static_cast<long double>(m) / 20.0L - 1.0L;

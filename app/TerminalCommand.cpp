@@ -55,8 +55,15 @@ std::string Visible(std::string_view bytes) {
 // 79 columns under itself.
 void Item(std::string& out, std::string_view name, std::string_view text) {
   constexpr std::size_t kIndent = 18, kWidth = 79;
+  // Columns are characters: a translated name or word may hold
+  // accented letters of two bytes.
+  const auto width = [](std::string_view bytes) {
+    std::size_t n = 0;
+    for (const char c : bytes) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+  };
   std::string line(name);
-  line.resize(kIndent, ' ');
+  line.append(kIndent - std::min(width(name), kIndent), ' ');
   std::size_t used = kIndent;
   bool first = true;
   while (!text.empty()) {
@@ -64,7 +71,7 @@ void Item(std::string& out, std::string_view name, std::string_view text) {
     // A word longer than a line (an answer full of typed keys) is cut.
     if (std::min(space, text.size()) > kWidth - kIndent) space = kWidth - kIndent;
     const std::string_view word = text.substr(0, space);
-    if (!first && used + 1 + word.size() > kWidth) {
+    if (!first && used + 1 + width(word) > kWidth) {
       out += line + "\n";
       line.assign(kIndent, ' ');
       used = kIndent;
@@ -75,7 +82,7 @@ void Item(std::string& out, std::string_view name, std::string_view text) {
       ++used;
     }
     line += word;
-    used += word.size();
+    used += width(word);
     first = false;
     text = space >= text.size() ? std::string_view{} : text.substr(text[space] == ' ' ? space + 1 : space);
   }
@@ -83,18 +90,18 @@ void Item(std::string& out, std::string_view name, std::string_view text) {
 }
 
 std::string ColoursText(const TerminalFindings& f) {
-  if (f.colours < 0) return "unknown: the terminal database does not know TERM";
-  std::string s = std::to_string(f.colours) + " colours, " + std::to_string(std::max(f.pairs, 0)) +
-                  " colour pairs in the terminal database: ";
+  if (f.colours < 0) return Tr("unknown: the terminal database does not know TERM");
+  std::string s = TrFill("{colours} colours, {pairs} colour pairs in the terminal database: ",
+                         {{"colours", std::to_string(f.colours)}, {"pairs", std::to_string(std::max(f.pairs, 0))}});
   switch (DepthFor(f.colours, f.pairs)) {
     case ColourDepth::Sixteen:
-      s += "the 16 PC colours";
+      s += Tr("the 16 PC colours");
       break;
     case ColourDepth::Eight:
-      s += "8 colours, bright foregrounds in bold";
+      s += Tr("8 colours, bright foregrounds in bold");
       break;
     case ColourDepth::Mono:
-      s += "no colours, light backgrounds in reverse video";
+      s += Tr("no colours, light backgrounds in reverse video");
       break;
   }
   if (!f.colorTerm.empty()) s += "; COLORTERM=" + f.colorTerm;
@@ -102,63 +109,77 @@ std::string ColoursText(const TerminalFindings& f) {
 }
 
 std::string WindowText(const TerminalGeometry& g) {
-  std::string s = Size(g.cols, g.rows) + " cells";
+  std::string s = TrFill("{size} cells", {{"size", Size(g.cols, g.rows)}});
   if (g.pixelWidth > 0 && g.pixelHeight > 0)
-    s += ", " + Size(g.pixelWidth, g.pixelHeight) + " pixels (cells of " +
-         Size(g.pixelWidth / std::max(g.cols, 1), g.pixelHeight / std::max(g.rows, 1)) + ")";
+    s += TrFill(", {size} pixels (cells of {cell})",
+                {{"size", Size(g.pixelWidth, g.pixelHeight)},
+                 {"cell", Size(g.pixelWidth / std::max(g.cols, 1), g.pixelHeight / std::max(g.rows, 1))}});
   else
-    s += "; the system does not know its size in pixels";
-  if (g.cols < 80 || g.rows < 25) s += "; the program needs at least 80x25";
+    s += Tr("; the system does not know its size in pixels");
+  if (g.cols < 80 || g.rows < 25) s += Tr("; the program needs at least 80x25");
   return s;
 }
 
 }  // namespace
 
 std::string KeyboardProtocolText(const TerminalCapabilities& t) {
-  if (!t.keyboardProtocol) return "no keyboard protocol answered: ESC acts after a wait of 25 ms";
-  return "the kitty keyboard protocol answered (flags " + std::to_string(t.keyboardFlags) +
-         "): the program turns on its unambiguous keys, and ESC acts at once";
+  if (!t.keyboardProtocol) return Tr("no keyboard protocol answered: ESC acts after a wait of 25 ms");
+  return TrFill(
+      "the kitty keyboard protocol answered (flags {flags}): the program turns on its unambiguous keys, and "
+      "ESC acts at once",
+      {{"flags", std::to_string(t.keyboardFlags)}});
 }
 
 std::string TerminalReport(const TerminalFindings& f) {
   const TerminalCapabilities t = ParseProbeReply(f.reply);
   std::string out;
-  Item(out, "TERM", f.term.empty() ? "not set" : f.term);
-  Item(out, "colours", ColoursText(f));
-  Item(out, "window", WindowText(f.geometry));
+  const auto pixels = [](int w, int h) { return TrFill("{size} pixels", {{"size", Size(w, h)}}); };
+  Item(out, "TERM", f.term.empty() ? Tr("not set") : f.term);
+  Item(out, Tr("colours"), ColoursText(f));
+  Item(out, Tr("window"), WindowText(f.geometry));
   if (!t.answered) {
-    Item(out, "probe",
-         (f.reply.empty() ? "no answer within " : "an answer cut short after ") + std::to_string(f.waitedMs) + " ms" +
-             (f.reply.empty() ? "" : ": " + Visible(f.reply)));
+    const std::string waited = std::to_string(f.waitedMs);
+    Item(out, Tr("probe"),
+         f.reply.empty()
+             ? TrFill("no answer within {ms} ms", {{"ms", waited}})
+             : TrFill("an answer cut short after {ms} ms: {reply}", {{"ms", waited}, {"reply", Visible(f.reply)}}));
   } else {
-    std::string when = "answered in " + std::to_string(f.replyMs) + " ms";
-    if (f.replyMs > f.timeoutMs)
-      when += ", later than the " + std::to_string(f.timeoutMs) + " ms the program waits: it would see no answer";
-    Item(out, "probe", when + ": " + Visible(f.reply));
+    const std::string ms = std::to_string(f.replyMs);
+    Item(
+        out, Tr("probe"),
+        f.replyMs > f.timeoutMs
+            ? TrFill("answered in {ms} ms, later than the {wait} ms the program waits: it would see no answer: {reply}",
+                     {{"ms", ms}, {"wait", std::to_string(f.timeoutMs)}, {"reply", Visible(f.reply)}})
+            : TrFill("answered in {ms} ms: {reply}", {{"ms", ms}, {"reply", Visible(f.reply)}}));
     std::string attributes;
     for (std::size_t k = 0; k < t.attributes.size(); ++k)
       attributes += (k ? ";" : "") + std::to_string(t.attributes[k]);
-    Item(out, "  attributes", attributes);
-    Item(out, "  text area", t.pixelWidth > 0 ? Size(t.pixelWidth, t.pixelHeight) + " pixels" : "no answer");
-    Item(out, "  cell", t.cellWidth > 0 ? Size(t.cellWidth, t.cellHeight) + " pixels" : "no answer");
-    Item(out, "  sixel limit",
-         t.sixelMaxWidth > 0 ? "pictures up to " + Size(t.sixelMaxWidth, t.sixelMaxHeight) + " pixels" : "no answer");
+    Item(out, Tr("  attributes"), attributes);
+    Item(out, Tr("  text area"), t.pixelWidth > 0 ? pixels(t.pixelWidth, t.pixelHeight) : Tr("no answer"));
+    Item(out, Tr("  cell"), t.cellWidth > 0 ? pixels(t.cellWidth, t.cellHeight) : Tr("no answer"));
+    Item(out, Tr("  sixel limit"),
+         t.sixelMaxWidth > 0
+             ? TrFill("pictures up to {size} pixels", {{"size", Size(t.sixelMaxWidth, t.sixelMaxHeight)}})
+             : Tr("no answer"));
   }
-  Item(out, "keyboard", KeyboardProtocolText(t));
-  Item(out, "kitty graphics", t.kitty ? "answered OK" : "no");
-  Item(out, "sixel", t.sixel ? "yes (attribute 4)" : "no");
-  Item(out, "graphics setting", std::string(AdapterChoiceName(f.settings.adapter)) + " (" + f.settingFrom + ")");
-  Item(out, "font",
-       GraphicsFontPath(f.settings) + (f.font == FontLoad::Ok         ? ""
-                                       : f.font == FontLoad::NotFound ? ": not found; the graph cannot open"
-                                                                      : ": not a Hershey font; the graph cannot open"));
+  Item(out, Tr("keyboard"), KeyboardProtocolText(t));
+  Item(out, Tr("kitty graphics"), t.kitty ? Tr("answered OK") : Tr("no"));
+  Item(out, "sixel", t.sixel ? Tr("yes (attribute 4)") : Tr("no"));
+  Item(out, Tr("graphics setting"),
+       std::string(AdapterChoiceName(f.settings.adapter)) + " (" +
+           (f.settingFrom == "default" ? std::string(Tr("default")) : f.settingFrom) + ")");
+  Item(out, Tr("font"),
+       GraphicsFontPath(f.settings) + (f.font == FontLoad::Ok ? ""
+                                       : f.font == FontLoad::NotFound
+                                           ? Tr(": not found; the graph cannot open")
+                                           : Tr(": not a Hershey font; the graph cannot open")));
   // The very choice the graphics screen makes when the graph opens.
   const GraphicsMode mode = ChooseGraphicsMode(f.settings, t, f.geometry);
   if (mode.result != kGraphicsOk)
-    Item(out, "graph", std::string("cannot open: ") + GraphicsResultText(mode.result));
+    Item(out, Tr("graph"), TrFill("cannot open: {why}", {{"why", GraphicsResultText(mode.result)}}));
   else
-    Item(out, "graph", std::string(AdapterName(mode.adapter)) + " " + Size(mode.width, mode.height));
-  Item(out, "why", mode.reason);
+    Item(out, Tr("graph"), std::string(AdapterName(mode.adapter)) + " " + Size(mode.width, mode.height));
+  Item(out, Tr("why"), mode.reason);
   return out;
 }
 

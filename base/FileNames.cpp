@@ -8,8 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
+#include "base/Messages.h"
 #include "base/RunError.h"
 
 namespace alg {
@@ -308,8 +312,9 @@ ResolvedName ResolveName(const std::string& name, NameUse use) {
       if (errno != ENOENT) ThrowFolderError(errno, name);
       const std::vector<std::string> like = NamesLike(folder.Get(), entry);
       if (like.size() > 1)
-        ThrowRunError(kFileNotFound, name + " (" + walk.shown + like[0] + " and " + walk.shown + like[1] +
-                                         " differ only in letter case)");
+        ThrowRunError(kFileNotFound,
+                      TrFill("{file} ({first} and {second} differ only in letter case)",
+                             {{"file", name}, {"first", walk.shown + like[0]}, {"second", walk.shown + like[1]}}));
       if (like.size() == 1) entry = like[0];
       if (like.empty() || ::fstatat(folder.Get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         r.kind = ResolvedName::Kind::Missing;
@@ -358,6 +363,48 @@ ResolvedName ResolveName(const std::string& name, NameUse use) {
   }
 }
 
+std::string_view NameLookups::EntryOf(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+int NameLookups::FolderOf(const std::string& name) {
+  const std::string prefix = FolderPrefix(name);
+  if (looked_ && prefix == prefix_) return folder_.Get();
+  prefix_ = prefix;
+  looked_ = true;
+  folder_ = FileDescriptor();
+  try {
+    // "h/" is the folder h itself, held as the walk found it.
+    ResolvedName folder = ResolveName(prefix.empty() ? "./" : prefix, NameUse::Input);
+    if (folder.kind == ResolvedName::Kind::Folder) folder_ = std::move(folder.file);
+  } catch (const RunError&) {
+    // Each name of it then goes the whole way, which says what is wrong.
+  }
+  return folder_.Get();
+}
+
+ResolvedName NameLookups::LookUp(const std::string& name, NameUse use) {
+  const std::string_view entry = EntryOf(name);
+  const bool quick = name.find('\0') == std::string::npos && !(use == NameUse::Output && name == "-");
+  const int folder = quick ? FolderOf(name) : -1;
+  struct stat st {};
+  if (folder >= 0 && !entry.empty() && entry != "." && entry != ".." &&
+      ::fstatat(folder, std::string(entry).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+    ResolvedName r;
+    r.kind = ResolvedName::Kind::Regular;
+    r.name = name;
+    r.path = name;
+    r.entry = entry;
+    r.st = st;
+    return r;
+  }
+  ResolvedName r = ResolveName(name, use);
+  r.folder = FileDescriptor();
+  r.file = FileDescriptor();
+  return r;
+}
+
 bool SameFile(const ResolvedName& a, const ResolvedName& b) {
   using Kind = ResolvedName::Kind;
   const bool sameInode = a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino;
@@ -374,6 +421,41 @@ bool SameFile(const std::string& a, const std::string& b) {
   } catch (const RunError&) {
     return false;
   }
+}
+
+}  // namespace alg
+
+namespace alg {
+
+std::optional<std::pair<std::size_t, std::size_t>> FirstSameFiles(const std::vector<std::string>& names) {
+  // SameFile's rule as a key: a file by its device and inode, a name not
+  // there by its folder's and its entry upper-cased; a name that cannot
+  // be looked up is only the same as itself spelt alike.
+  using Key = std::tuple<bool, dev_t, ino_t, std::string>;
+  std::map<Key, std::size_t> firstOfKey;
+  std::unordered_map<std::string, std::size_t> firstOfName;
+  NameLookups lookups;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::optional<Key> key;
+    try {
+      const ResolvedName r = lookups.LookUp(names[i], NameUse::Output);
+      const bool missing = r.kind == ResolvedName::Kind::Missing;
+      std::string entry;
+      if (missing)
+        for (const char c : r.entry) entry += UpperAscii(c);
+      key = Key{missing, r.st.st_dev, r.st.st_ino, entry};
+    } catch (const RunError&) {
+    }
+    std::optional<std::size_t> earlier;
+    if (const auto it = firstOfName.find(names[i]); it != firstOfName.end()) earlier = it->second;
+    if (key)
+      if (const auto it = firstOfKey.find(*key); it != firstOfKey.end() && (!earlier || it->second < *earlier))
+        earlier = it->second;
+    if (earlier) return std::pair{*earlier, i};
+    firstOfName.emplace(names[i], i);
+    if (key) firstOfKey.emplace(std::move(*key), i);
+  }
+  return std::nullopt;
 }
 
 }  // namespace alg

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace alg {
 
@@ -113,6 +115,34 @@ struct ResolvedName {
 enum class NameUse { Output, Input };
 ResolvedName ResolveName(const std::string& name, NameUse use = NameUse::Output);
 
+// Many names looked up one after another, each as ResolveName looks up a
+// name the program reads, but the folder part shared by names that follow
+// one another looked up once: a folder's thousands of pattern files cost
+// a look each, not a walk each. Nothing found is held open (a lookup
+// keeps its kind, path, entry and stat alone), so that thousands of names
+// stay within the process's limit of open files.
+class NameLookups {
+ public:
+  // As ResolveName(name, NameUse::Input), its descriptors closed: a
+  // regular file there as written in a folder already looked up is taken
+  // with one look at it; any other name (a link, a name in another letter
+  // case or not there, a stream, a folder that could not be looked up)
+  // goes the whole way, with its errors. The quick look's path is the
+  // name as given.
+  ResolvedName LookUp(const std::string& name, NameUse use = NameUse::Input);
+  // The folder holding name's last entry, looked up unless it is the last
+  // one asked for, as a descriptor to open that entry in; -1 when it
+  // cannot be looked up (the name's own lookup says why).
+  int FolderOf(const std::string& name);
+  // A name's last entry ("a.pad" of "h/a.pad").
+  static std::string_view EntryOf(std::string_view name);
+
+ private:
+  std::string prefix_;  // the folder part last looked up, with its slash
+  bool looked_ = false;
+  FileDescriptor folder_;
+};
+
 // Whether two looked-up names lead to one file: the same device and inode
 // for what is there (a symbolic or hard link to a file is that file, two
 // spellings of one stream are one stream), or, for names not there yet,
@@ -122,5 +152,10 @@ ResolvedName ResolveName(const std::string& name, NameUse use = NameUse::Output)
 bool SameFile(const ResolvedName& a, const ResolvedName& b);
 // The same for two names; a name that cannot be looked up is no file.
 bool SameFile(const std::string& a, const std::string& b);
+// The first two of the names that are one file as SameFile tells it,
+// taking i = 1, 2, ... and for each j = 0 .. i - 1: (j, i), or nothing.
+// Each name looked up once (NameLookups), so thousands cost no more than
+// their lookups.
+std::optional<std::pair<std::size_t, std::size_t>> FirstSameFiles(const std::vector<std::string>& names);
 
 }  // namespace alg

@@ -22,7 +22,7 @@ using Kind = ResolvedName::Kind;
 
 // Said when the file a name stood for is no longer there under it: another
 // program replaced it, or a link was changed, since it was judged.
-constexpr const char* kChanged = ": changed since it was named";
+std::string Changed(const std::string& name) { return TrFill("{file}: changed since it was named", {{"file", name}}); }
 
 // The run-time error codes (listed in docs/commands.md) for a file that
 // cannot be opened, created, written or renamed.
@@ -60,7 +60,7 @@ FileDescriptor OpenJudged(const ResolvedName& file, int flags) {
   }
   FileDescriptor opened(fd);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !SameInode(st, file.st)) ThrowRunError(kAccessDenied, file.name + kChanged);
+  if (::fstat(fd, &st) != 0 || !SameInode(st, file.st)) ThrowRunError(kAccessDenied, Changed(file.name));
   return opened;
 }
 
@@ -248,7 +248,8 @@ void RefuseSystemFiles(const ResolvedName& f) {
   const char* system = fs.f_type == PROC_SUPER_MAGIC ? "proc" : fs.f_type == SYSFS_MAGIC ? "sys" : nullptr;
   if (system)
     ThrowRunError(kAccessDenied,
-                  f.name + ": on the system's " + system + " file system, whose files are settings, not outputs");
+                  TrFill("{file}: on the system's {system} file system, whose files are settings, not outputs",
+                         {{"file", f.name}, {"system", system}}));
 }
 
 }  // namespace
@@ -364,7 +365,7 @@ void SaveTarget::End() {
   else if (over == Over::Gone)
     placed = PlaceNamedNew(folder, partial_, file_.entry, fail);
   for (int k = 1; !placed; ++k) {
-    if (k > 999) ThrowRunError(kAccessDenied, file_.name + kChanged);
+    if (k > 999) ThrowRunError(kAccessDenied, Changed(file_.name));
     aside_ = file_.entry + "." + std::to_string(k);
     placed = PlaceNamedNew(folder, partial_, aside_, fail);
   }
@@ -420,7 +421,7 @@ void SaveTarget::Replace(std::string_view bytes) {
   }
   if (!placed) {
     for (int k = 1; !placed; ++k) {
-      if (k > 999) ThrowRunError(kAccessDenied, file_.name + kChanged);
+      if (k > 999) ThrowRunError(kAccessDenied, Changed(file_.name));
       aside_ = file_.entry + "." + std::to_string(k);
       placed = temp.PlaceNew(aside_);
     }
@@ -455,10 +456,10 @@ void SaveTarget::WriteInPlace(std::string_view bytes) {
     const std::uint64_t size = bytes.size();
     if (::fstat(out.Get(), &st) != 0 || size > static_cast<std::uint64_t>(st.st_size) ||
         size > static_cast<std::uint64_t>(st.st_blocks) * 512)
-      ThrowRunError(kAccessDenied, file_.name +
-                                       ": its folder takes no new file and its file system cannot reserve "
-                                       "room for content longer than the old, which writing it in place "
-                                       "could lose");
+      ThrowRunError(kAccessDenied, TrFill("{file}: its folder takes no new file and its file system cannot reserve "
+                                          "room for content longer than the old, which writing it in place "
+                                          "could lose",
+                                          {{"file", file_.name}}));
   }
   WriteAll(out.Get(), bytes, file_.name);
   if (::ftruncate(out.Get(), static_cast<off_t>(bytes.size())) != 0) ThrowRunError(kShortWrite, file_.name);
@@ -541,18 +542,49 @@ std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64
   return bytes;
 }
 
+std::string_view FileReads::Read(const std::string& name, std::size_t size, std::uint64_t* fileSize) {
+  const int folder = name.find('\0') == std::string::npos ? folders_.FolderOf(name) : -1;
+  const std::string entry(NameLookups::EntryOf(name));
+  if (folder >= 0 && !entry.empty()) {
+    int fd;
+    do {
+      // Not waiting for a FIFO's writer: what is not a regular file goes
+      // the whole way below.
+      fd = ::openat(folder, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    const FileDescriptor file(fd);
+    struct stat st {};
+    if (file && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      if (fileSize != nullptr) *fileSize = static_cast<std::uint64_t>(st.st_size);
+      bytes_.resize(size);
+      std::size_t got = 0;
+      while (got < size) {
+        const ssize_t n = ::read(fd, bytes_.data() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ThrowRunError(kReadPastEnd, name);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+      }
+      if (got < size) ThrowRunError(kReadPastEnd, name);
+      return bytes_;
+    }
+  }
+  bytes_ = ReadFileBytes(name, size, fileSize);
+  return bytes_;
+}
+
 std::string LoadFileBytes(const std::string& name) {
   const FileDescriptor fd = OpenToRead(name);
   // A regular file far larger than any text of the program (a sparse
   // file, say) is refused before its bytes would fill the memory.
   struct stat st {};
   if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) > kMaxTextFileSize)
-    ThrowRunError(kHeapExhausted, name + ": larger than any text file of the program");
+    ThrowRunError(kHeapExhausted, TrFill("{file}: larger than any text file of the program", {{"file", name}}));
   // One byte more than the largest, to tell a file of exactly that size
   // from a longer one.
   std::string bytes = ReadUpTo(fd.Get(), kMaxTextFileSize + 1, name);
   if (bytes.size() > kMaxTextFileSize)
-    ThrowRunError(kHeapExhausted, name + ": larger than any text file of the program");
+    ThrowRunError(kHeapExhausted, TrFill("{file}: larger than any text file of the program", {{"file", name}}));
   return bytes;
 }
 
@@ -580,13 +612,15 @@ bool MakeFolder(const std::string& name) {
     case Kind::Folder:
       return false;
     case Kind::Regular:
-      ThrowRunError(kPathNotFound, name + ": a file, not a folder");
+      ThrowRunError(kPathNotFound, TrFill("{folder}: a file, not a folder", {{"folder", name}}));
     case Kind::Special:
-      ThrowRunError(kPathNotFound, name + ": a device, FIFO or socket, not a folder");
+      ThrowRunError(kPathNotFound, TrFill("{folder}: a device, FIFO or socket, not a folder", {{"folder", name}}));
     case Kind::Stream:
-      ThrowRunError(kPathNotFound, name + ": an open stream, not a folder");
+      ThrowRunError(kPathNotFound, TrFill("{folder}: an open stream, not a folder", {{"folder", name}}));
     case Kind::Missing:
-      if (folder.links > 0) ThrowRunError(kPathNotFound, name + ": a link to " + folder.path + ", which is not there");
+      if (folder.links > 0)
+        ThrowRunError(kPathNotFound, TrFill("{folder}: a link to {target}, which is not there",
+                                            {{"folder", name}, {"target", folder.path}}));
       break;
   }
   if (::mkdirat(folder.folder.Get(), folder.entry.c_str(), 0777) != 0) Fail(errno, folder);
@@ -602,8 +636,12 @@ std::vector<std::string> RegularFilesIn(const std::string& folder, std::size_t l
     const dirent* entry = ::readdir(dir);
     if (!entry) break;
     if (!wanted(entry->d_name)) continue;
+    // The listing tells most files' type itself; a link (to a regular
+    // file, it counts) or a file system that does not tell is looked at.
     struct stat st {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) names.emplace_back(entry->d_name);
+    if (entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                                    ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)))
+      names.emplace_back(entry->d_name);
   }
   ::closedir(dir);
   return names;
@@ -675,14 +713,15 @@ std::optional<std::string> Complaint(std::span<const RunFile> outputs, std::span
 std::optional<std::string> RunOutputs::Judge(std::span<const RunFile> outputs, std::span<const RunFile> inputs,
                                              FifoWait wait) {
   // Each name looked up once; empty names stand for nothing.
-  auto lookUp = [](std::span<const RunFile> files, NameUse use) {
-    std::vector<std::optional<ResolvedName>> found;
-    for (const RunFile& f : files)
-      found.push_back(f.name.empty() ? std::nullopt : std::optional(ResolveName(f.name, use)));
-    return found;
-  };
-  std::vector<std::optional<ResolvedName>> out = lookUp(outputs, NameUse::Output);
-  const std::vector<std::optional<ResolvedName>> in = lookUp(inputs, NameUse::Input);
+  std::vector<std::optional<ResolvedName>> out;
+  for (const RunFile& f : outputs) out.push_back(f.name.empty() ? std::nullopt : std::optional(ResolveName(f.name)));
+  // The inputs are compared, never held: thousands of pattern files of a
+  // folder, each looked at once in it.
+  std::vector<std::optional<ResolvedName>> in;
+  in.reserve(inputs.size());
+  NameLookups inputLookups;
+  for (const RunFile& f : inputs)
+    in.push_back(f.name.empty() ? std::nullopt : std::optional(inputLookups.LookUp(f.name)));
   // What the held outputs are is what was judged then, not what their
   // names lead to now.
   std::vector<std::pair<RunFile, const ResolvedName*>> earlier;

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "base/FileNames.h"
+#include "base/Messages.h"
 #include "base/RunError.h"
 
 namespace alg {
@@ -56,7 +57,8 @@ struct NoReaderError : RunError {
 // exit code 1 and this line.
 struct SavedElsewhere : RunError {
   SavedElsewhere(const std::string& name, const std::string& resultName)
-      : RunError(kSavedElsewhere, name + " changed while the command ran; the result is in " + resultName),
+      : RunError(kSavedElsewhere, TrFill("{file} changed while the command ran; the result is in {aside}",
+                                         {{"file", name}, {"aside", resultName}})),
         changed(name),
         aside(resultName) {}
   std::string changed;  // the file's name as given
@@ -134,6 +136,21 @@ using WhileWaiting = std::function<void()>;
 std::string LoadFileBytes(const std::string& name);
 std::string ReadFileBytes(const std::string& name, std::size_t size, std::uint64_t* fileSize = nullptr,
                           FifoWait wait = FifoWait::Block, const WhileWaiting& whileWaiting = {});
+
+// Many files of a fixed layout read one after another, as ReadFileBytes
+// reads each (a FIFO waited for), the folder part shared by names that
+// follow one another looked up once (NameLookups): a regular file there
+// as written (no link) is opened by its entry, looked at, read and
+// closed; any other name goes the whole way. The bytes stay valid until
+// the next read.
+class FileReads {
+ public:
+  std::string_view Read(const std::string& name, std::size_t size, std::uint64_t* fileSize = nullptr);
+
+ private:
+  NameLookups folders_;
+  std::string bytes_;
+};
 
 // A file a command reads or writes, named in messages by its role: an
 // option ("--kh") or what it is ("network", "pattern").

@@ -68,8 +68,18 @@ add_custom_command(
   COMMAND gzip -n -9 -c ${PROJECT_BINARY_DIR}/man/algarismos.1 > ${PROJECT_BINARY_DIR}/man/algarismos.1.gz
   DEPENDS ${PROJECT_BINARY_DIR}/man/algarismos.1
   VERBATIM)
-add_custom_target(algarismos_man ALL DEPENDS ${PROJECT_BINARY_DIR}/man/algarismos.1.gz)
+# Its translation into Brazilian Portuguese likewise, where man finds it
+# for a pt_BR locale.
+configure_file(${PROJECT_SOURCE_DIR}/docs/algarismos.pt_BR.1 ${PROJECT_BINARY_DIR}/man/pt_BR/algarismos.1 @ONLY)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/man/pt_BR/algarismos.1.gz
+  COMMAND gzip -n -9 -c ${PROJECT_BINARY_DIR}/man/pt_BR/algarismos.1 > ${PROJECT_BINARY_DIR}/man/pt_BR/algarismos.1.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/man/pt_BR/algarismos.1
+  VERBATIM)
+add_custom_target(algarismos_man ALL DEPENDS ${PROJECT_BINARY_DIR}/man/algarismos.1.gz
+                                            ${PROJECT_BINARY_DIR}/man/pt_BR/algarismos.1.gz)
 install(FILES ${PROJECT_BINARY_DIR}/man/algarismos.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/man/pt_BR/algarismos.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/pt_BR/man1)
 
 # Bash completion of the commands, their options and their files, where
 # bash-completion loads it when `algarismos` is first completed.

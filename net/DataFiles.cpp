@@ -77,24 +77,31 @@ bool LooksLikeText(std::string_view bytes) {
 
 std::string PatternFileNote(const std::string& name, std::string_view head, std::uint64_t fileSize) {
   if (fileSize == kNetworkFileSize)
-    return name + " is " + std::to_string(kNetworkFileSize) +
-           " bytes long, a network file's size, not a pattern file's (" + std::to_string(kPatternFileSize) +
-           "): its first " + std::to_string(kPatternFileSize) + " bytes are read as the digits' cells";
+    return TrFill(
+        "{file} is {size} bytes long, a network file's size, not a pattern file's ({pattern}): its first "
+        "{pattern} bytes are read as the digits' cells",
+        {{"file", name}, {"size", std::to_string(kNetworkFileSize)}, {"pattern", std::to_string(kPatternFileSize)}});
   if (LooksLikeText(head))
-    return name + " looks like a text file, not a pattern file (" + std::to_string(kPatternFileSize) +
-           " cells of 1 and -1): its characters are read as the digits' cells";
+    return TrFill(
+        "{file} looks like a text file, not a pattern file ({cells} cells of 1 and -1): its characters are "
+        "read as the digits' cells",
+        {{"file", name}, {"cells", std::to_string(kPatternFileSize)}});
   long odd = 0;
   for (const char cell : head) odd += cell != kBackground && cell != kInk ? 1 : 0;
   if (odd > 0)
-    return name + " has " + std::to_string(odd) + " cells other than 1 and -1 (of " + std::to_string(kPatternFileSize) +
-           "), which a pattern file does not have: they are read as the numbers they hold";
+    return TrFill(
+        "{file} has {count} cells other than 1 and -1 (of {cells}), which a pattern file does not have: they "
+        "are read as the numbers they hold",
+        {{"file", name}, {"count", std::to_string(odd)}, {"cells", std::to_string(kPatternFileSize)}});
   return {};
 }
 
 std::string NetworkFileNote(const std::string& name, std::string_view head) {
   if (LooksLikeText(head))
-    return name + " looks like a text file, not a network file (" + std::to_string(kNetworkFileSize / 6) +
-           " binary 6-byte reals): its characters are read as the weights";
+    return TrFill(
+        "{file} looks like a text file, not a network file ({reals} binary 6-byte reals): its characters are "
+        "read as the weights",
+        {{"file", name}, {"reals", std::to_string(kNetworkFileSize / 6)}});
   return {};
 }
 

@@ -10,6 +10,12 @@
 #                                          processes on every lane path the
 #                                          processor runs, and the training
 #                                          screen, each ratio beside its goal
+#   scripts/bench.sh hands [RUNS]          thousands of hands: train, eval
+#                                          and crossval on 7000 hands (made
+#                                          in a scratch folder from the UCI
+#                                          digits of scripts/setup.sh)
+#                                          against one hand and one thread,
+#                                          each ratio beside its goal
 #   scripts/bench.sh --help                this text
 # BENCH_CPU=N runs every program on processor N alone (taskset).
 set -euo pipefail
@@ -20,6 +26,11 @@ esac
 goals=false
 if [ "${1:-}" = goals ]; then
   goals=true
+  shift
+fi
+hands=false
+if [ "${1:-}" = hands ]; then
+  hands=true
   shift
 fi
 if [ $# -gt 0 ] && ! [[ $1 =~ ^[1-9][0-9]*$ ]]; then
@@ -105,6 +116,37 @@ if $goals; then
   done
   runs_of bench_training
   goal "training screen at full pace / bare training" "BM_TrainingScreenRun / BM_BareTrainingRun" 1.10
+  exit 0
+fi
+
+# ---- thousands of hands (bench/HandsBench.cpp) ----
+if $hands; then
+  if [ ! -x "$build/bench_hands" ]; then
+    echo "bench_hands: not built (the benchmarks need Google Benchmark at configure time)" >&2
+    exit 1
+  fi
+  runs_of bench_hands
+  # hands LABEL PAIR GOAL: the ratio of PAIR ("A / B") in $tmp/out.
+  hands_ratio() {
+    local found
+    found=$(grep -F "$2: " "$tmp/out" | sed 's/.*: //' || true)
+    if [ -z "$found" ]; then
+      printf '  %-46s %6s %6s %6s  (not measured)\n' "$1" - - -
+      return
+    fi
+    read -r lo mid hi < <(echo "$found" | spread)
+    printf '  %-46s %6s %6s %6s  %s\n' "$1" "$lo" "$mid" "$hi" "$3"
+  }
+  printf '%-48s %6s %6s %6s\n' "thousands of hands (whole processes)" min median max
+  hands_ratio "train 7000 hands / one hand (processor)" \
+    "BM_TrainHands/iterations:5/manual_time / BM_TrainOneHand/iterations:5/manual_time" "goal <= 1.1"
+  hands_ratio "train 7000 copies of it / one hand" \
+    "BM_TrainSameHand/iterations:5/manual_time / BM_TrainOneHand/iterations:5/manual_time" "(the files alone)"
+  hands_ratio "eval 7000 hands / one hand (processor)" \
+    "BM_EvalHands/iterations:10/manual_time / BM_EvalOneHand/iterations:10/manual_time" "goal <= 100"
+  hands_ratio "crossval one thread / $(nproc) threads (wall)" \
+    "BM_CrossvalOneJob/iterations:2/manual_time / BM_CrossvalAllCores/iterations:2/manual_time" \
+    "goal >= $(awk -v n="$(nproc)" 'BEGIN { printf "%.1f", 0.7 * n }') (0.7 x cores)"
   exit 0
 fi
 

@@ -11,6 +11,22 @@ trap 'rm -rf "$tmp"' EXIT
 
 fail() { echo "package-check: $*" >&2; exit 1; }
 
+manual_page() {  # manual_page PAGE VERSION: an installed manual page, read by man
+  local page=$1 version=$2
+  [ -s "$page" ] || fail "no manual page $page"
+  # groff's warnings go to stderr: any of them fails the check.
+  local warnings
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "$warnings" >&2; fail "groff warns about $page"; }
+  lexgrog "$page" | grep -q 'algarismos - ' || fail "lexgrog finds no name line in $page"
+  # No word broken at a line end: the screens' words and the options read
+  # as they are typed.
+  ! MANWIDTH=80 man -l "$page" 2>/dev/null | grep -nE '[[:alpha:]]‐$' || fail "$page breaks the words above"
+  # The version in the page's footer is the program's.
+  MANWIDTH=80 man -l "$page" 2>/dev/null | tail -n 1 | grep -q "algarismos $version " ||
+    fail "$page does not carry the version $version"
+}
+
 check() {  # check ROOT-PREFIX: the installed program, its samples and its manual page
   local prefix=$1 bin=$1/bin/algarismos data=$1/share/algarismos doc=$1/share/doc/algarismos
   local version
@@ -41,18 +57,15 @@ check() {  # check ROOT-PREFIX: the installed program, its samples and its manua
   [[ $said == *"opção desconhecida"* ]] || fail "$bin --lang pt does not speak Portuguese"
 
   local page=$prefix/share/man/man1/algarismos.1.gz
-  [ -s "$page" ]
-  # groff's warnings go to stderr: any of them fails the check.
-  local warnings
-  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || { echo "$warnings" >&2; return 1; }
-  lexgrog "$page" | grep -q 'algarismos - '
-  # No word broken at a line end: the screens' words and the options read
-  # as they are typed.
-  ! MANWIDTH=80 man -l "$page" 2>/dev/null | grep -nE '[[:alpha:]]‐$' || fail "the manual page breaks the words above"
-  # The version in the page's footer is the program's.
-  MANWIDTH=80 man -l "$page" 2>/dev/null | tail -n 1 | grep -q "algarismos $version " ||
-    fail "the manual page does not carry the version $version"
+  manual_page "$page" "$version"
+  # The Portuguese one as a pt_BR locale shows it, as any UTF-8 locale
+  # does (its letters accented), and as the C locale does (plain).
+  local locale
+  for locale in pt_BR.UTF-8 C.UTF-8 C; do
+    LC_ALL=$locale manual_page "$prefix/share/man/pt_BR/man1/algarismos.1.gz" "$version"
+  done
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/share/man/pt_BR/man1/algarismos.1.gz" 2>/dev/null |
+    grep -q '^ESTADO DE SAÍDA' || fail "the Portuguese manual page does not read as UTF-8"
   # The manual's examples run as written in a fresh folder, but for the
   # interactive program itself.
   zcat "$page" | awk '/^\.EX/ { on = 1; next } /^\.EE/ { on = 0 } on' |

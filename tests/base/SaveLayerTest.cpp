@@ -446,6 +446,92 @@ TEST_F(SaveLayerTest, ReadsGoToTheEnd) {
   EXPECT_EQ(LoadFileBytes(Path("trace.csv")), "iteration\n");  // found in another case
 }
 
+// Many names read and looked up one after another, their folder looked up
+// once: each gives what its own whole lookup gives, the bytes and size of
+// a read, the run-time error, the kind and inode of a lookup, whatever the
+// name is (a file, a link, another letter case, missing, a folder, short,
+// named from the current folder); and a lookup holds nothing open.
+TEST_F(SaveLayerTest, ManyNamesInOneFolderAreEachWhatTheirOwnLookUpIs) {
+  fs::create_directories(Path("hands/sub"));
+  WriteBytes(Path("hands/a.pad"), "0123456789");
+  WriteBytes(Path("hands/Cased.pad"), "cased file");
+  WriteBytes(Path("hands/short.pad"), "0123");
+  WriteBytes(Path("other.pad"), "other file");
+  Link("a.pad", "hands/link.pad");
+  Link("../other.pad", "hands/out.pad");
+  Link("nowhere", "hands/dangling.pad");
+  const std::string names[] = {
+      Path("hands/a.pad"),   Path("hands/cased.PAD"),    Path("hands/short.pad"), Path("hands/link.pad"),
+      Path("hands/out.pad"), Path("hands/dangling.pad"), Path("hands/none.pad"),  Path("hands/sub"),
+      Path("hands/"),        Path("hands/sub/../a.pad"), Path("hands//a.pad"),    Path("nofolder/a.pad"),
+      Path("hands/a.pad/x"), Path("other.pad"),          Path("hands/a.pad"),
+  };
+  FileReads reads;
+  NameLookups lookups;
+  for (const std::string& name : names) {
+    std::uint64_t wholeSize = 0, batchSize = 0;
+    std::string whole, batch;
+    const int wholeCode = CodeOf([&] { whole = ReadFileBytes(name, 10, &wholeSize); });
+    const int batchCode = CodeOf([&] { batch = reads.Read(name, 10, &batchSize); });
+    EXPECT_EQ(batchCode, wholeCode) << name;
+    EXPECT_EQ(batch, whole) << name;
+    EXPECT_EQ(batchSize, wholeSize) << name;
+
+    std::optional<ResolvedName> own, looked;
+    EXPECT_EQ(CodeOf([&] { own = ResolveName(name, NameUse::Input); }), CodeOf([&] { looked = lookups.LookUp(name); }))
+        << name;
+    if (!own || !looked) continue;
+    EXPECT_EQ(looked->kind, own->kind) << name;
+    EXPECT_EQ(looked->entry, own->entry) << name;
+    EXPECT_EQ(looked->st.st_ino, own->st.st_ino) << name;
+    EXPECT_EQ(looked->st.st_dev, own->st.st_dev) << name;
+    EXPECT_FALSE(looked->folder || looked->file) << name;
+  }
+  // In the current folder, by the name alone.
+  const fs::path previous = fs::current_path();
+  fs::current_path(Path("hands"));
+  EXPECT_EQ(reads.Read("a.pad", 10), "0123456789");
+  EXPECT_EQ(CodeOf([&] { reads.Read("none.pad", 10); }), kFileNotFound);
+  EXPECT_EQ(lookups.LookUp("Cased.pad").kind, ResolvedName::Kind::Regular);
+  fs::current_path(previous);
+}
+
+// The first two names of a list that are one file, each name looked up
+// once, are the pair the comparison of every name with each before it
+// finds: a file and its link, hard link or other letter case, a name
+// given twice, two spellings of one name not there yet, a name whose
+// folder is missing (no file, but the same as itself).
+TEST_F(SaveLayerTest, TheFirstTwoNamesOfOneFileAreThoseEveryPairFinds) {
+  fs::create_directories(Path("hands"));
+  WriteBytes(Path("hands/a.pad"), "a");
+  WriteBytes(Path("hands/b.pad"), "b");
+  WriteBytes(Path("hands/c.pad"), "c");
+  Link("a.pad", "hands/to-a.pad");
+  fs::create_hard_link(Path("hands/b.pad"), Path("hands/hard-b.pad"));
+  const std::string a = Path("hands/a.pad"), b = Path("hands/b.pad"), c = Path("hands/c.pad");
+  const std::string toA = Path("hands/to-a.pad"), hardB = Path("hands/hard-b.pad"), casedC = Path("hands/C.PAD");
+  const std::string newX = Path("hands/new.pad"), newXCased = Path("hands/NEW.pad"), lost = Path("nowhere/x.pad");
+  const std::vector<std::vector<std::string>> lists = {
+      {a, b, c},
+      {a, b, toA},
+      {b, c, a, hardB},
+      {c, a, casedC, toA},
+      {a, b, c, b},
+      {newX, a, newXCased},
+      {lost, a, lost},
+      {lost, Path("nowhere/X.pad")},
+      {a, Path("hands//a.pad")},
+      {},
+  };
+  for (const auto& names : lists) {
+    std::optional<std::pair<std::size_t, std::size_t>> pairwise;
+    for (std::size_t i = 0; i < names.size() && !pairwise; ++i)
+      for (std::size_t j = 0; j < i && !pairwise; ++j)
+        if (SameFile(names[j], names[i])) pairwise = std::pair{j, i};
+    EXPECT_EQ(FirstSameFiles(names), pairwise) << names.size() << " names from " << (names.empty() ? "" : names[0]);
+  }
+}
+
 // "-" is standard output only where a command writes: read, it is the
 // name of a file like any other, which the guard does not take for the
 // output stream either.

@@ -2,6 +2,8 @@
 // ALGARISMOS_LANG, never by a desktop's LANG or LANGUAGE.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "e2e/TmuxSession.h"
 
 namespace alg::e2e {
@@ -55,6 +57,35 @@ TEST(LanguagesInTmux, TheWorkbenchToo) {
   ASSERT_TRUE(t.WaitForText(6, 25, "<L>impa   <I>nverte   <R>uído   <N>ível"));
   t.Keys({"Escape"});
   EXPECT_EQ(t.WaitForExit(), 0);
+}
+
+// A pattern file that is plainly text: the workbench under a Portuguese
+// LANG is cell for cell the one without, and the note said once it is
+// left follows LANG, as every message of the command line does.
+TEST(LanguagesInTmux, AFilesNoteFollowsLangTheScreenDoesNot) {
+  const struct {
+    std::vector<std::string> env;
+    const char* note;
+  } cases[] = {
+      {{}, "algarismos: warning: notes.pad looks like a text file, not a pattern file (540 cells of 1 and -1)"},
+      {{"LANG=pt_BR.UTF-8"},
+       "algarismos: aviso: notes.pad parece um arquivo de texto, não um arquivo de padrões (540 células de 1 e -1)"},
+  };
+  std::string first;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    TmuxSession t;
+    std::ofstream(t.folder() + "/notes.pad") << std::string(540, 'a');
+    t.Start("tmux-256color", c.env, "draw --patterns notes.pad --seed 1");
+    ASSERT_TRUE(t.WaitFor([](const Capture& s) { return s.Text(25, 1, 34) == "****  BANCADA DOS ALGARISMOS  ****"; },
+                          "the workbench"));
+    const std::string cells = t.Screen().Dump();
+    if (first.empty()) first = cells;
+    EXPECT_EQ(cells, first);
+    t.Keys({"Escape"});
+    EXPECT_EQ(t.WaitForExit(), 0);
+    EXPECT_NE(t.ErrorOutput().find(c.note), std::string::npos) << t.ErrorOutput();
+  }
 }
 
 TEST(LanguagesInTmux, AnUnknownCodeIsAMistakeOnTheCommandLine) {

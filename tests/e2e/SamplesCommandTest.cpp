@@ -130,6 +130,15 @@ TEST(SamplesCommand, IntoAFolder) {
   EXPECT_NE(made.out.find("made the folder my lab\ncopied my lab/DIGITOS.pad"), std::string::npos) << made.out;
   EXPECT_NE(made.out.find("next:\n  cd 'my lab'\n"), std::string::npos) << made.out;
   EXPECT_EQ(Listing("my lab"), "ANA.pad\nDIGITOS.RED\nDIGITOS.pad\nRUI.pad\n");
+  // An option after the folder as before it.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--lang", "pt", "lab pt"}, std::vector<std::string>{"lab pt", "--lang", "pt"}}) {
+    const Outcome pt = RunSamples(ALGARISMOS_BINARY, dir.path(), args);
+    EXPECT_EQ(pt.status, 0) << args[0] << ": " << pt.err;
+    EXPECT_NE(pt.out.find("lab pt/DIGITOS.pad"), std::string::npos) << pt.out;
+    EXPECT_EQ(pt.out.find("made the folder"), std::string::npos) << pt.out;
+    fs::remove_all("lab pt");
+  }
 
   const struct {
     std::vector<std::string> args;

@@ -206,6 +206,30 @@ TEST_F(TrainCommand, AFolderIsItsPatternFilesInTheOrderOfTheirNames) {
   EXPECT_FALSE(std::filesystem::exists(Path("n.RED")));
 }
 
+// A folder of more hands than the process may hold files open: each is
+// looked at and read in turn, and the network is the one an unlimited
+// run makes.
+TEST_F(TrainCommand, AFolderOfMoreHandsThanOpenFilesAllowed) {
+  std::filesystem::create_directory(Path("many"));
+  const char* hands[] = {"ANA.pad", "RUI.pad", "DIGITOS.pad"};
+  for (int k = 0; k < 200; ++k)
+    std::filesystem::copy_file(kSamples + hands[k % 3], Path("many/H" + std::to_string(1000 + k) + ".pad"));
+  const std::vector<std::string> run = {"train", "--patterns",   Path("many"), "--seed",
+                                        "5",     "--iterations", "300",        "--quiet"};
+  auto limited = [&](const std::string& out) {
+    std::vector<std::string> all = {"sh", "-c", "ulimit -n 40 && exec \"$0\" \"$@\"", ALGARISMOS_BINARY};
+    all.insert(all.end(), run.begin(), run.end());
+    all.insert(all.end(), {"--out", Path(out)});
+    return all;
+  };
+  std::vector<std::string> unlimited = run;
+  unlimited.insert(unlimited.end(), {"--out", Path("free.RED")});
+  ASSERT_EQ(Run(unlimited).status, 0);
+  const CommandResult r = RunCommand(limited("limited.RED"), "/dev/null", Path("stderr.txt"));
+  EXPECT_EQ(r.status, 0) << ReadAll(Path("stderr.txt"));
+  EXPECT_TRUE(ReadAll(Path("limited.RED")) == ReadAll(Path("free.RED")));
+}
+
 TEST_F(TrainCommand, ARunLongerThanTheScreensStretchesTheDecayAndTracesEveryKth) {
   const Outcome o = Run({"train", "--patterns", kSamples + "DIGITOS.pad", "--out", Path("long.RED"), "--seed", "1",
                          "--iterations", "30000", "--trace", Path("t.csv"), "--trace-every", "10000", "--quiet"});
