@@ -122,10 +122,13 @@ int RunSamplesCommand(std::span<char* const> args) {
   }
   ParsedOptions parsed;
   if (const auto done = ParseCommand(rest, kSamplesCommand, parsed, true)) return *done;
-  if (folder) parsed.operands.insert(parsed.operands.begin(), *folder);
-  if (parsed.operands.size() > 1)
-    return CommandMistake(kSamplesCommand, TrFill("unexpected argument '{word}'", {{"word", parsed.operands[1]}}));
-  const std::string into = parsed.operands.empty() ? "." : parsed.operands.front();
+  // One folder at most: with a leading one taken out, any operand left is
+  // one too many.
+  const std::vector<std::string>& more = parsed.operands;
+  const std::size_t allowed = folder ? 0 : 1;
+  if (more.size() > allowed)
+    return CommandMistake(kSamplesCommand, TrFill("unexpected argument '{word}'", {{"word", more[allowed]}}));
+  const std::string into = folder ? *folder : more.empty() ? "." : more.front();
   if (into.empty()) return CommandMistake(kSamplesCommand, Tr("the folder's name is empty"));
   const std::string report = CopySamples(BundledSamplesFolder(), into);
   std::fputs(report.c_str(), stdout);
