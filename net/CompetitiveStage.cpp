@@ -154,8 +154,7 @@ template <class L>
   const Normalised& n = normalised;
   ra.input = rb.input = n.input;
   for (int i = 0; i < kHidden; ++i) {
-    NetInputStep<L>(ra.input, net.kh_weights[i], a[i]);
-    NetInputStep<L>(rb.input, net.kh_weights[i], b[i]);
+    ProductStepOfTwo<L>(ra.input, rb.input, net.kh_weights[i], a[i], b[i]);
   }
   ra.winner = Winner(n, ra.input, &ra.best);
   rb.winner = Winner(n, rb.input, &rb.best);

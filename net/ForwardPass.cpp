@@ -249,7 +249,10 @@ template <class L, bool kChecked>
 // of the 512-bit path as there): the weights are loaded and their window
 // kept once, and each pattern's sums take their terms as InputSums does.
 // True when every term of both is shown and the weights lie in the window.
-template <class L>
+// With kWindowShown the caller knows the weights to lie in the window
+// (shown by an earlier call, nothing written since), and they are not
+// looked at again.
+template <class L, bool kWindowShown = false>
 [[gnu::always_inline]] inline bool InputSumsOfTwo(const NetworkState& net, const Pattern& a, const Pattern& b,
                                                   std::array<Real6, kHidden>& sa, std::array<Real6, kHidden>& sb) {
   using namespace lanes;
@@ -276,6 +279,11 @@ template <class L>
 #else
   constexpr bool kTruncated = false;
 #endif
+  // In vectors of four, the two patterns' last two lanes as one of them.
+  constexpr bool kQuad = std::is_same_v<DW, D4>;
+  D4 quad{};
+  U4 quadUnsure{};
+  if constexpr (kQuad) quad = __builtin_shufflevector(s2a, s2b, 0, 1, 2, 3);
   [[maybe_unused]] unsigned mode = 0;
   if constexpr (!kTruncated) mode = RoundingTowardZero();
   for (int i = 0; i < kInputs; ++i) {
@@ -294,7 +302,7 @@ template <class L>
         swa[k] = AddExactTermTowardZero(swa[k], DW(wk * xa), uw[k]);
         swb[k] = AddExactTermTowardZero(swb[k], DW(wk * xb), uw[k]);
       }
-      Widen(wk, low[k], high[k]);
+      if constexpr (!kWindowShown) Widen(wk, low[k], high[k]);
     }
     const D2 w2 = Load<D2>(w + 8);
 #if !defined(__clang__)
@@ -304,11 +312,15 @@ template <class L>
       tail = AddExactTermTruncated(tail, D8(w4 * x4), tailUnsure);
     } else
 #endif
-    {
+        if constexpr (kQuad) {
+      const D4 w4 = __builtin_shufflevector(w2, w2, 0, 1, 0, 1);
+      const D4 x4 = {xa, xa, xb, xb};
+      quad = AddExactTermTowardZero(quad, D4(w4 * x4), quadUnsure);
+    } else {
       s2a = AddExactTermTowardZero(s2a, D2(w2 * xa), u2);
       s2b = AddExactTermTowardZero(s2b, D2(w2 * xb), u2);
     }
-    Widen(w2, low2, high2);
+    if constexpr (!kWindowShown) Widen(w2, low2, high2);
   }
 #if !defined(__clang__)
   if constexpr (kTruncated) {
@@ -317,6 +329,11 @@ template <class L>
     uw[0] |= tailUnsure;
   }
 #endif
+  if constexpr (kQuad) {
+    s2a = __builtin_shufflevector(quad, quad, 0, 1);
+    s2b = __builtin_shufflevector(quad, quad, 2, 3);
+    uw[0] |= quadUnsure;
+  }
 #pragma GCC unroll 4
   for (std::size_t k = 0; k < kParts; ++k) {
     Store(&sa[k * kWide], swa[k]);
@@ -326,6 +343,7 @@ template <class L>
   Store(&sb[8], s2b);
   if constexpr (!kTruncated) RoundingBack(mode, sa, sb);
   if (AnyTop(uw, u2)) return false;
+  if constexpr (kWindowShown) return true;
   double lo = kWindowHigh, hi = 0.0;
   for (std::size_t k = 0; k < kParts; ++k)
     for (std::size_t j = 0; j < kWide; ++j) {
@@ -392,13 +410,20 @@ template <class L>
 template <class L>
 [[gnu::always_inline]] inline bool ForwardPassesIn(NetworkState& net, const Pattern& a, const Pattern& b,
                                                    std::array<Real6, kHidden>& hiddenA,
-                                                   std::array<Real6, kOutputs>& outA) {
+                                                   std::array<Real6, kOutputs>& outA, bool windowShown) {
   std::array<Real6, kHidden> sa, sb;
-  if (!InputSumsOfTwo<L>(net, a, b, sa, sb)) return false;
-  OutputLayer<L>(net, sa);
-  hiddenA = net.hidden_out;
-  outA = net.bp_out;
-  OutputLayer<L>(net, sb);
+  if (!(windowShown ? InputSumsOfTwo<L, true>(net, a, b, sa, sb) : InputSumsOfTwo<L>(net, a, b, sa, sb))) return false;
+  // The two output layers side by side too (an overflow anywhere sends
+  // both patterns back one at a time, so the order of their steps here is
+  // free).
+  std::array<Real6, kHidden> hiddenB;
+  Activations<L>(sa, hiddenA);
+  Activations<L>(sb, hiddenB);
+  std::array<Real6, kOutputs> ta = net.bias_o, tb = net.bias_o;
+  for (int h = 0; h < kHidden; ++h) ProductStepOfTwo<L>(ta, tb, net.W_ho[h], hiddenA[h], hiddenB[h]);
+  Activations<L>(ta, outA);
+  Activations<L>(tb, net.bp_out);
+  net.hidden_out = hiddenB;
   return true;
 }
 
@@ -411,16 +436,18 @@ ALG_TARGET_AVX2 bool ForwardPass256(NetworkState& net, const Pattern& input) {
 bool ForwardPass128(NetworkState& net, const Pattern& input) { return ForwardPassIn<lanes::Layout128>(net, input); }
 
 ALG_TARGET_AVX512 bool ForwardPasses512(NetworkState& net, const Pattern& a, const Pattern& b,
-                                        std::array<Real6, kHidden>& hiddenA, std::array<Real6, kOutputs>& outA) {
-  return ForwardPassesIn<lanes::Layout512>(net, a, b, hiddenA, outA);
+                                        std::array<Real6, kHidden>& hiddenA, std::array<Real6, kOutputs>& outA,
+                                        bool windowShown) {
+  return ForwardPassesIn<lanes::Layout512>(net, a, b, hiddenA, outA, windowShown);
 }
 ALG_TARGET_AVX2 bool ForwardPasses256(NetworkState& net, const Pattern& a, const Pattern& b,
-                                      std::array<Real6, kHidden>& hiddenA, std::array<Real6, kOutputs>& outA) {
-  return ForwardPassesIn<lanes::Layout256>(net, a, b, hiddenA, outA);
+                                      std::array<Real6, kHidden>& hiddenA, std::array<Real6, kOutputs>& outA,
+                                      bool windowShown) {
+  return ForwardPassesIn<lanes::Layout256>(net, a, b, hiddenA, outA, windowShown);
 }
 bool ForwardPasses128(NetworkState& net, const Pattern& a, const Pattern& b, std::array<Real6, kHidden>& hiddenA,
-                      std::array<Real6, kOutputs>& outA) {
-  return ForwardPassesIn<lanes::Layout128>(net, a, b, hiddenA, outA);
+                      std::array<Real6, kOutputs>& outA, bool windowShown) {
+  return ForwardPassesIn<lanes::Layout128>(net, a, b, hiddenA, outA, windowShown);
 }
 
 }  // namespace
@@ -469,8 +496,8 @@ bool ForwardPass(NetworkState& net, Pattern input) {
 }
 
 bool ForwardPasses(NetworkState& net, const Pattern& a, const Pattern& b, std::array<Real6, kHidden>& hiddenA,
-                   std::array<Real6, kOutputs>& outA) {
-  return OnActivePath(ForwardPasses512, ForwardPasses256, ForwardPasses128)(net, a, b, hiddenA, outA);
+                   std::array<Real6, kOutputs>& outA, bool windowShown) {
+  return OnActivePath(ForwardPasses512, ForwardPasses256, ForwardPasses128)(net, a, b, hiddenA, outA, windowShown);
 }
 
 }  // namespace alg

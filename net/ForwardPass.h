@@ -27,8 +27,11 @@ bool ForwardPass(NetworkState& net, Pattern input);
 // the window: the sweep's samples by twos. False when not (hidden_out and
 // bp_out then hold anything: run the patterns one at a time). An overflow
 // of either throws; its message may not be the one of the two patterns
-// run one at a time, which is the caller's to give.
+// run one at a time, which is the caller's to give. windowShown: an
+// earlier call of this network, its input weights and hidden biases
+// unchanged since, returned true (so they lie in the window, and are not
+// looked at again).
 bool ForwardPasses(NetworkState& net, const Pattern& a, const Pattern& b, std::array<Real6, kHidden>& hiddenA,
-                   std::array<Real6, kOutputs>& outA);
+                   std::array<Real6, kOutputs>& outA, bool windowShown = false);
 
 }  // namespace alg

@@ -196,6 +196,64 @@ template <class L, class Fast, class Exact>
   }
 }
 
+// One term of two rows of ten sums, each sum j taking k[j] times the
+// row's own x (xa, xb) as lanes::AddProductTerm: lanes 0-7 of each row in
+// its own vectors, lanes 8-9 of both as one vector of four. When any lane
+// is unsure, each row's step goes again from its values before, on its
+// own, as StepOfTerms.
+template <class L>
+[[gnu::always_inline]] inline void ProductStep(std::array<Real6, 10>& s, const std::array<Real6, 10>& k, Real6 x) {
+  StepOfTerms<L>(
+      s,
+      [&](std::size_t j, auto sj, auto& u) ALG_INLINE {
+        using D = decltype(sj);
+        return lanes::AddProductTerm(sj, D(lanes::Load<D>(&k[j]) * x.Value()), u);
+      },
+      [&](std::size_t j, Real6 sj) { return sj + k[j] * x; });
+}
+template <class L>
+[[gnu::always_inline]] inline void ProductStepOfTwo(std::array<Real6, 10>& ia, std::array<Real6, 10>& ib,
+                                                    const std::array<Real6, 10>& k, Real6 xa, Real6 xb) {
+  if constexpr (L::kWide < 4) {
+    ProductStep<L>(ia, k, xa);
+    ProductStep<L>(ib, k, xb);
+  } else {
+    using namespace lanes;
+    using DW = typename L::DW;
+    using UW = typename L::UW;
+    constexpr std::size_t kWide = L::kWide, kParts = L::kParts;
+    std::array<DW, kParts> na, nb;
+    std::array<UW, kParts> ua{}, ub{};
+    U4 ut{};
+#pragma GCC unroll 4
+    for (std::size_t p = 0; p < kParts; ++p) {
+      const DW kp = Load<DW>(&k[p * kWide]);
+      na[p] = AddProductTerm(Load<DW>(&ia[p * kWide]), DW(kp * xa.Value()), ua[p]);
+      nb[p] = AddProductTerm(Load<DW>(&ib[p * kWide]), DW(kp * xb.Value()), ub[p]);
+    }
+    const D2 k2 = Load<D2>(&k[8]);
+    const D4 kt = __builtin_shufflevector(k2, k2, 0, 1, 0, 1);
+    const D4 st = __builtin_shufflevector(Load<D2>(&ia[8]), Load<D2>(&ib[8]), 0, 1, 2, 3);
+    const D4 xt = {xa.Value(), xa.Value(), xb.Value(), xb.Value()};
+    const D4 nt = AddProductTerm(st, D4(kt * xt), ut);
+    UW any = ua[0] | ub[0];
+#pragma GCC unroll 4
+    for (std::size_t p = 1; p < kParts; ++p) any |= ua[p] | ub[p];
+    if (_mm_movemask_pd((__m128d)(Pair(any) | Pair(ut))) != 0) {
+      ProductStep<L>(ia, k, xa);
+      ProductStep<L>(ib, k, xb);
+      return;
+    }
+#pragma GCC unroll 4
+    for (std::size_t p = 0; p < kParts; ++p) {
+      Store(&ia[p * kWide], na[p]);
+      Store(&ib[p * kWide], nb[p]);
+    }
+    Store(&ia[8], D2(__builtin_shufflevector(nt, nt, 0, 1)));
+    Store(&ib[8], D2(__builtin_shufflevector(nt, nt, 2, 3)));
+  }
+}
+
 // Lanes of a row that a step leaves alone: the top bit set in each.
 template <class L>
 struct KeptLanes {

@@ -65,7 +65,8 @@ void DecideAndCount(NetworkState& net, OperationState& op, int digit, const Comp
 // order. False, with the generator as it was, where the passes cannot go
 // side by side or stop on an overflow: the samples then go one at a time,
 // which gives the overflow of the one the formulas reach first. `held`
-// as CompetitiveNetInputsOfTwo's, and true after a pair.
+// as CompetitiveNetInputsOfTwo's, and true after a pair (whose forward
+// passes have then shown the input weights in their window too).
 bool RecognizePair(NetworkState& net, Random& rng, OperationState& op, int k, bool& held) {
   const Random before = rng;
   const int a = rng.Uniform(kDigits);
@@ -77,7 +78,7 @@ bool RecognizePair(NetworkState& net, Random& rng, OperationState& op, int k, bo
   std::array<Real6, kOutputs> outA;
   bool both = false;
   try {
-    both = ForwardPasses(net, sampleA, sampleB, hiddenA, outA);
+    both = ForwardPasses(net, sampleA, sampleB, hiddenA, outA, held);
   } catch (const RunError&) {
     both = false;
   }
@@ -115,7 +116,7 @@ void SweepStep(NetworkState& net, Random& rng, OperationState& op, int m, int co
   op.tot = 0;
   const int k = NoisyPixelCount(op.NoiseLevel);
   // By twos while two are still to come and counted. Nothing here writes
-  // the output weights and biases, and the competition of a sample alone
+  // the weights and biases, and the competition of a sample alone
   // leaves its normalised weights as a pair's: after the first pair they
   // are held.
   bool held = false;
