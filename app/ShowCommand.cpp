@@ -201,10 +201,9 @@ std::string PlainMapsText(const NetworkState& net, const NetworkWeights& w, cons
     for (std::size_t k = 0; k < w.hidden.size(); k += 2) {
       for (std::size_t j = k; j < std::min(k + 2, w.hidden.size()); ++j) {
         const int h = w.hidden[j];
-        char head[48];
-        std::snprintf(head, sizeof head, "  %-40s",
-                      ("h" + std::to_string(h + 1) + " (bias " + Fixed(net.bias_h[h], 0, 2) + ")").c_str());
-        out += head;
+        const std::string head = TrFill("h{neuron} (bias {bias})",
+                                        {{"neuron", std::to_string(h + 1)}, {"bias", Fixed(net.bias_h[h], 0, 2)}});
+        out += "  " + head + std::string(40 - std::min<std::size_t>(40, Characters(head)), ' ');
       }
       while (out.back() == ' ') out.pop_back();
       out += "\n";
@@ -300,7 +299,11 @@ std::string PatternGridsText(const PatternSet& patterns) {
   // Two rows of five grids, '#' for ink and '.' for background.
   std::string out;
   for (int band = 0; band < 2; ++band) {
-    for (int d = 5 * band; d < 5 * band + 5; ++d) out += "digit " + std::to_string(d) + (d % 5 < 4 ? "    " : "\n");
+    // Each label in a column of 11 characters ("digit 0" and four blanks).
+    for (int d = 5 * band; d < 5 * band + 5; ++d) {
+      const std::string label = TrFill("digit {digit}", {{"digit", std::to_string(d)}});
+      out += label + (d % 5 < 4 ? std::string(11 - std::min<std::size_t>(10, Characters(label)), ' ') : "\n");
+    }
     for (int row = 0; row < kGridRows; ++row) {
       for (int d = 5 * band; d < 5 * band + 5; ++d) {
         for (int col = 0; col < kGridColumns; ++col) out += patterns[d][kGridColumns * row + col] == kInk ? '#' : '.';
