@@ -198,8 +198,7 @@ std::optional<std::string> PatternFileIn(const std::string& folder) {
 // text and blanks up to ten characters (a translated label may hold
 // letters of two bytes).
 std::string Label(std::string_view text) {
-  std::size_t characters = 0;
-  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  const std::size_t characters = TextColumns(text);
   return std::string(text) + std::string(characters < 10 ? 10 - characters : 0, ' ');
 }
 

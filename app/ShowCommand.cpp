@@ -48,12 +48,6 @@ const CommandHelp kShowCommand = {"algarismos show", kShowUsage, kOptions};
 
 namespace {
 
-// The characters of a UTF-8 text, for columns.
-std::size_t Characters(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 int Usage(const std::string& complaint) { return CommandMistake(kShowCommand, complaint); }
 
 // v right-aligned in width with decimals decimals.
@@ -133,9 +127,9 @@ std::string ColourMapsText(const NetworkState& net, const NetworkWeights& w, con
   std::string out = Tr("weights on two colour scales, blue below 0, white at 0, red above:\n");
   constexpr int kStrip = 21;  // cells of a scale from -1 to 1, the middle one 0
   const std::string input = Tr("input weights"), output = Tr("output weights");
-  const std::size_t width = std::max(Characters(input), Characters(output));
+  const std::size_t width = std::max(TextColumns(input), TextColumns(output));
   for (const auto& [name, scale] : {std::pair{input, w.inputScale}, std::pair{output, w.outputScale}}) {
-    out += "  " + name + std::string(width - Characters(name), ' ') + " " + Fixed(-scale, 6, 2) + " ";
+    out += "  " + name + std::string(width - TextColumns(name), ' ') + " " + Fixed(-scale, 6, 2) + " ";
     for (int i = 0; i < kStrip; ++i)
       out += "\x1b[" + Sgr(colours, 48, DivergingRgb(-1 + 2.0 * i / (kStrip - 1))) + "m " + kReset;
     out += " " + Fixed(scale, 0, 2) + "\n";
@@ -203,7 +197,7 @@ std::string PlainMapsText(const NetworkState& net, const NetworkWeights& w, cons
         const int h = w.hidden[j];
         const std::string head = TrFill("h{neuron} (bias {bias})",
                                         {{"neuron", std::to_string(h + 1)}, {"bias", Fixed(net.bias_h[h], 0, 2)}});
-        out += "  " + head + std::string(40 - std::min<std::size_t>(40, Characters(head)), ' ');
+        out += "  " + head + std::string(40 - std::min<std::size_t>(40, TextColumns(head)), ' ');
       }
       while (out.back() == ' ') out.pop_back();
       out += "\n";
@@ -302,7 +296,7 @@ std::string PatternGridsText(const PatternSet& patterns) {
     // Each label in a column of 11 characters ("digit 0" and four blanks).
     for (int d = 5 * band; d < 5 * band + 5; ++d) {
       const std::string label = TrFill("digit {digit}", {{"digit", std::to_string(d)}});
-      out += label + (d % 5 < 4 ? std::string(11 - std::min<std::size_t>(10, Characters(label)), ' ') : "\n");
+      out += label + (d % 5 < 4 ? std::string(11 - std::min<std::size_t>(10, TextColumns(label)), ' ') : "\n");
     }
     for (int row = 0; row < kGridRows; ++row) {
       for (int d = 5 * band; d < 5 * band + 5; ++d) {

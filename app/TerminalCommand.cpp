@@ -55,13 +55,8 @@ std::string Visible(std::string_view bytes) {
 // 79 columns under itself.
 void Item(std::string& out, std::string_view name, std::string_view text) {
   constexpr std::size_t kIndent = 18, kWidth = 79;
-  // Columns are characters: a translated name or word may hold
-  // accented letters of two bytes.
-  const auto width = [](std::string_view bytes) {
-    std::size_t n = 0;
-    for (const char c : bytes) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    return n;
-  };
+  // Columns are characters, not bytes.
+  const auto width = TextColumns;
   std::string line(name);
   line.append(kIndent - std::min(width(name), kIndent), ' ');
   std::size_t used = kIndent;

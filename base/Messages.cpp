@@ -51,6 +51,12 @@ const char* Tr(const char* msgid) {
   return dgettext(kDomain, msgid);
 }
 
+std::size_t TextColumns(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
 std::string TrFill(const char* msgid, std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
   const std::string_view text = Tr(msgid);
   std::string out;

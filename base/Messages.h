@@ -9,6 +9,7 @@
 // language.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ const char* Tr(const char* msgid);
 // Tr, with each {name} of the text then replaced by its value (a {name}
 // without one is kept as it is).
 std::string TrFill(const char* msgid, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
+
+// The characters of a UTF-8 text, for columns: a translated word may hold
+// accented letters of two bytes.
+std::size_t TextColumns(std::string_view text);
 
 // Marks a text of a table for translation where it is shown (by Tr): it
 // is its own value, and the extraction of messages finds it.
