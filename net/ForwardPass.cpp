@@ -151,6 +151,28 @@ template <class D>
   return Value<D>(RoundedBits(d));
 }
 
+// Whether the input weights seen by a row of sums (their smallest and
+// largest magnitudes kept lane by lane in low and high, lanes 8-9 in low2
+// and high2) and the hidden biases all lie inside the window.
+template <class L>
+[[gnu::always_inline]] inline bool WeightsInWindow(const NetworkState& net,
+                                                   const std::array<typename L::DW, L::kParts>& low,
+                                                   const std::array<typename L::DW, L::kParts>& high, lanes::D2 low2,
+                                                   lanes::D2 high2) {
+  double lo = lanes::kWindowHigh, hi = 0.0;
+  for (std::size_t k = 0; k < L::kParts; ++k)
+    for (std::size_t j = 0; j < L::kWide; ++j) {
+      lo = low[k][j] < lo ? low[k][j] : lo;
+      hi = high[k][j] > hi ? high[k][j] : hi;
+    }
+  for (std::size_t j = 0; j < 2; ++j) {
+    lo = low2[j] < lo ? low2[j] : lo;
+    hi = high2[j] > hi ? high2[j] : hi;
+  }
+  for (const Real6 b : net.bias_h) lanes::Widen(b.Value(), lo, hi);
+  return lanes::InWindow(lo, hi);
+}
+
 // The input layer's sums in double, a row of ten side by side; true when
 // every term is shown to be the long double's. With the weights inside
 // the window (net/Lanes.h) no sum can leave the range, and the terms go
@@ -231,18 +253,7 @@ template <class L, bool kChecked>
   if constexpr (kTowardZero) RoundingBack(mode, s);
   if (AnyTop(uw, u2)) return false;
   if constexpr (kChecked) return true;
-  double lo = kWindowHigh, hi = 0.0;
-  for (std::size_t k = 0; k < kParts; ++k)
-    for (std::size_t j = 0; j < kWide; ++j) {
-      lo = low[k][j] < lo ? low[k][j] : lo;
-      hi = high[k][j] > hi ? high[k][j] : hi;
-    }
-  for (std::size_t j = 0; j < 2; ++j) {
-    lo = low2[j] < lo ? low2[j] : lo;
-    hi = high2[j] > hi ? high2[j] : hi;
-  }
-  for (const Real6 b : net.bias_h) Widen(b.Value(), lo, hi);
-  return InWindow(lo, hi);
+  return WeightsInWindow<L>(net, low, high, low2, high2);
 }
 
 // InputSums for two patterns at once (the window and the truncated sums
@@ -344,18 +355,7 @@ template <class L, bool kWindowShown = false>
   if constexpr (!kTruncated) RoundingBack(mode, sa, sb);
   if (AnyTop(uw, u2)) return false;
   if constexpr (kWindowShown) return true;
-  double lo = kWindowHigh, hi = 0.0;
-  for (std::size_t k = 0; k < kParts; ++k)
-    for (std::size_t j = 0; j < kWide; ++j) {
-      lo = low[k][j] < lo ? low[k][j] : lo;
-      hi = high[k][j] > hi ? high[k][j] : hi;
-    }
-  for (std::size_t j = 0; j < 2; ++j) {
-    lo = low2[j] < lo ? low2[j] : lo;
-    hi = high2[j] > hi ? high2[j] : hi;
-  }
-  for (const Real6 bias : net.bias_h) Widen(bias.Value(), lo, hi);
-  return InWindow(lo, hi);
+  return WeightsInWindow<L>(net, low, high, low2, high2);
 }
 
 // Each neuron's running sum takes its terms in the formula's order and is
