@@ -8,10 +8,6 @@
 // here and removed at the end. Train and eval are timed by the processor
 // time the program took (user and system), crossval by the wall clock,
 // which its threads shorten. The ratios are printed at the end.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -22,11 +18,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/ChildProcess.h"
 #include "bench/RatioReporter.h"
-
-extern char** environ;
 
 namespace {
 
@@ -38,26 +34,7 @@ const std::string kUciDigits = ALGARISMOS_DATASETS "/uci-digits.csv.gz";
 // Runs the program, its output thrown away; false unless it exits with 0.
 // cpu takes the processor time it took, wall the wall clock.
 bool Run(std::vector<std::string> args, double* cpu = nullptr, double* wall = nullptr) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid;
-  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) return false;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return false;
-  if (wall) *wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (cpu)
-    *cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return alg::RunChild(std::move(args), true, cpu, wall);
 }
 
 // The scratch folder's hands, made once: "" when they cannot be.

@@ -7,10 +7,6 @@
 // and system, as the system accounts it at its end), which other work on
 // a busy machine stretches far less than the wall clock. The ratios are
 // printed at the end.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -18,11 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/ChildProcess.h"
 #include "bench/RatioReporter.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,23 +33,7 @@ std::string Directory() {
 // Runs the program; false unless it exits with 0. `seconds` takes the
 // processor time it took.
 bool Run(std::vector<std::string> args, double* seconds = nullptr) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) return false;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return false;
-  if (seconds)
-    *seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return alg::RunChild(std::move(args), false, seconds);
 }
 
 const std::string kPatterns = ALGARISMOS_SAMPLES "/DIGITOS.pad";
