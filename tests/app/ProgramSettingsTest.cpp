@@ -88,8 +88,8 @@ TEST(ProgramSettings, BadValuesAreNamed) {
   }
 }
 
-// The screens' language comes from --lang or ALGARISMOS_LANG alone: a
-// desktop's LANG or LANGUAGE leaves the classic screens.
+// The screens' language comes from --lang or ALGARISMOS_LANG alone: LANG,
+// LANGUAGE and LC_ALL, whatever they say, leave the default screens.
 TEST(ProgramSettings, TheScreensLanguageFromTheOptionOrTheProgramsVariable) {
   const struct {
     std::vector<std::string> words;

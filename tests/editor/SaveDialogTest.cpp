@@ -132,7 +132,7 @@ TEST(SavePatternsDialog, APortugueseScreensNameIsItsCodePages) {
   EXPECT_EQ(FilesHere(), std::vector<std::string>{"S\xC3\xA3O.pad"});
   ASSERT_EQ(FindFiles("PAD", CodePage::Cp860).size(), 1u);
   EXPECT_EQ(FindFiles("PAD", CodePage::Cp860)[0].shown, "S\x84O.pad");
-  // Code page 437 has no ã: the classic screens do not list the file.
+  // The default screens' cells hold no ã: their list leaves the file out.
   EXPECT_TRUE(FindFiles("PAD").empty());
 }
 
